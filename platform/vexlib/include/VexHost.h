@@ -1,0 +1,224 @@
+// The host side of the stand-in VexLib: build an in-memory drawing, drive the registered
+// command with picks, events and points, read back everything the plug-in created or changed,
+// and make chosen host calls fail. The C calls of VexLib.h act on the one process-wide Host.
+#pragma once
+
+#include "VexLib.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vex {
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct Box {
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+};
+
+// Figure records for building a drawing.
+VexFigure LineFigure(Point a, Point b);
+VexFigure CircleFigure(Point centre, double radius);
+// An arc (or fillet) about centre from start to end; the radius is |start - centre|.
+VexFigure ArcFigure(Point centre, Point start, Point end, bool clockwise);
+VexFigure FilletFigure(Point centre, Point start, Point end, bool clockwise);
+VexFigure ChamferFigure(Point a, Point b);
+VexFigure PointFigure(Point p);
+
+inline constexpr int32_t kHoleAttribute = 0;
+inline constexpr int32_t kCentreLineAttribute = 5;
+// Segment type the host gives to the segments that hold dimensions; not pickable.
+inline constexpr int32_t kDimensionSegmentType = 20;
+
+struct SegmentSpec {
+    int32_t type = 0;
+    std::vector<int32_t> attributes;  // 0 hole, 5 centre line
+    bool closed = false;
+    int32_t layer = 0;
+    int32_t owner = 1;
+    std::vector<VexFigure> elements;  // in chain order
+};
+
+struct Segment {
+    int32_t id = -1;
+    int32_t owner = 1;
+    int32_t type = 0;
+    std::vector<int32_t> attributes;
+    bool closed = false;
+    int32_t layer = 0;
+    int32_t projection = 0;
+    std::vector<int32_t> elements;  // element ids in chain order
+};
+
+struct MachiningStep {
+    int32_t code = 0;
+    double diameter = 0.0;
+};
+
+struct HoleSpec {
+    int32_t status = 0;
+    std::wstring text;
+    std::vector<MachiningStep> steps;
+    std::vector<int32_t> segments;  // the hole segments that draw it
+    // Holes with the same key are the same hole for VexHolSearchSameHole; empty: made from
+    // the steps (codes and diameters).
+    std::string sameKey;
+};
+
+struct Hole {
+    int32_t id = -1;
+    int32_t status = 0;
+    std::wstring text;
+    std::vector<MachiningStep> steps;
+    std::vector<int32_t> segments;
+    std::string sameKey;
+};
+
+enum class DimensionKind { Linear, Ordinate, Chamfer, Radius, Diameter, Hole };
+const char* DimensionKindName(DimensionKind kind);  // "linear", "ordinate", ...
+
+struct Dimension {
+    int32_t id = -1;
+    DimensionKind kind = DimensionKind::Linear;
+    int32_t segment = -1;
+    std::optional<int32_t> decimals;
+    std::wstring note;
+    int32_t mark = 0;
+    // The block the dimension was created from (or last amended with), by kind.
+    DimLineData line{};
+    DimPointData point{};
+    DimChamferData chamfer{};
+    DimRadiusData radius{};
+    DimHoleData hole{};
+    double value = 0.0;  // what the host measures: length, coordinate, leg, radius, diameter
+    std::wstring label;  // hole dimensions: the text the host shows
+};
+
+enum class Channel { Message, Cursor, Error, Box };
+const char* ChannelName(Channel channel);  // "message", "cursor", "error", "box"
+
+struct Message {
+    Channel channel = Channel::Message;
+    std::wstring text;
+};
+
+class Host {
+public:
+    // ---- the drawing ----
+    int32_t AddSegment(const SegmentSpec& spec);  // returns the segment id
+    int32_t AddHole(const HoleSpec& spec);        // returns the hole id
+    void SetCharHeight(double height) { charHeight_ = height; }
+    void SetScale(double scale) { scale_ = scale; }
+    double CharHeight() const { return charHeight_; }
+    double Scale() const { return scale_; }
+
+    const Segment* FindSegment(int32_t id) const;
+    std::vector<int32_t> SegmentIds() const;  // in creation order, dimensions' segments included
+    const VexFigure* FindFigure(int32_t element) const;
+    int32_t SegmentOf(int32_t element) const;
+    const Hole* FindHole(int32_t id) const;
+    std::vector<int32_t> HoleIds() const;
+    std::optional<Box> SegmentExtentOf(int32_t segment) const;
+
+    // Every dimension still in the drawing, in creation order.
+    std::vector<Dimension> Dimensions() const;
+    const Dimension* FindDimension(int32_t id) const;
+    const std::vector<Message>& Messages() const { return messages_; }
+    // Names of the VexLib calls made, in order (kept while call logging is on).
+    const std::vector<std::string>& Calls() const { return calls_; }
+    void SetCallLog(bool on) { callLog_ = on; }
+    // Hole records and id lists handed out and not yet released.
+    int32_t OutstandingBlocks() const { return static_cast<int32_t>(blocks_.size()); }
+
+    // ---- the command ----
+    bool Registered() const { return start_ != nullptr; }
+    void StartCommand();  // the user starts the command
+    void EndCommand();
+    // Selects the segments whose extent lies within the window (the whole drawing when none),
+    // in creation order, keeping those the compare callback returns 1 for. Returns the count.
+    int32_t WindowPick(std::optional<Box> window = std::nullopt);
+    void SetSelection(const std::vector<HostIdPair>& pairs);  // (owner, segment) in order
+    // Sends an event code to the current execute callback; on status 2 the ready callback that
+    // was registered is called next. Returns the execute callback's status (-1 when none).
+    int32_t SendEvent(int32_t code);
+    // The user picks a point: an event whose VexEvtGetPoint answers with the point.
+    int32_t SendPoint(Point p);
+
+    int32_t EventMask() const { return eventMask_; }
+    const std::vector<int32_t>& PickFilter() const { return filter_; }
+    bool HasExecuteCallback() const { return execute_ != nullptr; }
+
+    // ---- failures ----
+    // The nth call (1-based, counted from now) of the named VexLib function fails (-1).
+    void FailCall(const std::string& name, int nth = 1);
+    void FailEveryCall(const std::string& name);
+    void ClearFailures();
+    int32_t CallCount(const std::string& name) const;
+    // VexSgmChangeProjection hands out a new id for the segment, as a host may do.
+    void SetProjectionGivesNewId(bool on) { projectionNewId_ = on; }
+
+    // ---- used by the C calls ----
+    struct Element {
+        int32_t segment = -1;
+        VexFigure figure{};
+        bool isDimension = false;
+    };
+    struct Block {
+        wchar_t* text = nullptr;
+        HoleMachining* machining = nullptr;
+    };
+    bool Enter(const char* name);  // logs the call; false when it is to fail
+    void Record(Channel channel, const wchar_t* text);
+    int32_t NewId() { return nextId_++; }
+
+    std::map<int32_t, Segment> segments_;
+    std::vector<int32_t> segmentOrder_;
+    std::map<int32_t, Element> elements_;
+    std::map<int32_t, Hole> holes_;
+    std::vector<int32_t> holeOrder_;
+    std::map<int32_t, Dimension> dimensions_;
+    std::vector<int32_t> dimensionOrder_;
+    std::map<int32_t, Block> blocks_;  // by HoleData::hostBlock, or by id list address
+    std::vector<HostIdPair> selection_;
+    size_t selectionCursor_ = 0;
+    std::vector<int32_t> applicationList_;
+
+    VexStartFunc start_ = nullptr;
+    VexSecondFunc second_ = nullptr;
+    VexEndFunc end_ = nullptr;
+    VexExecuteFunc execute_ = nullptr;
+    VexReadyFunc ready_ = nullptr;
+    VexCompareFunc compare_ = nullptr;
+    int32_t eventMask_ = 0;
+    std::vector<int32_t> filter_;
+    std::optional<Point> pendingPoint_;
+
+    double charHeight_ = 2.5;
+    double scale_ = 1.0;
+    bool projectionNewId_ = false;
+
+private:
+    std::vector<Message> messages_;
+    std::vector<std::string> calls_;
+    bool callLog_ = true;
+    std::map<std::string, int32_t> callCounts_;
+    std::map<std::string, std::vector<int32_t>> failAt_;  // call ordinals that fail
+    std::map<std::string, bool> failAlways_;
+    int32_t nextId_ = 1;
+};
+
+// The process-wide host that the VexLib calls act on.
+Host& TheHost();
+// Replaces it with an empty drawing: default text height 2.5, scale 1.0, nothing registered.
+void ResetHost();
+
+// What the host measures for a dimension (also stored in Dimension::value).
+double MeasureDimension(const Host& host, const Dimension& dim);
+
+}  // namespace vex

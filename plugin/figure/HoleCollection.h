@@ -1,0 +1,48 @@
+// The holes of a view: groups of holes of the same kind for the hole callouts, and every hole
+// centre with the decimal places its machining codes call for.
+#pragma once
+
+#include "figure/Geometry.h"
+#include "VexLib.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class VxStFigHoleNode {
+public:
+    VxStFigHoleNode(int32_t segmentId, int32_t ownerId);
+    virtual ~VxStFigHoleNode() = default;
+
+    std::vector<uint32_t> mHoleIds;
+    std::vector<double> mRadii;  // step radii of the first hole, ascending
+    std::vector<double> mCenterX;
+    std::vector<double> mCenterY;
+};
+
+class VxStFigHoleStack {
+public:
+    virtual ~VxStFigHoleStack() = default;
+    std::list<std::unique_ptr<VxStFigHoleNode>> mNodes;  // newest at the head
+};
+
+class VxStFigHoleDimDecimal {
+public:
+    virtual ~VxStFigHoleDimDecimal() = default;
+
+    int32_t mDecimalByCode[10] = {};  // codes 101-199, 201-299, ..., 1001-1099
+    std::vector<double> mCenterX;
+    std::vector<double> mCenterY;
+    std::vector<uint32_t> mDecimals;
+};
+
+std::optional<FigPoint> HoleCenter(HostIdPair pair);
+std::optional<std::vector<double>> HoleRadii(int32_t holeId);
+void AddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node);
+void AddHoleCenter(VxStFigHoleDimDecimal& decimals, FigPoint centre, HostIdPair pair);
+int32_t FindHoleByX(const VxStFigHoleDimDecimal& decimals, double x);
+int32_t FindHoleByY(const VxStFigHoleDimDecimal& decimals, double y);
+// Index 0..9 of the code range holding code, or -1.
+int32_t MachiningCodeRange(int32_t code);

@@ -1,0 +1,24 @@
+// Persistence of the options under HKEY_CURRENT_USER\SOFTWARE\Strelvax\VEX\Mensor, one REG_SZ
+// value per option. Every access opens and closes the key; a value that cannot be read is
+// created with its default by the first read.
+#pragma once
+
+#include <string>
+
+inline constexpr const wchar_t* kSettingsSubKey = L"Mensor";
+
+std::wstring SettingsKeyPath(const std::wstring& subKey);
+
+// 0 on success, -1 on failure. "/" in the path is read as "\".
+int RegReadString(const std::wstring& path, const std::wstring& valueName, std::wstring& text);
+int RegWriteString(const std::wstring& path, const std::wstring& valueName, const std::wstring& text);
+
+// On false, text is left unchanged.
+bool GetSetting(const std::wstring& subKey, const std::wstring& valueName, std::wstring& text);
+bool SetSetting(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text);
+
+// The stored text, or the default (which is then written back) when it cannot be read.
+std::wstring ReadOrDefault(const std::wstring& valueName, const std::wstring& defaultText);
+
+// Fills every field of gDimSettings, in load order.
+void LoadSettings();
