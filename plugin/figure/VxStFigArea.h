@@ -54,4 +54,5 @@ void InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode>
 void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node);
 
 // The caller's loop shared by the reference pick and the run: one node per selected pair.
+// Reads pairs[0] to pairs[count - 1] in selection order: pass &SelectionTable[1].
 void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t count);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,8 +109,17 @@ struct Message {
     std::wstring text;
 };
 
+// Event code and second callback value of a picked point.
+inline constexpr int32_t kPointEventCode = 1;
+inline constexpr int32_t kPointEventArg = 1;
+
 class Host {
 public:
+    Host() = default;
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
     // ---- the drawing ----
     int32_t AddSegment(const SegmentSpec& spec);  // returns the segment id
     int32_t AddHole(const HoleSpec& spec);        // returns the hole id
@@ -119,22 +129,28 @@ public:
     double Scale() const { return scale_; }
 
     const Segment* FindSegment(int32_t id) const;
+    Segment* FindSegmentMutable(int32_t id);
     std::vector<int32_t> SegmentIds() const;  // in creation order, dimensions' segments included
     const VexFigure* FindFigure(int32_t element) const;
     int32_t SegmentOf(int32_t element) const;
     const Hole* FindHole(int32_t id) const;
     std::vector<int32_t> HoleIds() const;
+    int32_t HoleOfSegment(int32_t segment) const;  // -1 when no hole is drawn by it
     std::optional<Box> SegmentExtentOf(int32_t segment) const;
 
     // Every dimension still in the drawing, in creation order.
     std::vector<Dimension> Dimensions() const;
     const Dimension* FindDimension(int32_t id) const;
+    Dimension* FindDimensionMutable(int32_t id);
+    int32_t LayerOfDimension(const Dimension& dim) const;
     const std::vector<Message>& Messages() const { return messages_; }
     // Names of the VexLib calls made, in order (kept while call logging is on).
     const std::vector<std::string>& Calls() const { return calls_; }
     void SetCallLog(bool on) { callLog_ = on; }
     // Hole records and id lists handed out and not yet released.
-    int32_t OutstandingBlocks() const { return static_cast<int32_t>(blocks_.size()); }
+    int32_t OutstandingBlocks() const {
+        return static_cast<int32_t>(blocks_.size() + lists_.size());
+    }
 
     // ---- the command ----
     bool Registered() const { return start_ != nullptr; }
@@ -177,14 +193,17 @@ public:
     void Record(Channel channel, const wchar_t* text);
     int32_t NewId() { return nextId_++; }
 
-    std::map<int32_t, Segment> segments_;
+    std::unordered_map<int32_t, Segment> segments_;
     std::vector<int32_t> segmentOrder_;
-    std::map<int32_t, Element> elements_;
-    std::map<int32_t, Hole> holes_;
+    std::unordered_map<int32_t, Element> elements_;
+    std::unordered_map<int32_t, Hole> holes_;
+    std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
     std::vector<int32_t> holeOrder_;
-    std::map<int32_t, Dimension> dimensions_;
+    std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
-    std::map<int32_t, Block> blocks_;  // by HoleData::hostBlock, or by id list address
+    std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
+    std::vector<void*> lists_;         // same-hole id lists handed out
+    int32_t nextBlock_ = 1;
     std::vector<HostIdPair> selection_;
     size_t selectionCursor_ = 0;
     std::vector<int32_t> applicationList_;
@@ -204,6 +223,8 @@ public:
     bool projectionNewId_ = false;
 
 private:
+    int32_t Dispatch(int32_t code, int32_t arg);
+
     std::vector<Message> messages_;
     std::vector<std::string> calls_;
     bool callLog_ = true;

@@ -1,0 +1,425 @@
+// The in-memory drawing behind the stand-in VexLib: segments with their element chains, holes,
+// dimensions, the selection, the registered callbacks, the recorded messages and the failure
+// plan. The C calls in VexLibCalls.cpp act on the one process-wide instance.
+#include "VexHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace vex {
+
+namespace {
+
+std::unique_ptr<Host> gHost;
+
+constexpr double kPi = 3.14159265358979323846;
+
+VexFigure BlankFigure(int32_t kind) {
+    VexFigure f{};
+    f.kind = kind;
+    return f;
+}
+
+double Normalised(double a) {
+    a = std::fmod(a, 2.0 * kPi);
+    return a < 0.0 ? a + 2.0 * kPi : a;
+}
+
+void Extend(Box& b, bool& any, double x, double y) {
+    if (!any) {
+        b = {x, y, x, y};
+        any = true;
+        return;
+    }
+    b.minX = std::min(b.minX, x);
+    b.minY = std::min(b.minY, y);
+    b.maxX = std::max(b.maxX, x);
+    b.maxY = std::max(b.maxY, y);
+}
+
+// Whether the direction a (radians) lies within the sweep of an arc record.
+bool InSweep(const VexFigure& arc, double a) {
+    double s = std::atan2(arc.u.arc.sy - arc.u.arc.cy, arc.u.arc.sx - arc.u.arc.cx);
+    double e = std::atan2(arc.u.arc.ey - arc.u.arc.cy, arc.u.arc.ex - arc.u.arc.cx);
+    if (arc.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
+    double sweep = Normalised(e - s);
+    if (sweep < 1e-12) sweep = 2.0 * kPi;  // start and end coincide: a full turn
+    const double eps = 1e-9;
+    double rel = Normalised(a - s);
+    return rel <= sweep + eps || rel >= 2.0 * kPi - eps;
+}
+
+void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
+    switch (f.kind) {
+    case VEX_FIG_LINE:
+    case VEX_FIG_CHAMFER:
+        Extend(b, any, f.u.line.x1, f.u.line.y1);
+        Extend(b, any, f.u.line.x2, f.u.line.y2);
+        break;
+    case VEX_FIG_CIRCLE:
+        Extend(b, any, f.u.circle.cx - f.u.circle.r, f.u.circle.cy - f.u.circle.r);
+        Extend(b, any, f.u.circle.cx + f.u.circle.r, f.u.circle.cy + f.u.circle.r);
+        break;
+    case VEX_FIG_ARC:
+    case VEX_FIG_FILLET: {
+        const auto& a = f.u.arc;
+        Extend(b, any, a.sx, a.sy);
+        Extend(b, any, a.ex, a.ey);
+        for (int q = 0; q < 4; ++q) {
+            double ang = q * kPi / 2.0;
+            if (InSweep(f, ang))
+                Extend(b, any, a.cx + a.r * std::cos(ang), a.cy + a.r * std::sin(ang));
+        }
+        break;
+    }
+    case VEX_FIG_POINT:
+        Extend(b, any, f.u.point.x, f.u.point.y);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string KeyFromSteps(const std::vector<MachiningStep>& steps, int32_t id) {
+    if (steps.empty()) return "#" + std::to_string(id);
+    std::string key;
+    for (const auto& s : steps) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%d:%.6f;", s.code, s.diameter);
+        key += buf;
+    }
+    return key;
+}
+
+}  // namespace
+
+// ---- figure builders ----
+
+VexFigure LineFigure(Point a, Point b) {
+    VexFigure f = BlankFigure(VEX_FIG_LINE);
+    f.u.line = {a.x, a.y, b.x, b.y};
+    return f;
+}
+
+VexFigure ChamferFigure(Point a, Point b) {
+    VexFigure f = BlankFigure(VEX_FIG_CHAMFER);
+    f.u.line = {a.x, a.y, b.x, b.y};
+    return f;
+}
+
+VexFigure CircleFigure(Point centre, double radius) {
+    VexFigure f = BlankFigure(VEX_FIG_CIRCLE);
+    f.u.circle = {centre.x, centre.y, radius};
+    return f;
+}
+
+static VexFigure ArcLike(int32_t kind, Point c, Point s, Point e, bool clockwise) {
+    VexFigure f = BlankFigure(kind);
+    f.u.arc = {c.x, c.y, s.x, s.y, e.x, e.y, std::hypot(s.x - c.x, s.y - c.y)};
+    f.direction = clockwise ? VEX_ARC_CLOCKWISE : 0;
+    return f;
+}
+
+VexFigure ArcFigure(Point c, Point s, Point e, bool clockwise) {
+    return ArcLike(VEX_FIG_ARC, c, s, e, clockwise);
+}
+
+VexFigure FilletFigure(Point c, Point s, Point e, bool clockwise) {
+    return ArcLike(VEX_FIG_FILLET, c, s, e, clockwise);
+}
+
+VexFigure PointFigure(Point p) {
+    VexFigure f = BlankFigure(VEX_FIG_POINT);
+    f.u.point = {p.x, p.y};
+    return f;
+}
+
+const char* DimensionKindName(DimensionKind kind) {
+    switch (kind) {
+    case DimensionKind::Linear: return "linear";
+    case DimensionKind::Ordinate: return "ordinate";
+    case DimensionKind::Chamfer: return "chamfer";
+    case DimensionKind::Radius: return "radius";
+    case DimensionKind::Diameter: return "diameter";
+    case DimensionKind::Hole: return "hole";
+    }
+    return "unknown";
+}
+
+const char* ChannelName(Channel channel) {
+    switch (channel) {
+    case Channel::Message: return "message";
+    case Channel::Cursor: return "cursor";
+    case Channel::Error: return "error";
+    case Channel::Box: return "box";
+    }
+    return "message";
+}
+
+// ---- the drawing ----
+
+Host::~Host() {
+    for (auto& [id, block] : blocks_) {
+        delete[] block.text;
+        delete[] block.machining;
+    }
+    for (void* list : lists_) std::free(list);
+}
+
+int32_t Host::AddSegment(const SegmentSpec& spec) {
+    Segment seg;
+    seg.id = NewId();
+    seg.owner = spec.owner;
+    seg.type = spec.type;
+    seg.attributes = spec.attributes;
+    seg.closed = spec.closed;
+    seg.layer = spec.layer;
+    for (const auto& fig : spec.elements) {
+        int32_t eid = NewId();
+        elements_[eid] = Element{seg.id, fig, false};
+        seg.elements.push_back(eid);
+    }
+    segmentOrder_.push_back(seg.id);
+    segments_[seg.id] = std::move(seg);
+    return segmentOrder_.back();
+}
+
+int32_t Host::AddHole(const HoleSpec& spec) {
+    Hole hole;
+    hole.id = NewId();
+    hole.status = spec.status;
+    hole.text = spec.text;
+    hole.steps = spec.steps;
+    hole.segments = spec.segments;
+    hole.sameKey = spec.sameKey.empty() ? KeyFromSteps(spec.steps, hole.id) : spec.sameKey;
+    holeOrder_.push_back(hole.id);
+    for (int32_t seg : hole.segments) holeOfSegment_.emplace(seg, hole.id);
+    holes_[hole.id] = std::move(hole);
+    return holeOrder_.back();
+}
+
+const Segment* Host::FindSegment(int32_t id) const {
+    auto it = segments_.find(id);
+    return it == segments_.end() ? nullptr : &it->second;
+}
+
+Segment* Host::FindSegmentMutable(int32_t id) {
+    auto it = segments_.find(id);
+    return it == segments_.end() ? nullptr : &it->second;
+}
+
+std::vector<int32_t> Host::SegmentIds() const { return segmentOrder_; }
+
+const VexFigure* Host::FindFigure(int32_t element) const {
+    auto it = elements_.find(element);
+    if (it == elements_.end() || it->second.isDimension) return nullptr;
+    return &it->second.figure;
+}
+
+int32_t Host::SegmentOf(int32_t element) const {
+    auto it = elements_.find(element);
+    return it == elements_.end() ? -1 : it->second.segment;
+}
+
+const Hole* Host::FindHole(int32_t id) const {
+    auto it = holes_.find(id);
+    return it == holes_.end() ? nullptr : &it->second;
+}
+
+std::vector<int32_t> Host::HoleIds() const { return holeOrder_; }
+
+int32_t Host::HoleOfSegment(int32_t segment) const {
+    auto it = holeOfSegment_.find(segment);
+    return it == holeOfSegment_.end() ? -1 : it->second;
+}
+
+std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
+    const Segment* seg = FindSegment(segment);
+    if (!seg) return std::nullopt;
+    Box b;
+    bool any = false;
+    for (int32_t e : seg->elements) {
+        const Element& el = elements_.at(e);
+        if (!el.isDimension) ExtendByFigure(b, any, el.figure);
+    }
+    if (!any) return std::nullopt;
+    return b;
+}
+
+std::vector<Dimension> Host::Dimensions() const {
+    std::vector<Dimension> out;
+    out.reserve(dimensionOrder_.size());
+    for (int32_t id : dimensionOrder_) {
+        auto it = dimensions_.find(id);
+        if (it != dimensions_.end()) out.push_back(it->second);
+    }
+    return out;
+}
+
+const Dimension* Host::FindDimension(int32_t id) const {
+    auto it = dimensions_.find(id);
+    return it == dimensions_.end() ? nullptr : &it->second;
+}
+
+Dimension* Host::FindDimensionMutable(int32_t id) {
+    auto it = dimensions_.find(id);
+    return it == dimensions_.end() ? nullptr : &it->second;
+}
+
+int32_t Host::LayerOfDimension(const Dimension& dim) const {
+    const Segment* seg = FindSegment(dim.segment);
+    return seg ? seg->layer : 0;
+}
+
+// ---- the command ----
+
+void Host::StartCommand() {
+    if (start_) start_();
+}
+
+void Host::EndCommand() {
+    if (end_) end_();
+}
+
+int32_t Host::WindowPick(std::optional<Box> window) {
+    selection_.clear();
+    selectionCursor_ = 0;
+    for (int32_t id : segmentOrder_) {
+        const Segment& seg = segments_.at(id);
+        bool pickable = compare_ ? compare_(seg.owner, seg.id) == 1
+                                 : (seg.type >= 0 && seg.type <= 8);
+        if (!pickable) continue;
+        if (window) {
+            auto ext = SegmentExtentOf(id);
+            if (!ext) continue;
+            if (ext->minX < window->minX || ext->maxX > window->maxX || ext->minY < window->minY ||
+                ext->maxY > window->maxY)
+                continue;
+        }
+        selection_.push_back(HostIdPair{seg.owner, seg.id});
+    }
+    return static_cast<int32_t>(selection_.size());
+}
+
+void Host::SetSelection(const std::vector<HostIdPair>& pairs) {
+    selection_ = pairs;
+    selectionCursor_ = 0;
+}
+
+int32_t Host::Dispatch(int32_t code, int32_t arg) {
+    if (!execute_) return -1;
+    int32_t status = execute_(code, arg);
+    pendingPoint_.reset();
+    if (status == 2 && ready_) {
+        VexReadyFunc ready = ready_;
+        ready_ = nullptr;
+        ready();
+    }
+    return status;
+}
+
+int32_t Host::SendEvent(int32_t code) {
+    pendingPoint_.reset();
+    return Dispatch(code, 0);
+}
+
+int32_t Host::SendPoint(Point p) {
+    pendingPoint_ = p;
+    return Dispatch(kPointEventCode, kPointEventArg);
+}
+
+// ---- failures ----
+
+void Host::FailCall(const std::string& name, int nth) {
+    failAt_[name].push_back(callCounts_[name] + std::max(1, nth));
+}
+
+void Host::FailEveryCall(const std::string& name) { failAlways_[name] = true; }
+
+void Host::ClearFailures() {
+    failAt_.clear();
+    failAlways_.clear();
+}
+
+int32_t Host::CallCount(const std::string& name) const {
+    auto it = callCounts_.find(name);
+    return it == callCounts_.end() ? 0 : it->second;
+}
+
+bool Host::Enter(const char* name) {
+    if (callLog_) calls_.emplace_back(name);
+    int32_t n = ++callCounts_[name];
+    if (failAlways_.count(name)) return false;
+    auto it = failAt_.find(name);
+    if (it != failAt_.end() && std::find(it->second.begin(), it->second.end(), n) != it->second.end())
+        return false;
+    return true;
+}
+
+void Host::Record(Channel channel, const wchar_t* text) {
+    messages_.push_back(Message{channel, text ? std::wstring(text) : std::wstring()});
+}
+
+// ---- measuring ----
+
+namespace {
+
+double ChamferLegOf(const Host& host, int32_t element) {
+    const VexFigure* f = host.FindFigure(element);
+    if (!f) return 0.0;
+    double len = std::hypot(f->u.line.x2 - f->u.line.x1, f->u.line.y2 - f->u.line.y1);
+    const Segment* seg = host.FindSegment(host.SegmentOf(element));
+    if (seg && seg->elements.size() > 1) {
+        auto it = std::find(seg->elements.begin(), seg->elements.end(), element);
+        size_t i = static_cast<size_t>(it - seg->elements.begin());
+        int32_t prev = -1;
+        if (i > 0) prev = seg->elements[i - 1];
+        else if (seg->closed) prev = seg->elements.back();
+        const VexFigure* p = prev >= 0 ? host.FindFigure(prev) : nullptr;
+        if (p && p->kind == VEX_FIG_LINE)
+            return std::hypot(p->u.line.x2 - f->u.line.x1, p->u.line.y2 - f->u.line.y1);
+        if (p && (p->kind == VEX_FIG_ARC || p->kind == VEX_FIG_FILLET))
+            return std::hypot(p->u.arc.ex - f->u.line.x1, p->u.arc.ey - f->u.line.y1);
+    }
+    return len / std::sqrt(2.0);
+}
+
+}  // namespace
+
+double MeasureDimension(const Host& host, const Dimension& dim) {
+    switch (dim.kind) {
+    case DimensionKind::Linear:
+        return std::fabs(dim.line.angle) < 45.0 ? std::fabs(dim.line.x2 - dim.line.x1)
+                                                 : std::fabs(dim.line.y2 - dim.line.y1);
+    case DimensionKind::Ordinate:
+        return std::fabs(dim.point.angle) < 45.0 ? dim.point.px - dim.point.ox
+                                                  : dim.point.py - dim.point.oy;
+    case DimensionKind::Chamfer:
+        return ChamferLegOf(host, dim.chamfer.element);
+    case DimensionKind::Radius: {
+        const VexFigure* f = host.FindFigure(dim.radius.element);
+        return f ? f->u.arc.r : 0.0;
+    }
+    case DimensionKind::Diameter: {
+        const VexFigure* f = host.FindFigure(dim.radius.element);
+        return f ? 2.0 * f->u.circle.r : 0.0;
+    }
+    case DimensionKind::Hole: {
+        const VexFigure* f = host.FindFigure(dim.hole.element);
+        if (f && f->kind == VEX_FIG_CIRCLE) return 2.0 * f->u.circle.r;
+        return 0.0;
+    }
+    }
+    return 0.0;
+}
+
+Host& TheHost() {
+    if (!gHost) gHost = std::make_unique<Host>();
+    return *gHost;
+}
+
+void ResetHost() { gHost = std::make_unique<Host>(); }
+
+}  // namespace vex

@@ -1,0 +1,588 @@
+// The C entry points of the stand-in VexLib. Each call is logged and may be made to fail by the
+// host's failure plan; then it answers -1 (or does nothing, for the calls without a result).
+#include "VexHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+using vex::Dimension;
+using vex::DimensionKind;
+using vex::Host;
+using vex::TheHost;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr const wchar_t* kHoleMarker = L"_DORVAN";
+
+Host& H() { return TheHost(); }
+
+const Host::Element* FindElement(int32_t id) {
+    auto it = H().elements_.find(id);
+    return it == H().elements_.end() ? nullptr : &it->second;
+}
+
+// The figure element (owner, element), or null when the pair names nothing of that owner.
+const Host::Element* FigureElement(HostIdPair pair) {
+    const Host::Element* el = FindElement(pair.id);
+    if (!el || el->isDimension) return nullptr;
+    const vex::Segment* seg = H().FindSegment(el->segment);
+    if (!seg || seg->owner != pair.ownerId) return nullptr;
+    return el;
+}
+
+int32_t Neighbour(int32_t element, int step) {
+    const Host::Element* el = FindElement(element);
+    if (!el) return -1;
+    const vex::Segment* seg = H().FindSegment(el->segment);
+    if (!seg) return -1;
+    auto it = std::find(seg->elements.begin(), seg->elements.end(), element);
+    if (it == seg->elements.end()) return -1;
+    long i = static_cast<long>(it - seg->elements.begin()) + step;
+    if (i < 0 || i >= static_cast<long>(seg->elements.size())) return -1;
+    return seg->elements[static_cast<size_t>(i)];
+}
+
+int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
+    vex::Segment* seg = H().FindSegmentMutable(segment);
+    if (!seg) return -1;
+    dim.id = H().NewId();
+    dim.kind = kind;
+    dim.segment = segment;
+    H().elements_[dim.id] = Host::Element{segment, VexFigure{}, true};
+    seg->elements.push_back(dim.id);
+    dim.value = vex::MeasureDimension(H(), dim);
+    H().dimensionOrder_.push_back(dim.id);
+    H().dimensions_[dim.id] = dim;
+    return dim.id;
+}
+
+std::wstring WithoutMarker(std::wstring text) {
+    size_t at = text.find(kHoleMarker);
+    if (at != std::wstring::npos) text.erase(at, std::wcslen(kHoleMarker));
+    return text;
+}
+
+// What a hole dimension shows: the hole text and, for several marked holes, their count.
+std::wstring HoleLabel(const DimHoleData& data) {
+    int marked = 0;
+    std::wstring firstMarked;
+    for (int32_t id : H().holeOrder_) {
+        const vex::Hole& h = H().holes_.at(id);
+        if (h.text.find(kHoleMarker) != std::wstring::npos) {
+            if (marked == 0) firstMarked = h.text;
+            ++marked;
+        }
+    }
+    std::wstring text = firstMarked;
+    int32_t hole = H().HoleOfSegment(H().SegmentOf(data.element));
+    if (hole >= 0) text = H().holes_.at(hole).text;
+    text = WithoutMarker(text);
+    if (marked > 1) return std::to_wstring(marked) + L"-" + text;
+    return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+// ---- command control, events and messages ----
+
+int32_t VexCtlRegisterVexLib2(VexStartFunc start, VexSecondFunc second, VexEndFunc end) {
+    if (!H().Enter("VexCtlRegisterVexLib2")) return -1;
+    H().start_ = start;
+    H().second_ = second;
+    H().end_ = end;
+    return 1;
+}
+
+int32_t VexCtlSetExecuteFunc(VexExecuteFunc func, const wchar_t*) {
+    if (!H().Enter("VexCtlSetExecuteFunc")) return -1;
+    H().execute_ = func;
+    return 0;
+}
+
+int32_t VexCtlSetReadyFunc(VexReadyFunc func, const wchar_t*) {
+    if (!H().Enter("VexCtlSetReadyFunc")) return -1;
+    H().ready_ = func;
+    return 0;
+}
+
+int32_t VexEvtSetEventMask(int32_t mask) {
+    if (!H().Enter("VexEvtSetEventMask")) return -1;
+    H().eventMask_ = mask;
+    return 0;
+}
+
+int32_t VexEvtSetCompareFunction(VexCompareFunc func) {
+    if (!H().Enter("VexEvtSetCompareFunction")) return -1;
+    H().compare_ = func;
+    return 0;
+}
+
+int32_t VexEvtSetObject(const int32_t filter[5]) {
+    if (!H().Enter("VexEvtSetObject")) return -1;
+    H().filter_.assign(filter, filter + 5);
+    return 0;
+}
+
+int32_t VexEvtGetPoint(int32_t, int32_t arg, double point[2]) {
+    if (!H().Enter("VexEvtGetPoint")) return -1;
+    if (arg != vex::kPointEventArg || !H().pendingPoint_) return -1;
+    point[0] = H().pendingPoint_->x;
+    point[1] = H().pendingPoint_->y;
+    return 0;
+}
+
+void VexMsgPutMessage(const wchar_t* text) {
+    H().Enter("VexMsgPutMessage");
+    H().Record(vex::Channel::Message, text);
+}
+
+void VexMsgPutCursorMessage(const wchar_t* text) {
+    H().Enter("VexMsgPutCursorMessage");
+    H().Record(vex::Channel::Cursor, text);
+}
+
+void VexMsgPutErrorMessage(const wchar_t* text) {
+    H().Enter("VexMsgPutErrorMessage");
+    H().Record(vex::Channel::Error, text);
+}
+
+int32_t VexDlgMessageBox(const wchar_t* text) {
+    H().Enter("VexDlgMessageBox");
+    H().Record(vex::Channel::Box, text);
+    return 1;
+}
+
+// ---- selection and application id lists ----
+
+void VexIddClearSysIdData(void) {
+    H().Enter("VexIddClearSysIdData");
+    H().selection_.clear();
+    H().selectionCursor_ = 0;
+}
+
+int32_t VexIddOpenSelIdData(int32_t) {
+    if (!H().Enter("VexIddOpenSelIdData")) return -1;
+    H().selectionCursor_ = 0;
+    return 1;
+}
+
+static int32_t ReadSelection(int32_t record[2]) {
+    Host& h = H();
+    if (h.selectionCursor_ >= h.selection_.size()) return -1;
+    const HostIdPair& p = h.selection_[h.selectionCursor_++];
+    record[0] = p.id;
+    record[1] = p.ownerId;
+    return 0;
+}
+
+int32_t VexIddGetHeadSelIdData(int32_t handle, int32_t record[2]) {
+    if (!H().Enter("VexIddGetHeadSelIdData") || handle != 1) return -1;
+    H().selectionCursor_ = 0;
+    return ReadSelection(record);
+}
+
+int32_t VexIddGetNextSelIdData(int32_t handle, int32_t record[2]) {
+    if (!H().Enter("VexIddGetNextSelIdData") || handle != 1) return -1;
+    return ReadSelection(record);
+}
+
+int32_t VexIddCloseSelIdData(int32_t) { return H().Enter("VexIddCloseSelIdData") ? 0 : -1; }
+
+int32_t VexIddOpenApIdData(int32_t list, int32_t) {
+    if (!H().Enter("VexIddOpenApIdData")) return -1;
+    return list;
+}
+
+int32_t VexIddInitApIdData(int32_t) {
+    if (!H().Enter("VexIddInitApIdData")) return -1;
+    H().applicationList_.clear();
+    return 0;
+}
+
+int32_t VexIddCloseApIdData(int32_t) { return H().Enter("VexIddCloseApIdData") ? 0 : -1; }
+
+// ---- segments and elements ----
+
+int32_t VexSgmSearchSegment2(int32_t, VexSearchFunc func, int32_t) {
+    if (!H().Enter("VexSgmSearchSegment2")) return -1;
+    int32_t found = 0;
+    for (size_t i = 0; i < H().applicationList_.size(); ++i)
+        if (func && func() == 1) ++found;
+    return found;
+}
+
+int32_t VexSgmChangeProjection(int32_t segment, int32_t plane) {
+    if (!H().Enter("VexSgmChangeProjection")) return -1;
+    Host& h = H();
+    auto it = h.segments_.find(segment);
+    if (it == h.segments_.end()) return -1;
+    it->second.projection = plane;
+    if (!h.projectionNewId_) return segment;
+    // The host re-files the segment under a new id; the old one names nothing any more.
+    int32_t fresh = h.NewId();
+    vex::Segment seg = std::move(it->second);
+    h.segments_.erase(it);
+    seg.id = fresh;
+    for (int32_t e : seg.elements) h.elements_[e].segment = fresh;
+    h.segments_[fresh] = std::move(seg);
+    std::replace(h.segmentOrder_.begin(), h.segmentOrder_.end(), segment, fresh);
+    for (auto& [id, hole] : h.holes_)
+        std::replace(hole.segments.begin(), hole.segments.end(), segment, fresh);
+    if (auto owner = h.holeOfSegment_.find(segment); owner != h.holeOfSegment_.end()) {
+        int32_t hole = owner->second;
+        h.holeOfSegment_.erase(owner);
+        h.holeOfSegment_[fresh] = hole;
+    }
+    for (auto& [id, dim] : h.dimensions_)
+        if (dim.segment == segment) dim.segment = fresh;
+    return fresh;
+}
+
+int32_t VexSgmGetType(int32_t segment) {
+    if (!H().Enter("VexSgmGetType")) return -1;
+    const vex::Segment* seg = H().FindSegment(segment);
+    return seg ? seg->type : -1;
+}
+
+int32_t VexSgmHasAttribute(int32_t segment, int32_t attribute) {
+    if (!H().Enter("VexSgmHasAttribute")) return 0;
+    const vex::Segment* seg = H().FindSegment(segment);
+    if (!seg) return 0;
+    return std::find(seg->attributes.begin(), seg->attributes.end(), attribute) !=
+           seg->attributes.end();
+}
+
+int32_t VexSgmGetElementCount(int32_t segment) {
+    if (!H().Enter("VexSgmGetElementCount")) return -1;
+    const vex::Segment* seg = H().FindSegment(segment);
+    return seg ? static_cast<int32_t>(seg->elements.size()) : -1;
+}
+
+int32_t VexFigIsClosed(int32_t segment) {
+    if (!H().Enter("VexFigIsClosed")) return 0;
+    const vex::Segment* seg = H().FindSegment(segment);
+    return seg && seg->closed ? 1 : 0;
+}
+
+int32_t VexSgmGetHeadElementId(int32_t segment) {
+    if (!H().Enter("VexSgmGetHeadElementId")) return -1;
+    const vex::Segment* seg = H().FindSegment(segment);
+    return seg && !seg->elements.empty() ? seg->elements.front() : -1;
+}
+
+int32_t VexSgmGetTailElementId(int32_t segment) {
+    if (!H().Enter("VexSgmGetTailElementId")) return -1;
+    const vex::Segment* seg = H().FindSegment(segment);
+    return seg && !seg->elements.empty() ? seg->elements.back() : -1;
+}
+
+int32_t VexElmGetNextElementId(int32_t element) {
+    if (!H().Enter("VexElmGetNextElementId")) return -1;
+    return Neighbour(element, +1);
+}
+
+int32_t VexElmGetPrevElementId(int32_t element) {
+    if (!H().Enter("VexElmGetPrevElementId")) return -1;
+    return Neighbour(element, -1);
+}
+
+int32_t VexElmGetType(int32_t ownerId, int32_t id) {
+    if (!H().Enter("VexElmGetType")) return -1;
+    const vex::Segment* seg = H().FindSegment(id);
+    if (seg) return seg->owner == ownerId ? seg->type : -1;
+    const Host::Element* el = FindElement(id);
+    if (!el) return -1;
+    return el->isDimension ? vex::kDimensionSegmentType : el->figure.kind;
+}
+
+int32_t VexElmGetSegment(int32_t element) {
+    if (!H().Enter("VexElmGetSegment")) return -1;
+    const Host::Element* el = FindElement(element);
+    return el ? el->segment : -1;
+}
+
+int32_t VexElmDeleteElement(int32_t element) {
+    if (!H().Enter("VexElmDeleteElement")) return -1;
+    Host& h = H();
+    auto it = h.elements_.find(element);
+    if (it == h.elements_.end()) return -1;
+    if (vex::Segment* seg = h.FindSegmentMutable(it->second.segment))
+        seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
+                            seg->elements.end());
+    h.dimensions_.erase(element);
+    h.elements_.erase(it);
+    return 0;
+}
+
+int32_t VexSgmCreateSegment(int32_t, int32_t) {
+    if (!H().Enter("VexSgmCreateSegment")) return -1;
+    vex::SegmentSpec spec;
+    spec.type = vex::kDimensionSegmentType;
+    return H().AddSegment(spec);
+}
+
+int32_t VexSgmChangeLayer(int32_t segment, int32_t layer) {
+    if (!H().Enter("VexSgmChangeLayer")) return -1;
+    vex::Segment* seg = H().FindSegmentMutable(segment);
+    if (!seg) return -1;
+    seg->layer = layer;
+    return 0;
+}
+
+int32_t VexFigGetFigure(HostIdPair element, VexFigure* record) {
+    if (!H().Enter("VexFigGetFigure")) return -1;
+    const Host::Element* el = FigureElement(element);
+    if (!el || !record) return -1;
+    *record = el->figure;
+    return 0;
+}
+
+int32_t VexFigGetFigure2(HostIdPair segment, VexFigure* records, int32_t capacity) {
+    if (!H().Enter("VexFigGetFigure2")) return -1;
+    const vex::Segment* seg = H().FindSegment(segment.id);
+    if (!seg || seg->owner != segment.ownerId || !records || capacity < 0) return -1;
+    int32_t n = 0;
+    for (int32_t e : seg->elements) {
+        if (n >= capacity) break;
+        const Host::Element& el = H().elements_.at(e);
+        if (!el.isDimension) records[n++] = el.figure;
+    }
+    return n;
+}
+
+// ---- arithmetic ----
+
+double VexAriLen2Pnts(const double from[2], const double to[2]) {
+    H().Enter("VexAriLen2Pnts");
+    return std::hypot(to[0] - from[0], to[1] - from[1]);
+}
+
+double VexAriAngRad2Pnts(const double from[2], const double to[2]) {
+    H().Enter("VexAriAngRad2Pnts");
+    double a = std::atan2(to[1] - from[1], to[0] - from[0]);
+    return a < 0.0 ? a + 2.0 * kPi : a;
+}
+
+int32_t VexAriOnchkArc(const VexFigure* arc, const double point[2]) {
+    if (!H().Enter("VexAriOnchkArc") || !arc) return -1;
+    const auto& a = arc->u.arc;
+    double d = std::hypot(point[0] - a.cx, point[1] - a.cy);
+    if (std::fabs(d - a.r) > 1e-6 * std::max(1.0, a.r)) return 0;
+    double s = std::atan2(a.sy - a.cy, a.sx - a.cx);
+    double e = std::atan2(a.ey - a.cy, a.ex - a.cx);
+    if (arc->direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
+    auto norm = [](double v) {
+        v = std::fmod(v, 2.0 * kPi);
+        return v < 0.0 ? v + 2.0 * kPi : v;
+    };
+    double sweep = norm(e - s);
+    if (sweep < 1e-12) sweep = 2.0 * kPi;
+    double rel = norm(std::atan2(point[1] - a.cy, point[0] - a.cx) - s);
+    const double eps = 1e-9;
+    return (rel <= sweep + eps || rel >= 2.0 * kPi - eps) ? 2 : 1;
+}
+
+// ---- holes ----
+
+int32_t VexHolGetHoleId(HostIdPair segment) {
+    if (!H().Enter("VexHolGetHoleId")) return -1;
+    const vex::Segment* seg = H().FindSegment(segment.id);
+    if (!seg || seg->owner != segment.ownerId) return -1;
+    return H().HoleOfSegment(segment.id);
+}
+
+int32_t VexHolGetHoleData(int32_t hole, HoleData* record) {
+    if (!H().Enter("VexHolGetHoleData") || !record) return -1;
+    const vex::Hole* h = H().FindHole(hole);
+    if (!h) return -1;
+    std::memset(record, 0, sizeof *record);
+    Host::Block block;
+    block.text = new wchar_t[h->text.size() + 1];
+    std::wmemcpy(block.text, h->text.c_str(), h->text.size() + 1);
+    if (!h->steps.empty()) {
+        block.machining = new HoleMachining[h->steps.size()]();
+        for (size_t i = 0; i < h->steps.size(); ++i) {
+            block.machining[i].code = h->steps[i].code;
+            block.machining[i].diameter = h->steps[i].diameter;
+        }
+    }
+    int32_t id = H().nextBlock_++;
+    H().blocks_[id] = block;
+    record->hostBlock = id;
+    record->status = h->status;
+    record->text = block.text;
+    record->machiningCount = static_cast<int32_t>(h->steps.size());
+    record->machining = block.machining;
+    return 0;
+}
+
+int32_t VexHolAmendHoleData(int32_t hole, const HoleData* record) {
+    if (!H().Enter("VexHolAmendHoleData") || !record) return -1;
+    auto it = H().holes_.find(hole);
+    if (it == H().holes_.end()) return -1;
+    if (record->text) it->second.text = record->text;
+    return 0;
+}
+
+void VexHoleFreeHoleData(HoleData* record) {
+    H().Enter("VexHoleFreeHoleData");
+    if (!record) return;
+    auto it = H().blocks_.find(record->hostBlock);
+    if (it == H().blocks_.end()) return;
+    if (record->text == it->second.text) record->text = nullptr;
+    if (record->machining == it->second.machining) record->machining = nullptr;
+    delete[] it->second.text;
+    delete[] it->second.machining;
+    H().blocks_.erase(it);
+    record->hostBlock = 0;
+    record->machiningCount = 0;
+}
+
+int32_t VexHolSearchSameHole(int32_t hole, int32_t** list) {
+    if (!H().Enter("VexHolSearchSameHole") || !list) return -1;
+    *list = nullptr;
+    const vex::Hole* h = H().FindHole(hole);
+    if (!h) return -1;
+    std::vector<int32_t> same;
+    for (int32_t id : H().holeOrder_)
+        if (H().holes_.at(id).sameKey == h->sameKey) same.push_back(id);
+    auto* block = static_cast<int32_t*>(std::malloc(same.size() * sizeof(int32_t)));
+    if (!block) return -1;
+    std::copy(same.begin(), same.end(), block);
+    H().lists_.push_back(block);
+    *list = block;
+    return static_cast<int32_t>(same.size());
+}
+
+void VexMemFree(void* block) {
+    H().Enter("VexMemFree");
+    auto& lists = H().lists_;
+    auto it = std::find(lists.begin(), lists.end(), block);
+    if (it == lists.end()) return;
+    std::free(block);
+    lists.erase(it);
+}
+
+int32_t VexHolGetHoleSegmentId(int32_t hole, HostIdPair* pairs, int32_t capacity) {
+    if (!H().Enter("VexHolGetHoleSegmentId") || !pairs) return -1;
+    const vex::Hole* h = H().FindHole(hole);
+    if (!h) return -1;
+    int32_t n = 0;
+    for (int32_t s : h->segments) {
+        if (n >= capacity) break;
+        const vex::Segment* seg = H().FindSegment(s);
+        if (seg) pairs[n++] = HostIdPair{seg->owner, s};
+    }
+    return n;
+}
+
+// ---- dimensions ----
+
+int32_t VexDimCreateLineLength(int32_t segment, const DimLineData* data) {
+    if (!H().Enter("VexDimCreateLineLength") || !data) return -1;
+    Dimension dim;
+    dim.line = *data;
+    return AddDimension(segment, DimensionKind::Linear, dim);
+}
+
+int32_t VexDimCreateAdditionPoint(int32_t segment, const DimPointData* data, int32_t) {
+    if (!H().Enter("VexDimCreateAdditionPoint") || !data) return -1;
+    Dimension dim;
+    dim.point = *data;
+    return AddDimension(segment, DimensionKind::Ordinate, dim);
+}
+
+int32_t VexDimCreateChamfer(int32_t segment, const DimChamferData* data) {
+    if (!H().Enter("VexDimCreateChamfer") || !data) return -1;
+    const VexFigure* f = H().FindFigure(data->element);
+    if (!f || f->kind != VEX_FIG_CHAMFER) return -1;
+    Dimension dim;
+    dim.chamfer = *data;
+    return AddDimension(segment, DimensionKind::Chamfer, dim);
+}
+
+int32_t VexDimCreateRadius(int32_t segment, const DimRadiusData* data) {
+    if (!H().Enter("VexDimCreateRadius") || !data) return -1;
+    const VexFigure* f = H().FindFigure(data->element);
+    if (!f || (f->kind != VEX_FIG_ARC && f->kind != VEX_FIG_FILLET)) return -1;
+    Dimension dim;
+    dim.radius = *data;
+    return AddDimension(segment, DimensionKind::Radius, dim);
+}
+
+int32_t VexDimCreateDiameter(int32_t segment, const DimRadiusData* data) {
+    if (!H().Enter("VexDimCreateDiameter") || !data) return -1;
+    const VexFigure* f = H().FindFigure(data->element);
+    if (!f || f->kind != VEX_FIG_CIRCLE) return -1;
+    Dimension dim;
+    dim.radius = *data;
+    return AddDimension(segment, DimensionKind::Diameter, dim);
+}
+
+int32_t VexDimCreateHoleDim(int32_t segment, const DimHoleData* data) {
+    if (!H().Enter("VexDimCreateHoleDim") || !data) return -1;
+    Dimension dim;
+    dim.hole = *data;
+    dim.label = HoleLabel(*data);
+    return AddDimension(segment, DimensionKind::Hole, dim);
+}
+
+int32_t VexDimGetDimension(int32_t dimension, void* block) {
+    if (!H().Enter("VexDimGetDimension") || !block) return -1;
+    const Dimension* dim = H().FindDimension(dimension);
+    if (!dim || dim->kind != DimensionKind::Linear) return -1;
+    std::memcpy(block, &dim->line, sizeof(DimLineData));
+    return 0;
+}
+
+int32_t VexDimAmendDimension(int32_t dimension, const DimLineData* data) {
+    if (!H().Enter("VexDimAmendDimension") || !data) return -1;
+    Dimension* dim = H().FindDimensionMutable(dimension);
+    if (!dim || dim->kind != DimensionKind::Linear) return -1;
+    dim->line = *data;
+    dim->value = vex::MeasureDimension(H(), *dim);
+    return 0;
+}
+
+int32_t VexDimSetDecimalPlace(int32_t dimension, int32_t count) {
+    if (!H().Enter("VexDimSetDecimalPlace")) return -1;
+    Dimension* dim = H().FindDimensionMutable(dimension);
+    if (!dim) return -1;
+    dim->decimals = count;
+    return 0;
+}
+
+int32_t VexDimSetMark(int32_t dimension, int32_t kind) {
+    if (!H().Enter("VexDimSetMark")) return -1;
+    Dimension* dim = H().FindDimensionMutable(dimension);
+    if (!dim) return -1;
+    dim->mark = kind;
+    return 0;
+}
+
+int32_t VexDimSetNote(int32_t dimension, int32_t, const wchar_t* text, const wchar_t*) {
+    if (!H().Enter("VexDimSetNote")) return -1;
+    Dimension* dim = H().FindDimensionMutable(dimension);
+    if (!dim) return -1;
+    dim->note = text ? text : L"";
+    return 0;
+}
+
+double VexDimGetCurrentCharHeight(void) {
+    H().Enter("VexDimGetCurrentCharHeight");
+    return H().charHeight_;
+}
+
+int32_t VexEnvGetScale(double* scale) {
+    if (!H().Enter("VexEnvGetScale") || !scale) return -1;
+    *scale = H().scale_;
+    return 0;
+}
+
+}  // extern "C"

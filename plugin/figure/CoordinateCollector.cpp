@@ -1,0 +1,211 @@
+// The coordinate collector: every offered point is sorted into the silhouettes of the four
+// sides of a view, one entry per coordinate line, and the finished lists are classified by
+// quadrant and by depth level for the dimensioning methods.
+#include "figure/VxStFigDimCoord.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// How one side reads its points: the key orders the list (descending), the depth says which
+// point of a key lies further out.
+enum class Side { Up, Down, Left, Right };
+
+double KeyOf(Side side, double x, double y) {
+    return side == Side::Up || side == Side::Down ? x : y;
+}
+
+bool FurtherOut(Side side, FigPoint p, const CoordPoint& entry) {
+    switch (side) {
+    case Side::Up: return p.y > entry.y;
+    case Side::Down: return p.y < entry.y;
+    case Side::Left: return p.x < entry.x;
+    case Side::Right: return p.x > entry.x;
+    }
+    return false;
+}
+
+int32_t NominalQuadrant(Side side) {
+    switch (side) {
+    case Side::Up: return 1;
+    case Side::Down: return 3;
+    case Side::Left: return 2;
+    case Side::Right: return 4;
+    }
+    return 0;
+}
+
+void WriteEntry(CoordPoint& slot, Side side, FigPoint p, int32_t elementId, int32_t ownerId) {
+    slot.x = p.x;
+    slot.y = p.y;
+    slot.elementId = elementId;
+    slot.ownerId = ownerId;
+    slot.spare = 0;
+    slot.quadrant = NominalQuadrant(side);
+    slot.dimensioned = false;
+}
+
+// A point that would need a 100th entry is not taken into this list; the lists of the other
+// sides still get it, and the entries already held stay as they are.
+void OfferPoint(PointList& list, Side side, FigPoint p, int32_t elementId, int32_t ownerId) {
+    const double key = KeyOf(side, p.x, p.y);
+    int32_t at = list.count + 1;
+    for (int32_t i = 1; i <= list.count; ++i) {
+        CoordPoint& entry = list.slots[i];
+        if (SameCoord(p.x, entry.x) && SameCoord(p.y, entry.y)) return;
+        const double entryKey = KeyOf(side, entry.x, entry.y);
+        if (SameCoord(key, entryKey)) {
+            if (FurtherOut(side, p, entry)) WriteEntry(entry, side, p, elementId, ownerId);
+            return;
+        }
+        if (entryKey > key) continue;
+        at = i;
+        break;
+    }
+    if (list.count >= PointList::kCapacity) return;
+    for (int32_t j = list.count; j >= at; --j) list.slots[j + 1] = list.slots[j];
+    WriteEntry(list.slots[at], side, p, elementId, ownerId);
+    ++list.count;
+}
+
+bool OnSideEdge(const VxStFigDimCoord& c, Side side, const CoordPoint& e) {
+    switch (side) {
+    case Side::Up: return SameCoord(e.y, c.MaxY());
+    case Side::Down: return SameCoord(e.y, c.MinY());
+    case Side::Left: return SameCoord(e.x, c.MinX());
+    case Side::Right: return SameCoord(e.x, c.MaxX());
+    }
+    return false;
+}
+
+void DropEdgeMiddle(const VxStFigDimCoord& c, PointList& list, Side side) {
+    if (list.count <= 2) return;
+    int32_t kept = 1;
+    for (int32_t i = 2; i < list.count; ++i)
+        if (!OnSideEdge(c, side, list.slots[i])) list.slots[++kept] = list.slots[i];
+    list.slots[++kept] = list.slots[list.count];
+    list.count = kept;
+}
+
+int32_t QuadrantOf(double x, double y, double cx, double cy) {
+    if (x >= cx && y >= cy) return 1;
+    if (x <= cx && y >= cy) return 2;
+    if (x <= cx) return 3;
+    return 4;
+}
+
+struct WorkEntry {
+    double x = 0.0;
+    double y = 0.0;
+    int32_t index = 0;
+    int32_t quadrant = 0;
+};
+
+// Sort key of a side: the coordinate across the side, ordered from the innermost step out.
+double SortKey(Side side, const WorkEntry& w) {
+    return side == Side::Up || side == Side::Down ? w.y : w.x;
+}
+
+bool Follows(Side side, const WorkEntry& a, const WorkEntry& b) {
+    const double ka = SortKey(side, a), kb = SortKey(side, b);
+    switch (side) {
+    case Side::Up: return ka > kb;     // y ascending
+    case Side::Down: return ka < kb;   // y descending
+    case Side::Left: return ka < kb;   // x descending
+    case Side::Right: return ka > kb;  // x ascending
+    }
+    return false;
+}
+
+bool InOwnHalf(Side side, int32_t quadrant) {
+    switch (side) {
+    case Side::Up: return quadrant == 1 || quadrant == 2;
+    case Side::Down: return quadrant == 3 || quadrant == 4;
+    case Side::Left: return quadrant == 2 || quadrant == 3;
+    case Side::Right: return quadrant == 4 || quadrant == 1;
+    }
+    return false;
+}
+
+// The edge tests run along the side: x against the box for up and down, y for left and right.
+double AlongCoord(Side side, const WorkEntry& w) {
+    return side == Side::Up || side == Side::Down ? w.x : w.y;
+}
+
+void SetListLevels(const VxStFigDimCoord& c, PointList& list, Side side) {
+    const int32_t n = list.count;
+    WorkEntry work[PointList::kCapacity + 1];
+    for (int32_t i = 1; i <= n; ++i)
+        work[i] = WorkEntry{list.slots[i].x, list.slots[i].y, i, list.slots[i].quadrant};
+    for (int32_t a = 1; a <= n - 1; ++a)
+        for (int32_t b = a; b <= n; ++b)
+            if (Follows(side, work[a], work[b])) std::swap(work[a], work[b]);
+
+    const bool acrossX = side == Side::Up || side == Side::Down;
+    const double low = acrossX ? c.MinX() : c.MinY();
+    const double high = acrossX ? c.MaxX() : c.MaxY();
+    int32_t level = 0;
+    double reference = 0.0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const WorkEntry& w = work[i];
+        int32_t given;
+        if (!InOwnHalf(side, w.quadrant)) {
+            given = -1;
+        } else if (SameCoord(AlongCoord(side, w), low)) {
+            given = kLowEdgeLevel;
+        } else if (SameCoord(AlongCoord(side, w), high)) {
+            given = kHighEdgeLevel;
+        } else {
+            const double key = SortKey(side, w);
+            if (level == 0) {
+                level = 1;
+                reference = key;
+            } else if (!SameCoord(key, reference)) {
+                ++level;
+                reference = key;
+            }
+            given = level;
+            list.levelCount = level;
+        }
+        list.slots[w.index].level = given;
+    }
+}
+
+}  // namespace
+
+VxStFigDimCoord::VxStFigDimCoord() {
+    mBox[0] = FigPoint{10000000.0, 10000000.0};
+    mBox[1] = FigPoint{-10000000.0, 10000000.0};
+    mBox[2] = FigPoint{10000000.0, -10000000.0};
+    mBox[3] = FigPoint{-10000000.0, -10000000.0};
+}
+
+void VxStFigDimCoord::AddPoint(FigPoint p, int32_t elementId, int32_t ownerId) {
+    OfferPoint(mUpList, Side::Up, p, elementId, ownerId);
+    OfferPoint(mDownList, Side::Down, p, elementId, ownerId);
+    OfferPoint(mLeftList, Side::Left, p, elementId, ownerId);
+    OfferPoint(mRightList, Side::Right, p, elementId, ownerId);
+}
+
+void VxStFigDimCoord::DropEdgeMiddlePoints() {
+    DropEdgeMiddle(*this, mUpList, Side::Up);
+    DropEdgeMiddle(*this, mDownList, Side::Down);
+    DropEdgeMiddle(*this, mLeftList, Side::Left);
+    DropEdgeMiddle(*this, mRightList, Side::Right);
+}
+
+void VxStFigDimCoord::SetQuadrants() {
+    const double cx = (MaxX() + MinX()) * 0.5;
+    const double cy = (MaxY() + MinY()) * 0.5;
+    for (PointList* list : {&mUpList, &mDownList, &mLeftList, &mRightList})
+        for (int32_t i = 1; i <= list->count; ++i)
+            list->slots[i].quadrant = QuadrantOf(list->slots[i].x, list->slots[i].y, cx, cy);
+}
+
+void VxStFigDimCoord::SetLevels() {
+    SetListLevels(*this, mUpList, Side::Up);
+    SetListLevels(*this, mDownList, Side::Down);
+    SetListLevels(*this, mLeftList, Side::Left);
+    SetListLevels(*this, mRightList, Side::Right);
+}

@@ -1,0 +1,189 @@
+// Grouping of the picked segments into view areas. Each segment is measured into a bounding
+// box; outline segments merge every view their box touches, other segments only found a view
+// when they touch none. Boxes are compared after rounding to six decimals so that contours that
+// share an edge or a corner join even when the host's coordinates differ in the last bits.
+#include "figure/VxStFigArea.h"
+
+#include <cmath>
+
+namespace {
+
+// One segment's figure records; the host never hands out more than this per call. Kept out of
+// the stack frame because it is 880 KB.
+constexpr int32_t kFigureCapacity = 10000;
+VexFigure gFigureBuffer[kFigureCapacity];
+
+constexpr int32_t kHoleAttribute = 0;
+constexpr int32_t kCentreLineAttribute = 5;
+
+bool SegmentHasAttribute(int32_t segment, int32_t attribute) {
+    return VexSgmHasAttribute(segment, attribute) > 0;
+}
+
+void Extend(ExtentBox& box, double x, double y) {
+    if (box.minX > x) box.minX = x;
+    if (x > box.maxX) box.maxX = x;
+    if (box.minY > y) box.minY = y;
+    if (y > box.maxY) box.maxY = y;
+}
+
+// Extends by each axis extreme of the arc's circle that lies on the arc itself.
+void ExtendByArcExtremes(ExtentBox& box, const VexFigure& arc) {
+    const double cx = arc.u.arc.cx, cy = arc.u.arc.cy, r = arc.u.arc.r;
+    const double extremes[4][2] = {{cx - r, cy}, {cx + r, cy}, {cx, cy - r}, {cx, cy + r}};
+    for (const auto& p : extremes)
+        if (VexAriOnchkArc(&arc, p) == 2) Extend(box, p[0], p[1]);
+}
+
+// Reads the segment's figure records; false as soon as one shows it is no outline.
+bool ExtendByFigures(HostIdPair pair, ExtentBox& box) {
+    const int32_t segment = pair.id;
+    const int32_t count = VexFigGetFigure2(pair, gFigureBuffer, kFigureCapacity);
+    for (int32_t i = 0; i < count && i < kFigureCapacity; ++i) {
+        const VexFigure& f = gFigureBuffer[i];
+        switch (f.kind) {
+        case VEX_FIG_LINE:
+            Extend(box, f.u.line.x1, f.u.line.y1);
+            Extend(box, f.u.line.x2, f.u.line.y2);
+            if (SegmentHasAttribute(segment, kCentreLineAttribute) ||
+                VexSgmGetElementCount(segment) == 1)
+                return false;
+            break;
+        case VEX_FIG_CIRCLE:
+            Extend(box, f.u.circle.cx - f.u.circle.r, f.u.circle.cy - f.u.circle.r);
+            Extend(box, f.u.circle.cx + f.u.circle.r, f.u.circle.cy + f.u.circle.r);
+            if (!SegmentHasAttribute(segment, kHoleAttribute)) return false;
+            break;
+        case VEX_FIG_ARC:
+            Extend(box, f.u.arc.sx, f.u.arc.sy);
+            Extend(box, f.u.arc.ex, f.u.arc.ey);
+            ExtendByArcExtremes(box, f);
+            break;
+        case VEX_FIG_POINT:
+            Extend(box, f.u.point.x, f.u.point.y);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+void ExtendByElementLines(HostIdPair pair, ExtentBox& box) {
+    for (int32_t e = VexSgmGetHeadElementId(pair.id); e != -1; e = VexElmGetNextElementId(e)) {
+        VexFigure f{};
+        if (VexFigGetFigure(HostIdPair{pair.ownerId, e}, &f) != 0) continue;
+        if (f.kind == VEX_FIG_LINE) {
+            Extend(box, f.u.line.x1, f.u.line.y1);
+            Extend(box, f.u.line.x2, f.u.line.y2);
+        }
+    }
+}
+
+double RoundSix(double v) {
+    if (v > 0.0) return std::trunc(v * 1000000.0 + 0.5) / 1000000.0;
+    return std::trunc(v * 1000000.0 - 0.5) / 1000000.0;
+}
+
+ExtentBox RoundedBox(const VxStFigAreaNode& node) {
+    return ExtentBox{RoundSix(node.mBox[0].x), RoundSix(node.mBox[0].y), RoundSix(node.mBox[3].x),
+                     RoundSix(node.mBox[3].y)};
+}
+
+bool CornerIn(double x, double y, const ExtentBox& b) {
+    return b.minX <= x && x <= b.maxX && b.minY <= y && y <= b.maxY;
+}
+
+bool AnyCornerIn(const ExtentBox& corners, const ExtentBox& b) {
+    return CornerIn(corners.minX, corners.minY, b) || CornerIn(corners.maxX, corners.minY, b) ||
+           CornerIn(corners.minX, corners.maxY, b) || CornerIn(corners.maxX, corners.maxY, b);
+}
+
+// A corner of either box inside the other; two boxes crossing as a plus sign do not touch.
+bool Touch(const ExtentBox& a, const ExtentBox& b) {
+    return AnyCornerIn(b, a) || AnyCornerIn(a, b);
+}
+
+ExtentBox Union(const ExtentBox& a, const ExtentBox& b) {
+    return ExtentBox{std::fmin(a.minX, b.minX), std::fmin(a.minY, b.minY),
+                     std::fmax(a.maxX, b.maxX), std::fmax(a.maxY, b.maxY)};
+}
+
+void SetCorners(VxStFigAreaNode& node, const ExtentBox& box) {
+    node.mBox[0] = FigPoint{box.minX, box.minY};
+    node.mBox[1] = FigPoint{box.maxX, box.minY};
+    node.mBox[2] = FigPoint{box.minX, box.maxY};
+    node.mBox[3] = FigPoint{box.maxX, box.maxY};
+}
+
+void AppendIds(VxStFigAreaNode& to, const VxStFigAreaNode& from) {
+    to.mSegmentIds.insert(to.mSegmentIds.end(), from.mSegmentIds.begin(), from.mSegmentIds.end());
+    to.mOwnerIds.insert(to.mOwnerIds.end(), from.mOwnerIds.begin(), from.mOwnerIds.end());
+}
+
+}  // namespace
+
+VxStFigAreaNode::VxStFigAreaNode(const ExtentBox& box, HostIdPair pair) {
+    SetCorners(*this, box);
+    mSegmentIds.push_back(static_cast<uint32_t>(pair.id));
+    mOwnerIds.push_back(static_cast<uint32_t>(pair.ownerId));
+}
+
+bool SegmentExtent(HostIdPair pair, ExtentBox& box) {
+    const ExtentBox entry = box;
+    if (VexSgmGetType(pair.id) == 0) {
+        if (!ExtendByFigures(pair, box)) return false;
+        ExtendByElementLines(pair, box);
+    }
+    const bool unchanged = SameCoord(box.minX, entry.minX) && SameCoord(box.minY, entry.minY) &&
+                           SameCoord(box.maxX, entry.maxX) && SameCoord(box.maxY, entry.maxY);
+    if (unchanged) return false;
+    if (SameCoord(box.minX, box.maxX) || SameCoord(box.minY, box.maxY)) return false;
+    return true;
+}
+
+void InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
+    ExtentBox running = RoundedBox(*node);
+    VxStFigAreaNode* target = nullptr;
+    for (auto it = stack.mNodes.begin(); it != stack.mNodes.end();) {
+        VxStFigAreaNode& s = **it;
+        const ExtentBox rounded = RoundedBox(s);
+        if (!Touch(running, rounded)) {
+            ++it;
+            continue;
+        }
+        running = Union(running, rounded);
+        if (target == nullptr) {
+            target = &s;
+            SetCorners(s, running);
+            AppendIds(s, *node);
+            ++it;
+        } else {
+            SetCorners(*target, running);
+            AppendIds(*target, s);
+            it = stack.mNodes.erase(it);
+        }
+    }
+    if (target == nullptr) stack.mNodes.push_front(std::move(node));
+}
+
+// The first touching view is left as it is and so are any further views the segment touches:
+// such a segment neither grows nor joins views.
+void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
+    const ExtentBox own = RoundedBox(*node);
+    for (const auto& s : stack.mNodes)
+        if (Touch(own, RoundedBox(*s))) return;
+    stack.mNodes.push_front(std::move(node));
+}
+
+void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        ExtentBox box;
+        const bool outline = SegmentExtent(pairs[i], box);
+        auto node = std::make_unique<VxStFigAreaNode>(box, pairs[i]);
+        if (outline)
+            InsertOutlineArea(stack, std::move(node));
+        else
+            InsertOtherArea(stack, std::move(node));
+    }
+}

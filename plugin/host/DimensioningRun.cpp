@@ -1,0 +1,164 @@
+// One dimensioning run over the current selection: group it into one or two views, analyse each
+// view into its figure model, frame it, run the chosen method and then the enabled feature
+// passes. Everything made here is destroyed at the end; only the dimensions stay.
+#include "host/Startup.h"
+
+#include "features/FeatureDims.h"
+#include "figure/FeatureCollections.h"
+#include "figure/HoleCollection.h"
+#include "figure/VxStFigArea.h"
+#include "figure/VxStFigDimCoord.h"
+#include "layout/DimensionMethods.h"
+#include "layout/VxStFigDimPosition.h"
+#include "settings/DimSettings.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The figure model and frame of one view.
+struct ViewModel {
+    VxStFigDimCoord coord;
+    VxStFigRadiusStack radii;
+    VxStFigDiameterStack diameters;
+    VxStFigChamferStack chamfers;
+    VxStFigHoleStack holes;
+    VxStFigHoleDimDecimal holeDecimals;
+    VxStFigDimPosition frame;
+};
+
+std::unique_ptr<ViewModel> AnalysedView(VxStFigAreaNode& view) {
+    auto model = std::make_unique<ViewModel>();
+    const DimSettings& s = gDimSettings;
+    const int32_t decimals[10] = {s.m_DecimalPlace1, s.m_DecimalPlace2, s.m_DecimalPlace3,
+                                  s.m_DecimalPlace4, s.m_DecimalPlace5, s.m_DecimalPlace6,
+                                  s.m_DecimalPlace7, s.m_DecimalPlace8, s.m_DecimalPlace9,
+                                  s.m_DecimalPlace10};
+    for (int i = 0; i < 10; ++i) model->holeDecimals.mDecimalByCode[i] = decimals[i];
+    view.AnalyseView(model->coord, model->radii, model->diameters, model->chamfers, model->holes,
+                     model->holeDecimals);
+    return model;
+}
+
+// The ordinate origin of a single view: the picked reference point, or the chosen box corner.
+// A corner value the dialog does not offer takes the lower left corner.
+FigPoint SingleViewOrigin(const VxStFigDimCoord& coord) {
+    const DimSettings& s = gDimSettings;
+    if (s.mIsMethod4OriginPt != 0) return FigPoint{FirstReferencePoint[0], FirstReferencePoint[1]};
+    switch (s.m_Method4_OriginPt_0) {
+    case 1: return FigPoint{coord.MaxX(), coord.MinY()};
+    case 2: return FigPoint{coord.MaxX(), coord.MaxY()};
+    case 3: return FigPoint{coord.MinX(), coord.MaxY()};
+    default: return FigPoint{coord.MinX(), coord.MinY()};
+    }
+}
+
+// The feature passes in their fixed order; each pass handles the views in the order given.
+void RunFeaturePasses(const std::vector<ViewModel*>& order) {
+    const DimSettings& s = gDimSettings;
+    if (s.mIsChamferDim)
+        for (ViewModel* v : order) ChamferDims(v->chamfers, v->frame);
+    if (s.mIsFilletDim || s.mIsArcDim)
+        for (ViewModel* v : order) RadiusDims(v->radii, v->frame);
+    if (s.mIsCircleDim)
+        for (ViewModel* v : order) DiameterDims(v->diameters, v->frame);
+    if (s.mIsHoleDim)
+        for (ViewModel* v : order) HoleDims(v->holes, v->frame);
+}
+
+void RunOneView(VxStFigAreaNode& view) {
+    const DimSettings& s = gDimSettings;
+    std::unique_ptr<ViewModel> m = AnalysedView(view);
+    m->frame.Init(m->coord.mBox, 1.0, 1.5);
+
+    CoordinateList doneX, doneY;
+    switch (s.Method) {
+    case 1:
+        OverallDims(m->coord, doneX, doneY, m->frame, 1, 0);
+        break;
+    case 2:
+        StepDims(m->coord, doneX, doneY, m->frame, 1, 0);
+        break;
+    case 3:
+        if (s.mIsAbsolutePosition)
+            SerialDimsAbsolute(m->coord, doneX, doneY, m->frame, s.m_Method3_UpDown_0,
+                               s.m_Method3_LeftRight_0, s.m_Method3_UpDown_Dir_0,
+                               s.m_Method3_LeftRight_Dir_0);
+        else
+            SerialDims(m->coord, doneX, doneY, m->frame, s.m_Method3_UpDown_0,
+                       s.m_Method3_LeftRight_0, s.m_Method3_UpDown_Dir_0,
+                       s.m_Method3_LeftRight_Dir_0);
+        break;
+    default: {
+        FigPoint origin = SingleViewOrigin(m->coord);
+        m->coord.AddPoint(origin, 0, 0);
+        AxisDims(m->coord, doneX, doneY, m->frame, m->holeDecimals, origin,
+                 s.m_Method4_UpDown_0, s.m_Method4_LeftRight_0);
+        break;
+    }
+    }
+    RunFeaturePasses({m.get()});
+}
+
+void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second) {
+    const DimSettings& s = gDimSettings;
+    std::unique_ptr<ViewModel> m0 = AnalysedView(first);
+    std::unique_ptr<ViewModel> m1 = AnalysedView(second);
+    m0->frame.Init(m0->coord.mBox, s.mDimHeight, s.mDimGap);
+    m1->frame.Init(m1->coord.mBox, s.mDimHeight, s.mDimGap);
+
+    CoordPair coords{&m0->coord, &m1->coord};
+    FramePair frames{&m0->frame, &m1->frame};
+    CoordinateList doneX, doneY;
+    bool outFlag = false;
+    switch (s.Method) {
+    case 1:
+        OverallDimsTwoViews(coords, doneX, doneY, frames, outFlag);
+        break;
+    case 2:
+        StepDimsTwoViews(coords, doneX, doneY, frames, outFlag);
+        break;
+    case 3:
+        if (s.mIsAbsolutePosition)
+            SerialDimsAbsoluteTwoViews(coords, doneX, doneY, frames, outFlag);
+        else
+            SerialDimsTwoViews(coords, doneX, doneY, frames, outFlag);
+        break;
+    default:
+        AxisDimsTwoViews(coords, doneX, doneY, frames,
+                         HoleDecimalsPair{&m0->holeDecimals, &m1->holeDecimals}, outFlag);
+        break;
+    }
+    if (outFlag)
+        RunFeaturePasses({m1.get(), m0.get()});
+    else
+        RunFeaturePasses({m0.get(), m1.get()});
+}
+
+}  // namespace
+
+void DimensioningRun() {
+    VxStFigAreaStack views;
+    GroupIntoViews(views, &SelectionTable[1], SelectionCount);
+
+    switch (views.mNodes.size()) {
+    case 1:
+        RunOneView(*views.mNodes.back());
+        break;
+    case 2: {
+        // View 0 is the oldest node (the tail), view 1 the one before it.
+        VxStFigAreaNode* view0 = views.mNodes.back().get();
+        VxStFigAreaNode* view1 = views.mNodes.front().get();
+        if (!view0 || !view1) {
+            VexDlgMessageBox(L"메모리할당이 잘못 되었습니다.");
+            break;
+        }
+        RunTwoViews(*view0, *view1);
+        break;
+    }
+    default:
+        VexDlgMessageBox(L"투영면은 2개까지 선택하실수 있습니다.(error=1)");
+        break;
+    }
+}
