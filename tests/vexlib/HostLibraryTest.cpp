@@ -1,0 +1,279 @@
+// The stand-in host library: what every other test stands on must behave like the host.
+#include "VexHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace vex;
+
+namespace {
+
+class HostLibrary : public ::testing::Test {
+protected:
+    void SetUp() override { ResetHost(); }
+    Host& host() { return TheHost(); }
+
+    int32_t Square(double x, double y, double size, int32_t owner = 1) {
+        SegmentSpec spec;
+        spec.closed = true;
+        spec.owner = owner;
+        Point a{x, y}, b{x + size, y}, c{x + size, y + size}, d{x, y + size};
+        spec.elements = {LineFigure(a, b), LineFigure(b, c), LineFigure(c, d), LineFigure(d, a)};
+        return host().AddSegment(spec);
+    }
+};
+
+int32_t gExecuted = 0;
+int32_t gReadyCalls = 0;
+int32_t ExecuteReturning2(int32_t code, int32_t) {
+    gExecuted = code;
+    return 2;
+}
+int32_t Ready() {
+    ++gReadyCalls;
+    return 0;
+}
+int32_t RejectOwner2(int32_t owner, int32_t id) { return VexElmGetType(owner, id) == 0 && owner != 2; }
+
+}  // namespace
+
+// Figures are only answered for the owner that holds them; the chain walks both ways.
+TEST_F(HostLibrary, ElementChainAndOwnerCheck) {
+    int32_t seg = Square(0, 0, 10, 7);
+    int32_t head = VexSgmGetHeadElementId(seg);
+    int32_t tail = VexSgmGetTailElementId(seg);
+    EXPECT_EQ(VexSgmGetElementCount(seg), 4);
+    EXPECT_EQ(VexElmGetPrevElementId(head), -1);
+    EXPECT_EQ(VexElmGetNextElementId(tail), -1);
+    EXPECT_EQ(VexElmGetPrevElementId(VexElmGetNextElementId(head)), head);
+    EXPECT_EQ(VexElmGetSegment(tail), seg);
+
+    VexFigure f{};
+    EXPECT_EQ(VexFigGetFigure(HostIdPair{7, head}, &f), 0);
+    EXPECT_EQ(f.kind, VEX_FIG_LINE);
+    EXPECT_EQ(f.u.line.x2, 10.0);
+    EXPECT_EQ(VexFigGetFigure(HostIdPair{1, head}, &f), -1);
+
+    VexFigure records[3];
+    EXPECT_EQ(VexFigGetFigure2(HostIdPair{7, seg}, records, 3), 3);
+    EXPECT_EQ(VexFigGetFigure2(HostIdPair{1, seg}, records, 3), -1);
+}
+
+// The window pick keeps what lies inside the window and what the compare callback accepts, in
+// creation order; dimension segments are never picked.
+TEST_F(HostLibrary, WindowPickFiltersAndKeepsOrder) {
+    int32_t a = Square(0, 0, 10);
+    int32_t b = Square(50, 0, 10, 2);
+    int32_t c = Square(100, 0, 10);
+    VexSgmCreateSegment(1, 0);
+    EXPECT_EQ(host().WindowPick(), 3);
+    EXPECT_EQ(host().WindowPick(Box{-1, -1, 60, 11}), 2);
+    VexEvtSetCompareFunction(RejectOwner2);
+    ASSERT_EQ(host().WindowPick(), 2);
+    int32_t sel = VexIddOpenSelIdData(1);
+    int32_t rec[2];
+    ASSERT_EQ(VexIddGetHeadSelIdData(sel, rec), 0);
+    EXPECT_EQ(rec[0], a);
+    EXPECT_EQ(rec[1], 1);
+    ASSERT_EQ(VexIddGetNextSelIdData(sel, rec), 0);
+    EXPECT_EQ(rec[0], c);
+    EXPECT_EQ(VexIddGetNextSelIdData(sel, rec), -1);
+    (void)b;
+}
+
+// A status of 2 makes the host call the ready callback that was registered; a picked point is
+// answered by VexEvtGetPoint only during its own event.
+TEST_F(HostLibrary, EventsReadyAndPoints) {
+    VexCtlSetExecuteFunc(ExecuteReturning2, L"");
+    VexCtlSetReadyFunc(Ready, L"");
+    gReadyCalls = 0;
+    EXPECT_EQ(host().SendEvent(7), 2);
+    EXPECT_EQ(gExecuted, 7);
+    EXPECT_EQ(gReadyCalls, 1);
+    EXPECT_EQ(host().SendEvent(0), 2);
+    EXPECT_EQ(gReadyCalls, 1);  // the ready callback is used once
+
+    double p[2] = {0, 0};
+    EXPECT_EQ(VexEvtGetPoint(0, kPointEventArg, p), -1);
+    host().SendPoint(Point{3, 4});
+    EXPECT_EQ(VexEvtGetPoint(0, kPointEventArg, p), -1);  // the point belonged to that event
+}
+
+// The failure plan: the nth call from now fails once; every call fails until cleared.
+TEST_F(HostLibrary, FailurePlan) {
+    int32_t seg = VexSgmCreateSegment(1, 0);
+    DimLineData d{};
+    host().FailCall("VexDimCreateLineLength", 2);
+    EXPECT_NE(VexDimCreateLineLength(seg, &d), -1);
+    EXPECT_EQ(VexDimCreateLineLength(seg, &d), -1);
+    EXPECT_NE(VexDimCreateLineLength(seg, &d), -1);
+    host().FailEveryCall("VexSgmChangeLayer");
+    EXPECT_EQ(VexSgmChangeLayer(seg, 3), -1);
+    EXPECT_EQ(VexSgmChangeLayer(seg, 3), -1);
+    host().ClearFailures();
+    EXPECT_EQ(VexSgmChangeLayer(seg, 3), 0);
+    EXPECT_EQ(host().CallCount("VexDimCreateLineLength"), 3);
+}
+
+// A projection change that hands out a new id moves the segment, its elements and its hole.
+TEST_F(HostLibrary, ProjectionChangeWithNewId) {
+    int32_t seg = Square(0, 0, 10);
+    HoleSpec hole;
+    hole.segments = {seg};
+    hole.steps = {{101, 6.6}};
+    int32_t holeId = host().AddHole(hole);
+    int32_t head = VexSgmGetHeadElementId(seg);
+
+    EXPECT_EQ(VexSgmChangeProjection(seg, 6), seg);
+    host().SetProjectionGivesNewId(true);
+    int32_t fresh = VexSgmChangeProjection(seg, 6);
+    EXPECT_NE(fresh, seg);
+    EXPECT_EQ(VexSgmGetType(seg), -1);
+    EXPECT_EQ(VexSgmGetType(fresh), 0);
+    EXPECT_EQ(host().FindSegment(fresh)->projection, 6);
+    EXPECT_EQ(VexElmGetSegment(head), fresh);
+    EXPECT_EQ(VexHolGetHoleId(HostIdPair{1, fresh}), holeId);
+    EXPECT_EQ(VexHolGetHoleId(HostIdPair{1, seg}), -1);
+}
+
+// Hole records are host blocks: released on free, the text amended by copy, same holes listed.
+TEST_F(HostLibrary, HoleRecordsAndSameHoleSearch) {
+    int32_t s1 = Square(0, 0, 10), s2 = Square(20, 0, 10), s3 = Square(40, 0, 10);
+    int32_t h1 = host().AddHole({0, L"Ø6.6", {{101, 6.6}}, {s1}, ""});
+    int32_t h2 = host().AddHole({0, L"Ø6.6", {{101, 6.6}}, {s2}, ""});
+    int32_t h3 = host().AddHole({1, L"M6", {{401, 5.0}, {101, 6.0}}, {s3}, ""});
+
+    HoleData rec{};
+    ASSERT_EQ(VexHolGetHoleData(h3, &rec), 0);
+    EXPECT_EQ(rec.status, 1);
+    ASSERT_EQ(rec.machiningCount, 2);
+    EXPECT_EQ(rec.machining[1].code, 101);
+    EXPECT_DOUBLE_EQ(rec.machining[0].diameter, 5.0);
+    EXPECT_STREQ(rec.text, L"M6");
+    wchar_t mine[] = L"M6_DORVAN";
+    wchar_t* original = rec.text;
+    rec.text = mine;
+    EXPECT_EQ(VexHolAmendHoleData(h3, &rec), 0);
+    rec.text = original;
+    EXPECT_EQ(host().OutstandingBlocks(), 1);
+    VexHoleFreeHoleData(&rec);
+    EXPECT_EQ(host().OutstandingBlocks(), 0);
+    EXPECT_EQ(host().FindHole(h3)->text, L"M6_DORVAN");
+
+    int32_t* list = nullptr;
+    ASSERT_EQ(VexHolSearchSameHole(h1, &list), 2);
+    EXPECT_EQ(list[0], h1);
+    EXPECT_EQ(list[1], h2);
+    VexMemFree(list);
+    EXPECT_EQ(host().OutstandingBlocks(), 0);
+
+    HostIdPair pairs[20];
+    ASSERT_EQ(VexHolGetHoleSegmentId(h2, pairs, 20), 1);
+    EXPECT_EQ(pairs[0].id, s2);
+}
+
+// Dimensions are elements of their own segments: measured, read back, amended and deleted.
+TEST_F(HostLibrary, DimensionLifecycle) {
+    int32_t seg = VexSgmCreateSegment(1, 0);
+    DimLineData d{};
+    d.x1 = 10;
+    d.y1 = 5;
+    d.x2 = 40;
+    d.y2 = 9;
+    d.offset = 3;
+    d.angle = 0.0;
+    int32_t dim = VexDimCreateLineLength(seg, &d);
+    ASSERT_GT(dim, 0);
+    EXPECT_EQ(VexElmGetSegment(dim), seg);
+    EXPECT_EQ(VexDimSetDecimalPlace(dim, 2), 0);
+    EXPECT_EQ(VexDimSetNote(dim, 1, L"4-", L""), 0);
+    EXPECT_EQ(VexDimSetMark(dim, 2), 0);
+    EXPECT_EQ(VexSgmChangeLayer(seg, 7), 0);
+
+    unsigned char block[160];
+    ASSERT_EQ(VexDimGetDimension(dim, block), 0);
+    DimLineData back;
+    std::memcpy(&back, block, sizeof back);
+    EXPECT_EQ(back.x2, 40.0);
+    back.offset = 9;
+    back.angle = 90.0;
+    EXPECT_EQ(VexDimAmendDimension(dim, &back), 0);
+
+    auto dims = host().Dimensions();
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(dims[0].line.offset, 9.0);
+    EXPECT_DOUBLE_EQ(dims[0].value, 4.0);  // vertical now: |9 - 5|
+    EXPECT_EQ(dims[0].decimals, 2);
+    EXPECT_EQ(dims[0].note, L"4-");
+    EXPECT_EQ(dims[0].mark, 2);
+    EXPECT_EQ(host().LayerOfDimension(dims[0]), 7);
+
+    EXPECT_EQ(VexElmDeleteElement(dim), 0);
+    EXPECT_TRUE(host().Dimensions().empty());
+    EXPECT_EQ(VexDimSetDecimalPlace(dim, 2), -1);
+}
+
+// Feature dimensions measure their element: leg, radius, diameter; a hole callout shows the
+// hole text and the count of marked holes.
+TEST_F(HostLibrary, FeatureDimensionValues) {
+    // The neighbours of the chamfer run to the corner (50, 0) it cuts off.
+    SegmentSpec plate;
+    plate.closed = true;
+    plate.elements = {LineFigure({0, 0}, {50, 0}), ChamferFigure({48, 0}, {50, 2}),
+                      LineFigure({50, 0}, {50, 30}), FilletFigure({45, 30}, {50, 30}, {45, 35}, false),
+                      LineFigure({45, 35}, {0, 35}), LineFigure({0, 35}, {0, 0})};
+    int32_t seg = host().AddSegment(plate);
+    const auto& els = host().FindSegment(seg)->elements;
+
+    SegmentSpec circle;
+    circle.elements = {CircleFigure({20, 20}, 3.3)};
+    circle.attributes = {kHoleAttribute};
+    int32_t c1 = host().AddSegment(circle);
+    circle.elements = {CircleFigure({30, 20}, 3.3)};
+    int32_t c2 = host().AddSegment(circle);
+    host().AddHole({0, L"Ø6.6_DORVAN", {{101, 6.6}}, {c1}, ""});
+    host().AddHole({0, L"Ø6.6_DORVAN", {{101, 6.6}}, {c2}, ""});
+
+    int32_t ds = VexSgmCreateSegment(1, 0);
+    DimChamferData ch{};
+    ch.element = els[1];
+    ch.owner = 1;
+    EXPECT_GT(VexDimCreateChamfer(ds, &ch), 0);
+    DimRadiusData r{};
+    r.kind = VEX_DIM_RADIUS;
+    r.element = els[3];
+    EXPECT_GT(VexDimCreateRadius(ds, &r), 0);
+    r.element = els[1];
+    EXPECT_EQ(VexDimCreateRadius(ds, &r), -1);  // not an arc
+    DimHoleData h{};
+    h.type = 30;
+    h.element = host().FindSegment(c2)->elements[0];
+    EXPECT_GT(VexDimCreateHoleDim(ds, &h), 0);
+
+    auto dims = host().Dimensions();
+    ASSERT_EQ(dims.size(), 3u);
+    EXPECT_NEAR(dims[0].value, 2.0, 1e-12);
+    EXPECT_NEAR(dims[1].value, 5.0, 1e-12);
+    EXPECT_NEAR(dims[2].value, 6.6, 1e-12);
+    EXPECT_EQ(dims[2].label, L"2-Ø6.6");
+}
+
+// The on-arc test follows the arc's direction.
+TEST_F(HostLibrary, OnArcFollowsDirection) {
+    VexFigure ccw = ArcFigure({0, 0}, {10, 0}, {0, 10}, false);
+    VexFigure cw = ArcFigure({0, 0}, {10, 0}, {0, 10}, true);
+    double up[2] = {0, 10}, left[2] = {-10, 0}, diag[2] = {10 / std::sqrt(2.0), 10 / std::sqrt(2.0)};
+    double off[2] = {3, 3};
+    EXPECT_EQ(VexAriOnchkArc(&ccw, diag), 2);
+    EXPECT_NE(VexAriOnchkArc(&ccw, left), 2);
+    EXPECT_EQ(VexAriOnchkArc(&cw, left), 2);
+    EXPECT_NE(VexAriOnchkArc(&cw, diag), 2);
+    EXPECT_EQ(VexAriOnchkArc(&cw, up), 2);
+    EXPECT_NE(VexAriOnchkArc(&ccw, off), 2);
+    auto box = TheHost().SegmentExtentOf(TheHost().AddSegment(SegmentSpec{0, {}, false, 0, 1, {cw}}));
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->minX, -10, 1e-12);
+    EXPECT_NEAR(box->minY, -10, 1e-12);
+}
