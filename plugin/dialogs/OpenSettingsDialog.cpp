@@ -1,4 +1,16 @@
-// Placeholder until the settings dialogs land: the confirm code opens nothing yet.
+// The confirm code's settings dialog: run with the plug-in's resources current; after OK the
+// dialog's values are stored and the settings record is loaded again from the store.
 #include "dialogs/OpenSettingsDialog.h"
 
-void OpenSettingsDialog() {}
+#include "dialogs/MensorApp.h"
+#include "dialogs/MensorDlg.h"
+#include "settings/SettingsStore.h"
+
+void OpenSettingsDialog() {
+    MensorModuleState moduleState;
+    MensorDlg dialog;
+    if (dialog.DoModal() == dk::IDOK) {
+        dialog.SaveToRegistry();
+        LoadSettings();
+    }
+}

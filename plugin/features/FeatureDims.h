@@ -27,3 +27,15 @@ SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& gr
 SlotChoice PlaceLeaderText(VxStFigDimPosition& frame, const std::vector<double>& centerX,
                            const std::vector<double>& centerY, int32_t arrange,
                            double alphaDegrees);
+
+// The host circle element that draws a hole's largest step, within 0.1 of its radius.
+struct HoleCircle {
+    bool found = false;
+    int32_t ownerId = 0;
+    int32_t elementId = 0;
+};
+HoleCircle FindHoleCircle(int32_t holeId);
+// Append "_DORVAN" to the text of every hole of the group, and take one trailing "_DORVAN" off
+// again; false as soon as the host refuses a read or a write.
+bool AddHoleMarker(const VxStFigHoleNode& group);
+bool RemoveHoleMarker(const VxStFigHoleNode& group);

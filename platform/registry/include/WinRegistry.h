@@ -29,6 +29,8 @@ typedef long LSTATUS;
 #define KEY_ALL_ACCESS 0xF003Fu
 #define REG_OPTION_NON_VOLATILE 0u
 #define REG_SZ 1u
+#define REG_CREATED_NEW_KEY 1u
+#define REG_OPENED_EXISTING_KEY 2u
 
 LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, uint32_t options, uint32_t access,
                       HKEY* result);

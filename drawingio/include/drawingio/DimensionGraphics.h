@@ -1,0 +1,63 @@
+// How a dimension the plug-in created is drawn: its shown text (count note, decimals, "R",
+// "Ø", "C"), its definition points as DXF states them, and the lines, arrow heads and text
+// placement of the picture. The DXF writer puts this geometry into each dimension's block and
+// the SVG writer draws it, so both show the same.
+#pragma once
+
+#include "drawingio/DxfDrawing.h"
+
+#include "VexHost.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace drawingio {
+
+struct DimSizes {
+    double text = 2.5;      // text height in drawing units (host text height ÷ scale)
+    double arrow = 2.5;
+    double extOffset = 0.6; // gap between the measured point and its extension line
+    double extBeyond = 1.25;
+    double gap = 0.6;       // between a line and its text
+};
+DimSizes SizesOfHost(const vex::Host& host);
+
+enum class TextAnchor { BottomCentre, BottomLeft, BottomRight, MiddleLeft, MiddleRight };
+
+struct DimLabel {
+    std::wstring text;
+    Vec2 at;                // anchor point
+    double rotation = 0.0;  // radians
+    TextAnchor anchor = TextAnchor::BottomCentre;
+    Vec2 middle;            // the text's middle point (DXF group 11)
+};
+
+enum class DimForm { Linear, OrdinateX, OrdinateY, Radius, Diameter, Leader };
+
+struct DimGraphic {
+    vex::DimensionKind kind = vex::DimensionKind::Linear;
+    DimForm form = DimForm::Linear;
+    int32_t id = -1;
+    int32_t layer = 0;          // host layer of the dimension's segment
+    double measurement = 0.0;   // what the host measured
+    DimLabel label;
+    // Definition points: linear 10 (on the dimension line), 13, 14; ordinate 10 (origin),
+    // 13 (feature), 14 (leader end); radius 10 (centre), 15 (on the arc); diameter 10, 15 (the
+    // two ends of the diameter).
+    Vec2 p10, p13, p14, p15;
+    double angle = 0.0;         // linear: degrees, 0 or 90
+    double leaderLength = 0.0;  // radius and diameter
+    std::vector<Vec2> leader;   // leaders: arrow point, text point, shoulder end
+    std::vector<std::array<Vec2, 2>> lines;
+    std::vector<std::array<Vec2, 3>> arrows;  // filled triangles, tip first
+};
+
+// The shown value: fixed decimals when the plug-in set them, else up to four, trimmed.
+std::wstring FormatValue(double value, std::optional<int32_t> decimals);
+
+std::vector<DimGraphic> DimensionGraphics(const vex::Host& host);
+DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const DimSizes& sizes);
+
+}  // namespace drawingio

@@ -1,0 +1,181 @@
+// A DXF drawing as the reader holds it: the file text itself (the writer splices into it), the
+// entities of the model space and of the blocks as the file states them, the layer table, the
+// header values that matter, and where in the text new tables, blocks and entities go.
+// ExpandDrawing turns the raw entities into world-coordinate shapes with blocks expanded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace drawingio {
+
+struct Vec2 {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+enum class EntityKind : uint8_t {
+    Line,
+    Arc,
+    Circle,
+    Point,
+    Polyline,   // LWPOLYLINE, or POLYLINE with its VERTEX entities
+    Text,       // TEXT and MTEXT
+    Insert,
+    Dimension,  // an existing dimension: drawn from its block, not analysed
+    Other,      // hatches, splines, ellipses, ...: kept in the file, not analysed
+};
+
+inline constexpr int32_t kByLayer = -1;  // linetype index of BYLAYER (or no linetype given)
+inline constexpr int32_t kByBlock = -2;
+
+struct PolyVertex {
+    Vec2 p;
+    double bulge = 0.0;
+};
+
+// One entity as the file states it, in its own coordinate system.
+struct RawEntity {
+    EntityKind kind = EntityKind::Other;
+    bool paperSpace = false;
+    bool closed = false;         // polylines
+    bool mirrored = false;       // extrusion (0, 0, -1): x of the object coordinates flips
+    bool tilted = false;         // extrusion neither +Z nor -Z: not a plan entity
+    bool mtext = false;          // texts: MTEXT rather than TEXT
+    int16_t colour = 256;        // 256 BYLAYER, 0 BYBLOCK
+    int32_t layer = 0;           // index into DxfDrawing::names
+    int32_t linetype = kByLayer; // index into names, or kByLayer / kByBlock
+    int32_t line = 0;            // source line of the entity's "0" group
+    Vec2 p1;                     // line start, centre, point, insertion, text point
+    Vec2 p2;                     // line end, text alignment point
+    double radius = 0.0;
+    double angle1 = 0.0;         // arc start (degrees), text and insert rotation
+    double angle2 = 0.0;         // arc end (degrees)
+    Vec2 scale{1.0, 1.0};        // insert scale
+    double height = 0.0;         // text height
+    int16_t halign = 0, valign = 0;  // TEXT 72/73; MTEXT attachment in halign
+    int16_t columns = 1, rows = 1;
+    double columnSpacing = 0.0, rowSpacing = 0.0;
+    int32_t name = -1;           // insert and dimension: block name index
+    int32_t text = -1;           // index into DxfDrawing::texts
+    uint32_t firstVertex = 0;    // polylines: range in DxfDrawing::vertices
+    uint32_t vertexCount = 0;
+};
+
+struct Layer {
+    int32_t name = 0;
+    int32_t linetype = kByLayer;
+    int16_t colour = 7;  // negative: layer off
+};
+
+struct Block {
+    int32_t name = 0;
+    Vec2 base;
+    uint32_t first = 0;  // range in DxfDrawing::entities
+    uint32_t count = 0;
+};
+
+// A place in the text where the writer inserts, or a value it replaces: [begin, end).
+struct TextSpan {
+    size_t begin = std::string_view::npos;
+    size_t end = std::string_view::npos;
+    bool Found() const { return begin != std::string_view::npos; }
+};
+
+struct SpliceMap {
+    TextSpan headerSection;   // "0 SECTION" of HEADER .. past its "0 ENDSEC"
+    size_t headerEnd = std::string_view::npos;    // its "0 ENDSEC" pair
+    TextSpan handseedValue, dimtxtValue, dimaszValue;  // the value pairs of those variables
+    size_t tablesEnd = std::string_view::npos;    // "0 ENDSEC" of TABLES
+    size_t layerTableEnd = std::string_view::npos;   // "0 ENDTAB" of LAYER
+    size_t blockRecordTableEnd = std::string_view::npos;
+    size_t blocksBegin = std::string_view::npos;  // "0 SECTION" of BLOCKS
+    size_t blocksEnd = std::string_view::npos;    // "0 ENDSEC" of BLOCKS
+    size_t entitiesBegin = std::string_view::npos;   // "0 SECTION" of ENTITIES
+    size_t entitiesEnd = std::string_view::npos;  // "0 ENDSEC" of ENTITIES
+    size_t eof = std::string_view::npos;          // "0 EOF"
+    std::string layerTableHandle, blockRecordTableHandle, modelSpaceHandle;
+    uint64_t maxHandle = 0;   // greatest handle met (groups 5 and 105)
+    int maxAnonymousDimension = 0;  // greatest n of a "*Dn" block
+};
+
+struct DxfDrawing {
+    std::string source;        // the file's text, unchanged
+    std::string path;
+    std::string version;       // $ACADVER, "AC1009" when the file states none
+    uint64_t handseed = 0;     // $HANDSEED; 0 when absent
+    bool crlf = false;         // the file's line ends
+    std::string currentLayer = "0";  // $CLAYER
+    std::string dimstyleVar;   // $DIMSTYLE
+    std::vector<std::string> names;   // interned layer, linetype and block names
+    std::vector<std::string> texts;   // text contents (as in the file, codes left in)
+    std::vector<PolyVertex> vertices;
+    std::vector<RawEntity> entities;  // blocks' entities first (in file order), then the model's
+    uint32_t modelFirst = 0, modelCount = 0;
+    std::vector<Layer> layers;
+    std::vector<Block> blocks;
+    std::vector<std::string> dimstyles;
+    std::vector<std::string> linetypes;  // names of the LTYPE table
+    SpliceMap splice;
+
+    int32_t Intern(std::string_view name);
+    const std::string& Name(int32_t index) const { return names[static_cast<size_t>(index)]; }
+    const Layer* FindLayer(int32_t name) const;
+    const Block* FindBlock(int32_t name) const;
+    // R2000 and later hold handles, owners and subclass markers on every object.
+    bool Modern() const { return version > "AC1009"; }
+    bool Utf8Text() const { return version >= "AC1021"; }
+
+    std::unordered_map<std::string, int32_t> nameIndex_;
+    std::unordered_map<int32_t, size_t> layerOfName_;
+    std::unordered_map<int32_t, size_t> blockOfName_;
+};
+
+// Reads an ASCII DXF file (R12 to current). On failure returns false with a message that names
+// the file and, where it can, the line; nothing of the drawing is to be used then.
+bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error);
+// The same for a text already in memory; path only names it in messages.
+bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
+                 std::string& error);
+
+// ---- world-coordinate shapes ----
+
+enum class ShapeKind : uint8_t { Line, Arc, Circle, Point, Text };
+
+struct Shape {
+    ShapeKind kind = ShapeKind::Line;
+    bool fromDimension = false;  // drawn by an existing dimension's block: never analysed
+    bool polylinePiece = false;
+    bool closedPolyline = false;
+    int32_t layer = 0;     // effective layer name index (blocks' layer 0 takes the insert's)
+    int32_t linetype = kByLayer;  // effective linetype name index, after BYLAYER / BYBLOCK
+    int16_t colour = 7;    // effective colour number
+    uint32_t source = 0;   // the model-space entity it comes from (file order)
+    uint32_t piece = 0;    // which piece of that entity (polylines, inserts)
+    uint32_t group = 0;    // pieces of one polyline share a group number
+    Vec2 a, b;             // line ends; point; text position
+    Vec2 centre;
+    double radius = 0.0;
+    double start = 0.0, end = 0.0;  // arcs: radians, counter-clockwise from start to end
+    double height = 0.0, rotation = 0.0;  // texts (rotation in radians)
+    int16_t halign = 0, valign = 0;
+    bool mtext = false;
+    int32_t text = -1;
+};
+
+struct ExpandResult {
+    std::vector<Shape> shapes;
+    int skipped = 0;  // shapes left out: tilted, or circles and arcs under a non-uniform scale
+};
+
+// The model space in world coordinates, blocks expanded, in file order.
+ExpandResult ExpandDrawing(const DxfDrawing& drawing);
+
+// The linetype name that governs a shape (its own, or its layer's), upper case.
+std::string EffectiveLinetype(const DxfDrawing& drawing, const Shape& shape);
+
+}  // namespace drawingio

@@ -1,0 +1,34 @@
+// Writes the dimensioned drawing: the input DXF text kept byte for byte, with the created
+// dimensions spliced in as real DIMENSION entities (each with its own "*D" block of drawn
+// geometry) and chamfer and hole callouts as leaders, new layers and handles where the file
+// needs them, and the header's dimension text and arrow sizes set to the host's text height.
+#pragma once
+
+#include "drawingio/DimensionGraphics.h"
+#include "drawingio/DxfDrawing.h"
+
+#include "VexHost.h"
+
+#include <string>
+#include <vector>
+
+namespace drawingio {
+
+struct DxfWriteSummary {
+    int dimensions = 0;  // DIMENSION entities written
+    int leaders = 0;     // chamfer and hole callouts
+    std::vector<std::string> notes;  // what the file's version cannot hold as asked
+};
+
+// The output text. The graphics are those of DimensionGraphics (same host).
+std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
+                                const DimSizes& sizes, DxfWriteSummary* summary = nullptr);
+
+// A new R12 drawing of what the host holds (for drawings that did not come from a DXF file):
+// outlines on layer "0", holes on "HOLE", centre lines on "CENTER" with the CENTER linetype.
+std::string NewDxfOfHost(const vex::Host& host);
+
+// Writes to a temporary file beside path and renames it over path.
+bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error);
+
+}  // namespace drawingio

@@ -1,0 +1,43 @@
+// Puts a DXF drawing into the stand-in host the way the host holds a drawing: contours chained
+// into segments, fillets and chamfers recognised at the corners of a chain, centre lines, free
+// circles, points, and holes with their machining steps, created in the order the window pick
+// then delivers them.
+#pragma once
+
+#include "drawingio/DxfDrawing.h"
+
+#include "VexHost.h"
+
+#include <string>
+
+namespace drawingio {
+
+struct BuildOptions {
+    bool cornerFeatures = true;  // recognise fillets and chamfers
+};
+
+struct BuildSummary {
+    int centreLines = 0;
+    int circles = 0;
+    int points = 0;
+    int holes = 0;
+    int contours = 0;
+    int fillets = 0;
+    int chamfers = 0;
+    int skipped = 0;  // shapes the host cannot hold (see ExpandDrawing)
+};
+
+BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& shapes,
+                              vex::Host& host, const BuildOptions& options);
+
+// The machining code a hole layer's name gives: the number after "HOLE", 101 when none.
+int32_t MachiningCodeOfLayer(const std::string& layer);
+// The host layer number of a DXF layer: its name when that is a decimal number, else 0.
+int32_t HostLayerOfName(const std::string& layer);
+// The text of a hole made from its steps, e.g. L"Ø6.6" or L"Ø6.6 / Ø11 C'B".
+std::wstring HoleTextOfSteps(const std::vector<vex::MachiningStep>& steps);
+
+bool IsHoleLayer(const std::string& layer);
+bool IsCentreLine(const std::string& layer, const std::string& linetype);
+
+}  // namespace drawingio

@@ -1,0 +1,592 @@
+// Reads an ASCII DXF file into a DxfDrawing with our own tokenizer: sections, the LAYER, LTYPE,
+// DIMSTYLE and BLOCK_RECORD tables, the blocks and the entities. It records where the writer
+// may splice new groups, and rejects what is not DXF, is truncated, or holds a malformed value
+// in a group it reads, naming the line.
+#include "drawingio/DxfDrawing.h"
+#include "drawingio/DxfTokenizer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace drawingio {
+
+int32_t DxfDrawing::Intern(std::string_view name) {
+    std::string key(name);
+    auto it = nameIndex_.find(key);
+    if (it != nameIndex_.end()) return it->second;
+    int32_t index = static_cast<int32_t>(names.size());
+    names.push_back(key);
+    nameIndex_.emplace(std::move(key), index);
+    return index;
+}
+
+const Layer* DxfDrawing::FindLayer(int32_t name) const {
+    auto it = layerOfName_.find(name);
+    return it == layerOfName_.end() ? nullptr : &layers[it->second];
+}
+
+const Block* DxfDrawing::FindBlock(int32_t name) const {
+    auto it = blockOfName_.find(name);
+    return it == blockOfName_.end() ? nullptr : &blocks[it->second];
+}
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+uint64_t ParseHandle(std::string_view text) {
+    text = TrimBlanks(text);
+    uint64_t v = 0;
+    if (text.empty() || text.size() > 16) return 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return 0;
+        v = v * 16 + static_cast<uint64_t>(d);
+    }
+    return v;
+}
+
+class Reader {
+public:
+    Reader(DxfDrawing& d) : d_(d), tok_(d.source) {}
+
+    bool Run();
+    std::string error;
+
+private:
+    bool Fail(int line, const std::string& what) {
+        error = line > 0 ? "line " + std::to_string(line) + ": " + what : what;
+        return false;
+    }
+    bool TokenFailed() { return Fail(0, tok_.Error()); }
+    bool Next(DxfPair& p) {
+        if (tok_.Next(p)) {
+            if (p.code == 5 || p.code == 105) d_.splice.maxHandle =
+                std::max(d_.splice.maxHandle, ParseHandle(p.value));
+            return true;
+        }
+        return false;
+    }
+    bool Real(const DxfPair& p, double& out) {
+        auto v = ParseReal(p.value);
+        if (!v) return Fail(p.line, "number expected for group " + std::to_string(p.code) +
+                                        ", found \"" + std::string(TrimBlanks(p.value).substr(0, 40)) + "\"");
+        out = *v;
+        return true;
+    }
+    bool Int(const DxfPair& p, int64_t& out) {
+        auto v = ParseInteger(p.value);
+        if (!v) {
+            // Some writers put reals into integer groups; accept integral ones.
+            auto r = ParseReal(p.value);
+            if (r && *r == static_cast<double>(static_cast<int64_t>(*r))) {
+                out = static_cast<int64_t>(*r);
+                return true;
+            }
+            return Fail(p.line, "integer expected for group " + std::to_string(p.code) +
+                                    ", found \"" + std::string(TrimBlanks(p.value).substr(0, 40)) + "\"");
+        }
+        out = *v;
+        return true;
+    }
+    // Reads the pairs up to the next code 0, which is left for the caller.
+    template <typename F>
+    bool Groups(F&& f) {
+        DxfPair p;
+        while (true) {
+            if (!tok_.Peek(p)) return !tok_.Error().empty() ? TokenFailed() : UnexpectedEnd();
+            if (p.code == 0) return true;
+            Next(p);
+            if (!f(p)) return false;
+        }
+    }
+    bool UnexpectedEnd() {
+        return Fail(0, "the file ends inside section " + section_ + " (truncated)");
+    }
+
+    bool Header();
+    bool Tables();
+    bool Table(const DxfPair& head);
+    bool BlocksSection();
+    bool EntitiesSection();
+    bool SkipSection();
+    bool Entity(const DxfPair& head, bool inBlock);
+    bool EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw);
+
+    DxfDrawing& d_;
+    DxfTokenizer tok_;
+    std::string section_;
+    int32_t openPolyline_ = -1;  // index of a POLYLINE still collecting VERTEX entities
+};
+
+bool Reader::Run() {
+    if (IsBinaryDxf(d_.source)) return Fail(0, "binary DXF is not read, only ASCII DXF");
+    d_.crlf = d_.source.find("\r\n") != std::string::npos &&
+              d_.source.find("\r\n") <= d_.source.find('\n');
+    DxfPair p;
+    bool any = false;
+    while (true) {
+        if (!Next(p)) {
+            if (!tok_.Error().empty()) return any ? TokenFailed() : Fail(0, "not an ASCII DXF file (" + tok_.Error() + ")");
+            if (!any) return Fail(0, "not a DXF file: it holds no section");
+            return true;  // a file that ends after its last ENDSEC without EOF is still whole
+        }
+        if (p.code == 999) continue;
+        if (p.code != 0) {
+            if (!any) return Fail(0, "not a DXF file: it does not start with a SECTION");
+            return Fail(p.line, "SECTION or EOF expected");
+        }
+        std::string_view v = TrimBlanks(p.value);
+        if (v == "EOF") {
+            d_.splice.eof = p.begin;
+            return true;
+        }
+        if (v != "SECTION") {
+            if (!any) return Fail(0, "not a DXF file: it does not start with a SECTION");
+            return Fail(p.line, "SECTION or EOF expected, found \"" + std::string(v.substr(0, 40)) + "\"");
+        }
+        size_t sectionBegin = p.begin;
+        DxfPair name;
+        if (!Next(name)) return !tok_.Error().empty() ? TokenFailed() : Fail(p.line, "the file ends after SECTION (truncated)");
+        if (name.code != 2) return Fail(name.line, "section name (group 2) expected");
+        any = true;
+        section_ = std::string(TrimBlanks(name.value));
+        bool ok;
+        if (section_ == "HEADER") {
+            d_.splice.headerSection.begin = sectionBegin;
+            ok = Header();
+            d_.splice.headerSection.end = d_.splice.headerEnd;
+        } else if (section_ == "TABLES") ok = Tables();
+        else if (section_ == "BLOCKS") {
+            d_.splice.blocksBegin = sectionBegin;
+            ok = BlocksSection();
+        }
+        else if (section_ == "ENTITIES") {
+            d_.splice.entitiesBegin = sectionBegin;
+            ok = EntitiesSection();
+        } else ok = SkipSection();
+        if (!ok) return false;
+    }
+}
+
+bool Reader::SkipSection() {
+    DxfPair p;
+    while (Next(p)) {
+        if (p.code == 0 && TrimBlanks(p.value) == "ENDSEC") return true;
+        if (p.code == 0 && TrimBlanks(p.value) == "EOF") break;
+    }
+    if (!tok_.Error().empty()) return TokenFailed();
+    return UnexpectedEnd();
+}
+
+bool Reader::Header() {
+    DxfPair p;
+    std::string var;
+    while (Next(p)) {
+        if (p.code == 0) {
+            if (TrimBlanks(p.value) == "ENDSEC") {
+                d_.splice.headerEnd = p.begin;
+                if (d_.version.empty()) d_.version = "AC1009";
+                return true;
+            }
+            return Fail(p.line, "ENDSEC expected in HEADER");
+        }
+        if (p.code == 9) {
+            var = std::string(TrimBlanks(p.value));
+            continue;
+        }
+        std::string_view v = TrimBlanks(p.value);
+        if (var == "$ACADVER" && p.code == 1) d_.version = std::string(v);
+        else if (var == "$HANDSEED" && p.code == 5) {
+            d_.handseed = ParseHandle(v);
+            d_.splice.handseedValue = {p.begin, p.end};
+        } else if (var == "$CLAYER" && p.code == 8) d_.currentLayer = std::string(v);
+        else if (var == "$DIMSTYLE" && p.code == 2) d_.dimstyleVar = std::string(v);
+        else if (var == "$DIMTXT" && p.code == 40) d_.splice.dimtxtValue = {p.begin, p.end};
+        else if (var == "$DIMASZ" && p.code == 40) d_.splice.dimaszValue = {p.begin, p.end};
+    }
+    if (!tok_.Error().empty()) return TokenFailed();
+    return UnexpectedEnd();
+}
+
+bool Reader::Tables() {
+    DxfPair p;
+    while (Next(p)) {
+        if (p.code != 0) continue;
+        std::string_view v = TrimBlanks(p.value);
+        if (v == "ENDSEC") {
+            d_.splice.tablesEnd = p.begin;
+            return true;
+        }
+        if (v == "TABLE") {
+            if (!Table(p)) return false;
+            continue;
+        }
+        if (v == "EOF") break;
+    }
+    if (!tok_.Error().empty()) return TokenFailed();
+    return UnexpectedEnd();
+}
+
+bool Reader::Table(const DxfPair&) {
+    std::string table;
+    std::string tableHandle;
+    bool ok = Groups([&](const DxfPair& p) {
+        if (p.code == 2) table = std::string(TrimBlanks(p.value));
+        if (p.code == 5) tableHandle = std::string(TrimBlanks(p.value));
+        return true;
+    });
+    if (!ok) return false;
+    if (table == "LAYER") d_.splice.layerTableHandle = tableHandle;
+    if (table == "BLOCK_RECORD") d_.splice.blockRecordTableHandle = tableHandle;
+    DxfPair p;
+    while (Next(p)) {
+        // p is a code 0 pair: an entry or ENDTAB.
+        std::string_view v = TrimBlanks(p.value);
+        if (v == "ENDTAB") {
+            if (table == "LAYER") d_.splice.layerTableEnd = p.begin;
+            if (table == "BLOCK_RECORD") d_.splice.blockRecordTableEnd = p.begin;
+            return true;
+        }
+        if (v == "ENDSEC" || v == "EOF" || v == "TABLE")
+            return Fail(p.line, "ENDTAB expected in table " + table);
+        std::string name, handle, linetype;
+        int64_t colour = 7;
+        ok = Groups([&](const DxfPair& g) {
+            switch (g.code) {
+            case 2: name = std::string(TrimBlanks(g.value)); break;
+            case 5: handle = std::string(TrimBlanks(g.value)); break;
+            case 6: linetype = std::string(TrimBlanks(g.value)); break;
+            case 62: return Int(g, colour);
+            default: break;
+            }
+            return true;
+        });
+        if (!ok) return false;
+        if (v == "LAYER" && table == "LAYER") {
+            Layer layer;
+            layer.name = d_.Intern(name);
+            layer.linetype = linetype.empty() ? kByLayer : d_.Intern(linetype);
+            layer.colour = static_cast<int16_t>(std::clamp<int64_t>(colour, -256, 256));
+            if (!d_.layerOfName_.count(layer.name)) {
+                d_.layerOfName_[layer.name] = d_.layers.size();
+                d_.layers.push_back(layer);
+            }
+        } else if (v == "LTYPE") {
+            d_.linetypes.push_back(name);
+        } else if (v == "DIMSTYLE") {
+            d_.dimstyles.push_back(name);
+        } else if (v == "BLOCK_RECORD") {
+            if (EqualNoCase(name, "*Model_Space")) d_.splice.modelSpaceHandle = handle;
+        }
+    }
+    if (!tok_.Error().empty()) return TokenFailed();
+    return UnexpectedEnd();
+}
+
+bool Reader::BlocksSection() {
+    DxfPair p;
+    int32_t open = -1;  // index of the block being read
+    while (Next(p)) {
+        if (p.code != 0) continue;
+        std::string_view v = TrimBlanks(p.value);
+        if (v == "ENDSEC") {
+            if (open >= 0) return Fail(p.line, "ENDBLK expected before ENDSEC");
+            d_.splice.blocksEnd = p.begin;
+            return true;
+        }
+        if (v == "EOF") break;
+        if (v == "BLOCK") {
+            if (open >= 0) return Fail(p.line, "BLOCK inside a block (ENDBLK missing)");
+            Block b;
+            std::string name;
+            bool ok = Groups([&](const DxfPair& g) {
+                if (g.code == 2) name = std::string(TrimBlanks(g.value));
+                else if (g.code == 10) return Real(g, b.base.x);
+                else if (g.code == 20) return Real(g, b.base.y);
+                return true;
+            });
+            if (!ok) return false;
+            b.name = d_.Intern(name);
+            b.first = static_cast<uint32_t>(d_.entities.size());
+            if (name.size() > 2 && (name[0] == '*') && (name[1] == 'D' || name[1] == 'd')) {
+                auto n = ParseInteger(std::string_view(name).substr(2));
+                if (n && *n > d_.splice.maxAnonymousDimension && *n < (1 << 30))
+                    d_.splice.maxAnonymousDimension = static_cast<int>(*n);
+            }
+            open = static_cast<int32_t>(d_.blocks.size());
+            d_.blocks.push_back(b);
+            continue;
+        }
+        if (v == "ENDBLK") {
+            if (open < 0) return Fail(p.line, "ENDBLK without BLOCK");
+            if (!Groups([](const DxfPair&) { return true; })) return false;
+            Block& b = d_.blocks[static_cast<size_t>(open)];
+            b.count = static_cast<uint32_t>(d_.entities.size()) - b.first;
+            d_.blockOfName_.emplace(b.name, static_cast<size_t>(open));
+            open = -1;
+            openPolyline_ = -1;
+            continue;
+        }
+        if (open < 0) return Fail(p.line, "entity " + std::string(v.substr(0, 40)) + " outside a block");
+        if (!Entity(p, true)) return false;
+    }
+    if (!tok_.Error().empty()) return TokenFailed();
+    return UnexpectedEnd();
+}
+
+bool Reader::EntitiesSection() {
+    d_.modelFirst = static_cast<uint32_t>(d_.entities.size());
+    openPolyline_ = -1;
+    DxfPair p;
+    while (Next(p)) {
+        if (p.code != 0) return Fail(p.line, "entity (group 0) expected");
+        std::string_view v = TrimBlanks(p.value);
+        if (v == "ENDSEC") {
+            d_.splice.entitiesEnd = p.begin;
+            d_.modelCount = static_cast<uint32_t>(d_.entities.size()) - d_.modelFirst;
+            return true;
+        }
+        if (v == "EOF") break;
+        if (!Entity(p, false)) return false;
+    }
+    if (!tok_.Error().empty()) return TokenFailed();
+    return UnexpectedEnd();
+}
+
+EntityKind KindOf(std::string_view type) {
+    if (type == "LINE") return EntityKind::Line;
+    if (type == "ARC") return EntityKind::Arc;
+    if (type == "CIRCLE") return EntityKind::Circle;
+    if (type == "POINT") return EntityKind::Point;
+    if (type == "LWPOLYLINE" || type == "POLYLINE") return EntityKind::Polyline;
+    if (type == "TEXT" || type == "MTEXT") return EntityKind::Text;
+    if (type == "INSERT") return EntityKind::Insert;
+    if (type == "DIMENSION") return EntityKind::Dimension;
+    return EntityKind::Other;
+}
+
+bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw) {
+    int64_t i = 0;
+    double r = 0.0;
+    switch (p.code) {
+    case 8: e.layer = d_.Intern(TrimBlanks(p.value)); return true;
+    case 6: {
+        std::string_view lt = TrimBlanks(p.value);
+        if (EqualNoCase(lt, "BYLAYER")) e.linetype = kByLayer;
+        else if (EqualNoCase(lt, "BYBLOCK")) e.linetype = kByBlock;
+        else e.linetype = d_.Intern(lt);
+        return true;
+    }
+    case 62:
+        if (!Int(p, i)) return false;
+        e.colour = static_cast<int16_t>(std::clamp<int64_t>(i, -256, 257));
+        return true;
+    case 67:
+        if (!Int(p, i)) return false;
+        e.paperSpace = i == 1;
+        return true;
+    case 230:
+        if (!Real(p, r)) return false;
+        e.mirrored = r < -0.999999;
+        e.tilted = std::abs(r) < 0.999999;
+        return true;
+    default: break;
+    }
+    if (lw) {
+        // LWPOLYLINE: every 10 opens a vertex, the 20 and 42 after it belong to it.
+        if (p.code == 10) {
+            PolyVertex v;
+            if (!Real(p, v.p.x)) return false;
+            d_.vertices.push_back(v);
+            ++e.vertexCount;
+            vertexState = 1;
+            return true;
+        }
+        if (p.code == 20 || p.code == 42) {
+            if (vertexState == 0) return Fail(p.line, "vertex value before its group 10");
+            if (!Real(p, r)) return false;
+            (p.code == 20 ? d_.vertices.back().p.y : d_.vertices.back().bulge) = r;
+            return true;
+        }
+        if (p.code == 70) {
+            if (!Int(p, i)) return false;
+            e.closed = (i & 1) != 0;
+        }
+        return true;
+    }
+    switch (e.kind) {
+    case EntityKind::Line:
+    case EntityKind::Point:
+    case EntityKind::Circle:
+    case EntityKind::Arc:
+        switch (p.code) {
+        case 10: return Real(p, e.p1.x);
+        case 20: return Real(p, e.p1.y);
+        case 11: return Real(p, e.p2.x);
+        case 21: return Real(p, e.p2.y);
+        case 40: return Real(p, e.radius);
+        case 50: return Real(p, e.angle1);
+        case 51: return Real(p, e.angle2);
+        default: return true;
+        }
+    case EntityKind::Polyline:  // the POLYLINE head
+        if (p.code == 70) {
+            if (!Int(p, i)) return false;
+            e.closed = (i & 1) != 0;
+            if (i & (8 | 16 | 64)) e.tilted = true;  // 3-D polylines and meshes
+        }
+        return true;
+    case EntityKind::Text:
+        switch (p.code) {
+        case 10: return Real(p, e.p1.x);
+        case 20: return Real(p, e.p1.y);
+        case 11: return Real(p, e.p2.x);
+        case 21: return Real(p, e.p2.y);
+        case 40: return Real(p, e.height);
+        case 50: return Real(p, e.angle1);
+        case 71:
+            if (!e.mtext) return true;
+            if (!Int(p, i)) return false;
+            e.halign = static_cast<int16_t>(i);
+            return true;
+        case 72:
+        case 73:
+            if (e.mtext) return true;
+            if (!Int(p, i)) return false;
+            (p.code == 72 ? e.halign : e.valign) = static_cast<int16_t>(i);
+            return true;
+        case 1:
+        case 3: {
+            if (e.text < 0) {
+                e.text = static_cast<int32_t>(d_.texts.size());
+                d_.texts.emplace_back();
+            }
+            // MTEXT chunks (3) come before the last part (1).
+            d_.texts[static_cast<size_t>(e.text)] += std::string(p.value);
+            return true;
+        }
+        default: return true;
+        }
+    case EntityKind::Insert:
+        switch (p.code) {
+        case 2: e.name = d_.Intern(TrimBlanks(p.value)); return true;
+        case 10: return Real(p, e.p1.x);
+        case 20: return Real(p, e.p1.y);
+        case 41: return Real(p, e.scale.x);
+        case 42: return Real(p, e.scale.y);
+        case 50: return Real(p, e.angle1);
+        case 44: return Real(p, e.columnSpacing);
+        case 45: return Real(p, e.rowSpacing);
+        case 70:
+        case 71:
+            if (!Int(p, i)) return false;
+            (p.code == 70 ? e.columns : e.rows) = static_cast<int16_t>(std::clamp<int64_t>(i, 1, 1000));
+            return true;
+        default: return true;
+        }
+    case EntityKind::Dimension:
+        if (p.code == 2) e.name = d_.Intern(TrimBlanks(p.value));
+        return true;
+    case EntityKind::Other:
+        return true;
+    }
+    return true;
+}
+
+bool Reader::Entity(const DxfPair& head, bool inBlock) {
+    std::string_view type = TrimBlanks(head.value);
+    if (type == "VERTEX" || type == "SEQEND") {
+        // Vertices extend the polyline opened before them; other SEQENDs (attributes) pass.
+        if (type == "SEQEND") {
+            openPolyline_ = -1;
+            return Groups([](const DxfPair&) { return true; });
+        }
+        if (openPolyline_ < 0) return Groups([](const DxfPair&) { return true; });
+        PolyVertex v;
+        int64_t flags = 0;
+        bool ok = Groups([&](const DxfPair& p) {
+            switch (p.code) {
+            case 10: return Real(p, v.p.x);
+            case 20: return Real(p, v.p.y);
+            case 42: return Real(p, v.bulge);
+            case 70: return Int(p, flags);
+            default: return true;
+            }
+        });
+        if (!ok) return false;
+        if (flags & 16) return true;  // spline frame control points are not on the curve
+        RawEntity& poly = d_.entities[static_cast<size_t>(openPolyline_)];
+        d_.vertices.push_back(v);
+        ++poly.vertexCount;
+        return true;
+    }
+    RawEntity e;
+    e.kind = KindOf(type);
+    e.line = head.line;
+    e.mtext = type == "MTEXT";
+    if (type == "ATTRIB" || type == "ATTDEF") e.kind = EntityKind::Other;
+    bool lw = type == "LWPOLYLINE";
+    e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
+    int vertexState = 0;
+    bool ok = Groups([&](const DxfPair& p) { return EntityGroup(e, p, vertexState, lw); });
+    if (!ok) return false;
+    if (e.kind == EntityKind::Text && e.text < 0) {
+        e.text = static_cast<int32_t>(d_.texts.size());
+        d_.texts.emplace_back();
+    }
+    d_.entities.push_back(e);
+    openPolyline_ = (type == "POLYLINE") ? static_cast<int32_t>(d_.entities.size() - 1) : -1;
+    (void)inBlock;
+    return true;
+}
+
+}  // namespace
+
+bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
+                 std::string& error) {
+    drawing = DxfDrawing{};
+    drawing.source = std::move(text);
+    drawing.path = path;
+    drawing.Intern("0");  // entities without a layer group are on layer "0": name index 0
+    Reader reader(drawing);
+    if (!reader.Run()) {
+        error = path + ": " + reader.error;
+        return false;
+    }
+    if (drawing.version.empty()) drawing.version = "AC1009";
+    if (drawing.splice.entitiesEnd == std::string_view::npos) {
+        error = path + ": the drawing has no ENTITIES section";
+        return false;
+    }
+    return true;
+}
+
+bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return ReadDxfText(std::move(buffer).str(), path, drawing, error);
+}
+
+}  // namespace drawingio

@@ -1,0 +1,283 @@
+// SVG output. Drawing coordinates have y up, the picture y down: every point is mapped as
+// (x - minX, maxY - y) in drawing units and the viewBox carries the scale, so stroke widths
+// and text sizes are given in drawing units relative to the dimension text height.
+#include "drawingio/SvgWriter.h"
+#include "drawingio/HostDrawing.h"
+#include "drawingio/TextCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace drawingio {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Bounds {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    void Add(Vec2 p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bool Empty() const { return minX > maxX; }
+};
+
+std::string F(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string s = buf;
+    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string Escape(const std::wstring& text) {
+    std::string u = Utf8FromWide(text), out;
+    for (char c : u) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string EscapeAttr(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') out += c;
+        else out += '_';
+    }
+    return out;
+}
+
+// AutoCAD colour numbers as they read on white paper.
+std::string Colour(int aci) {
+    switch (aci) {
+    case 1: return "#d01c1c";
+    case 2: return "#a88f00";
+    case 3: return "#1f9d2f";
+    case 4: return "#0f8f9a";
+    case 5: return "#1c3fd0";
+    case 6: return "#b01cb0";
+    case 8: return "#707070";
+    case 9: return "#a0a0a0";
+    default: return aci >= 10 && aci < 250 ? "#505050" : "#111111";
+    }
+}
+
+class Picture {
+public:
+    Picture(Bounds b, double margin) : b_(b), margin_(margin) {}
+    Vec2 Map(Vec2 p) const { return {p.x - b_.minX + margin_, b_.maxY - p.y + margin_}; }
+    double Width() const { return b_.maxX - b_.minX + 2 * margin_; }
+    double Height() const { return b_.maxY - b_.minY + 2 * margin_; }
+    std::string Line(Vec2 a, Vec2 b) const {
+        Vec2 p = Map(a), q = Map(b);
+        return "<line x1=\"" + F(p.x) + "\" y1=\"" + F(p.y) + "\" x2=\"" + F(q.x) + "\" y2=\"" + F(q.y) + "\"/>";
+    }
+    std::string Text(const std::wstring& text, Vec2 at, double height, double rotation,
+                     const char* anchor, double baselineShift) const {
+        Vec2 p = Map(at);
+        double deg = -rotation * 180.0 / kPi;
+        std::string s = "<text x=\"" + F(p.x) + "\" y=\"" + F(p.y) + "\" font-size=\"" + F(height) +
+                        "\" text-anchor=\"" + anchor + "\"";
+        if (std::fabs(deg) > 1e-9) s += " transform=\"rotate(" + F(deg) + " " + F(p.x) + " " + F(p.y) + ")\"";
+        if (std::fabs(baselineShift) > 1e-12) s += " dy=\"" + F(baselineShift) + "\"";
+        return s + ">" + Escape(text) + "</text>";
+    }
+
+private:
+    Bounds b_;
+    double margin_;
+};
+
+void AddArcBounds(Bounds& b, const Shape& s) {
+    b.Add(s.a);
+    b.Add(s.b);
+    double sweep = std::fmod(s.end - s.start + 4 * kPi, 2 * kPi);
+    for (int q = 0; q < 4; ++q) {
+        double a = q * kPi / 2;
+        double rel = std::fmod(a - s.start + 4 * kPi, 2 * kPi);
+        if (rel <= sweep) b.Add({s.centre.x + s.radius * std::cos(a), s.centre.y + s.radius * std::sin(a)});
+    }
+}
+
+std::wstring ShapeText(const DxfDrawing& d, const Shape& s) {
+    if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size()) return {};
+    return DecodeDxfText(d.texts[static_cast<size_t>(s.text)], d.Utf8Text(), s.mtext);
+}
+
+void AddLabelBounds(Bounds& b, const DimLabel& l, double h) {
+    double w = TextWidth(l.text, h);
+    double c = std::cos(l.rotation), s = std::sin(l.rotation);
+    for (double dx : {-w / 2, w / 2})
+        for (double dy : {-h / 2 - 0.3 * h, h / 2 + 0.3 * h})
+            b.Add({l.middle.x + c * dx - s * dy, l.middle.y + s * dx + c * dy});
+}
+
+}  // namespace
+
+std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
+                     const std::vector<DimGraphic>& dims, const DimSizes& z) {
+    const double h = z.text;
+    Bounds b;
+    for (const Shape& s : expanded.shapes) {
+        switch (s.kind) {
+        case ShapeKind::Line: b.Add(s.a); b.Add(s.b); break;
+        case ShapeKind::Point: b.Add(s.a); break;
+        case ShapeKind::Circle:
+            b.Add({s.centre.x - s.radius, s.centre.y - s.radius});
+            b.Add({s.centre.x + s.radius, s.centre.y + s.radius});
+            break;
+        case ShapeKind::Arc: AddArcBounds(b, s); break;
+        case ShapeKind::Text: {
+            std::wstring t = ShapeText(drawing, s);
+            b.Add(s.a);
+            b.Add({s.a.x + std::cos(s.rotation) * TextWidth(t, s.height),
+                   s.a.y + std::sin(s.rotation) * TextWidth(t, s.height) + s.height});
+            break;
+        }
+        }
+    }
+    for (const DimGraphic& g : dims) {
+        for (const auto& l : g.lines) { b.Add(l[0]); b.Add(l[1]); }
+        for (const auto& a : g.arrows) for (Vec2 p : a) b.Add(p);
+        AddLabelBounds(b, g.label, h);
+    }
+    if (b.Empty()) b = Bounds{0, 0, 100, 100};
+    double extent = std::max(b.maxX - b.minX, b.maxY - b.minY);
+    if (extent <= 0) extent = 10 * h;
+    double margin = std::max(3.0 * h, 0.03 * extent);
+    Picture pic(b, margin);
+    double width = pic.Width(), height = pic.Height();
+    // About 1600 pixels across the longer side, whatever the drawing units.
+    double px = 1600.0 / std::max(width, height);
+
+    std::string out;
+    out.reserve(256 + expanded.shapes.size() * 80 + dims.size() * 400);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + F(width * px) + "\" height=\"" +
+           F(height * px) + "\" viewBox=\"0 0 " + F(width) + " " + F(height) + "\">\n";
+    out += "<title>" + Escape(WideFromUtf8(drawing.path)) + "</title>\n";
+    out += "<rect width=\"" + F(width) + "\" height=\"" + F(height) + "\" fill=\"#ffffff\"/>\n";
+    const std::string font =
+        "font-family=\"'Noto Sans CJK KR', 'Noto Sans KR', 'NanumGothic', 'Noto Sans CJK JP', sans-serif\"";
+
+    // Geometry by layer, in the order layers first appear.
+    std::vector<int32_t> order;
+    std::map<int32_t, std::vector<const Shape*>> byLayer;
+    for (const Shape& s : expanded.shapes) {
+        auto& list = byLayer[s.layer];
+        if (list.empty()) order.push_back(s.layer);
+        list.push_back(&s);
+    }
+    const double stroke = 0.1 * h;
+    for (int32_t layer : order) {
+        const auto& list = byLayer[layer];
+        const Layer* info = drawing.FindLayer(layer);
+        int colour = info ? std::abs(info->colour) : 7;
+        out += "<g id=\"layer-" + EscapeAttr(drawing.Name(layer)) + "\" stroke=\"" + Colour(colour) +
+               "\" stroke-width=\"" + F(stroke) + "\" fill=\"none\" stroke-linecap=\"round\">\n";
+        for (const Shape* sp : list) {
+            const Shape& s = *sp;
+            std::string lt = EffectiveLinetype(drawing, s);
+            std::string dash;
+            if (lt.rfind("CENTER", 0) == 0 || IsCentreLine(drawing.Name(s.layer), lt))
+                dash = " stroke-dasharray=\"" + F(4 * h) + " " + F(0.6 * h) + " " + F(0.6 * h) + " " + F(0.6 * h) + "\"";
+            else if (lt.rfind("DASH", 0) == 0 || lt.rfind("HIDDEN", 0) == 0)
+                dash = " stroke-dasharray=\"" + F(1.2 * h) + " " + F(0.6 * h) + "\"";
+            std::string colourAttr;
+            if (s.colour != colour && s.colour > 0 && s.colour < 256)
+                colourAttr = " stroke=\"" + Colour(s.colour) + "\"";
+            switch (s.kind) {
+            case ShapeKind::Line: {
+                std::string l = pic.Line(s.a, s.b);
+                l.insert(l.size() - 2, dash + colourAttr);
+                out += l + "\n";
+                break;
+            }
+            case ShapeKind::Circle: {
+                Vec2 c = pic.Map(s.centre);
+                out += "<circle cx=\"" + F(c.x) + "\" cy=\"" + F(c.y) + "\" r=\"" + F(s.radius) + "\"" + dash +
+                       colourAttr + "/>\n";
+                break;
+            }
+            case ShapeKind::Arc: {
+                Vec2 p = pic.Map(s.a), q = pic.Map(s.b);
+                double sweep = std::fmod(s.end - s.start + 4 * kPi, 2 * kPi);
+                out += "<path d=\"M" + F(p.x) + " " + F(p.y) + " A" + F(s.radius) + " " + F(s.radius) +
+                       " 0 " + (sweep > kPi ? "1" : "0") + " 0 " + F(q.x) + " " + F(q.y) + "\"" + dash +
+                       colourAttr + "/>\n";
+                break;
+            }
+            case ShapeKind::Point: {
+                Vec2 p = pic.Map(s.a);
+                double r = 0.3 * h;
+                out += "<path d=\"M" + F(p.x - r) + " " + F(p.y) + " h" + F(2 * r) + " M" + F(p.x) + " " +
+                       F(p.y - r) + " v" + F(2 * r) + "\"" + colourAttr + "/>\n";
+                break;
+            }
+            case ShapeKind::Text: {
+                std::wstring t = ShapeText(drawing, s);
+                if (t.empty()) break;
+                const char* anchor = "start";
+                if (!s.mtext && (s.halign == 1 || s.halign == 4)) anchor = "middle";
+                if (!s.mtext && s.halign == 2) anchor = "end";
+                if (s.mtext && (s.halign % 3 == 2)) anchor = "middle";
+                if (s.mtext && s.halign > 0 && s.halign % 3 == 0) anchor = "end";
+                double shift = s.mtext && s.halign >= 1 && s.halign <= 3 ? s.height : 0.0;
+                std::string text = pic.Text(t, s.a, s.height > 0 ? s.height : h, s.rotation, anchor, shift);
+                text.insert(5, " stroke=\"none\" fill=\"" + Colour(s.colour > 0 ? s.colour : colour) + "\" " + font);
+                out += text + "\n";
+                break;
+            }
+            }
+        }
+        out += "</g>\n";
+    }
+
+    const std::string dimColour = "#1a5fb4";
+    out += "<g id=\"dimensions\" stroke=\"" + dimColour + "\" stroke-width=\"" + F(0.05 * h) +
+           "\" fill=\"" + dimColour + "\">\n";
+    for (const DimGraphic& g : dims) {
+        out += "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\">";
+        for (const auto& l : g.lines) out += pic.Line(l[0], l[1]);
+        for (const auto& a : g.arrows) {
+            out += "<polygon points=\"";
+            for (Vec2 p : a) {
+                Vec2 m = pic.Map(p);
+                out += F(m.x) + "," + F(m.y) + " ";
+            }
+            out.back() = '"';
+            out += "/>";
+        }
+        const DimLabel& l = g.label;
+        const char* anchor = "middle";
+        double shift = 0.0;
+        switch (l.anchor) {
+        case TextAnchor::BottomCentre: anchor = "middle"; break;
+        case TextAnchor::BottomLeft: anchor = "start"; break;
+        case TextAnchor::BottomRight: anchor = "end"; break;
+        case TextAnchor::MiddleLeft: anchor = "start"; shift = 0.36 * h; break;
+        case TextAnchor::MiddleRight: anchor = "end"; shift = 0.36 * h; break;
+        }
+        std::string text = pic.Text(l.text, l.at, h, l.rotation, anchor, shift);
+        text.insert(5, " stroke=\"none\" " + font);
+        out += text + "</g>\n";
+    }
+    out += "</g>\n</svg>\n";
+    return out;
+}
+
+}  // namespace drawingio

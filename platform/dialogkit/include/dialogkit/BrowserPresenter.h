@@ -1,0 +1,56 @@
+// The presentation for people: the running dialogs are shown on a page served on 127.0.0.1
+// and every click, selection and keystroke on the page is handed back to the dialog code on
+// the thread that called DoModal. The page's address carries a random token that every request
+// must present; others are refused with 403. A dialog opened over another is shown over it and
+// is the only one that takes input, as in the host.
+#pragma once
+
+#include "dialogkit/Dialog.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dk {
+
+struct BrowserOptions {
+    int port = 0;  // 0: any free port
+    // The dialogs are closed with Cancel when the page sends nothing for this long.
+    std::chrono::milliseconds idleTimeout{std::chrono::minutes(10)};
+};
+
+class BrowserPresenter : public Presenter {
+public:
+    explicit BrowserPresenter(BrowserOptions options = {});
+    ~BrowserPresenter() override;
+    BrowserPresenter(const BrowserPresenter&) = delete;
+    BrowserPresenter& operator=(const BrowserPresenter&) = delete;
+
+    // Binds 127.0.0.1 and starts serving. False, with a reason, when that fails.
+    bool Start(std::string& error);
+    // http://127.0.0.1:PORT/?t=TOKEN
+    std::string Address() const;
+    int Port() const;
+    const std::string& Token() const;
+
+    void RunModal(Dialog& dialog) override;
+
+    // True once the idle timeout closed the dialogs.
+    bool TimedOut() const;
+    struct Closed {
+        int templateId;
+        int result;
+    };
+    // The dialogs that have ended, in the order they ended (an inner dialog before its parent).
+    const std::vector<Closed>& ClosedDialogs() const;
+    // Tells the page the session is over with a closing text, lets the answers still owed go
+    // out, and stops serving.
+    void Finish(const std::wstring& message);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dk

@@ -1,0 +1,61 @@
+// The registry store as the vexhost program sees it: where the store file is, values listed,
+// read and written as text, .reg files exported and imported, and the run overlay that lets
+// one run see values of its own without touching the user's store. Errors come back as
+// values; nothing here throws.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexreg {
+
+struct Result {
+    bool ok = true;
+    std::string message;  // English, empty when ok
+};
+
+struct ValueList {
+    bool ok = true;
+    std::string message;
+    // (name, text) in the order the values were first written; empty when the key is absent.
+    std::vector<std::pair<std::wstring, std::wstring>> values;
+};
+
+struct ValueText {
+    bool ok = true;      // false: the store could not be read (message says why)
+    bool found = false;  // the value exists
+    std::string message;
+    std::wstring text;
+};
+
+// The store file for this process right now: $VEX_REGISTRY, else
+// $XDG_CONFIG_HOME/mensor/registry.db, else ~/.config/mensor/registry.db.
+std::string StorePath();
+
+// From now on reads see the store's current values with the overrides applied to keyPath (as
+// REG_SZ text), and every write of every key stays in memory: the store file is not changed
+// until EndRunOverlay, which drops all of it. A second Begin replaces the first.
+void BeginRunOverlay(const std::wstring& keyPath,
+                     const std::vector<std::pair<std::wstring, std::wstring>>& overrides);
+void EndRunOverlay();
+bool RunOverlayActive();
+
+// keyPath is "\"-separated under HKEY_CURRENT_USER, e.g. L"SOFTWARE\\Strelvax\\VEX\\Mensor".
+ValueList ListValues(const std::wstring& keyPath);
+ValueText GetValue(const std::wstring& keyPath, const std::wstring& name);
+// Writes a REG_SZ value, creating the key and the keys above it.
+Result SetValue(const std::wstring& keyPath, const std::wstring& name, const std::wstring& text);
+
+// Writes the key as a Registry Editor 5.00 file (UTF-16LE with BOM, CRLF), through a temporary
+// file renamed into place.
+Result ExportRegFile(const std::wstring& keyPath, const std::string& filePath);
+// Reads a Registry Editor 5.00 file (UTF-16LE with BOM, or UTF-8, CRLF or LF) of string values
+// under HKEY_CURRENT_USER and writes all of them in one transaction; a file that does not
+// parse changes nothing and the message names the line and the fault.
+Result ImportRegFile(const std::string& filePath);
+
+// Keys opened through the C API and not yet closed, in this process.
+int OpenKeyCount();
+
+}  // namespace vexreg

@@ -1,0 +1,91 @@
+// Chamfer callouts: one chamfer dimension per group of equal chamfers, its text on a free slot
+// lying the way the chamfer's middle looks toward the corner it cuts off, or on the nearest
+// free slot when that corner lies nearly straight above or below.
+#include "features/FeatureDims.h"
+#include "features/FeatureSlots.h"
+
+#include "VexLib.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Members whose every parallel entry is present; a short array never reads past its end.
+size_t ChamferMembers(const VxStFigChamferNode& g) {
+    return std::min({g.mElementIds.size(), g.mOwnerIds.size(), g.mMidX.size(), g.mMidY.size(),
+                     g.mCornerX.size(), g.mCornerY.size()});
+}
+
+// The side strips below the middle height start one slot out, clear of the view's corner.
+bool ChamferMayUse(const StripView& view, int k) { return !view.sideLower || k >= 1; }
+
+}  // namespace
+
+SlotChoice FindChamferSlot(VxStFigDimPosition& frame, const VxStFigChamferNode& group) {
+    const auto strips = StripsInOrder(frame);
+    const size_t members = ChamferMembers(group);
+    SlotSearch best;
+    double bestDeviation = kNoBest;
+    double bestDirection = 0.0;
+
+    for (size_t i = 0; i < members; ++i) {
+        const FigPoint mid{group.mMidX[i], group.mMidY[i]};
+        const double d = DirectionAngle(mid, {group.mCornerX[i], group.mCornerY[i]});
+        for (int k = kFirstSlot; k <= kLastSlot; ++k) {
+            for (const StripView& view : strips) {
+                if (!SlotFree(view, k) || !ChamferMayUse(view, k)) continue;
+                const FigPoint p = SlotAnchor(view, k);
+                const double deviation = std::fabs(d - DirectionAngle(mid, p));
+                if (deviation < bestDeviation) {
+                    bestDeviation = deviation;
+                    bestDirection = d;
+                    best.Take(p, static_cast<int32_t>(i), view, k);
+                }
+            }
+        }
+    }
+
+    if (best.found && NearlyVertical(bestDirection)) {
+        double bestDistance = kNoBest;
+        for (size_t i = 0; i < members; ++i) {
+            const FigPoint mid{group.mMidX[i], group.mMidY[i]};
+            for (int k = kFirstSlot; k <= kLastSlot; ++k) {
+                for (const StripView& view : strips) {
+                    if (!SlotFree(view, k) || !ChamferMayUse(view, k)) continue;
+                    // Measured to the slot's pos k even where the text sits at pos k + 1.
+                    const double distance = HostDistance(mid, view.strip->entries[k].pos);
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best.Take(SlotAnchor(view, k), static_cast<int32_t>(i), view, k);
+                    }
+                }
+            }
+        }
+    }
+    return best.Commit();
+}
+
+int32_t ChamferDims(VxStFigChamferStack& chamfers, VxStFigDimPosition& frame) {
+    int32_t last = 0;
+    for (const auto& group : chamfers.mNodes) {
+        const SlotChoice choice = FindChamferSlot(frame, *group);
+        if (!choice.found) continue;
+
+        const int32_t segment = NewFeatureSegment();
+        const size_t i = static_cast<size_t>(choice.member);
+        DimChamferData data{};
+        data.flag1 = 1;
+        data.element = static_cast<int32_t>(group->mElementIds[i]);
+        data.owner = static_cast<int32_t>(group->mOwnerIds[i]);
+        data.flag2 = 1;
+        data.textX = choice.position.x;
+        data.textY = choice.position.y;
+        const int32_t dimension = VexDimCreateChamfer(segment, &data);
+        if (dimension == -1) return 0;
+
+        FinishCountedDim(dimension, group->mElementIds.size());
+        last = dimension;
+    }
+    return last;
+}

@@ -1,0 +1,105 @@
+// Diameter callouts for the free circles of a view, and the choice of a leader text position
+// that they share with the hole callouts: a free slot beside the member's own quadrant whose
+// direction from the member's centre comes nearest one of the strip's two leader angles.
+#include "features/FeatureDims.h"
+#include "features/FeatureSlots.h"
+
+#include "settings/DimSettings.h"
+#include "VexLib.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The two view quadrants each strip serves and the leader angles aimed at from there, in
+// multiples of the leader angle alpha: target = base + sign * alpha, in degrees.
+struct LeaderTargets {
+    int32_t quadrantA, quadrantB;
+    double baseA, signA, baseB, signB;
+};
+
+// Indexed like StripsInOrder: the upper set first, then the lower set.
+constexpr LeaderTargets kTargets[kStripCount] = {
+    {1, 2, 180.0, -1.0, 0.0, 1.0},    // mUpLeft: 180 - a, a
+    {1, 2, 180.0, -1.0, 0.0, 1.0},    // mUpRight
+    {2, 3, 180.0, -1.0, 180.0, 1.0},  // mLeftUpper: 180 - a, 180 + a
+    {1, 4, 0.0, 1.0, 360.0, -1.0},    // mRightUpper: a, 360 - a
+    {3, 4, 180.0, 1.0, 360.0, -1.0},  // mDownLeft: 180 + a, 360 - a
+    {3, 4, 180.0, 1.0, 360.0, -1.0},  // mDownRight
+    {2, 3, 180.0, -1.0, 180.0, 1.0},  // mLeftLower: 180 - a, 180 + a
+    {1, 4, 0.0, 1.0, 360.0, -1.0},    // mRightLower: a, 360 - a
+};
+
+// First strip of the set an arrange value chooses, or -1 for a value that is no combo index.
+int FirstStripOfSet(int32_t arrange) {
+    if (arrange == 0 || arrange == 1) return 0;
+    if (arrange == 2) return 4;
+    return -1;
+}
+
+}  // namespace
+
+SlotChoice PlaceLeaderText(VxStFigDimPosition& frame, const std::vector<double>& centerX,
+                           const std::vector<double>& centerY, int32_t arrange,
+                           double alphaDegrees) {
+    SlotSearch best;
+    const int first = FirstStripOfSet(arrange);
+    if (first < 0) return best.Commit();
+
+    const auto strips = StripsInOrder(frame);
+    const double toRadians = Pi() / 180.0;
+    const size_t members = std::min(centerX.size(), centerY.size());
+    double bestDeviation = kNoBest;
+
+    for (size_t i = 0; i < members; ++i) {
+        const FigPoint centre{centerX[i], centerY[i]};
+        const int32_t q = QuadrantOf(frame, centre);
+        for (int k = kFirstSlot; k <= kLastSlot; ++k) {
+            for (int s = first; s < first + 4; ++s) {
+                const StripView& view = strips[s];
+                const LeaderTargets& t = kTargets[s];
+                if (!SlotFree(view, k) || (q != t.quadrantA && q != t.quadrantB)) continue;
+                const FigPoint p = SlotAnchor(view, k);
+                const double theta = DirectionAngle(centre, p);
+                const double a = (t.baseA + t.signA * alphaDegrees) * toRadians;
+                const double b = (t.baseB + t.signB * alphaDegrees) * toRadians;
+                const double deviation = std::min(std::fabs(theta - a), std::fabs(theta - b));
+                if (deviation < bestDeviation) {
+                    bestDeviation = deviation;
+                    best.Take(p, static_cast<int32_t>(i), view, k);
+                }
+            }
+        }
+    }
+    return best.Commit();
+}
+
+int32_t DiameterDims(VxStFigDiameterStack& diameters, VxStFigDimPosition& frame) {
+    constexpr double kDiameterLeaderAngle = 35.0;
+    int32_t last = 0;
+    for (const auto& group : diameters.mNodes) {
+        const SlotChoice choice = PlaceLeaderText(frame, group->mCenterX, group->mCenterY,
+                                                  gDimSettings.m_CircleDim_Arrange,
+                                                  kDiameterLeaderAngle);
+        if (!choice.found) continue;
+        const size_t i = static_cast<size_t>(choice.member);
+        // Parallel lists by construction; a member without ids cannot carry a dimension.
+        if (i >= group->mElementIds.size() || i >= group->mOwnerIds.size()) continue;
+
+        const int32_t segment = NewFeatureSegment();
+        DimRadiusData data{};
+        data.flag1 = 1;
+        data.kind = VEX_DIM_DIAMETER;
+        data.element = static_cast<int32_t>(group->mElementIds[i]);
+        data.owner = static_cast<int32_t>(group->mOwnerIds[i]);
+        data.textX = choice.position.x;
+        data.textY = choice.position.y;
+        const int32_t dimension = VexDimCreateDiameter(segment, &data);
+        if (dimension == -1) return 0;
+
+        FinishCountedDim(dimension, group->mElementIds.size());
+        last = dimension;
+    }
+    return last;
+}

@@ -1,0 +1,72 @@
+// Ground shared by the feature passes: the eight strips of a view's frame in the order every
+// pass visits them, where a leader text sits on a slot, the quadrant of a point, the best slot
+// found so far during a search, and the tail every counted feature dimension gets (decimal
+// places, count note, layer).
+#pragma once
+
+#include "features/FeatureDims.h"
+#include "layout/VxStFigDimPosition.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline constexpr int kFirstSlot = 0;
+inline constexpr int kLastSlot = DimSlotStrip::kSlots - 1;  // 18
+
+// Starting value of every best deviation and best distance.
+inline constexpr double kNoBest = 1000000.0;
+
+struct StripView {
+    DimSlotStrip* strip = nullptr;
+    bool growsDown = false;  // the text sits at pos k + 1 instead of pos k
+    bool sideLower = false;  // mLeftLower or mRightLower
+    int32_t quadrant = 0;    // the view quadrant the strip lies beside
+};
+
+inline constexpr int kStripCount = 8;
+
+// mUpLeft, mUpRight, mLeftUpper, mRightUpper, mDownLeft, mDownRight, mLeftLower, mRightLower.
+// The first four form the upper set of the leader texts, the last four the lower set.
+std::array<StripView, kStripCount> StripsInOrder(VxStFigDimPosition& frame);
+
+// Where a text placed on slot k of the strip is anchored: its end nearer the view's middle.
+FigPoint SlotAnchor(const StripView& view, int k);
+
+inline bool SlotFree(const StripView& view, int k) { return !view.strip->entries[k].used; }
+
+// 1 upper right, 2 upper left, 3 lower left, 4 lower right of the frame's box middle; a point
+// exactly on the vertical middle below the horizontal one counts as 4.
+int32_t QuadrantOf(const VxStFigDimPosition& frame, FigPoint p);
+
+// A direction within [80, 100] or [260, 280] degrees: a target nearly straight above or below,
+// for which the nearest slot serves better than the best-aimed one.
+bool NearlyVertical(double radians);
+
+// The host's distance of two points.
+double HostDistance(FigPoint a, FigPoint b);
+
+// The best slot of a search so far; the first strictly better candidate replaces it, so ties
+// stay with the candidate met first.
+struct SlotSearch {
+    bool found = false;
+    FigPoint position;
+    int32_t member = -1;
+    DimSlotStrip* strip = nullptr;
+    int slot = -1;
+    int32_t stripQuadrant = 0;
+
+    void Take(FigPoint p, int32_t i, const StripView& view, int k);
+    // Marks the chosen slot used and hands the choice out; not found changes nothing.
+    SlotChoice Commit();
+};
+
+// "%d-": the count written in front of a group's value.
+std::wstring CountNote(size_t count);
+
+// Every feature dimension gets a new empty segment of its own.
+int32_t NewFeatureSegment();
+
+// Decimal places, the count note for a group of several, then the layer rule.
+void FinishCountedDim(int32_t dimension, size_t count);

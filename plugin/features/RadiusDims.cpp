@@ -1,0 +1,96 @@
+// Corner-radius and arc callouts: one radius dimension per group of equal arcs and fillets, its
+// text on a free slot straight out along the radius through the arc's middle; when that slot
+// lies beside another quadrant than the arc's centre, or the radius points nearly straight up
+// or down, on the nearest free slot of the outer ones instead.
+#include "features/FeatureDims.h"
+#include "features/FeatureSlots.h"
+
+#include "VexLib.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+size_t RadiusMembers(const VxStFigRadiusNode& g) {
+    return std::min({g.mElementIds.size(), g.mOwnerIds.size(), g.mArcMidX.size(),
+                     g.mArcMidY.size(), g.mCenterX.size(), g.mCenterY.size()});
+}
+
+// The two innermost slots are kept out of the placement by distance: a text there would sit
+// against the view's corner.
+constexpr int kFirstSlotByDistance = 2;
+
+}  // namespace
+
+SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& group) {
+    const auto strips = StripsInOrder(frame);
+    const size_t members = RadiusMembers(group);
+    SlotSearch best;
+    double bestDeviation = kNoBest;
+    double bestDirection = 0.0;
+    int32_t bestCentreQuadrant = 0;
+
+    for (size_t i = 0; i < members; ++i) {
+        const FigPoint centre{group.mCenterX[i], group.mCenterY[i]};
+        const FigPoint mid{group.mArcMidX[i], group.mArcMidY[i]};
+        const double d = DirectionAngle(centre, mid);
+        const int32_t q = QuadrantOf(frame, centre);
+        for (int k = kFirstSlot; k <= kLastSlot; ++k) {
+            for (const StripView& view : strips) {
+                if (!SlotFree(view, k)) continue;
+                const FigPoint p = SlotAnchor(view, k);
+                const double deviation = std::fabs(d - DirectionAngle(mid, p));
+                if (deviation < bestDeviation) {
+                    bestDeviation = deviation;
+                    bestDirection = d;
+                    bestCentreQuadrant = q;
+                    best.Take(p, static_cast<int32_t>(i), view, k);
+                }
+            }
+        }
+    }
+
+    if (best.found &&
+        (NearlyVertical(bestDirection) || best.stripQuadrant != bestCentreQuadrant)) {
+        double bestDistance = kNoBest;
+        for (size_t i = 0; i < members; ++i) {
+            const FigPoint mid{group.mArcMidX[i], group.mArcMidY[i]};
+            for (int k = kFirstSlotByDistance; k <= kLastSlot; ++k) {
+                for (const StripView& view : strips) {
+                    if (!SlotFree(view, k)) continue;
+                    const double distance = HostDistance(mid, view.strip->entries[k].pos);
+                    if (distance < bestDistance) {
+                        bestDistance = distance;
+                        best.Take(SlotAnchor(view, k), static_cast<int32_t>(i), view, k);
+                    }
+                }
+            }
+        }
+    }
+    return best.Commit();
+}
+
+int32_t RadiusDims(VxStFigRadiusStack& radii, VxStFigDimPosition& frame) {
+    int32_t last = 0;
+    for (const auto& group : radii.mNodes) {
+        const SlotChoice choice = FindRadiusSlot(frame, *group);
+        if (!choice.found) continue;
+
+        const int32_t segment = NewFeatureSegment();
+        const size_t i = static_cast<size_t>(choice.member);
+        DimRadiusData data{};
+        data.flag1 = 1;
+        data.kind = VEX_DIM_RADIUS;
+        data.element = static_cast<int32_t>(group->mElementIds[i]);
+        data.owner = static_cast<int32_t>(group->mOwnerIds[i]);
+        data.textX = choice.position.x;
+        data.textY = choice.position.y;
+        const int32_t dimension = VexDimCreateRadius(segment, &data);
+        if (dimension == -1) return 0;
+
+        FinishCountedDim(dimension, group->mElementIds.size());
+        last = dimension;
+    }
+    return last;
+}

@@ -1,0 +1,252 @@
+// Radius, chamfer and diameter collections of a view. Each node is one group of equal size;
+// a new node either joins the first group of its size, is dropped as a repeat of an element
+// the group already has, or becomes a new group at the head.
+// In this host a chamfer is drawn over a corner whose two neighbours still run to the sharp
+// corner it cuts off, so the legs are measured from the neighbours' meeting point.
+#include "figure/FeatureCollections.h"
+
+#include <cmath>
+
+namespace {
+
+bool ReadFigure(int32_t ownerId, int32_t elementId, VexFigure& figure) {
+    return VexFigGetFigure(HostIdPair{ownerId, elementId}, &figure) == 0;
+}
+
+double Distance(FigPoint a, FigPoint b) {
+    const double from[2] = {a.x, a.y};
+    const double to[2] = {b.x, b.y};
+    return VexAriLen2Pnts(from, to);
+}
+
+bool SamePoint(FigPoint a, FigPoint b) { return SameCoord(a.x, b.x) && SameCoord(a.y, b.y); }
+
+// A chamfer element with the points its neighbours reach it at: the previous one's end PA and
+// the next one's start PB.
+struct ChamferEnds {
+    VexFigure chamfer{};
+    FigPoint pa;
+    FigPoint pb;
+};
+
+std::optional<FigPoint> NeighbourEnd(int32_t ownerId, std::optional<int32_t> element, bool atEnd) {
+    if (!element) return std::nullopt;
+    VexFigure f{};
+    if (!ReadFigure(ownerId, *element, f)) return std::nullopt;
+    if (f.kind == VEX_FIG_LINE)
+        return atEnd ? FigPoint{f.u.line.x2, f.u.line.y2} : FigPoint{f.u.line.x1, f.u.line.y1};
+    if (f.kind == VEX_FIG_ARC)
+        return atEnd ? FigPoint{f.u.arc.ex, f.u.arc.ey} : FigPoint{f.u.arc.sx, f.u.arc.sy};
+    return std::nullopt;
+}
+
+std::optional<ChamferEnds> ReadChamferEnds(int32_t elementId, int32_t ownerId) {
+    ChamferEnds ends;
+    if (!ReadFigure(ownerId, elementId, ends.chamfer) || ends.chamfer.kind != VEX_FIG_CHAMFER)
+        return std::nullopt;
+    const int32_t segment = VexElmGetSegment(elementId);
+    if (segment == -1) return std::nullopt;
+    const auto pa = NeighbourEnd(ownerId, PrevInSegment(elementId, segment), true);
+    if (!pa) return std::nullopt;
+    const auto pb = NeighbourEnd(ownerId, NextInSegment(elementId, segment), false);
+    if (!pb) return std::nullopt;
+    ends.pa = *pa;
+    ends.pb = *pb;
+    return ends;
+}
+
+std::optional<double> EqualLegs(const ChamferEnds& ends) {
+    const auto& c = ends.chamfer.u.line;
+    const double l1 = Distance(ends.pa, FigPoint{c.x1, c.y1});
+    const double l2 = Distance(ends.pb, FigPoint{c.x2, c.y2});
+    if (std::fabs(l1 - l2) < kCoordTolerance) return l1;
+    return std::nullopt;
+}
+
+std::optional<int32_t> Neighbour(int32_t elementId, int32_t segmentId, bool next) {
+    if (VexSgmGetElementCount(segmentId) < 2) return std::nullopt;
+    int32_t n = next ? VexElmGetNextElementId(elementId) : VexElmGetPrevElementId(elementId);
+    // A closed chain wraps around at its ends.
+    if (n == -1 && VexFigIsClosed(segmentId) != 0)
+        n = next ? VexSgmGetHeadElementId(segmentId) : VexSgmGetTailElementId(segmentId);
+    if (n == -1) return std::nullopt;
+    return n;
+}
+
+template <typename T>
+void AppendAll(std::vector<T>& to, const std::vector<T>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+// What makes two elements of a group the same element, per collection.
+bool SameRadiusElement(const VexFigure& a, const VexFigure& b) {
+    return SamePoint({a.u.arc.sx, a.u.arc.sy}, {b.u.arc.sx, b.u.arc.sy}) &&
+           SamePoint({a.u.arc.ex, a.u.arc.ey}, {b.u.arc.ex, b.u.arc.ey});
+}
+bool SameChamferElement(const VexFigure& a, const VexFigure& b) {
+    return SamePoint({a.u.line.x1, a.u.line.y1}, {b.u.line.x1, b.u.line.y1}) &&
+           SamePoint({a.u.line.x2, a.u.line.y2}, {b.u.line.x2, b.u.line.y2});
+}
+bool SameDiameterElement(const VexFigure& a, const VexFigure& b) {
+    return SamePoint({a.u.circle.cx, a.u.circle.cy}, {b.u.circle.cx, b.u.circle.cy});
+}
+
+double SizeOf(const VxStFigRadiusNode& n) { return n.mRadius; }
+double SizeOf(const VxStFigChamferNode& n) { return n.mSize; }
+double SizeOf(const VxStFigDiameterNode& n) { return n.mRadius; }
+
+bool SameElement(const VxStFigRadiusNode&, const VexFigure& a, const VexFigure& b) {
+    return SameRadiusElement(a, b);
+}
+bool SameElement(const VxStFigChamferNode&, const VexFigure& a, const VexFigure& b) {
+    return SameChamferElement(a, b);
+}
+bool SameElement(const VxStFigDiameterNode&, const VexFigure& a, const VexFigure& b) {
+    return SameDiameterElement(a, b);
+}
+
+// The group keeps its own size; only the per-element arrays grow.
+void Merge(VxStFigRadiusNode& to, const VxStFigRadiusNode& from) {
+    AppendAll(to.mElementIds, from.mElementIds);
+    AppendAll(to.mOwnerIds, from.mOwnerIds);
+    AppendAll(to.mKinds, from.mKinds);
+    AppendAll(to.mArcMidX, from.mArcMidX);
+    AppendAll(to.mArcMidY, from.mArcMidY);
+    AppendAll(to.mCenterX, from.mCenterX);
+    AppendAll(to.mCenterY, from.mCenterY);
+}
+void Merge(VxStFigChamferNode& to, const VxStFigChamferNode& from) {
+    AppendAll(to.mElementIds, from.mElementIds);
+    AppendAll(to.mOwnerIds, from.mOwnerIds);
+    AppendAll(to.mMidX, from.mMidX);
+    AppendAll(to.mMidY, from.mMidY);
+    AppendAll(to.mCornerX, from.mCornerX);
+    AppendAll(to.mCornerY, from.mCornerY);
+}
+void Merge(VxStFigDiameterNode& to, const VxStFigDiameterNode& from) {
+    AppendAll(to.mElementIds, from.mElementIds);
+    AppendAll(to.mOwnerIds, from.mOwnerIds);
+    AppendAll(to.mCenterX, from.mCenterX);
+    AppendAll(to.mCenterY, from.mCenterY);
+}
+
+// Whether group already holds the element that node describes.
+template <typename Node>
+bool HoldsElement(const Node& group, const Node& node) {
+    VexFigure mine{};
+    if (!ReadFigure(static_cast<int32_t>(node.mOwnerIds.front()),
+                    static_cast<int32_t>(node.mElementIds.front()), mine))
+        return false;
+    for (size_t k = 0; k < group.mElementIds.size() && k < group.mOwnerIds.size(); ++k) {
+        VexFigure theirs{};
+        if (!ReadFigure(static_cast<int32_t>(group.mOwnerIds[k]),
+                        static_cast<int32_t>(group.mElementIds[k]), theirs))
+            continue;
+        if (SameElement(node, mine, theirs)) return true;
+    }
+    return false;
+}
+
+template <typename Node>
+void Insert(std::list<std::unique_ptr<Node>>& nodes, std::unique_ptr<Node> node) {
+    if (!node || node->mElementIds.empty() || node->mOwnerIds.empty()) return;
+    const double size = SizeOf(*node);
+    for (auto& group : nodes) {
+        if (std::fabs(SizeOf(*group) - size) >= kCoordTolerance) continue;
+        if (!HoldsElement(*group, *node)) Merge(*group, *node);
+        return;
+    }
+    nodes.push_front(std::move(node));
+}
+
+}  // namespace
+
+std::optional<int32_t> PrevInSegment(int32_t elementId, int32_t segmentId) {
+    return Neighbour(elementId, segmentId, false);
+}
+
+std::optional<int32_t> NextInSegment(int32_t elementId, int32_t segmentId) {
+    return Neighbour(elementId, segmentId, true);
+}
+
+FigPoint ArcMidPoint(const VexFigure& arc) {
+    const auto& a = arc.u.arc;
+    const double centre[2] = {a.cx, a.cy};
+    const double start[2] = {a.sx, a.sy};
+    const double end[2] = {a.ex, a.ey};
+    const double a1 = VexAriAngRad2Pnts(centre, start);
+    const double a2 = VexAriAngRad2Pnts(centre, end);
+    const double turn = 2.0 * Pi();
+    double m = 0.0;
+    if (arc.direction == VEX_ARC_CLOCKWISE)
+        m = a1 > a2 ? a2 + (a1 - a2) * 0.5 : a2 + (turn - (a2 - a1)) * 0.5;
+    else
+        m = a1 > a2 ? a1 + (turn - (a1 - a2)) * 0.5 : a1 + (a2 - a1) * 0.5;
+    return FigPoint{a.cx + a.r * std::cos(m), a.cy + a.r * std::sin(m)};
+}
+
+std::optional<double> ChamferLeg(int32_t elementId, int32_t ownerId) {
+    const auto ends = ReadChamferEnds(elementId, ownerId);
+    if (!ends) return std::nullopt;
+    return EqualLegs(*ends);
+}
+
+std::optional<FigPoint> ChamferCorner(int32_t elementId, int32_t ownerId) {
+    const auto ends = ReadChamferEnds(elementId, ownerId);
+    if (!ends || !SamePoint(ends->pa, ends->pb)) return std::nullopt;
+    return ends->pa;
+}
+
+VxStFigRadiusNode::VxStFigRadiusNode(int32_t elementId, int32_t ownerId) {
+    VexFigure f{};
+    if (!ReadFigure(ownerId, elementId, f)) return;
+    if (f.kind != VEX_FIG_ARC && f.kind != VEX_FIG_FILLET) return;
+    mElementIds.push_back(static_cast<uint32_t>(elementId));
+    mOwnerIds.push_back(static_cast<uint32_t>(ownerId));
+    mKinds.push_back(static_cast<uint32_t>(f.kind));
+    mRadius = f.u.arc.r;
+    const FigPoint mid = ArcMidPoint(f);
+    mArcMidX.push_back(mid.x);
+    mArcMidY.push_back(mid.y);
+    mCenterX.push_back(f.u.arc.cx);
+    mCenterY.push_back(f.u.arc.cy);
+}
+
+VxStFigChamferNode::VxStFigChamferNode(int32_t elementId, int32_t ownerId) {
+    const auto ends = ReadChamferEnds(elementId, ownerId);
+    if (!ends) return;
+    const auto leg = EqualLegs(*ends);
+    if (!leg) return;
+    const auto& c = ends->chamfer.u.line;
+    mElementIds.push_back(static_cast<uint32_t>(elementId));
+    mOwnerIds.push_back(static_cast<uint32_t>(ownerId));
+    mSize = *leg;
+    mMidX.push_back((c.x1 + c.x2) * 0.5);
+    mMidY.push_back((c.y1 + c.y2) * 0.5);
+    // Where the neighbours meet, that is the corner. Where they do not there is no sharp corner;
+    // the previous neighbour's end stands in for it so the arrays stay parallel.
+    mCornerX.push_back(ends->pa.x);
+    mCornerY.push_back(ends->pa.y);
+}
+
+VxStFigDiameterNode::VxStFigDiameterNode(int32_t elementId, int32_t ownerId) {
+    VexFigure f{};
+    if (!ReadFigure(ownerId, elementId, f) || f.kind != VEX_FIG_CIRCLE) return;
+    mElementIds.push_back(static_cast<uint32_t>(elementId));
+    mOwnerIds.push_back(static_cast<uint32_t>(ownerId));
+    mRadius = f.u.circle.r;
+    mCenterX.push_back(f.u.circle.cx);
+    mCenterY.push_back(f.u.circle.cy);
+}
+
+void AddRadius(VxStFigRadiusStack& stack, int32_t elementId, int32_t ownerId) {
+    Insert(stack.mNodes, std::make_unique<VxStFigRadiusNode>(elementId, ownerId));
+}
+
+void AddChamfer(VxStFigChamferStack& stack, std::unique_ptr<VxStFigChamferNode> node) {
+    Insert(stack.mNodes, std::move(node));
+}
+
+void AddDiameter(VxStFigDiameterStack& stack, std::unique_ptr<VxStFigDiameterNode> node) {
+    Insert(stack.mNodes, std::move(node));
+}

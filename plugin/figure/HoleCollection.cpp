@@ -1,0 +1,163 @@
+// Hole collection of a view. Holes are grouped by the host's own notion of "the same hole" so
+// the hole callouts can label a group once, and every hole centre keeps the decimal places its
+// machining codes ask for, so ordinate dimensions at a hole show the hole's precision.
+// Every block the host hands out here (hole records, same-hole id lists) is released before
+// the function that obtained it returns.
+#include "figure/HoleCollection.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kHoleAttribute = 0;
+constexpr int32_t kFigureCapacity = 100;
+
+// Owns a hole record for the length of one read; the host's allocations go back on every path.
+class HoleRecord {
+public:
+    explicit HoleRecord(int32_t holeId) { mRead = VexHolGetHoleData(holeId, &mData) != -1; }
+    ~HoleRecord() {
+        if (mRead) VexHoleFreeHoleData(&mData);
+    }
+    HoleRecord(const HoleRecord&) = delete;
+    HoleRecord& operator=(const HoleRecord&) = delete;
+
+    bool Read() const { return mRead; }
+    const HoleData& Data() const { return mData; }
+    // The machining records, empty when the host gave none.
+    int32_t StepCount() const {
+        return (mData.machining != nullptr && mData.machiningCount > 0) ? mData.machiningCount : 0;
+    }
+    const HoleMachining& Step(int32_t i) const { return mData.machining[i]; }
+
+private:
+    HoleData mData{};
+    bool mRead = false;
+};
+
+// The hole ids the host reports as the same kind of hole as holeId; the id list is the host's
+// and goes back at once.
+bool HostSaysSameHole(int32_t holeId, uint32_t other) {
+    int32_t* list = nullptr;
+    const int32_t count = VexHolSearchSameHole(holeId, &list);
+    bool same = false;
+    if (count > 0 && list != nullptr) {
+        for (int32_t i = 0; i < count; ++i)
+            if (static_cast<uint32_t>(list[i]) == other) same = true;
+        VexMemFree(list);
+    }
+    return same;
+}
+
+template <typename T>
+void AppendAll(std::vector<T>& to, const std::vector<T>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+int32_t FindCoordinate(const std::vector<double>& values, double v) {
+    for (size_t i = 0; i < values.size(); ++i)
+        if (SameCoord(values[i], v)) return static_cast<int32_t>(i);
+    return -1;
+}
+
+}  // namespace
+
+int32_t MachiningCodeRange(int32_t code) {
+    if (code < 101 || code > 1099 || code % 100 == 0) return -1;
+    return code / 100 - 1;
+}
+
+std::optional<FigPoint> HoleCenter(HostIdPair pair) {
+    const int32_t holeId = VexHolGetHoleId(pair);
+    if (holeId == -1) return std::nullopt;
+    const HoleRecord record(holeId);
+    if (!record.Read()) return std::nullopt;
+    if (record.Data().machiningCount < 1) return std::nullopt;
+
+    VexFigure figures[kFigureCapacity] = {};
+    const int32_t count = std::min(VexFigGetFigure2(pair, figures, kFigureCapacity), kFigureCapacity);
+    for (int32_t i = 0; i < count; ++i)
+        if (figures[i].kind == VEX_FIG_CIRCLE)
+            return FigPoint{figures[i].u.circle.cx, figures[i].u.circle.cy};
+    return std::nullopt;
+}
+
+std::optional<std::vector<double>> HoleRadii(int32_t holeId) {
+    const HoleRecord record(holeId);
+    if (!record.Read() || record.Data().status != 0) return std::nullopt;
+    std::vector<double> radii;
+    for (int32_t i = 0; i < record.StepCount(); ++i) radii.push_back(record.Step(i).diameter * 0.5);
+    // Exchange sort: small lists, and equal radii keep their order.
+    for (size_t i = 0; i + 1 < radii.size(); ++i)
+        for (size_t j = i; j < radii.size(); ++j)
+            if (radii[j] < radii[i]) std::swap(radii[i], radii[j]);
+    return radii;
+}
+
+VxStFigHoleNode::VxStFigHoleNode(int32_t segmentId, int32_t ownerId) {
+    if (VexSgmHasAttribute(segmentId, kHoleAttribute) == 0) return;
+    const HostIdPair pair{ownerId, segmentId};
+    const int32_t holeId = VexHolGetHoleId(pair);
+    if (holeId != -1) mHoleIds.push_back(static_cast<uint32_t>(holeId));
+    if (auto radii = HoleRadii(holeId)) mRadii = std::move(*radii);
+    if (auto centre = HoleCenter(pair)) {
+        mCenterX.push_back(centre->x);
+        mCenterY.push_back(centre->y);
+    }
+}
+
+void AddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node) {
+    if (!node || node->mHoleIds.empty()) return;
+    const int32_t a = static_cast<int32_t>(node->mHoleIds.front());
+    for (auto& group : stack.mNodes) {
+        for (uint32_t b : group->mHoleIds) {
+            if (!HostSaysSameHole(a, b)) continue;
+            // The group keeps the step radii of its first hole.
+            AppendAll(group->mHoleIds, node->mHoleIds);
+            AppendAll(group->mCenterX, node->mCenterX);
+            AppendAll(group->mCenterY, node->mCenterY);
+            return;
+        }
+    }
+    stack.mNodes.push_front(std::move(node));
+}
+
+void AddHoleCenter(VxStFigHoleDimDecimal& decimals, FigPoint centre, HostIdPair pair) {
+    const size_t recorded = std::min({decimals.mCenterX.size(), decimals.mCenterY.size(),
+                                      decimals.mDecimals.size()});
+    int32_t found = -1;
+    for (size_t i = 0; i < recorded; ++i) {
+        if (SameCoord(decimals.mCenterX[i], centre.x) && SameCoord(decimals.mCenterY[i], centre.y)) {
+            found = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    const int32_t holeId = VexHolGetHoleId(pair);
+    if (holeId == -1) return;
+    const HoleRecord record(holeId);
+    if (!record.Read()) return;
+
+    // A negative setting would wrap in the unsigned table; it counts as no decimals.
+    int32_t places = 0;
+    for (int32_t i = 0; i < record.StepCount(); ++i) {
+        const int32_t range = MachiningCodeRange(record.Step(i).code);
+        if (range >= 0) places = std::max(places, decimals.mDecimalByCode[range]);
+    }
+    const auto d = static_cast<uint32_t>(places);
+    if (found >= 0) {
+        decimals.mDecimals[found] = std::max(decimals.mDecimals[found], d);
+        return;
+    }
+    decimals.mCenterX.push_back(centre.x);
+    decimals.mCenterY.push_back(centre.y);
+    decimals.mDecimals.push_back(d);
+}
+
+int32_t FindHoleByX(const VxStFigHoleDimDecimal& decimals, double x) {
+    return FindCoordinate(decimals.mCenterX, x);
+}
+
+int32_t FindHoleByY(const VxStFigHoleDimDecimal& decimals, double y) {
+    return FindCoordinate(decimals.mCenterY, y);
+}

@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""Draws the DXF example drawings and the DXF test fixtures with ezdxf (Debian's python3-ezdxf).
+
+The examples repeat the JSON scenes of examples/ as a draughtsman would draw them in a CAD
+program: outlines on their own layer, holes as circles on HOLE layers (the number after "HOLE"
+is the machining code), centre lines on the CENTER linetype. The fixtures under tests/dxf/
+fixtures are drawn in the styles met in drawings from elsewhere: loose LINEs in any order and
+direction, a closed polyline with bulges, blocks, an R12 POLYLINE.
+
+Run from anywhere: /usr/bin/python3 scripts/make_dxf_examples.py
+"""
+import math
+import os
+
+import ezdxf
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+EXAMPLES = os.path.join(ROOT, "examples")
+FIXTURES = os.path.join(ROOT, "tests", "dxf", "fixtures")
+
+
+def new(version):
+    doc = ezdxf.new(version, setup=True)
+    doc.header["$INSUNITS"] = 4  # millimetres
+    return doc
+
+
+def layers(doc):
+    doc.layers.add("OUTLINE", color=7)
+    doc.layers.add("CENTER", color=1, linetype="CENTER")
+    doc.layers.add("HOLE", color=3)
+
+
+def rectangle(msp, x0, y0, x1, y1, layer="OUTLINE"):
+    pts = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+    for i in range(4):
+        msp.add_line(pts[i], pts[(i + 1) % 4], dxfattribs={"layer": layer})
+
+
+def centre_cross(msp, x, y, half):
+    msp.add_line((x - half, y), (x + half, y), dxfattribs={"layer": "CENTER"})
+    msp.add_line((x, y - half), (x, y + half), dxfattribs={"layer": "CENTER"})
+
+
+def plain_plate():
+    doc = new("R12")
+    layers(doc)
+    rectangle(doc.modelspace(), 0, 0, 100, 60)
+    doc.saveas(os.path.join(EXAMPLES, "plain-plate.dxf"))
+
+
+def stepped_plate():
+    doc = new("R2000")
+    layers(doc)
+    pts = [(0, 0), (120, 0), (120, 40), (80, 40), (80, 50), (40, 50), (40, 60), (0, 60)]
+    doc.modelspace().add_lwpolyline(pts, close=True, dxfattribs={"layer": "OUTLINE"})
+    doc.saveas(os.path.join(EXAMPLES, "stepped-plate.dxf"))
+
+
+def featured_plate():
+    doc = new("R2010")
+    layers(doc)
+    doc.layers.add("HOLE-501", color=3)
+    msp = doc.modelspace()
+    a = {"layer": "OUTLINE"}
+    # 120 x 80: R8 at the lower corners, C5 at the upper corners.
+    msp.add_line((8, 0), (112, 0), dxfattribs=a)
+    msp.add_arc((112, 8), 8, 270, 360, dxfattribs=a)
+    msp.add_line((120, 8), (120, 75), dxfattribs=a)
+    msp.add_line((120, 75), (115, 80), dxfattribs=a)
+    msp.add_line((115, 80), (5, 80), dxfattribs=a)
+    msp.add_line((5, 80), (0, 75), dxfattribs=a)
+    msp.add_line((0, 75), (0, 8), dxfattribs=a)
+    msp.add_arc((8, 8), 8, 180, 270, dxfattribs=a)
+    for x in (40, 80):
+        msp.add_circle((x, 40), 10, dxfattribs=a)
+    for x, y in ((15, 15), (105, 15), (15, 65), (105, 65)):
+        msp.add_circle((x, y), 3.3, dxfattribs={"layer": "HOLE"})
+    for y in (15, 65):
+        msp.add_circle((60, y), 3.3, dxfattribs={"layer": "HOLE"})
+        msp.add_circle((60, y), 5.5, dxfattribs={"layer": "HOLE-501"})
+    doc.saveas(os.path.join(EXAMPLES, "featured-plate.dxf"))
+
+
+def two_views():
+    doc = new("R2018")
+    layers(doc)
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 100, 60)
+    msp.add_circle((50, 30), 5, dxfattribs={"layer": "HOLE"})
+    centre_cross(msp, 50, 30, 8)
+    rectangle(msp, 150, 0, 180, 60)
+    doc.saveas(os.path.join(EXAMPLES, "two-views.dxf"))
+
+
+def bracket_lines():
+    """A bracket drawn line by line, in no particular order or direction: a 90 x 50 plate with
+    a C3 chamfer at the upper right, an R6 fillet at the upper left, two Ø8.5 drills with
+    centre marks, and a text."""
+    doc = new("R2013")
+    doc.layers.add("Contour", color=7)
+    doc.layers.add("Holes-101", color=3)  # "HOLE" in any case
+    doc.layers.add("Mittellinie", color=1, linetype="CENTER")
+    msp = doc.modelspace()
+    c = {"layer": "Contour"}
+    msp.add_line((90, 47), (90, 0), dxfattribs=c)          # right side, drawn downward
+    msp.add_line((0, 0), (90, 0), dxfattribs=c)            # bottom
+    msp.add_arc((6, 44), 6, 90, 180, dxfattribs=c)         # fillet upper left
+    msp.add_line((87, 50), (6, 50), dxfattribs=c)          # top, right to left
+    msp.add_line((0, 44), (0, 0), dxfattribs=c)            # left side, downward
+    msp.add_line((87, 50), (90, 47), dxfattribs=c)         # chamfer, drawn from the top
+    for x in (20, 70):
+        msp.add_circle((x, 25), 4.25, dxfattribs={"layer": "Holes-101"})
+        msp.add_line((x - 7, 25), (x + 7, 25), dxfattribs={"layer": "Mittellinie"})
+        msp.add_line((x, 18), (x, 32), dxfattribs={"layer": "Mittellinie", "linetype": "CENTER"})
+    msp.add_text("BRACKET", dxfattribs={"layer": "Contour", "height": 3.5}).set_placement((30, 55))
+    doc.saveas(os.path.join(FIXTURES, "bracket-lines.dxf"))
+
+
+def cover_polyline():
+    """A cover plate drawn as one closed polyline with bulges: 80 x 60 with R5 corners, two
+    counterbored holes (Ø5.5 drill, Ø9.5 counterbore) and a free Ø20 bore."""
+    doc = new("R2000")
+    doc.layers.add("PLATE", color=7)
+    doc.layers.add("HOLE_101", color=3)
+    doc.layers.add("hole_501", color=4)
+    msp = doc.modelspace()
+    b = math.tan(math.radians(90) / 4)  # a quarter turn
+    pts = [(5, 0, 0), (75, 0, b), (80, 5, 0), (80, 55, b), (75, 60, 0), (5, 60, b),
+           (0, 55, 0), (0, 5, b)]
+    msp.add_lwpolyline(pts, format="xyb", close=True, dxfattribs={"layer": "PLATE"})
+    for x in (15, 65):
+        msp.add_circle((x, 45), 2.75, dxfattribs={"layer": "HOLE_101"})
+        msp.add_circle((x, 45), 4.75, dxfattribs={"layer": "hole_501"})
+    msp.add_circle((40, 25), 10, dxfattribs={"layer": "PLATE"})
+    doc.saveas(os.path.join(FIXTURES, "cover-polyline.dxf"))
+
+
+def block_plate():
+    """An R12 drawing whose plate is a block inserted twice: once as drawn at (0, 0), once
+    turned 90 degrees and mirrored about x at (200, 0); the outline of the block is an R12
+    POLYLINE with VERTEX entities."""
+    doc = new("R12")
+    doc.layers.add("OUTLINE", color=7)
+    blk = doc.blocks.new("PLATE", base_point=(0, 0))
+    blk.add_polyline2d([(0, 0), (40, 0), (40, 20), (0, 20)], close=True)
+    msp = doc.modelspace()
+    msp.add_blockref("PLATE", (0, 0), dxfattribs={"layer": "OUTLINE"})
+    msp.add_blockref("PLATE", (200, 0), dxfattribs={"layer": "OUTLINE", "rotation": 90,
+                                                    "xscale": -1})
+    doc.saveas(os.path.join(FIXTURES, "block-plate.dxf"))
+
+
+def main():
+    os.makedirs(EXAMPLES, exist_ok=True)
+    os.makedirs(FIXTURES, exist_ok=True)
+    plain_plate()
+    stepped_plate()
+    featured_plate()
+    two_views()
+    bracket_lines()
+    cover_polyline()
+    block_plate()
+
+
+if __name__ == "__main__":
+    main()

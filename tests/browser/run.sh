@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The browser tests of `vexhost settings`: the settings dialogs driven in headless Chromium on
+# an empty store, the token check of the page, the timeout of an unanswered page, and
+# screenshots of the five dialogs in docs/screenshots/. Uses the vexhost of $MENSOR_BUILD_DIR
+# (default: build/), building it when it is missing. Ends with "N passed, N failed".
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${MENSOR_BUILD_DIR:-$root/build}"
+bash "$here/setup.sh"
+if [ ! -x "$build/vexhost/vexhost" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target vexhost mensor
+fi
+VEXHOST="$build/vexhost/vexhost" SCREENSHOTS="$root/docs/screenshots" node "$here/settings.test.mjs"

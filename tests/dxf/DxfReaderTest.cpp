@@ -1,0 +1,165 @@
+// The DXF reader: what it refuses and how it says so, what it reads (checked against dxflib on
+// every example, fixture and fuzz seed), and the world coordinates of blocks and mirrored
+// entities.
+#include "DxfTestSupport.h"
+#include "DxflibReference.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> DxfFilesUnder(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(SourcePath(dir), ec))
+        if (e.path().extension() == ".dxf") out.push_back(e.path().string());
+    return out;
+}
+
+}  // namespace
+
+struct BadInput {
+    const char* what;
+    std::string text;
+    const char* message;  // a part of the one line the reader gives
+};
+
+// Every way of not being a whole ASCII DXF file is refused with a line naming the file and,
+// where there is one, the line.
+TEST(DxfReader, RefusesWhatIsNotAWholeAsciiDxf) {
+    const std::string rect = LineEntity(0, 0, 10, 0) + LineEntity(10, 0, 10, 5);
+    const std::string whole = R12Drawing(rect);
+    const BadInput cases[] = {
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xx", "binary DXF"},
+        {"text", "hello world\n", "not an ASCII DXF file (line 1: group code expected"},
+        {"empty", "", "not a DXF file"},
+        {"no section", "0\nLINE\n8\n0\n", "does not start with a SECTION"},
+        {"cut after a code", whole.substr(0, whole.find("10\n0\n20") + 3), "without its value (truncated)"},
+        {"cut inside a section", whole.substr(0, whole.find("0\nENDSEC\n0\nEOF")), "inside section ENTITIES (truncated)"},
+        {"bad number", R12Drawing(LineEntity(0, 0, 1, 0) + "0\nLINE\n8\n0\n10\nabc\n20\n0\n11\n1\n21\n1\n"),
+         "line 35: number expected for group 10, found \"abc\""},
+        {"bad code", R12Drawing("0\nLINE\nX8\n0\n"), "line 17: group code expected, found \"X8\""},
+        {"no entities", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n", "no ENTITIES section"},
+        {"block not ended", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nENDSEC\n0\nEOF\n", "ENDBLK expected"},
+    };
+    for (const BadInput& c : cases) {
+        drawingio::DxfDrawing d;
+        std::string error;
+        EXPECT_FALSE(drawingio::ReadDxfText(c.text, "part.dxf", d, error)) << c.what;
+        EXPECT_THAT(error, HasSubstr("part.dxf: ")) << c.what;
+        EXPECT_THAT(error, HasSubstr(c.message)) << c.what;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
+    }
+}
+
+// Line ends, padded codes, comments and a missing EOF after the last section are all read.
+TEST(DxfReader, ReadsTheLineEndsAndPaddingWritersUse) {
+    std::string lf = R12Drawing(LineEntity(0, 0, 10, 0) + CircleEntity(5, 5, 2, "HOLE"));
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string padded = "999\ncomment\n" + lf;
+    for (size_t at = padded.find("\n0\n"); at != std::string::npos; at = padded.find("\n0\n", at + 4))
+        padded.replace(at, 3, "\n  0\n");
+    std::string noEof = lf.substr(0, lf.rfind("0\nEOF"));
+    for (const std::string& text : {lf, crlf, padded, noEof}) {
+        drawingio::DxfDrawing d;
+        std::string error;
+        ASSERT_TRUE(drawingio::ReadDxfText(text, "p.dxf", d, error)) << error;
+        ASSERT_EQ(d.modelCount, 2u);
+        EXPECT_EQ(d.entities[d.modelFirst].kind, drawingio::EntityKind::Line);
+        EXPECT_EQ(d.Name(d.entities[d.modelFirst + 1].layer), "HOLE");
+        EXPECT_DOUBLE_EQ(d.entities[d.modelFirst + 1].radius, 2.0);
+    }
+}
+
+// Our reader and dxflib see the same entities with the same attributes in every drawing we
+// ship (examples, fixtures, fuzz seeds).
+TEST(DxfReader, AgreesWithDxflibOnEveryShippedDrawing) {
+    std::vector<std::string> files = DxfFilesUnder("examples");
+    for (const auto& f : DxfFilesUnder("tests/dxf/fixtures")) files.push_back(f);
+    for (const auto& f : DxfFilesUnder("fuzz/corpus/dxf")) files.push_back(f);
+    ASSERT_GE(files.size(), 7u);
+    for (const std::string& path : files) {
+        std::string text = ReadAll(path);
+        drawingio::DxfDrawing d;
+        std::string error;
+        if (!drawingio::ReadDxfText(text, path, d, error)) continue;  // dxflib reads anything
+        std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(text);
+        ASSERT_EQ(ours.size(), theirs.size()) << path;
+        for (size_t i = 0; i < ours.size(); ++i)
+            EXPECT_TRUE(SameRecord(ours[i], theirs[i]))
+                << path << " entity " << i << "\n ours:   " << Describe(ours[i])
+                << "\n dxflib: " << Describe(theirs[i]);
+    }
+}
+
+// A block inserted as drawn and inserted turned 90 degrees with x mirrored lands where a CAD
+// program draws it; the R12 POLYLINE inside it is one closed contour each time.
+TEST(DxfReader, InsertsBlocksWithTheirTransform) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/block-plate.dxf"), run, false)) << run.error;
+    std::vector<vex::Box> boxes;
+    for (int32_t id : vex::TheHost().SegmentIds()) {
+        const vex::Segment* s = vex::TheHost().FindSegment(id);
+        EXPECT_TRUE(s->closed);
+        boxes.push_back(*vex::TheHost().SegmentExtentOf(id));
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    // (x, y) -> mirror x -> turn 90 -> + (200, 0): (200 - y, -x)
+    const vex::Box expected[] = {{0, 0, 40, 20}, {180, -40, 200, 0}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(boxes[i].minX, expected[i].minX, 1e-9);
+        EXPECT_NEAR(boxes[i].minY, expected[i].minY, 1e-9);
+        EXPECT_NEAR(boxes[i].maxX, expected[i].maxX, 1e-9);
+        EXPECT_NEAR(boxes[i].maxY, expected[i].maxY, 1e-9);
+    }
+}
+
+// An arc whose extrusion points down (as AutoCAD writes mirrored arcs) has its object x
+// flipped and its sweep reversed; a tilted one is left out.
+TEST(DxfReader, FlipsMirroredArcsAndLeavesTiltedOnesOut) {
+    std::string arc = "0\nARC\n8\n0\n10\n10\n20\n0\n30\n0\n40\n5\n210\n0\n220\n0\n230\n-1\n50\n0\n51\n90\n";
+    std::string tilted = "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n210\n1\n220\n0\n230\n0\n";
+    drawingio::DxfDrawing d;
+    std::string error;
+    ASSERT_TRUE(drawingio::ReadDxfText(R12Drawing(arc + tilted), "m.dxf", d, error)) << error;
+    drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+    ASSERT_EQ(r.shapes.size(), 1u);
+    EXPECT_EQ(r.skipped, 1);
+    const drawingio::Shape& s = r.shapes[0];
+    EXPECT_NEAR(s.centre.x, -10.0, 1e-12);
+    // OCS (15, 0) to (10, 5) counter-clockwise is, seen from above, (-10, 5) to (-15, 0).
+    EXPECT_NEAR(s.a.x, -10.0, 1e-12);
+    EXPECT_NEAR(s.a.y, 5.0, 1e-12);
+    EXPECT_NEAR(s.b.x, -15.0, 1e-12);
+    EXPECT_NEAR(s.b.y, 0.0, 1e-12);
+}
+
+// Inserts that multiply without end (a block inserting itself, huge arrays) stop expanding
+// instead of exhausting memory.
+TEST(DxfReader, StopsRunawayInserts) {
+    std::string blocks =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n" + LineEntity(0, 0, 1, 0) +
+        "0\nINSERT\n2\nB\n10\n1\n20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n0\nENDBLK\n0\nENDSEC\n";
+    std::string text = "0\nSECTION\n2\nHEADER\n0\nENDSEC\n" + blocks +
+                       "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    drawingio::DxfDrawing d;
+    std::string error;
+    ASSERT_TRUE(drawingio::ReadDxfText(text, "r.dxf", d, error)) << error;
+    drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+    EXPECT_LE(r.shapes.size(), 1'000'000u);
+    EXPECT_GT(r.skipped, 0);
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+"""Reads a DXF file with ezdxf, audits it, and prints what a DXF reader sees as JSON: the audit's
+errors and fixes, every DIMENSION (type, measurement, text, layer, its block's entity count),
+LEADERs with their annotation text, and the plain texts of TEXT and MTEXT entities."""
+import json
+import sys
+
+import ezdxf
+from ezdxf.lldxf.encoding import decode_dxf_unicode
+
+
+def main(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    msp = doc.modelspace()
+    dims = []
+    for d in msp.query("DIMENSION"):
+        block = d.get_geometry_block()
+        dims.append({
+            "dimtype": d.dimtype,
+            "measurement": d.get_measurement() if d.dimtype in (0, 1, 3, 4, 6) else None,
+            "stored": d.dxf.get("actual_measurement"),
+            "text": decode_dxf_unicode(d.dxf.get("text", "")),
+            "layer": d.dxf.layer,
+            "block": d.dxf.get("geometry", ""),
+            "block_entities": len(block) if block is not None else -1,
+            "angle": d.dxf.get("angle", 0.0),
+        })
+    leaders = []
+    for l in msp.query("LEADER"):
+        text = ""
+        if l.dxf.hasattr("annotation_handle"):
+            mt = doc.entitydb.get(l.dxf.annotation_handle)
+            if mt is not None:
+                text = decode_dxf_unicode(mt.plain_text())
+        leaders.append({"vertices": [list(v)[:2] for v in l.vertices], "text": text,
+                        "layer": l.dxf.layer})
+    texts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("TEXT")]
+    mtexts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("MTEXT")]
+    print(json.dumps({
+        "version": doc.dxfversion,
+        "errors": len(auditor.errors),
+        "fixes": len(auditor.fixes),
+        "messages": [str(e.message) for e in auditor.errors] + [str(f.message) for f in auditor.fixes],
+        "dimensions": dims,
+        "leaders": leaders,
+        "texts": texts,
+        "mtexts": mtexts,
+        "entities": len(msp),
+        "dimtxt": doc.header.get("$DIMTXT"),
+        "handseed": doc.header.get("$HANDSEED"),
+    }, ensure_ascii=False))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

@@ -1,0 +1,266 @@
+// Grouping picked segments into view areas: the extent of one segment, the outline verdict,
+// the touch test after rounding, merging of views and the order of the view list.
+#include "FigureTestSupport.h"
+#include "figure/VxStFigArea.h"
+#include "support/HostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using vex::ArcFigure;
+using vex::CircleFigure;
+using vex::LineFigure;
+using vex::PointFigure;
+
+class ViewAreas : public HostTest {
+protected:
+    // The stack is held by the fixture: the view list is not copyable.
+    VxStFigAreaStack& Group(const std::vector<int32_t>& segments) {
+        std::vector<HostIdPair> pairs;
+        for (int32_t s : segments) pairs.push_back(PairOf(s));
+        stacks_.push_back(std::make_unique<VxStFigAreaStack>());
+        GroupIntoViews(*stacks_.back(), pairs.data(), static_cast<int32_t>(pairs.size()));
+        return *stacks_.back();
+    }
+    std::vector<std::unique_ptr<VxStFigAreaStack>> stacks_;
+    int32_t Segment(std::vector<VexFigure> elements, std::vector<int32_t> attributes = {},
+                    bool closed = false) {
+        return host().AddSegment(Spec(std::move(elements), std::move(attributes), closed));
+    }
+};
+
+void ExpectBox(const VxStFigAreaNode& n, double minX, double minY, double maxX, double maxY) {
+    EXPECT_DOUBLE_EQ(n.mBox[0].x, minX);
+    EXPECT_DOUBLE_EQ(n.mBox[0].y, minY);
+    EXPECT_DOUBLE_EQ(n.mBox[1].x, maxX);
+    EXPECT_DOUBLE_EQ(n.mBox[1].y, minY);
+    EXPECT_DOUBLE_EQ(n.mBox[2].x, minX);
+    EXPECT_DOUBLE_EQ(n.mBox[2].y, maxY);
+    EXPECT_DOUBLE_EQ(n.mBox[3].x, maxX);
+    EXPECT_DOUBLE_EQ(n.mBox[3].y, maxY);
+}
+
+std::vector<uint32_t> Ids(std::initializer_list<int32_t> ids) {
+    std::vector<uint32_t> out;
+    for (int32_t id : ids) out.push_back(static_cast<uint32_t>(id));
+    return out;
+}
+
+struct ExtentCase {
+    const char* name;
+    vex::SegmentSpec spec;
+    bool outline;
+    ExtentBox box;
+};
+
+// The outline verdict and the box for each kind of segment.
+TEST_F(ViewAreas, SegmentExtentByKind) {
+    const double h = std::sqrt(0.5) * 10;  // 45 and 135 degrees on a circle of radius 10
+    vex::SegmentSpec notAnalysed = Spec({LineFigure({0, 0}, {5, 0}), LineFigure({5, 0}, {5, 5})});
+    notAnalysed.type = 3;
+    const ExtentCase cases[] = {
+        {"closed rectangle",
+         Spec({LineFigure({1, 2}, {9, 2}), LineFigure({9, 2}, {9, 7}), LineFigure({9, 7}, {1, 7}),
+               LineFigure({1, 7}, {1, 2})},
+              {}, true),
+         true, {1, 2, 9, 7}},
+        {"open corner of two lines",
+         Spec({LineFigure({0, 0}, {4, 0}), LineFigure({4, 0}, {4, 3})}), true, {0, 0, 4, 3}},
+        {"lone horizontal line", Spec({LineFigure({0, 5}, {10, 5})}), false, {0, 5, 10, 5}},
+        {"two collinear lines", Spec({LineFigure({0, 5}, {4, 5}), LineFigure({4, 5}, {10, 5})}),
+         false, {0, 5, 10, 5}},
+        // A centre line stops at its first line, whatever follows.
+        {"centre line", Spec({LineFigure({0, 0}, {8, 0}), LineFigure({8, 0}, {8, 6})}, {5}), false,
+         {0, 0, 8, 0}},
+        {"free circle", Spec({CircleFigure({5, 5}, 2)}), false, {3, 3, 7, 7}},
+        {"hole circle", Spec({CircleFigure({5, 5}, 2)}, {0}), true, {3, 3, 7, 7}},
+        {"arc 45 to 135 degrees",
+         Spec({ArcFigure({0, 0}, {h, h}, {-h, h}, false)}), true, {-h, h, h, 10}},
+        {"the same arc drawn clockwise",
+         Spec({ArcFigure({0, 0}, {-h, h}, {h, h}, true)}), true, {-h, h, h, 10}},
+        {"arc 0 to 90 degrees", Spec({ArcFigure({0, 0}, {10, 0}, {0, 10}, false)}), true,
+         {0, 0, 10, 10}},
+        {"arc 45 to -45 degrees the long way",
+         Spec({ArcFigure({0, 0}, {h, h}, {h, -h}, false)}), true, {-10, -10, h, 10}},
+        {"points", Spec({PointFigure({1, 1}), PointFigure({3, 4})}), true, {1, 1, 3, 4}},
+        {"segment of another type", notAnalysed, false, {}},
+        // Fillets are not measured at all: nothing is found.
+        {"fillet only", Spec({vex::FilletFigure({0, 0}, {1, 0}, {0, 1}, false)}), false, {}},
+    };
+    for (const auto& c : cases) {
+        const int32_t s = host().AddSegment(c.spec);
+        ExtentBox box;
+        EXPECT_EQ(SegmentExtent(PairOf(s), box), c.outline) << c.name;
+        EXPECT_NEAR(box.minX, c.box.minX, 1e-9) << c.name;
+        EXPECT_NEAR(box.minY, c.box.minY, 1e-9) << c.name;
+        EXPECT_NEAR(box.maxX, c.box.maxX, 1e-9) << c.name;
+        EXPECT_NEAR(box.maxY, c.box.maxY, 1e-9) << c.name;
+    }
+}
+
+// A failed read of the segment's records still leaves its lines, read element by element.
+TEST_F(ViewAreas, SegmentExtentSurvivesFailedRecordRead) {
+    const int32_t rect = AddRectangle(0, 0, 10, 4);
+    const int32_t circle = Segment({CircleFigure({0, 0}, 1)}, {0});
+    host().FailEveryCall("VexFigGetFigure2");
+    ExtentBox box;
+    EXPECT_TRUE(SegmentExtent(PairOf(rect), box));
+    EXPECT_DOUBLE_EQ(box.maxX, 10.0);
+    EXPECT_DOUBLE_EQ(box.maxY, 4.0);
+    ExtentBox hole;
+    EXPECT_FALSE(SegmentExtent(PairOf(circle), hole));
+    EXPECT_EQ(hole.minX, 10000000.0);
+}
+
+// Records past the 10000th of a segment are not seen.
+TEST_F(ViewAreas, SegmentExtentReadsAtMost10000Records) {
+    std::vector<VexFigure> points;
+    for (int i = 0; i < 10000; ++i) points.push_back(PointFigure({i * 0.001, i * 0.002}));
+    points.push_back(PointFigure({500, 500}));
+    const int32_t s = Segment(points);
+    ExtentBox box;
+    EXPECT_TRUE(SegmentExtent(PairOf(s), box));
+    EXPECT_NEAR(box.maxX, 9.999, 1e-9);
+    EXPECT_NEAR(box.maxY, 19.998, 1e-9);
+}
+
+// One closed contour: one view with the contour's exact extent and its ids.
+TEST_F(ViewAreas, OneContourOneView) {
+    const int32_t s = AddRectangle(0.1234567, 2, 30, 12.5, 7);
+    std::vector<HostIdPair> pairs = {PairOf(s, 7)};
+    VxStFigAreaStack stack;
+    GroupIntoViews(stack, pairs.data(), 1);
+    ASSERT_EQ(stack.mNodes.size(), 1u);
+    const VxStFigAreaNode& v = *stack.mNodes.front();
+    ExpectBox(v, 0.1234567, 2, 30, 12.5);  // never merged: not rounded
+    EXPECT_EQ(v.mSegmentIds, Ids({s}));
+    EXPECT_EQ(v.mOwnerIds, Ids({7}));
+}
+
+// Separate contours give one view each, the first picked at the tail.
+TEST_F(ViewAreas, SeparateContoursGiveViewsNewestFirst) {
+    const int32_t a = AddRectangle(0, 0, 10, 10);
+    const int32_t b = AddRectangle(20, 0, 30, 10);
+    const int32_t c = AddRectangle(0, 20, 10, 30);
+    VxStFigAreaStack& stack = Group({a, b, c});
+    ASSERT_EQ(stack.mNodes.size(), 3u);
+    std::vector<uint32_t> order;
+    for (const auto& n : stack.mNodes) order.push_back(n->mSegmentIds.front());
+    EXPECT_EQ(order, Ids({c, b, a}));
+}
+
+// A contour touching two views merges them into the one found first from the head; the
+// merged view has the rounded union box and the ids in the order they joined.
+TEST_F(ViewAreas, BridgingContourMergesViews) {
+    const int32_t a = AddRectangle(0, 0, 10, 10);
+    const int32_t b = AddRectangle(20, 0, 30, 10);
+    const int32_t bridge = AddRectangle(5, 4, 25, 6.3333333333);
+    const int32_t apart = AddRectangle(0, 50, 5, 55);
+    VxStFigAreaStack& stack = Group({a, apart, b, bridge});
+    ASSERT_EQ(stack.mNodes.size(), 2u);
+    const VxStFigAreaNode& merged = *stack.mNodes.front();
+    EXPECT_EQ(merged.mSegmentIds, Ids({b, bridge, a}));
+    EXPECT_EQ(merged.mOwnerIds, Ids({1, 1, 1}));
+    ExpectBox(merged, 0, 0, 30, 10);
+    EXPECT_EQ(stack.mNodes.back()->mSegmentIds, Ids({apart}));
+}
+
+// A merged box keeps the six-decimal rounding of its parts.
+TEST_F(ViewAreas, MergedBoxIsRounded) {
+    const int32_t a = AddRectangle(-1.23456789, 0, 10, 10);
+    const int32_t b = AddRectangle(5, 5, 20.0000014, 15.9999996);
+    VxStFigAreaStack& stack = Group({a, b});
+    ASSERT_EQ(stack.mNodes.size(), 1u);
+    ExpectBox(*stack.mNodes.front(), -1.234568, 0, 20.000001, 16.0);
+}
+
+struct TouchCase {
+    const char* name;
+    vex::Box second;
+    size_t views;
+};
+
+// Touching is inclusive after rounding to six decimals: shared edges and corners touch, gaps
+// below half a millionth close, and a cross without corners inside does not touch.
+TEST_F(ViewAreas, TouchTestAfterRounding) {
+    const TouchCase cases[] = {
+        {"shared edge", {10, 0, 20, 10}, 1},
+        {"shared corner", {10, 10, 20, 20}, 1},
+        {"gap closed by rounding", {10.0000004, 2, 20, 8}, 1},
+        {"gap of two millionths", {10.000002, 2, 20, 8}, 2},
+        {"inside", {2, 2, 8, 8}, 1},
+        {"around", {-5, -5, 15, 15}, 1},
+        {"overlap", {5, 5, 15, 15}, 1},
+        {"cross", {-5, 3, 15, 7}, 2},
+        {"apart", {30, 30, 40, 40}, 2},
+    };
+    for (const auto& c : cases) {
+        const int32_t a = AddRectangle(0, 0, 10, 10);
+        const int32_t b = AddRectangle(c.second.minX, c.second.minY, c.second.maxX, c.second.maxY);
+        EXPECT_EQ(Group({a, b}).mNodes.size(), c.views) << c.name;
+        EXPECT_EQ(Group({b, a}).mNodes.size(), c.views) << c.name << " (reversed)";
+    }
+}
+
+// A lone line never enlarges a view; apart from every view it becomes a view of its own.
+TEST_F(ViewAreas, LoneLineDoesNotEnlargeAView) {
+    const int32_t rect = AddRectangle(0, 0, 10, 10);
+    const int32_t across = Segment({LineFigure({5, 5}, {40, 5})});
+    const int32_t apart = Segment({LineFigure({50, 0}, {60, 0})});
+    VxStFigAreaStack& stack = Group({rect, across, apart});
+    ASSERT_EQ(stack.mNodes.size(), 2u);
+    const VxStFigAreaNode& view = *stack.mNodes.back();
+    EXPECT_EQ(view.mSegmentIds, Ids({rect}));
+    ExpectBox(view, 0, 0, 10, 10);
+    EXPECT_EQ(stack.mNodes.front()->mSegmentIds, Ids({apart}));
+    ExpectBox(*stack.mNodes.front(), 50, 0, 60, 0);
+}
+
+// A centre line picked first founds the view the contour then merges into; picked after the
+// contour it is in no view.
+TEST_F(ViewAreas, CentreLineDependsOnPickOrder) {
+    const int32_t rect = AddRectangle(0, 0, 10, 10);
+    const int32_t centre = Segment({LineFigure({-2, 5}, {8, 5})}, {5});
+    {
+        VxStFigAreaStack& stack = Group({centre, rect});
+        ASSERT_EQ(stack.mNodes.size(), 1u);
+        EXPECT_EQ(stack.mNodes.front()->mSegmentIds, Ids({centre, rect}));
+        ExpectBox(*stack.mNodes.front(), -2, 0, 10, 10);
+    }
+    {
+        VxStFigAreaStack& stack = Group({rect, centre});
+        ASSERT_EQ(stack.mNodes.size(), 1u);
+        EXPECT_EQ(stack.mNodes.front()->mSegmentIds, Ids({rect}));
+        ExpectBox(*stack.mNodes.front(), 0, 0, 10, 10);
+    }
+}
+
+// A non-outline segment touching two views leaves both views as they were.
+TEST_F(ViewAreas, OtherSegmentTouchingTwoViewsChangesNothing) {
+    const int32_t a = AddRectangle(0, 0, 10, 10);
+    const int32_t b = AddRectangle(20, 0, 30, 10);
+    const int32_t line = Segment({LineFigure({5, 5}, {25, 5})});
+    VxStFigAreaStack& stack = Group({a, b, line});
+    ASSERT_EQ(stack.mNodes.size(), 2u);
+    EXPECT_EQ(stack.mNodes.front()->mSegmentIds, Ids({b}));
+    EXPECT_EQ(stack.mNodes.back()->mSegmentIds, Ids({a}));
+    ExpectBox(*stack.mNodes.front(), 20, 0, 30, 10);
+    ExpectBox(*stack.mNodes.back(), 0, 0, 10, 10);
+}
+
+// A hole joins the view it lies in; a free circle lying in a view is left out.
+TEST_F(ViewAreas, HoleJoinsFreeCircleDoesNot) {
+    const int32_t rect = AddRectangle(0, 0, 10, 10);
+    const int32_t hole = Segment({CircleFigure({5, 5}, 1)}, {0});
+    const int32_t circle = Segment({CircleFigure({2, 2}, 1)});
+    VxStFigAreaStack& stack = Group({rect, hole, circle});
+    ASSERT_EQ(stack.mNodes.size(), 1u);
+    EXPECT_EQ(stack.mNodes.front()->mSegmentIds, Ids({rect, hole}));
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// `vexhost dimension` end to end: the report's fields, the window pick, reference-point
+// prompts answered from --ref, --set for one run only, the plug-in's loading and its failures,
+// and usage errors.
+#include "VexhostRunner.h"
+
+#include <algorithm>
+#include <cmath>
+
+using nlohmann::json;
+
+namespace {
+
+std::string Rectangle(double x0, double y0, double x1, double y1) {
+    json seg = {{"closed", true}, {"elements", json::array()}};
+    const double p[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 4; ++i)
+        seg["elements"].push_back({{"kind", "line"},
+                                   {"from", {p[i][0], p[i][1]}},
+                                   {"to", {p[(i + 1) % 4][0], p[(i + 1) % 4][1]}}});
+    return seg.dump();
+}
+
+// Three plates well apart: more views than the command accepts.
+std::string ThreePlates() {
+    return "{\"segments\": [" + Rectangle(0, 0, 100, 60) + "," + Rectangle(200, 0, 260, 60) +
+           "," + Rectangle(400, 0, 450, 40) + "]}";
+}
+
+bool Has(const json& messages, const std::string& channel, const std::string& text) {
+    return std::any_of(messages.begin(), messages.end(), [&](const json& m) {
+        return m["channel"] == channel && m["text"] == text;
+    });
+}
+
+std::vector<json> OfKind(const json& report, const std::string& kind) {
+    std::vector<json> out;
+    for (const json& d : report["dimensions"])
+        if (d["kind"] == kind) out.push_back(d);
+    return out;
+}
+
+const char* kReferenceMode[] = {"--set", "Method=3", "--set", "mIsMethod4OriginPt=1"};
+
+class DimensionCommand : public VexhostTest {
+protected:
+    // `dimension DRAWING` in the reference-point mode, with one --ref per answer.
+    std::vector<std::string> ReferenceArgs(const std::string& drawing,
+                                           std::vector<std::string> refs) {
+        std::vector<std::string> args{"dimension", drawing};
+        args.insert(args.end(), std::begin(kReferenceMode), std::end(kReferenceMode));
+        for (const auto& r : refs) {
+            args.push_back("--ref");
+            args.push_back(r);
+        }
+        return args;
+    }
+};
+
+}  // namespace
+
+// The report holds exactly messages and dimensions; the plate gets its width and height with
+// every common field, and the dimension line is where the offset puts it.
+TEST_F(DimensionCommand, ReportOfPlainPlate) {
+    json report = Dimension({ExamplePath("plain-plate.json")});
+    ASSERT_TRUE(report.is_object());
+    std::vector<std::string> keys;
+    for (const auto& item : report.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"messages", "dimensions"}));
+    EXPECT_TRUE(Has(report["messages"], "message", "부품형상 범위지시 ::"));
+    EXPECT_TRUE(Has(report["messages"], "cursor", "부품지시"));
+
+    std::vector<json> linear = OfKind(report, "linear");
+    ASSERT_EQ(linear.size(), report["dimensions"].size());
+    std::vector<double> widths, heights;
+    for (const json& d : linear) {
+        SCOPED_TRACE(d.dump());
+        for (const char* field : {"id", "segment", "layer", "mark"}) EXPECT_TRUE(d[field].is_number_integer());
+        EXPECT_TRUE(d["decimals"].is_null() || d["decimals"].is_number_integer());
+        EXPECT_TRUE(d["note"].is_string());
+        EXPECT_EQ(d["layer"], 0);
+        double angle = d["angle"], offset = d["offset"];
+        ASSERT_TRUE(angle == 0.0 || angle == 90.0);
+        if (angle == 0.0) {
+            EXPECT_DOUBLE_EQ(d["line"].get<double>(), d["p1"][1].get<double>() + offset);
+            EXPECT_DOUBLE_EQ(d["value"].get<double>(),
+                             std::fabs(d["p2"][0].get<double>() - d["p1"][0].get<double>()));
+            widths.push_back(d["value"]);
+        } else {
+            EXPECT_DOUBLE_EQ(d["line"].get<double>(), d["p1"][0].get<double>() - offset);
+            heights.push_back(d["value"]);
+        }
+    }
+    EXPECT_EQ(widths, std::vector<double>{100.0});
+    EXPECT_EQ(heights, std::vector<double>{60.0});
+}
+
+// --report writes the same text the terminal gets, and leaves no temporary file beside it;
+// a report that cannot be written is a failure and nothing goes to the terminal.
+TEST_F(DimensionCommand, ReportFileMatchesTerminal) {
+    VexhostResult shown = RunVexhost({"dimension", ExamplePath("plain-plate.json")});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    std::string out = PathIn("out.json");
+    VexhostResult written = RunVexhost({"dimension", ExamplePath("plain-plate.json"), "--report", out});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(ReadText(out), shown.out);
+    size_t files = std::distance(std::filesystem::directory_iterator(dir_), {});
+    EXPECT_EQ(files, 1u);
+
+    VexhostResult failed = RunVexhost(
+        {"dimension", ExamplePath("plain-plate.json"), "--report", PathIn("no/such/dir/out.json")});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_NE(failed.err.find("cannot write"), std::string::npos) << failed.err;
+}
+
+// Three separate plates are more views than the command takes: the box says so and nothing is
+// dimensioned. A window around one plate picks that plate alone.
+TEST_F(DimensionCommand, ThreePlatesAndTheWindow) {
+    std::string scene = WriteFile("three.json", ThreePlates());
+    json all = Dimension({scene});
+    EXPECT_TRUE(Has(all["messages"], "box", "투영면은 2개까지 선택하실수 있습니다.(error=1)"));
+    EXPECT_TRUE(all["dimensions"].empty());
+
+    // Corners in either order make the same window.
+    for (const char* window : {"190,-10,270,70", "270,70,190,-10"}) {
+        SCOPED_TRACE(window);
+        json one = Dimension({scene, "--window", window});
+        for (const json& m : one["messages"]) EXPECT_NE(m["channel"], "box") << m.dump();
+        ASSERT_FALSE(one["dimensions"].empty());
+        for (const json& d : one["dimensions"]) {
+            EXPECT_GE(d["p1"][0].get<double>(), 200.0);
+            EXPECT_LE(d["p2"][0].get<double>(), 260.0);
+        }
+    }
+}
+
+// --set reaches the plug-in for that run (dimensions move to layer 5) and the store is the
+// same afterwards, byte for byte; the next run without --set is back on the current layer.
+TEST_F(DimensionCommand, SetIsForOneRunOnly) {
+    std::string plate = ExamplePath("plain-plate.json");
+    json plain = Dimension({plate});  // the first load writes the defaults
+    std::string listBefore = RegList();
+    ASSERT_NE(listBefore, "");
+    std::string fileBefore = ReadText(registry_);
+
+    json layered = Dimension({plate, "--set", "mIsCurLayer=0", "--set", "mLayer=5"});
+    ASSERT_FALSE(layered["dimensions"].empty());
+    for (const json& d : layered["dimensions"]) EXPECT_EQ(d["layer"], 5);
+    EXPECT_EQ(RegList(), listBefore);
+    EXPECT_EQ(ReadText(registry_), fileBefore);
+
+    json again = Dimension({plate});
+    EXPECT_EQ(again, plain);
+}
+
+// On an empty store a run with --set writes nothing at all, not even the defaults the
+// plug-in's load would otherwise create.
+TEST_F(DimensionCommand, SetOnEmptyStoreWritesNothing) {
+    Dimension({ExamplePath("plain-plate.json"), "--set", "mDimHeight=20"});
+    EXPECT_EQ(RegList(), "");
+}
+
+// Each reference-point prompt takes the next --ref: a point becomes the origin of the ordinate
+// dimensions, confirm gives the origin (0, 0).
+TEST_F(DimensionCommand, ReferencePointsFromRef) {
+    std::string plate = ExamplePath("plain-plate.json");
+    struct Case {
+        const char* ref;
+        double x, y;
+    };
+    for (const Case& c : {Case{"10,20", 10, 20}, Case{"confirm", 0, 0}, Case{"-5.5,0", -5.5, 0}}) {
+        SCOPED_TRACE(c.ref);
+        VexhostResult r = RunVexhost(ReferenceArgs(plate, {c.ref}));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        json report = json::parse(r.out);
+        EXPECT_TRUE(Has(report["messages"], "message", "첫번째 기준점지시 : (확정=원점)"));
+        EXPECT_FALSE(Has(report["messages"], "message", "두번째 기준점지시 : (확정=원점)"));
+        std::vector<json> ordinates = OfKind(report, "ordinate");
+        ASSERT_FALSE(ordinates.empty());
+        for (const json& d : ordinates) EXPECT_EQ(d["origin"], json::array({c.x, c.y})) << d.dump();
+    }
+}
+
+// Two views ask for two points. Too few --ref values leave the command waiting (said on
+// stderr, nothing dimensioned); too many are reported as left over.
+TEST_F(DimensionCommand, ReferencePromptsCountedAgainstRefs) {
+    std::string views = ExamplePath("two-views.json");
+    auto run = [&](std::vector<std::string> refs) {
+        return RunVexhost(ReferenceArgs(views, std::move(refs)));
+    };
+    VexhostResult both = run({"confirm", "150,0"});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.err, "");
+    json report = json::parse(both.out);
+    EXPECT_TRUE(Has(report["messages"], "message", "두번째 기준점지시 : (확정=원점)"));
+    EXPECT_FALSE(OfKind(report, "ordinate").empty());
+
+    VexhostResult waiting = run({"confirm"});
+    ASSERT_EQ(waiting.exitCode, 0) << waiting.err;
+    EXPECT_NE(waiting.err.find("still waiting for a reference point"), std::string::npos);
+    EXPECT_TRUE(json::parse(waiting.out)["dimensions"].empty());
+
+    VexhostResult extra = run({"confirm", "150,0", "1,1"});
+    ASSERT_EQ(extra.exitCode, 0) << extra.err;
+    EXPECT_NE(extra.err.find("1 --ref value(s) left over"), std::string::npos) << extra.err;
+    EXPECT_EQ(json::parse(extra.out), report);
+}
+
+// --text-height and --scale take the place of the scene's own values.
+TEST_F(DimensionCommand, TextHeightAndScaleOverrideTheScene) {
+    std::string scene = ReadText(ExamplePath("two-views.json"));
+    std::string tall = scene;
+    tall.replace(tall.find("\"textHeight\": 2.5"), 17, "\"textHeight\": 10");
+    tall.replace(tall.find("\"scale\": 1.0"), 12, "\"scale\": 2");
+    json fromScene = Dimension({WriteFile("tall.json", tall)});
+    json fromOptions =
+        Dimension({ExamplePath("two-views.json"), "--text-height", "10", "--scale", "2"});
+    json plain = Dimension({ExamplePath("two-views.json")});
+    EXPECT_EQ(fromOptions, fromScene);
+    EXPECT_NE(fromOptions["dimensions"], plain["dimensions"]);
+}
+
+// The plug-in comes from --plugin, else $VEX_PLUGIN, else the built one; one that cannot be
+// loaded or whose Startup fails stops the run with exit 1.
+TEST_F(DimensionCommand, PluginLoadingAndItsFailures) {
+    std::string plate = ExamplePath("plain-plate.json");
+    VexhostResult missing = RunVexhost({"dimension", plate, "--plugin", PathIn("libnone.so")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot load the plug-in"), std::string::npos) << missing.err;
+
+    VexhostResult refused = RunVexhost({"dimension", plate, "--plugin", FAILING_PLUGIN_PATH});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("Startup returned -1"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+
+    setenv("VEX_PLUGIN", FAILING_PLUGIN_PATH, 1);
+    EXPECT_EQ(RunVexhost({"dimension", plate}).exitCode, 1);
+    VexhostResult given = RunVexhost({"dimension", plate, "--plugin", MENSOR_PLUGIN_PATH});
+    EXPECT_EQ(given.exitCode, 0) << given.err;
+    unsetenv("VEX_PLUGIN");
+}
+
+// Malformed command lines are usage errors (exit 2) and run nothing.
+TEST_F(DimensionCommand, UsageErrors) {
+    std::string plate = ExamplePath("plain-plate.json");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"dimension"},
+        {"dimension", plate, "--window", "0,0,100"},
+        {"dimension", plate, "--window", "0,0,100,x"},
+        {"dimension", plate, "--ref", "10"},
+        {"dimension", plate, "--ref", "origin"},
+        {"dimension", plate, "--set", "mDimHeight"},
+        {"dimension", plate, "--set", "mDimHieght=3"},
+        {"dimension", plate, "--scale", "0"},
+        {"dimension", plate, "--text-height", "-1"},
+        {"dimension", plate, "--no-such-option"},
+        {"reg"},
+        {"reg", "set", "Method"},
+        {"reg", "set", "NoSuchValue", "1"},
+        {"reg", "export"},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        SCOPED_TRACE(line);
+        VexhostResult r = RunVexhost(args);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.out.find("\"dimensions\""), std::string::npos);
+    }
+    EXPECT_EQ(RegList(), "");
+}

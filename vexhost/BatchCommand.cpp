@@ -1,0 +1,283 @@
+// `vexhost batch`: dimensions many drawings with the same settings, several at a time. The host
+// and the plug-in are process-wide and single-threaded, so every drawing runs in a vexhost
+// process of its own (`vexhost dimension` on it); this process only starts them, collects what
+// they say, shows progress on a terminal and sums up. One drawing failing does not stop the
+// others; the exit code is 1 when any failed.
+#include "Commands.h"
+#include "Drawing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace vexhost {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BatchArguments {
+    std::vector<std::string> inputs;
+    std::string out;
+    unsigned jobs = 0;
+    // Passed on to every `vexhost dimension` as given.
+    std::string window;
+    std::vector<std::string> settings;
+    std::vector<std::string> references;
+    std::string textHeight;
+    std::string scale;
+    std::string plugin;
+    bool noCornerFeatures = false;
+};
+
+struct Job {
+    std::string input;
+    std::string name;  // output base name
+    pid_t pid = -1;
+    int pipe = -1;
+    std::string output;  // what the child printed
+    int exitCode = -1;
+    std::string reason;  // why it failed
+};
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool KnownDrawing(const fs::path& p) {
+    std::string ext = Lower(p.extension().string());
+    for (const std::string& known : DrawingExtensions())
+        if (ext == known) return true;
+    return false;
+}
+
+// Directories give their drawings (not their subdirectories'), sorted by name; files stand as
+// given, known extension or not, so that a wrong one is reported rather than skipped.
+std::vector<std::string> CollectInputs(const std::vector<std::string>& inputs) {
+    std::vector<std::string> out;
+    for (const std::string& in : inputs) {
+        std::error_code ec;
+        if (fs::is_directory(in, ec)) {
+            std::vector<std::string> found;
+            for (const auto& entry : fs::directory_iterator(in, ec))
+                if (entry.is_regular_file(ec) && KnownDrawing(entry.path()))
+                    found.push_back(entry.path().string());
+            std::sort(found.begin(), found.end());
+            out.insert(out.end(), found.begin(), found.end());
+        } else {
+            out.push_back(in);
+        }
+    }
+    return out;
+}
+
+// NAME from NAME.EXT; when two drawings share a name, the later ones keep their extension.
+void NameOutputs(std::vector<Job>& jobs) {
+    std::map<std::string, int> seen;
+    for (Job& job : jobs) {
+        fs::path p(job.input);
+        std::string name = p.stem().string();
+        if (seen[Lower(name)]++ > 0) name = p.filename().string();
+        job.name = name;
+    }
+}
+
+std::string LastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+    size_t nl = t.find_last_of('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+std::vector<std::string> ChildArguments(const BatchArguments& a, const Job& job) {
+    fs::path out(a.out);
+    std::vector<std::string> v = {"vexhost", "dimension", job.input,
+                                  "--report", (out / (job.name + ".json")).string(),
+                                  "-o", (out / (job.name + ".dxf")).string(),
+                                  "--svg", (out / (job.name + ".svg")).string()};
+    if (!a.window.empty()) v.insert(v.end(), {"--window", a.window});
+    for (const auto& s : a.settings) v.insert(v.end(), {"--set", s});
+    for (const auto& r : a.references) v.insert(v.end(), {"--ref", r});
+    if (!a.textHeight.empty()) v.insert(v.end(), {"--text-height", a.textHeight});
+    if (!a.scale.empty()) v.insert(v.end(), {"--scale", a.scale});
+    if (!a.plugin.empty()) v.insert(v.end(), {"--plugin", a.plugin});
+    if (a.noCornerFeatures) v.push_back("--no-corner-features");
+    return v;
+}
+
+bool Start(const BatchArguments& a, Job& job) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        job.reason = std::string("cannot start: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> args = ChildArguments(a, job);
+    std::vector<char*> argv;
+    for (auto& s : args) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int rc = posix_spawn(&job.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        job.reason = std::string("cannot start: ") + std::strerror(rc);
+        return false;
+    }
+    job.pipe = fds[0];
+    return true;
+}
+
+// Reads what is there from the running jobs' pipes; a closed pipe means the job ended.
+void Drain(std::vector<Job*>& running, int timeoutMs) {
+    std::vector<pollfd> fds;
+    for (Job* j : running) fds.push_back({j->pipe, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+    for (size_t i = 0; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buf[4096];
+        ssize_t n = read(running[i]->pipe, buf, sizeof buf);
+        if (n > 0) {
+            running[i]->output.append(buf, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            close(running[i]->pipe);
+            running[i]->pipe = -1;
+        }
+    }
+}
+
+void Reap(Job& job) {
+    int status = 0;
+    while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {}
+    if (WIFEXITED(status)) job.exitCode = WEXITSTATUS(status);
+    else job.exitCode = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (job.exitCode != 0) {
+        job.reason = LastLine(job.output);
+        if (job.reason.empty())
+            job.reason = WIFSIGNALED(status) ? std::string("ended by signal ") + strsignal(WTERMSIG(status))
+                                             : "exit " + std::to_string(job.exitCode);
+    }
+}
+
+int RunBatch(const BatchArguments& a) {
+    std::error_code ec;
+    fs::create_directories(a.out, ec);
+    if (!fs::is_directory(a.out, ec)) {
+        std::cerr << a.out << ": cannot be made a directory\n";
+        return kExitBadInput;
+    }
+    std::vector<Job> jobs;
+    for (const std::string& in : CollectInputs(a.inputs)) jobs.push_back(Job{in, {}});
+    if (jobs.empty()) {
+        std::string kinds;
+        for (const std::string& e : DrawingExtensions()) kinds += (kinds.empty() ? "" : ", ") + e;
+        std::cerr << "batch: no drawings found (" << kinds << ")\n";
+        return kExitBadInput;
+    }
+    NameOutputs(jobs);
+    unsigned width = a.jobs > 0 ? a.jobs : std::max(1u, std::thread::hardware_concurrency());
+    bool terminal = isatty(STDERR_FILENO);
+    size_t next = 0, done = 0, failed = 0;
+    std::vector<Job*> running;
+    auto progress = [&](const Job* last) {
+        if (!terminal) return;
+        std::cerr << "\r\033[K[" << done << "/" << jobs.size() << "] " << failed << " failed, "
+                  << running.size() << " running" << (last ? ": " + last->name : "") << std::flush;
+    };
+    while (done < jobs.size()) {
+        while (running.size() < width && next < jobs.size()) {
+            Job& job = jobs[next++];
+            // An output that would overwrite one of the inputs is refused.
+            fs::path report = fs::path(a.out) / (job.name + ".json");
+            fs::path drawing = fs::path(a.out) / (job.name + ".dxf");
+            if (fs::equivalent(report, job.input, ec) || fs::equivalent(drawing, job.input, ec)) {
+                job.exitCode = kExitBadInput;
+                job.reason = job.input + ": its output would overwrite it (choose another --out)";
+                ++done;
+                ++failed;
+                continue;
+            }
+            if (Start(a, job)) running.push_back(&job);
+            else {
+                job.exitCode = kExitBadInput;
+                ++done;
+                ++failed;
+            }
+        }
+        progress(nullptr);
+        if (running.empty()) continue;
+        Drain(running, 200);
+        for (size_t i = 0; i < running.size();) {
+            Job* j = running[i];
+            if (j->pipe >= 0) {
+                ++i;
+                continue;
+            }
+            Reap(*j);
+            ++done;
+            if (j->exitCode != 0) ++failed;
+            running.erase(running.begin() + static_cast<long>(i));
+            progress(j);
+        }
+    }
+    if (terminal) std::cerr << "\r\033[K";
+    for (const Job& j : jobs)
+        if (j.exitCode != 0)
+            std::cerr << "failed: "
+                      << (j.reason.rfind(j.input, 0) == 0 ? j.reason : j.input + ": " + j.reason) << "\n";
+    std::cerr << "batch: " << jobs.size() << " drawing(s), " << jobs.size() - failed << " done, "
+              << failed << " failed; written to " << a.out << "\n";
+    return failed > 0 ? kExitBadInput : kExitDone;
+}
+
+}  // namespace
+
+void SetupBatchCommand(CLI::App& app, CommandStatus& status) {
+    auto args = std::make_shared<BatchArguments>();
+    CLI::App* sub = app.add_subcommand(
+        "batch", "Dimension every drawing with the same settings, several at once; writes "
+                 "NAME.dxf, NAME.svg and NAME.json into --out");
+    sub->add_option("drawings", args->inputs, "Drawings (.json, .dxf) or directories of them")
+        ->required();
+    sub->add_option("--out", args->out, "Directory for the outputs")->required();
+    sub->add_option("-j,--jobs", args->jobs, "Drawings at once (default: one per core)")
+        ->check(CLI::Range(1u, 1024u));
+    sub->add_option("--window", args->window, "Pick only what lies within this window");
+    sub->add_option("--set", args->settings, "Use this setting for these runs only")
+        ->allow_extra_args(false)
+        ->take_all();
+    sub->add_option("--ref", args->references, "Answer the reference-point prompts")
+        ->allow_extra_args(false)
+        ->take_all();
+    sub->add_option("--text-height", args->textHeight, "Dimension text height of the drawings");
+    sub->add_option("--scale", args->scale, "Drawing scale");
+    sub->add_option("--plugin", args->plugin, "The plug-in library to load");
+    sub->add_flag("--no-corner-features", args->noCornerFeatures,
+                  "DXF input: no fillet and chamfer recognition");
+    sub->callback([args, &status] { status.exitCode = RunBatch(*args); });
+}
+
+}  // namespace vexhost

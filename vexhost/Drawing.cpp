@@ -1,0 +1,53 @@
+// The table of drawing formats by extension. Extensions compare without regard to case, as
+// drawings often come from systems that write SCENE.JSON or PART.DXF.
+#include "Drawing.h"
+
+#include "DrawingOutputs.h"
+#include "SceneJson.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace vexhost {
+
+namespace {
+
+using Loader = bool (*)(const std::string& path, vex::Host& host, std::string& error);
+
+struct Format {
+    const char* extension;
+    Loader load;
+};
+
+constexpr Format kFormats[] = {
+    {".json", LoadSceneJson},
+    {".dxf", LoadDxfDrawing},
+};
+
+std::string LowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return ext;
+}
+
+}  // namespace
+
+bool LoadDrawing(const std::string& path, vex::Host& host, std::string& error) {
+    std::string ext = LowerExtension(path);
+    for (const Format& format : kFormats)
+        if (ext == format.extension) return format.load(path, host, error);
+    std::string known;
+    for (const Format& format : kFormats) known += (known.empty() ? "" : ", ") + std::string(format.extension);
+    error = path + ": unknown drawing format \"" + ext + "\" (known: " + known + ")";
+    return false;
+}
+
+std::vector<std::string> DrawingExtensions() {
+    std::vector<std::string> out;
+    for (const Format& format : kFormats) out.emplace_back(format.extension);
+    return out;
+}
+
+}  // namespace vexhost

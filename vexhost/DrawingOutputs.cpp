@@ -1,0 +1,71 @@
+// The DXF loader and the output writers of vexhost, over drawingio. The loaded drawing (its
+// text, its shapes) is held here between loading and writing: the host keeps only what the
+// plug-in sees, and the writers need the file as it was.
+#include "DrawingOutputs.h"
+
+#include "drawingio/DimensionGraphics.h"
+#include "drawingio/DxfWriter.h"
+#include "drawingio/HostDrawing.h"
+#include "drawingio/SvgWriter.h"
+
+#include <memory>
+
+namespace vexhost {
+
+namespace {
+
+struct LoadedDxf {
+    std::string path;
+    drawingio::DxfDrawing drawing;
+    drawingio::ExpandResult shapes;
+};
+
+std::unique_ptr<LoadedDxf> gLoaded;
+bool gCornerFeatures = true;
+
+}  // namespace
+
+void SetCornerFeatures(bool on) { gCornerFeatures = on; }
+
+bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error) {
+    gLoaded.reset();
+    auto loaded = std::make_unique<LoadedDxf>();
+    if (!drawingio::ReadDxfFile(path, loaded->drawing, error)) return false;
+    loaded->path = path;
+    loaded->shapes = drawingio::ExpandDrawing(loaded->drawing);
+    drawingio::BuildOptions options;
+    options.cornerFeatures = gCornerFeatures;
+    drawingio::BuildHostDrawing(loaded->drawing, loaded->shapes, host, options);
+    gLoaded = std::move(loaded);
+    return true;
+}
+
+bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
+                         const std::string& svgPath, const vex::Host& host, std::string& error) {
+    if (dxfPath.empty() && svgPath.empty()) return true;
+    const drawingio::DxfDrawing* drawing = nullptr;
+    const drawingio::ExpandResult* shapes = nullptr;
+    drawingio::DxfDrawing fromScene;
+    drawingio::ExpandResult sceneShapes;
+    if (gLoaded && gLoaded->path == drawingPath) {
+        drawing = &gLoaded->drawing;
+        shapes = &gLoaded->shapes;
+    } else {
+        if (!drawingio::ReadDxfText(drawingio::NewDxfOfHost(host), drawingPath, fromScene, error))
+            return false;
+        sceneShapes = drawingio::ExpandDrawing(fromScene);
+        drawing = &fromScene;
+        shapes = &sceneShapes;
+    }
+    std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
+    drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
+    // Both texts are made before either file is written, so a failure leaves neither half done.
+    std::string dxf, svg;
+    if (!dxfPath.empty()) dxf = drawingio::BuildDimensionedDxf(*drawing, graphics, sizes);
+    if (!svgPath.empty()) svg = drawingio::BuildSvg(*drawing, *shapes, graphics, sizes);
+    if (!dxfPath.empty() && !drawingio::WriteFileAtomically(dxfPath, dxf, error)) return false;
+    if (!svgPath.empty() && !drawingio::WriteFileAtomically(svgPath, svg, error)) return false;
+    return true;
+}
+
+}  // namespace vexhost

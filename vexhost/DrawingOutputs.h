@@ -1,0 +1,23 @@
+// DXF drawings in vexhost: the loader behind ".dxf" in the format table, and the writers of a
+// run's outputs: the dimensioned DXF (-o) and the SVG picture (--svg). A drawing that came from
+// a scene is written as a new DXF of what the host holds.
+#pragma once
+
+#include "VexHost.h"
+
+#include <string>
+
+namespace vexhost {
+
+// Reads an ASCII DXF into the host; the drawing is kept for the writers until the next load.
+bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error);
+
+// Whether the next DXF load recognises fillets and chamfers at the corners of contours.
+void SetCornerFeatures(bool on);
+
+// Writes the outputs the paths name (an empty path writes nothing) for the drawing last loaded
+// from drawingPath and the dimensions now in the host. On failure nothing is left half-written.
+bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
+                         const std::string& svgPath, const vex::Host& host, std::string& error);
+
+}  // namespace vexhost

@@ -1,0 +1,139 @@
+// Building the report from the host's read-back lists. Each dimension kind has its own writer
+// of the fields that kind carries; the common fields come first in every entry.
+#include "Report.h"
+
+#include "TextUtf8.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace vexhost {
+
+namespace {
+
+Report PointJson(double x, double y) { return Report::array({RoundForReport(x), RoundForReport(y)}); }
+
+void AddLinear(const vex::Dimension& dim, Report& out) {
+    const DimLineData& d = dim.line;
+    bool vertical = std::fabs(d.angle - 90.0) < 45.0;
+    out["p1"] = PointJson(d.x1, d.y1);
+    out["p2"] = PointJson(d.x2, d.y2);
+    out["angle"] = RoundForReport(d.angle);
+    out["offset"] = RoundForReport(d.offset);
+    out["line"] = RoundForReport(vertical ? d.x1 - d.offset : d.y1 + d.offset);
+    out["value"] = RoundForReport(dim.value);
+}
+
+void AddOrdinate(const vex::Dimension& dim, Report& out) {
+    const DimPointData& d = dim.point;
+    out["origin"] = PointJson(d.ox, d.oy);
+    out["point"] = PointJson(d.px, d.py);
+    out["angle"] = RoundForReport(d.angle);
+    out["offset"] = RoundForReport(d.offset);
+    out["value"] = RoundForReport(dim.value);
+}
+
+void AddChamfer(const vex::Dimension& dim, Report& out) {
+    out["element"] = dim.chamfer.element;
+    out["text"] = PointJson(dim.chamfer.textX, dim.chamfer.textY);
+    out["value"] = RoundForReport(dim.value);
+}
+
+void AddRadiusLike(const vex::Dimension& dim, Report& out) {
+    out["element"] = dim.radius.element;
+    out["text"] = PointJson(dim.radius.textX, dim.radius.textY);
+    out["value"] = RoundForReport(dim.value);
+}
+
+void AddHole(const vex::Dimension& dim, Report& out) {
+    const DimHoleData& d = dim.hole;
+    out["element"] = d.element;
+    out["start"] = PointJson(d.startX, d.startY);
+    out["text"] = PointJson(d.textX, d.textY);
+    out["value"] = RoundForReport(dim.value);
+    out["label"] = ToUtf8(dim.label);
+}
+
+Report DimensionJson(const vex::Host& host, const vex::Dimension& dim) {
+    Report out = Report::object();
+    out["kind"] = vex::DimensionKindName(dim.kind);
+    out["id"] = dim.id;
+    out["segment"] = dim.segment;
+    out["layer"] = host.LayerOfDimension(dim);
+    out["decimals"] = dim.decimals ? Report(*dim.decimals) : Report(nullptr);
+    out["note"] = ToUtf8(dim.note);
+    out["mark"] = dim.mark;
+    switch (dim.kind) {
+    case vex::DimensionKind::Linear: AddLinear(dim, out); break;
+    case vex::DimensionKind::Ordinate: AddOrdinate(dim, out); break;
+    case vex::DimensionKind::Chamfer: AddChamfer(dim, out); break;
+    case vex::DimensionKind::Radius:
+    case vex::DimensionKind::Diameter: AddRadiusLike(dim, out); break;
+    case vex::DimensionKind::Hole: AddHole(dim, out); break;
+    }
+    return out;
+}
+
+}  // namespace
+
+double RoundForReport(double value) {
+    if (!std::isfinite(value)) return value;
+    // Past 1e6 the scaled value would lose digits of its own; such values are kept as they are.
+    if (std::fabs(value) < 1e6) value = std::round(value * 1e9) / 1e9;
+    return value == 0.0 ? 0.0 : value;
+}
+
+Report BuildReport(const vex::Host& host) {
+    Report report = Report::object();
+    Report messages = Report::array();
+    for (const vex::Message& m : host.Messages())
+        messages.push_back(Report{{"channel", vex::ChannelName(m.channel)}, {"text", ToUtf8(m.text)}});
+    Report dimensions = Report::array();
+    for (const vex::Dimension& dim : host.Dimensions()) dimensions.push_back(DimensionJson(host, dim));
+    report["messages"] = std::move(messages);
+    report["dimensions"] = std::move(dimensions);
+    return report;
+}
+
+std::string ReportText(const Report& report) {
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+    namespace fs = std::filesystem;
+    static std::mt19937_64 rng{std::random_device{}()};
+    fs::path target(path);
+    fs::path temp = target;
+    temp += ".tmp-" + std::to_string(rng() % 1000000000);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = path + ": cannot write the file (" + std::strerror(errno) + ")";
+            return false;
+        }
+        out << text;
+        out.flush();
+        if (!out) {
+            error = path + ": cannot write the file (" + std::strerror(errno) + ")";
+            out.close();
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        error = path + ": cannot write the file (" + ec.message() + ")";
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vexhost

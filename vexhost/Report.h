@@ -1,0 +1,29 @@
+// The JSON report of one run: every text the plug-in showed and every dimension left in the
+// drawing, with the values the host measured. Its fields are described in
+// docs/scene-format.md beside the scene format.
+#pragma once
+
+#include "VexHost.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace vexhost {
+
+using Report = nlohmann::ordered_json;
+
+// {"messages": [...], "dimensions": [...]} of the host as it stands.
+Report BuildReport(const vex::Host& host);
+
+// Rounds to 1e-9 so that reports compare equal across builds; -0 becomes 0.
+double RoundForReport(double value);
+
+// The report as written to a file or the terminal: indented, UTF-8, ending in a newline.
+std::string ReportText(const Report& report);
+
+// Writes text to a temporary file beside path and renames it over path, so that a reader never
+// sees half a file. On failure the old file, if any, is left as it was.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
+
+}  // namespace vexhost

@@ -1,0 +1,50 @@
+// The plug-in's settings key as vexhost sees it: the option names, reading and writing single
+// values, .reg export and import, and the overlay that shows a run's --set values to the
+// plug-in without writing them to the user's store.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexhost {
+
+inline constexpr const char* kSettingsKeyText = "SOFTWARE\\Strelvax\\VEX\\Mensor";
+
+// The command's option names, in the order the plug-in loads them.
+const std::vector<std::string>& SettingNames();
+bool IsSettingName(const std::string& name);
+
+struct SettingValue {
+    std::string name;
+    std::string text;
+};
+
+enum class Lookup { Found, Missing, Failed };
+
+// Every value of the key, in the order the values were first written; none when the key does
+// not exist yet.
+bool ListSettingValues(std::vector<SettingValue>& values, std::string& error);
+Lookup GetSettingValue(const std::string& name, std::string& text, std::string& error);
+bool SetSettingValue(const std::string& name, const std::string& text, std::string& error);
+bool ExportSettings(const std::string& path, std::string& error);
+// A file that is not a .reg export changes nothing; error says why.
+bool ImportSettings(const std::string& path, std::string& error);
+
+// While begun, reads of the settings key see the overrides and writes under it stay out of
+// the store; End (or the destructor) puts everything back as it was.
+class SettingsOverlay {
+public:
+    SettingsOverlay() = default;
+    ~SettingsOverlay();
+    SettingsOverlay(const SettingsOverlay&) = delete;
+    SettingsOverlay& operator=(const SettingsOverlay&) = delete;
+
+    bool Begin(const std::vector<std::pair<std::string, std::string>>& overrides, std::string& error);
+    void End();
+
+private:
+    bool active_ = false;
+};
+
+}  // namespace vexhost
