@@ -9,6 +9,7 @@
 #include "figure/VxStFigArea.h"
 #include "figure/VxStFigDimCoord.h"
 #include "layout/DimensionMethods.h"
+#include "layout/TwoViewArrangement.h"
 #include "layout/VxStFigDimPosition.h"
 #include "settings/DimSettings.h"
 
@@ -46,12 +47,9 @@ std::unique_ptr<ViewModel> AnalysedView(VxStFigAreaNode& view) {
 FigPoint SingleViewOrigin(const VxStFigDimCoord& coord) {
     const DimSettings& s = gDimSettings;
     if (s.mIsMethod4OriginPt != 0) return FigPoint{FirstReferencePoint[0], FirstReferencePoint[1]};
-    switch (s.m_Method4_OriginPt_0) {
-    case 1: return FigPoint{coord.MaxX(), coord.MinY()};
-    case 2: return FigPoint{coord.MaxX(), coord.MaxY()};
-    case 3: return FigPoint{coord.MinX(), coord.MaxY()};
-    default: return FigPoint{coord.MinX(), coord.MinY()};
-    }
+    FigPoint origin{coord.MinX(), coord.MinY()};
+    OriginCorner(coord.mBox, s.m_Method4_OriginPt_0, origin);
+    return origin;
 }
 
 // The feature passes in their fixed order; each pass handles the views in the order given.

@@ -4,7 +4,8 @@
 // else is recognised and never written; a new or empty file becomes a registry on its first
 // write. Every write is one transaction (BEGIN IMMEDIATE, so two processes queue behind the
 // busy timeout instead of failing), and WAL keeps a crash from leaving half a write behind.
-// Values remember the order in which they were first written.
+// Values remember the order in which they were first written. The connection to the file last
+// used stays open between key accesses, so an access costs a stat and a query, not an open.
 #include "Store.h"
 
 #include "RegistryStore.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vexreg {
@@ -117,6 +119,18 @@ constexpr const char* kSchema =
     "PRAGMA user_version = 1;";
 static_assert(kApplicationId == 1296978770);
 
+bool SameFile(const std::string& path, uint64_t device, uint64_t inode) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+// One open connection, to the store last used, saves the open, the check of the file and the
+// WAL recovery on every key access; it is dropped when the file changes or the process forks.
+std::shared_ptr<Database>& CachedStore() {
+    static std::shared_ptr<Database> cached;
+    return cached;
+}
+
 }  // namespace
 
 bool JoinKeyPath(const KeyPath& base, const wchar_t* sub, KeyPath& out) {
@@ -143,11 +157,19 @@ bool JoinKeyPath(const KeyPath& base, const wchar_t* sub, KeyPath& out) {
 }
 
 Database::~Database() {
+    // A forked child must not touch the connection its parent opened: leave it be.
+    if (pid_ != static_cast<long>(getpid())) return;
     if (inTransaction_) Rollback();
+    // When the file has been removed or replaced, the side files at its path belong to somebody
+    // else now; keep closing from deleting them by name.
+    if (!SameFile(path_, device_, inode_)) {
+        int persist = 1;
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
     sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<Database> Database::Open(const std::string& path, bool create, OpenStatus& status,
+std::shared_ptr<Database> Database::Open(const std::string& path, bool create, OpenStatus& status,
                                          std::string& message) {
     namespace fs = std::filesystem;
     if (path.empty()) {
@@ -155,27 +177,48 @@ std::unique_ptr<Database> Database::Open(const std::string& path, bool create, O
         message = "no registry store: neither VEX_REGISTRY nor a home directory is set";
         return nullptr;
     }
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    std::shared_ptr<Database>& cached = CachedStore();
+    struct stat st {};
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (cached && (cached->pid_ != static_cast<long>(getpid()) || !exists || cached->path_ != path ||
+                   cached->device_ != st.st_dev || cached->inode_ != st.st_ino))
+        cached.reset();
+    if (!exists) {
         if (!create) {
             status = OpenStatus::Missing;
             message = "registry store " + path + " does not exist yet";
             return nullptr;
         }
+        std::error_code ec;
         fs::path parent = fs::path(path).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
     }
+    if (cached) {
+        if (cached->empty_ && create && !cached->Initialise()) {
+            status = OpenStatus::NotRegistry;
+            message = "cannot make " + path + " a registry store: " + cached->LastError();
+            return nullptr;
+        }
+        status = OpenStatus::Ok;
+        return cached;
+    }
+
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    std::unique_ptr<Database> db(new Database(raw));
+    std::shared_ptr<Database> db(new Database(raw));
+    db->path_ = path;
+    db->pid_ = static_cast<long>(getpid());
     if (rc != SQLITE_OK) {
         status = OpenStatus::CannotOpen;
         message = "cannot open registry store " + path + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory");
         return nullptr;
     }
+    if (stat(path.c_str(), &st) == 0) {
+        db->device_ = st.st_dev;
+        db->inode_ = st.st_ino;
+    }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     switch (Identify(raw)) {
     case Identity::Ours: break;
@@ -200,6 +243,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path, bool create, O
     // Per connection only; a lost power cut may drop the last commit but never half of one.
     db->Exec("PRAGMA synchronous = NORMAL");
     status = OpenStatus::Ok;
+    cached = db;
     return db;
 }
 
@@ -213,6 +257,7 @@ bool Database::Initialise() {
         return false;
     }
     Exec("PRAGMA journal_mode = WAL");
+    empty_ = false;
     return true;
 }
 
@@ -341,7 +386,7 @@ bool Database::ListValues(int64_t key, std::vector<StoredValue>& values) {
     return rc == SQLITE_DONE;
 }
 
-std::unique_ptr<Database> OpenStore(bool create, OpenStatus& status, std::string& message) {
+std::shared_ptr<Database> OpenStore(bool create, OpenStatus& status, std::string& message) {
     return Database::Open(vexreg::StorePath(), create, status, message);
 }
 

@@ -41,7 +41,8 @@ public:
 
     // create: make the file (and its directory) when missing and turn a new, empty file into a
     // registry. Without it an empty file reads as an empty registry and is left as it is.
-    static std::unique_ptr<Database> Open(const std::string& path, bool create, OpenStatus& status,
+    // The connection to the last store used is kept for the next open of the same file.
+    static std::shared_ptr<Database> Open(const std::string& path, bool create, OpenStatus& status,
                                           std::string& message);
 
     bool FindKey(const std::string& fold, int64_t& id, bool& found);
@@ -65,10 +66,14 @@ private:
     sqlite3* db_ = nullptr;
     bool empty_ = false;
     bool inTransaction_ = false;
+    // Which file this connection is to, and in which process it was opened.
+    std::string path_;
+    uint64_t device_ = 0, inode_ = 0;
+    long pid_ = 0;
 };
 
 // Opens the store named by the environment for this call; message explains a failure.
-std::unique_ptr<Database> OpenStore(bool create, OpenStatus& status, std::string& message);
+std::shared_ptr<Database> OpenStore(bool create, OpenStatus& status, std::string& message);
 
 // The run overlay: values written during a run, by folded key path and folded value name.
 struct OverlayKey {

@@ -18,7 +18,7 @@ using vexreg::detail::StoredValue;
 
 struct RegKeyHandle {
     KeyPath path;
-    std::unique_ptr<Database> db;  // null while the store file does not exist
+    std::shared_ptr<Database> db;  // null while the store file does not exist
     int64_t keyId = 0;             // 0 when the key exists only in the run overlay
     uint32_t access = 0;
 };

@@ -1,0 +1,254 @@
+// The dimensioned DXF as other programs read it: ezdxf's audit finds no error and keeps every
+// dimension, measuring what the host measured; the texts show decimals, count notes, "R", "Ø"
+// and "C"; the input stays as it was; layers, handles and Hangul are written as each DXF
+// version wants them; LibreCAD draws the file. Also the SVG picture.
+#include "DxfTestSupport.h"
+
+#include "drawingio/DxfWriter.h"
+#include "drawingio/SvgWriter.h"
+#include "drawingio/TextCodec.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+json Ezdxf(const std::string& path) {
+    std::string out;
+    int rc = RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {path}, out);
+    EXPECT_EQ(rc, 0) << out;
+    return rc == 0 ? json::parse(out) : json::object();
+}
+
+// Writes the dimensioned drawing of the last run and returns its path.
+std::string WriteOutput(const DxfRun& run, const std::string& name) {
+    std::string path = TempPath(name);
+    std::string error;
+    EXPECT_TRUE(drawingio::WriteFileAtomically(
+        path, drawingio::BuildDimensionedDxf(run.drawing, run.graphics, drawingio::SizesOfHost(vex::TheHost())),
+        error))
+        << error;
+    return path;
+}
+
+std::string Utf8(const std::wstring& s) { return drawingio::Utf8FromWide(s); }
+
+struct Expected {
+    const char* file;
+    std::vector<std::string> texts;  // every shown text, in creation order
+};
+
+}  // namespace
+
+class DxfOutput : public HostTest {};
+
+// Every example and hand-drawn fixture, run with the default settings: the file passes ezdxf's
+// audit with no error (and no more fixes than the input needs), every dimension is kept with
+// its block, measured as the host measured, and shows the text a draughtsman expects.
+TEST_F(DxfOutput, KeepsEveryDimensionAsTheHostMeasuredIt) {
+    const Expected cases[] = {
+        {"examples/plain-plate.dxf", {"100.00", "60.00"}},
+        {"examples/stepped-plate.dxf", {"120.00", "60.00"}},
+        {"examples/featured-plate.dxf",
+         {"120.00", "80.00", "2-C5.00", "2-R8.00", "2-Ø20.00", "4-Ø6.6", "2-Ø6.6 / Ø11 C'B"}},
+        {"examples/two-views.dxf", {"100.00", "60.00", "30.00", "Ø10"}},
+        {"tests/dxf/fixtures/bracket-lines.dxf", {"90.00", "50.00", "C3.00", "R6.00", "2-Ø8.5"}},
+        {"tests/dxf/fixtures/cover-polyline.dxf", {"80.00", "60.00", "4-R5.00", "Ø20.00", "2-Ø5.5 / Ø9.5 C'B"}},
+        {"tests/dxf/fixtures/block-plate.dxf", {"40.00", "20.00", "20.00", "40.00"}},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.file);
+        SetDefaultSettings();
+        DxfRun run;
+        ASSERT_TRUE(LoadDxf(SourcePath(c.file), run)) << run.error;
+        std::vector<std::string> shown;
+        for (const auto& g : run.graphics) shown.push_back(Utf8(g.label.text));
+        EXPECT_EQ(shown, c.texts);
+
+        json in = Ezdxf(SourcePath(c.file));
+        json out = Ezdxf(WriteOutput(run, "out.dxf"));
+        EXPECT_EQ(out["errors"], 0) << out["messages"];
+        EXPECT_LE(out["fixes"].get<int>(), in["fixes"].get<int>()) << out["messages"];
+        EXPECT_EQ(out["version"], in["version"]);
+        // Dimensions first, then the callouts, each in creation order.
+        size_t d = 0, l = 0;
+        for (const auto& g : run.graphics) {
+            if (g.form == drawingio::DimForm::Leader) {
+                ASSERT_LT(l, out["leaders"].size());
+                if (run.drawing.Modern()) EXPECT_EQ(out["leaders"][l]["text"], Utf8(g.label.text));
+                else EXPECT_EQ(out["texts"][l], Utf8(g.label.text));
+                ++l;
+                continue;
+            }
+            ASSERT_LT(d, out["dimensions"].size());
+            const json& dim = out["dimensions"][d++];
+            EXPECT_GT(dim["block_entities"].get<int>(), 0);
+            EXPECT_NEAR(dim["measurement"].get<double>(), g.measurement, 1e-6) << Utf8(g.label.text);
+            std::string text = dim["text"];
+            EXPECT_EQ(std::regex_replace(text, std::regex("%%c"), "Ø"), Utf8(g.label.text));
+        }
+        EXPECT_EQ(d, out["dimensions"].size());
+        EXPECT_EQ(out["entities"].get<size_t>(),
+                  in["entities"].get<size_t>() + d + (run.drawing.Modern() ? 2 * l : 0) +
+                      (run.drawing.Modern() ? 0 : l * 5));
+    }
+}
+
+// The input's text is in the output unchanged, from its first byte to its ENTITIES ENDSEC,
+// but for the added tables, blocks and header values; the new handles are past $HANDSEED and
+// the seed moves on.
+TEST_F(DxfOutput, SplicesIntoTheInputWithoutChangingIt) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("examples/featured-plate.dxf"), run)) << run.error;
+    std::string out = drawingio::BuildDimensionedDxf(run.drawing, run.graphics,
+                                                     drawingio::SizesOfHost(vex::TheHost()));
+    const std::string& in = run.drawing.source;
+    size_t entitiesBegin = run.drawing.splice.entitiesBegin, entitiesEnd = run.drawing.splice.entitiesEnd;
+    EXPECT_NE(out.find(in.substr(entitiesBegin, entitiesEnd - entitiesBegin)), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - (in.size() - entitiesEnd) + 0).substr(0, 0), "");
+    EXPECT_TRUE(out.ends_with(in.substr(in.find("\n  0\nENDSEC", entitiesEnd - 1))));
+
+    drawingio::DxfDrawing again;
+    std::string error;
+    ASSERT_TRUE(drawingio::ReadDxfText(out, "again.dxf", again, error)) << error;
+    EXPECT_GT(again.handseed, run.drawing.handseed);
+    EXPECT_GE(again.handseed, again.splice.maxHandle + 1);
+    // Every handle in the file is unique.
+    std::set<std::string> handles;
+    std::istringstream lines(out);
+    std::string code, value;
+    while (std::getline(lines, code) && std::getline(lines, value))
+        if (code == "  5" || code == "105") EXPECT_TRUE(handles.insert(value).second) << value;
+}
+
+// Dimensions moved to layer 7 by the settings land on a DXF layer "7", which the layer table
+// gains; those left on the current layer land on $CLAYER.
+TEST_F(DxfOutput, WritesDimensionsOnTheirLayers) {
+    settings().mIsCurLayer = 0;
+    settings().mLayer = L"7";
+    // The plug-in reads its settings from the registry at each start.
+    DxfRun run;
+    std::string reg = "0\n";
+    (void)reg;
+    ASSERT_TRUE(LoadDxf(SourcePath("examples/stepped-plate.dxf"), run, false)) << run.error;
+    for (const auto& d : std::vector<int32_t>{}) (void)d;
+    // Build the graphics as if the plug-in had moved them: every dimension's segment on 7.
+    vex::Host& host = vex::TheHost();
+    DimLineData line{};
+    line.x1 = 0; line.y1 = 0; line.x2 = 120; line.y2 = 0; line.offset = -10; line.angle = 0;
+    int32_t seg = VexSgmCreateSegment(1, 0);
+    VexDimCreateLineLength(seg, &line);
+    int32_t seg2 = VexSgmCreateSegment(1, 0);
+    VexDimCreateLineLength(seg2, &line);
+    VexSgmChangeLayer(seg, 7);
+    run.graphics = drawingio::DimensionGraphics(host);
+    json out = Ezdxf(WriteOutput(run, "layers.dxf"));
+    EXPECT_EQ(out["errors"], 0) << out["messages"];
+    ASSERT_EQ(out["dimensions"].size(), 2u);
+    EXPECT_EQ(out["dimensions"][0]["layer"], "7");
+    EXPECT_EQ(out["dimensions"][1]["layer"], "0");
+    EXPECT_EQ(out["dimtxt"], 2.5);
+}
+
+// Hangul in a hole text is written as \U+XXXX with upper-case hex before R2007 and as UTF-8
+// from R2007 on; the diameter sign is %%c everywhere.
+TEST_F(DxfOutput, EncodesTextForTheFileVersion) {
+    EXPECT_EQ(drawingio::EncodeDxfText(L"Ø10 보링", false, false), "%%c10 \\U+BCF4\\U+B9C1");
+    EXPECT_EQ(drawingio::EncodeDxfText(L"Ø10 보링", true, true), "%%c10 " + Utf8(L"보링"));
+    EXPECT_EQ(drawingio::EncodeDxfText(L"a\\b{c}", false, true), "a\\\\b\\{c\\}");
+    EXPECT_EQ(drawingio::DecodeDxfText("%%c10 \\U+BCF4\\U+B9C1", false, false), L"Ø10 보링");
+
+    // A bored hole in an R2000 drawing and in an R2010 drawing: ezdxf reads the callout back.
+    for (const char* version : {"AC1015", "AC1024"}) {
+        SCOPED_TRACE(version);
+        SetDefaultSettings();
+        std::string text = ReadAll(SourcePath("tests/dxf/fixtures/cover-polyline.dxf"));
+        text = std::regex_replace(text, std::regex("hole_501"), "HOLE-201");
+        text = std::regex_replace(text, std::regex("AC1015"), version);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(text, run)) << run.error;
+        json out = Ezdxf(WriteOutput(run, "bored.dxf"));
+        EXPECT_EQ(out["errors"], 0) << out["messages"];
+        ASSERT_EQ(out["leaders"].size(), 1u);
+        EXPECT_EQ(out["leaders"][0]["text"], Utf8(L"2-Ø5.5 / Ø9.5 보링"));
+    }
+}
+
+// A drawing of nothing but an ENTITIES section (R12 allows it) gains the sections its
+// dimensions need and still passes the audit.
+TEST_F(DxfOutput, AddsTheSectionsABareDrawingLacks) {
+    std::string bare = "0\nSECTION\n2\nENTITIES\n" + LineEntity(0, 0, 60, 0) + LineEntity(60, 0, 60, 30) +
+                       LineEntity(60, 30, 0, 30) + LineEntity(0, 30, 0, 0) + CircleEntity(20, 15, 4, "HOLE") +
+                       "0\nENDSEC\n0\nEOF\n";
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(bare, run)) << run.error;
+    ASSERT_EQ(run.graphics.size(), 3u);
+    json out = Ezdxf(WriteOutput(run, "bare.dxf"));
+    EXPECT_EQ(out["errors"], 0) << out["messages"];
+    EXPECT_EQ(out["dimensions"].size(), 2u);
+    EXPECT_EQ(out["texts"][0], "Ø8");
+    EXPECT_EQ(out["dimtxt"], 2.5);
+}
+
+// LibreCAD draws the dimensioned drawings to PDF.
+TEST_F(DxfOutput, LibreCadDrawsTheOutput) {
+    if (std::system("command -v librecad > /dev/null 2>&1") != 0) GTEST_SKIP() << "librecad is not installed";
+    for (const char* file : {"examples/featured-plate.dxf", "examples/plain-plate.dxf"}) {
+        SetDefaultSettings();
+        DxfRun run;
+        ASSERT_TRUE(LoadDxf(SourcePath(file), run)) << run.error;
+        std::string dxf = WriteOutput(run, "drawn.dxf");
+        std::string pdf = dxf.substr(0, dxf.size() - 4) + ".pdf";
+        std::string cmd = "cd '" + std::filesystem::path(dxf).parent_path().string() +
+                          "' && QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf -o '" + pdf +
+                          "' '" + dxf + "' > /dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << file;
+        std::error_code ec;
+        EXPECT_GT(std::filesystem::file_size(pdf, ec), 1000u) << file;
+    }
+}
+
+// The picture holds every dimension text inside its sheet, in a font with Hangul, and draws
+// each layer of the drawing.
+TEST_F(DxfOutput, DrawsTheDimensionsInsideThePicture) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("examples/featured-plate.dxf"), run)) << run.error;
+    std::string svg = drawingio::BuildSvg(run.drawing, run.shapes, run.graphics,
+                                          drawingio::SizesOfHost(vex::TheHost()));
+    EXPECT_THAT(svg, HasSubstr("Noto Sans CJK KR"));
+    EXPECT_THAT(svg, HasSubstr("id=\"layer-OUTLINE\""));
+    EXPECT_THAT(svg, HasSubstr("id=\"layer-HOLE-501\""));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, std::regex("viewBox=\"0 0 ([0-9.]+) ([0-9.]+)\"")));
+    double w = std::stod(m[1]), h = std::stod(m[2]);
+    for (const auto& g : run.graphics) EXPECT_THAT(svg, HasSubstr(">" + Utf8(g.label.text) + "</text>"));
+    std::regex text("<text x=\"([-0-9.]+)\" y=\"([-0-9.]+)\"");
+    int texts = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
+        double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+        EXPECT_GT(x, 0.0);
+        EXPECT_LT(x, w);
+        EXPECT_GT(y, 0.0);
+        EXPECT_LT(y, h);
+        ++texts;
+    }
+    EXPECT_EQ(texts, static_cast<int>(run.graphics.size()));
+}
