@@ -5,11 +5,20 @@
 #include "RegistryStore.h"
 #include "TextUtf8.h"
 
+#include <filesystem>
+
 namespace vexhost {
 
 namespace {
 
 std::wstring KeyPath() { return FromUtf8(kSettingsKeyText); }
+
+// A store file that was never written holds no key at all: reading it lists nothing and finds
+// no value, as for a user who has never run the command.
+bool StoreExists() {
+    std::error_code ec;
+    return std::filesystem::exists(vexreg::StorePath(), ec);
+}
 
 bool Check(const vexreg::Result& result, std::string& error) {
     if (!result.ok) error = result.message;
@@ -19,8 +28,9 @@ bool Check(const vexreg::Result& result, std::string& error) {
 }  // namespace
 
 bool ListSettingValues(std::vector<SettingValue>& values, std::string& error) {
-    vexreg::ValueList list = vexreg::ListValues(KeyPath());
     values.clear();
+    if (!StoreExists()) return true;
+    vexreg::ValueList list = vexreg::ListValues(KeyPath());
     if (!list.ok) {
         error = list.message;
         return false;
@@ -30,6 +40,7 @@ bool ListSettingValues(std::vector<SettingValue>& values, std::string& error) {
 }
 
 Lookup GetSettingValue(const std::string& name, std::string& text, std::string& error) {
+    if (!StoreExists()) return Lookup::Missing;
     vexreg::ValueText value = vexreg::GetValue(KeyPath(), FromUtf8(name));
     if (!value.ok) {
         error = value.message;

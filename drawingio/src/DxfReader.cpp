@@ -73,7 +73,8 @@ private:
     bool TokenFailed() { return Fail(0, tok_.Error()); }
     bool Next(DxfPair& p) {
         if (tok_.Next(p)) {
-            if (p.code == 5 || p.code == 105) d_.splice.maxHandle =
+            // $HANDSEED's own value is no handle of an object.
+            if ((p.code == 5 || p.code == 105) && section_ != "HEADER") d_.splice.maxHandle =
                 std::max(d_.splice.maxHandle, ParseHandle(p.value));
             return true;
         }

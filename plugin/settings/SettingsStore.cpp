@@ -104,8 +104,8 @@ int RegReadString(const std::wstring& path, const std::wstring& valueName, std::
         return -1;
     uint8_t buffer[kReadBufferBytes] = {};
     uint32_t size = kReadBufferBytes;
-    uint32_t type = 0;  // not checked: any value's bytes are read as text
-    const LSTATUS rc = RegQueryValueExW(key, valueName.c_str(), nullptr, &type, buffer, &size);
+    // The type is not asked for: whatever the value holds is read as text.
+    const LSTATUS rc = RegQueryValueExW(key, valueName.c_str(), nullptr, nullptr, buffer, &size);
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS) return -1;
     text = TextUpToNul(buffer, std::min(size, kReadBufferBytes));

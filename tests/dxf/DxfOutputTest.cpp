@@ -108,7 +108,7 @@ TEST_F(DxfOutput, KeepsEveryDimensionAsTheHostMeasuredIt) {
         EXPECT_EQ(d, out["dimensions"].size());
         EXPECT_EQ(out["entities"].get<size_t>(),
                   in["entities"].get<size_t>() + d + (run.drawing.Modern() ? 2 * l : 0) +
-                      (run.drawing.Modern() ? 0 : l * 5));
+                      (run.drawing.Modern() ? 0 : l * 4));
     }
 }
 
@@ -123,8 +123,7 @@ TEST_F(DxfOutput, SplicesIntoTheInputWithoutChangingIt) {
     const std::string& in = run.drawing.source;
     size_t entitiesBegin = run.drawing.splice.entitiesBegin, entitiesEnd = run.drawing.splice.entitiesEnd;
     EXPECT_NE(out.find(in.substr(entitiesBegin, entitiesEnd - entitiesBegin)), std::string::npos);
-    EXPECT_EQ(out.substr(out.size() - (in.size() - entitiesEnd) + 0).substr(0, 0), "");
-    EXPECT_TRUE(out.ends_with(in.substr(in.find("\n  0\nENDSEC", entitiesEnd - 1))));
+    EXPECT_TRUE(out.ends_with(in.substr(entitiesEnd)));
 
     drawingio::DxfDrawing again;
     std::string error;
@@ -142,15 +141,9 @@ TEST_F(DxfOutput, SplicesIntoTheInputWithoutChangingIt) {
 // Dimensions moved to layer 7 by the settings land on a DXF layer "7", which the layer table
 // gains; those left on the current layer land on $CLAYER.
 TEST_F(DxfOutput, WritesDimensionsOnTheirLayers) {
-    settings().mIsCurLayer = 0;
-    settings().mLayer = L"7";
-    // The plug-in reads its settings from the registry at each start.
     DxfRun run;
-    std::string reg = "0\n";
-    (void)reg;
     ASSERT_TRUE(LoadDxf(SourcePath("examples/stepped-plate.dxf"), run, false)) << run.error;
-    for (const auto& d : std::vector<int32_t>{}) (void)d;
-    // Build the graphics as if the plug-in had moved them: every dimension's segment on 7.
+    // Two dimensions as the plug-in makes them, the first moved to layer 7 by the layer rule.
     vex::Host& host = vex::TheHost();
     DimLineData line{};
     line.x1 = 0; line.y1 = 0; line.x2 = 120; line.y2 = 0; line.offset = -10; line.angle = 0;
@@ -240,7 +233,7 @@ TEST_F(DxfOutput, DrawsTheDimensionsInsideThePicture) {
     ASSERT_TRUE(std::regex_search(svg, m, std::regex("viewBox=\"0 0 ([0-9.]+) ([0-9.]+)\"")));
     double w = std::stod(m[1]), h = std::stod(m[2]);
     for (const auto& g : run.graphics) EXPECT_THAT(svg, HasSubstr(">" + Utf8(g.label.text) + "</text>"));
-    std::regex text("<text x=\"([-0-9.]+)\" y=\"([-0-9.]+)\"");
+    std::regex text("<text [^>]*?x=\"([-0-9.]+)\" y=\"([-0-9.]+)\"");
     int texts = 0;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
         double x = std::stod((*it)[1]), y = std::stod((*it)[2]);

@@ -43,10 +43,13 @@ std::string ArcEntity(double cx, double cy, double r, double a1, double a2) {
 }  // namespace
 
 // Lines drawn in any order and direction become one closed contour whose elements run head to
-// tail, as the host walks a segment.
+// tail, as the host walks a segment (corners left as drawn, so that every joint is one point).
 TEST(HostDrawing, ChainsLooseEntitiesHeadToTail) {
     DxfRun run;
-    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/bracket-lines.dxf"), run, false)) << run.error;
+    drawingio::BuildOptions asDrawn;
+    asDrawn.cornerFeatures = false;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/bracket-lines.dxf"), run, false, asDrawn))
+        << run.error;
     const vex::Segment& contour = Seg(vex::TheHost().SegmentIds().size() - 1);
     EXPECT_TRUE(contour.closed);
     std::vector<VexFigure> f = Figures(contour);

@@ -79,7 +79,7 @@ TEST_F(RegFileTest, ImportAcceptsUtf8AndLf) {
 // the reason names the line.
 TEST_F(RegFileTest, RejectedImportChangesNothing) {
     ASSERT_TRUE(vexreg::SetValue(kMensorKey, L"Method", L"1").ok);
-    const std::string storeBefore = FileBytes(path_);
+    const std::string storeBefore = StoreBytes(path_);
     const std::string head =
         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Strelvax\\VEX\\Mensor]\r\n"
         "\"Method\"=\"3\"\r\n";
@@ -109,7 +109,7 @@ TEST_F(RegFileTest, RejectedImportChangesNothing) {
         auto imported = vexreg::ImportRegFile(file);
         EXPECT_FALSE(imported.ok);
         EXPECT_NE(imported.message.find(c.reason), std::string::npos) << imported.message;
-        EXPECT_EQ(FileBytes(path_), storeBefore);
+        EXPECT_EQ(StoreBytes(path_), storeBefore);
         EXPECT_EQ(vexreg::GetValue(kMensorKey, L"Method").text, L"1");
     }
     EXPECT_FALSE(vexreg::ImportRegFile(path_ + ".absent.reg").ok);

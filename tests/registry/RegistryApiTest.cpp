@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -116,11 +117,16 @@ TEST(RegistryStorePath, FallsBackToTheUsersConfigDirectory) {
     const std::string keep = saved ? saved : "";
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string keepXdg = xdg ? xdg : "";
+    const char* home = std::getenv("HOME");
+    const std::string keepHome = home ? home : "";
     unsetenv("VEX_REGISTRY");
     setenv("XDG_CONFIG_HOME", "/x/config", 1);
     EXPECT_EQ(vexreg::StorePath(), "/x/config/mensor/registry.db");
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored
+    setenv("HOME", "/x/home", 1);
+    EXPECT_EQ(vexreg::StorePath(), "/x/home/.config/mensor/registry.db");
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(vexreg::StorePath(), std::string(std::getenv("HOME")) + "/.config/mensor/registry.db");
+    if (!keepHome.empty()) setenv("HOME", keepHome.c_str(), 1);
     if (!keepXdg.empty()) setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1);
     if (!keep.empty()) setenv("VEX_REGISTRY", keep.c_str(), 1);
 }

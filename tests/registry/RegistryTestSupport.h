@@ -21,6 +21,12 @@ inline std::string FileBytes(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The store file with its write-ahead log: a write changes one of the two even before the log
+// is folded into the file.
+inline std::string StoreBytes(const std::string& path) {
+    return FileBytes(path) + "|wal|" + FileBytes(path + "-wal");
+}
+
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

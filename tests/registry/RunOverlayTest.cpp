@@ -10,7 +10,7 @@ using Values = std::vector<std::pair<std::wstring, std::wstring>>;
 TEST_F(RegistryTest, OverlayKeepsTheStoreFileUnchanged) {
     ASSERT_TRUE(vexreg::SetValue(kMensorKey, L"Method", L"0").ok);
     ASSERT_TRUE(vexreg::SetValue(kMensorKey, L"mDimHeight", L"8").ok);
-    const std::string before = FileBytes(path_);
+    const std::string before = StoreBytes(path_);
 
     vexreg::BeginRunOverlay(kMensorKey, {{L"method", L"3"}, {L"mLayer", L"5"}});
     EXPECT_TRUE(vexreg::RunOverlayActive());
@@ -24,10 +24,10 @@ TEST_F(RegistryTest, OverlayKeepsTheStoreFileUnchanged) {
     EXPECT_EQ(GetRaw(L"SOFTWARE\\Elsewhere", L"x", rc), Utf16Sz(L"1"));
     EXPECT_EQ(vexreg::ListValues(kMensorKey).values,
               (Values{{L"Method", L"3"}, {L"mDimHeight", L"9"}, {L"mLayer", L"5"}}));
-    EXPECT_EQ(FileBytes(path_), before);
+    EXPECT_EQ(StoreBytes(path_), before);
 
     vexreg::EndRunOverlay();
-    EXPECT_EQ(FileBytes(path_), before);
+    EXPECT_EQ(StoreBytes(path_), before);
     EXPECT_EQ(vexreg::ListValues(kMensorKey).values, (Values{{L"Method", L"0"}, {L"mDimHeight", L"8"}}));
     GetRaw(L"SOFTWARE\\Elsewhere", L"x", rc);
     EXPECT_EQ(rc, ERROR_FILE_NOT_FOUND);

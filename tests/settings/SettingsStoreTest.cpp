@@ -45,6 +45,9 @@ std::string FileBytes(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The store file with its write-ahead log, where a write shows before it reaches the file.
+std::string StoreBytes(const std::string& path) { return FileBytes(path) + "|wal|" + FileBytes(path + "-wal"); }
+
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -198,10 +201,10 @@ TEST_F(SettingsStoreTest, LoadKeepsExistingValues) {
     EXPECT_EQ(after[0], (std::pair<std::wstring, std::wstring>{L"mDimHeight", L"abc"}));
     EXPECT_EQ(after[1], (std::pair<std::wstring, std::wstring>{L"Method", L"junk"}));
 
-    const std::string bytes = FileBytes(path_);
+    const std::string bytes = StoreBytes(path_);
     LoadSettings();
     EXPECT_EQ(vexreg::ListValues(kKey).values, after);
-    EXPECT_EQ(FileBytes(path_), bytes) << "a load of a complete store wrote something";
+    EXPECT_EQ(StoreBytes(path_), bytes) << "a load of a complete store wrote something";
 }
 
 // A store file that is not a registry gives the defaults, and keeps every byte.
@@ -228,13 +231,13 @@ TEST_F(SettingsStoreTest, ForeignStoreGivesDefaultsAndStaysUntouched) {
 // of the store file.
 TEST_F(SettingsStoreTest, LoadDuringOverlayLeavesTheStoreAlone) {
     Store(L"mDimGap", L"4");
-    const std::string before = FileBytes(path_);
+    const std::string before = StoreBytes(path_);
     vexreg::BeginRunOverlay(kKey, {{L"Method", L"2"}});
     LoadSettings();
     vexreg::EndRunOverlay();
     EXPECT_EQ(gDimSettings.Method, 3);
     EXPECT_EQ(gDimSettings.mDimGap, 4.0);
-    EXPECT_EQ(FileBytes(path_), before);
+    EXPECT_EQ(StoreBytes(path_), before);
     EXPECT_EQ(vexreg::ListValues(kKey).values, (Values{{L"mDimGap", L"4"}}));
 }
 

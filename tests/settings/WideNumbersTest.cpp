@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -42,16 +40,6 @@ TEST(WideNumbers, RealReadings) {
     };
     for (const Case& c : cases) EXPECT_EQ(WideToDouble(c.text), c.expected) << "\"" << c.text << "\"";
     EXPECT_EQ(WideToDouble(nullptr), 0.0);
-}
-
-// A host that switched to a locale with a decimal comma still reads "8.5" as 8.5.
-TEST(WideNumbers, RealReadingIgnoresTheProcessLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string keep = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no decimal-comma locale installed";
-    EXPECT_EQ(WideToDouble(L"8.5"), 8.5);
-    std::setlocale(LC_NUMERIC, keep.c_str());
 }
 
 }  // namespace

@@ -42,6 +42,14 @@ std::string UsePrivateRegistry() {
     return path.string();
 }
 
+void RemovePrivateRegistry(const std::string& path) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(path + suffix, ignored);
+}
+
+void HostTest::TearDown() { RemovePrivateRegistry(registryPath_); }
+
 void HostTest::SetUp() {
     vex::ResetHost();
     registryPath_ = UsePrivateRegistry();

@@ -14,10 +14,13 @@ void SetDefaultSettings();
 
 // Points VEX_REGISTRY at a new empty file under the test's temporary directory.
 std::string UsePrivateRegistry();
+// Removes such a file with its journal files.
+void RemovePrivateRegistry(const std::string& path);
 
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
     vex::Host& host() { return vex::TheHost(); }
     DimSettings& settings() { return gDimSettings; }
 

@@ -61,10 +61,12 @@ protected:
 // The report holds exactly messages and dimensions; the plate gets its width and height with
 // every common field, and the dimension line is where the offset puts it.
 TEST_F(DimensionCommand, ReportOfPlainPlate) {
-    json report = Dimension({ExamplePath("plain-plate.json")});
-    ASSERT_TRUE(report.is_object());
+    VexhostResult r = RunVexhost({"dimension", ExamplePath("plain-plate.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> keys;
-    for (const auto& item : report.items()) keys.push_back(item.key());
+    nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(r.out);
+    for (const auto& item : ordered.items()) keys.push_back(item.key());
+    json report = json::parse(r.out);
     EXPECT_EQ(keys, (std::vector<std::string>{"messages", "dimensions"}));
     EXPECT_TRUE(Has(report["messages"], "message", "부품형상 범위지시 ::"));
     EXPECT_TRUE(Has(report["messages"], "cursor", "부품지시"));
@@ -272,4 +274,32 @@ TEST_F(DimensionCommand, UsageErrors) {
         EXPECT_EQ(r.out.find("\"dimensions\""), std::string::npos);
     }
     EXPECT_EQ(RegList(), "");
+}
+
+// The kinds with an element carry that element's id, their text position and the host's value;
+// a hole dimension's leader starts on the hole's circle and its label has lost the marker the
+// command puts on it while it works. Ids follow the scene's order: segment, then its elements.
+TEST_F(DimensionCommand, ReportOfFeatureDimensions) {
+    json corners = Dimension({(std::filesystem::path(MENSOR_SOURCE_DIR) /
+                               "tests/vexhost/fixtures/corner-features.json").string()});
+    std::vector<json> radius = OfKind(corners, "radius");
+    ASSERT_EQ(radius.size(), 1u);
+    EXPECT_EQ(radius[0]["element"], 3);  // the fillet
+    EXPECT_EQ(radius[0]["value"], 10.0);
+    EXPECT_EQ(radius[0]["text"].size(), 2u);
+    std::vector<json> chamfer = OfKind(corners, "chamfer");
+    ASSERT_EQ(chamfer.size(), 1u);
+    EXPECT_EQ(chamfer[0]["element"], 5);
+    EXPECT_EQ(chamfer[0]["text"].size(), 2u);
+
+    json views = Dimension({ExamplePath("two-views.json")});
+    std::vector<json> holes = OfKind(views, "hole");
+    ASSERT_EQ(holes.size(), 1u);
+    const json& hole = holes[0];
+    EXPECT_EQ(hole["element"], 7);  // the circle of segment 1
+    EXPECT_EQ(hole["value"], 10.0);
+    EXPECT_EQ(hole["label"], "10 DRILL");
+    EXPECT_TRUE(hole["decimals"].is_null());
+    double dx = hole["start"][0].get<double>() - 50.0, dy = hole["start"][1].get<double>() - 30.0;
+    EXPECT_NEAR(std::hypot(dx, dy), 5.0, 1e-6);
 }

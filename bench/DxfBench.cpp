@@ -1,0 +1,85 @@
+// DXF reading and writing on a generated drawing of several megabytes (bench/make_big_dxf.py,
+// drawn once into the temporary directory), side by side with ezdxf reading and writing the
+// same file in the same run: the "speedup" counter is ezdxf's time over ours.
+#include "drawingio/DimensionGraphics.h"
+#include "drawingio/DxfDrawing.h"
+#include "drawingio/DxfWriter.h"
+#include "drawingio/HostDrawing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const std::string& BigDrawing() {
+    static std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / "mensor-bench-3000.dxf").string();
+        if (!std::filesystem::exists(p)) {
+            std::string cmd = "/usr/bin/python3 '" MENSOR_SOURCE_DIR "/bench/make_big_dxf.py' '" + p + "' 3000";
+            if (std::system(cmd.c_str()) != 0) std::abort();
+        }
+        return p;
+    }();
+    return path;
+}
+
+double EzdxfSeconds(const std::string& path) {
+    std::string out = path + ".ezdxf.dxf";
+    std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys; ezdxf.readfile(sys.argv[1]).saveas(sys.argv[2])\" '" +
+                      path + "' '" + out + "'";
+    auto t0 = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) return 0.0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Our read of the file, its translation into the host's segments, and the write of the
+// drawing with a dimension per hundred segments spliced in.
+void BM_DxfReadWrite(benchmark::State& state) {
+    const std::string& path = BigDrawing();
+    double ezdxf = EzdxfSeconds(path);
+    size_t bytes = std::filesystem::file_size(path);
+    double total = 0.0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        drawingio::DxfDrawing d;
+        std::string error;
+        if (!drawingio::ReadDxfFile(path, d, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        vex::ResetHost();
+        drawingio::ExpandResult shapes = drawingio::ExpandDrawing(d);
+        drawingio::BuildHostDrawing(d, shapes, vex::TheHost(), {});
+        std::vector<drawingio::DimGraphic> dims;
+        drawingio::DimSizes sizes;
+        for (size_t i = 0; i + 1 < shapes.shapes.size(); i += 100) {
+            drawingio::DimGraphic g;
+            g.form = drawingio::DimForm::Linear;
+            g.label.text = L"100.00";
+            g.lines.push_back({shapes.shapes[i].a, shapes.shapes[i].b});
+            dims.push_back(g);
+        }
+        std::string out = drawingio::BuildDimensionedDxf(d, dims, sizes);
+        if (!drawingio::WriteFileAtomically(path + ".out.dxf", out, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++n;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * n);
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["ezdxf_ms"] = ezdxf * 1000.0;
+    state.counters["speedup"] = n > 0 && total > 0 ? ezdxf / (total / static_cast<double>(n)) : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_DxfReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+BENCHMARK_MAIN();

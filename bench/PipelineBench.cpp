@@ -1,0 +1,121 @@
+// The whole dimensioning pipeline on generated one-view picks: a plate whose top edge falls in
+// steps with chamfers and fillets at its corners, filled with holes (drills and counterbores,
+// in same-hole groups), free circles and centre lines, up to 100, 1 000 and 9 999 picked
+// segments. Timed: the window pick and the end-of-pick event, that is everything the plug-in
+// does from collecting the selection to the last dimension. The drawing is built outside the
+// timing, fresh for every iteration.
+#include "VexHost.h"
+#include "host/Startup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using vex::Point;
+
+// Builds the plate into the host; returns the number of segments made.
+int BuildPlate(vex::Host& host, int segments) {
+    int features = segments - 1;
+    const double pitch = 12.0;
+    int rows = 16;
+    int columns = (features + rows - 1) / rows;
+    double width = columns * pitch + pitch, height = rows * pitch + pitch;
+    // Outline: bottom, right side, then the top edge leftwards in steps of 5 every 4 pitches,
+    // each rise cut by a C1 chamfer and each fall rounded by an R1 fillet, then the left side.
+    vex::SegmentSpec outline;
+    outline.closed = true;
+    auto line = [&](Point a, Point b) { outline.elements.push_back(vex::LineFigure(a, b)); };
+    line({0, 0}, {width, 0});
+    line({width, 0}, {width, height});
+    double x = width, y = height;
+    int step = 0;
+    while (x - 4 * pitch > pitch) {
+        double nx = x - 4 * pitch;
+        double ny = (step++ % 2 == 0) ? height + 5 : height;
+        line({x, y}, {nx, y});
+        if (ny > y) {  // rise: chamfer at the corner (nx, y)
+            outline.elements.push_back(vex::ChamferFigure({nx + 1, y}, {nx, y + 1}));
+        } else {  // fall: fillet at the corner (nx, y)
+            outline.elements.push_back(vex::FilletFigure({nx + 1, y - 1}, {nx + 1, y}, {nx, y - 1}, false));
+        }
+        line({nx, y}, {nx, ny});
+        x = nx;
+        y = ny;
+    }
+    line({x, y}, {0, y});
+    line({0, y}, {0, 0});
+    host.AddSegment(outline);
+    int made = 1;
+    // Features on a grid inside: every 5th a free circle, every 7th a centre line, the rest
+    // holes, a third of them counterbored.
+    for (int k = 0; k < features; ++k) {
+        double cx = pitch + (k / rows) * pitch, cy = pitch / 2 + (k % rows) * pitch + pitch / 2;
+        if (k % 5 == 0) {
+            vex::SegmentSpec c;
+            c.elements.push_back(vex::CircleFigure({cx, cy}, 2.0 + (k % 3)));
+            host.AddSegment(c);
+        } else if (k % 7 == 0) {
+            vex::SegmentSpec c;
+            c.attributes = {vex::kCentreLineAttribute};
+            c.elements.push_back(vex::LineFigure({cx - 4, cy}, {cx + 4, cy}));
+            host.AddSegment(c);
+        } else {
+            bool counterbore = k % 3 == 0;
+            vex::SegmentSpec h;
+            h.attributes = {vex::kHoleAttribute};
+            h.elements.push_back(vex::CircleFigure({cx, cy}, 1.65));
+            if (counterbore) h.elements.push_back(vex::CircleFigure({cx, cy}, 2.75));
+            int32_t seg = host.AddSegment(h);
+            vex::HoleSpec spec;
+            spec.text = counterbore ? L"Ø3.3 C'B Ø5.5" : L"Ø3.3";
+            spec.steps.push_back({101, 3.3});
+            if (counterbore) spec.steps.push_back({501, 5.5});
+            spec.segments = {seg};
+            host.AddHole(spec);
+        }
+        ++made;
+    }
+    return made;
+}
+
+void UseScratchRegistry() {
+    static std::string path = (std::filesystem::temp_directory_path() /
+                               ("mensor-bench-" + std::to_string(getpid()) + ".db")).string();
+    setenv("VEX_REGISTRY", path.c_str(), 1);
+}
+
+void BM_DimensionPick(benchmark::State& state) {
+    UseScratchRegistry();
+    int segments = static_cast<int>(state.range(0));
+    size_t dims = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vex::ResetHost();
+        vex::Host& host = vex::TheHost();
+        host.SetCallLog(false);
+        BuildPlate(host, segments);
+        Startup();
+        host.StartCommand();
+        state.ResumeTiming();
+        host.WindowPick();
+        host.SendEvent(VEX_CODE_PICK_DONE);
+        state.PauseTiming();
+        dims = host.Dimensions().size();
+        host.EndCommand();
+        state.ResumeTiming();
+    }
+    state.counters["dimensions"] = static_cast<double>(dims);
+    state.SetComplexityN(segments);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DimensionPick)->Arg(100)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,122 @@
+// vexhost on DXF drawings from the command line: a broken file ends with exit 1, one line
+// naming the file and nothing written; an empty window still runs the command; -o and --svg
+// write their files; batch does every drawing, reports the one that fails and goes on.
+#include "DxfTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#ifdef VEXHOST_PATH
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;  // stdout and stderr together
+};
+
+Result Vexhost(const std::string& args) {
+    std::string cmd = "VEX_REGISTRY='" + TempPath("reg.db") + "' '" + std::string(VEXHOST_PATH) + "' " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Write(const std::string& name, const std::string& text) {
+    std::string path = TempPath(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+}  // namespace
+
+// A file that is not whole ASCII DXF ends with exit 1 and one line naming the file (and the
+// line where there is one); neither -o nor --svg nor the report is written.
+TEST(VexhostDxf, RefusesBrokenDrawingsAndWritesNothing) {
+    std::string whole = R12Drawing(LineEntity(0, 0, 10, 0) + LineEntity(10, 0, 10, 10));
+    const struct { const char* name; std::string text; const char* says; } cases[] = {
+        {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "binary DXF"},
+        {"notes.dxf", "just some notes\n", "not an ASCII DXF file"},
+        {"cut.dxf", whole.substr(0, whole.size() / 2), "truncated"},
+        {"bad.dxf", R12Drawing("0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\nwide\n"), "line 23: number expected"},
+    };
+    for (const auto& c : cases) {
+        std::string in = Write(c.name, c.text);
+        std::string dir = fs::path(in).parent_path().string();
+        Result r = Vexhost("dimension '" + in + "' -o '" + dir + "/out.dxf' --svg '" + dir +
+                           "/out.svg' --report '" + dir + "/out.json'");
+        EXPECT_EQ(r.code, 1) << c.name << ": " << r.out;
+        EXPECT_THAT(r.out, HasSubstr(in + ": ")) << c.name;
+        EXPECT_THAT(r.out, HasSubstr(c.says)) << c.name;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.name << ": " << r.out;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << c.name;
+    }
+}
+
+// A window that holds nothing runs the command all the same: exit 0, no dimension, and the
+// report shows what the plug-in said.
+TEST(VexhostDxf, RunsOnAnEmptyWindow) {
+    std::string out = TempPath("empty.dxf");
+    Result r = Vexhost("dimension '" + SourcePath("examples/plain-plate.dxf") +
+                       "' --window 500,500,600,600 -o '" + out + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    nlohmann::json report = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(report["dimensions"].empty());
+    EXPECT_FALSE(report["messages"].empty());
+    EXPECT_TRUE(fs::exists(out));
+}
+
+// -o and --svg write the dimensioned drawing and its picture; the report lists the same
+// dimensions.
+TEST(VexhostDxf, WritesTheDrawingAndThePicture) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    Result r = Vexhost("dimension '" + SourcePath("examples/featured-plate.dxf") + "' -o '" + dir +
+                       "/f.dxf' --svg '" + dir + "/f.svg' --report '" + dir + "/f.json'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream report(dir + "/f.json");
+    nlohmann::json j = nlohmann::json::parse(report);
+    EXPECT_EQ(j["dimensions"].size(), 7u);
+    std::string out;
+    ASSERT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {dir + "/f.dxf"}, out), 0) << out;
+    nlohmann::json e = nlohmann::json::parse(out);
+    EXPECT_EQ(e["errors"], 0);
+    EXPECT_EQ(e["dimensions"].size() + e["leaders"].size(), 7u);
+    EXPECT_GT(fs::file_size(dir + "/f.svg"), 1000u);
+}
+
+// batch does every drawing of a directory (scenes and DXF), writes NAME.dxf, NAME.svg and
+// NAME.json for each, reports the broken one and ends with exit 1.
+TEST(VexhostDxf, BatchDoesEveryDrawingAndReportsFailures) {
+    std::string in = fs::path(TempPath("x")).parent_path().string();
+    fs::copy_file(SourcePath("examples/two-views.dxf"), in + "/two-views.dxf");
+    fs::copy_file(SourcePath("examples/plain-plate.json"), in + "/plain-plate.json");
+    std::ofstream(in + "/broken.dxf") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n";
+    std::string out = fs::path(TempPath("y")).parent_path().string() + "/out";
+    Result r = Vexhost("batch '" + in + "' --out '" + out + "' -j 2");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("failed: " + in + "/broken.dxf: "));
+    EXPECT_THAT(r.out, HasSubstr("3 drawing(s), 2 done, 1 failed"));
+    for (const char* name : {"two-views", "plain-plate"})
+        for (const char* ext : {".dxf", ".svg", ".json"})
+            EXPECT_TRUE(fs::exists(out + "/" + name + ext)) << name << ext;
+    EXPECT_FALSE(fs::exists(out + "/broken.json"));
+    std::string ez;
+    ASSERT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {out + "/plain-plate.dxf"}, ez), 0) << ez;
+    EXPECT_EQ(nlohmann::json::parse(ez)["dimensions"].size(), 2u);
+}
+
+#endif
