@@ -36,9 +36,11 @@ double EzdxfSeconds(const std::string& path) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Our read of the file, its translation into the host's segments, and the write of the
-// drawing with a dimension per hundred segments spliced in.
+// Our read of the file (into entities and world-coordinate shapes) and the write of the
+// drawing with a dimension per hundred shapes spliced in: what ezdxf's read and write do.
+// With the argument 1 the translation into the host's segments is timed too.
 void BM_DxfReadWrite(benchmark::State& state) {
+    bool toHost = state.range(0) != 0;
     const std::string& path = BigDrawing();
     double ezdxf = EzdxfSeconds(path);
     size_t bytes = std::filesystem::file_size(path);
@@ -52,9 +54,11 @@ void BM_DxfReadWrite(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        vex::ResetHost();
         drawingio::ExpandResult shapes = drawingio::ExpandDrawing(d);
-        drawingio::BuildHostDrawing(d, shapes, vex::TheHost(), {});
+        if (toHost) {
+            vex::ResetHost();
+            drawingio::BuildHostDrawing(d, shapes, vex::TheHost(), {});
+        }
         std::vector<drawingio::DimGraphic> dims;
         drawingio::DimSizes sizes;
         for (size_t i = 0; i + 1 < shapes.shapes.size(); i += 100) {
@@ -80,6 +84,6 @@ void BM_DxfReadWrite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DxfReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DxfReadWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

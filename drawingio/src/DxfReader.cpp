@@ -576,18 +576,23 @@ bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
 }
 
 bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = path + ": cannot be opened";
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
+    std::streamoff size = in.tellg();
+    std::string text;
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(text.data(), size);
+    }
+    if (in.bad() || size < 0) {
         error = path + ": cannot be read";
         return false;
     }
-    return ReadDxfText(std::move(buffer).str(), path, drawing, error);
+    return ReadDxfText(std::move(text), path, drawing, error);
 }
 
 }  // namespace drawingio

@@ -84,6 +84,7 @@ struct CellHash {
 
 class EndIndex {
 public:
+    explicit EndIndex(size_t items) { cells_.reserve(items * 2); }
     void Add(Vec2 p, int32_t item) { cells_[Key(p)].push_back(item); }
     // The first unused item in file order with an end point at p.
     int32_t Find(Vec2 p, const std::vector<Item>& items) const {
@@ -118,7 +119,7 @@ struct Chain {
 };
 
 std::vector<Chain> ChainItems(std::vector<Item>& items) {
-    EndIndex index;
+    EndIndex index(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         index.Add(items[i].Start(), static_cast<int32_t>(i));
         index.Add(items[i].End(), static_cast<int32_t>(i));
@@ -342,6 +343,19 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
         return n;
     };
 
+    // Centre-line and hole tests by (layer, linetype): a drawing has few of either.
+    std::unordered_map<int64_t, uint8_t> roles;
+    auto roleOf = [&](const Shape& s) {
+        int64_t key = (static_cast<int64_t>(s.layer) << 32) ^ static_cast<uint32_t>(s.linetype);
+        auto it = roles.find(key);
+        if (it != roles.end()) return it->second;
+        const std::string& layerName = drawing.Name(s.layer);
+        uint8_t role = (IsCentreLine(layerName, EffectiveLinetype(drawing, s)) ? 1 : 0) |
+                       (IsHoleLayer(layerName) ? 2 : 0);
+        roles.emplace(key, role);
+        return role;
+    };
+
     std::vector<Item> contours;
     std::vector<HoleBuild> holes;
     std::unordered_map<CellKey, std::vector<size_t>, CellHash> holeCells;
@@ -352,8 +366,8 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     for (size_t i = 0; i < shapes.size(); ++i) {
         const Shape& s = shapes[i];
         if (s.fromDimension || s.kind == ShapeKind::Text) continue;
-        const std::string& layerName = drawing.Name(s.layer);
-        bool centre = IsCentreLine(layerName, EffectiveLinetype(drawing, s));
+        uint8_t role = roleOf(s);
+        bool centre = (role & 1) != 0;
         vex::SegmentSpec spec;
         spec.layer = layerOf(s.layer);
         if (s.kind == ShapeKind::Point) {
@@ -363,7 +377,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
             continue;
         }
         if (s.kind == ShapeKind::Circle) {
-            if (!centre && IsHoleLayer(layerName)) {
+            if (!centre && (role & 2) != 0) {
                 CellKey k{static_cast<int64_t>(std::floor(s.centre.x / kCell)),
                           static_cast<int64_t>(std::floor(s.centre.y / kCell))};
                 size_t found = holes.size();
@@ -389,7 +403,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
                 for (double r : h.radii) same = same || std::fabs(r - s.radius) < kJoin;
                 if (!same) {
                     h.radii.push_back(s.radius);
-                    h.codes.push_back(MachiningCodeOfLayer(layerName));
+                    h.codes.push_back(MachiningCodeOfLayer(drawing.Name(s.layer)));
                 }
                 continue;
             }

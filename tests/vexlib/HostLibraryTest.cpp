@@ -277,3 +277,24 @@ TEST_F(HostLibrary, OnArcFollowsDirection) {
     EXPECT_NEAR(box->minX, -10, 1e-12);
     EXPECT_NEAR(box->minY, -10, 1e-12);
 }
+
+// A chamfer's leg is measured to the corner where its neighbouring lines cross, also when the
+// lines stop at the chamfer instead of running to the corner.
+TEST_F(HostLibrary, ChamferLegFromCrossingNeighbours) {
+    for (bool toCorner : {true, false}) {
+        ResetHost();
+        SegmentSpec plate;
+        plate.closed = true;
+        Point bottomEnd = toCorner ? Point{50, 0} : Point{47, 0};
+        Point sideStart = toCorner ? Point{50, 0} : Point{50, 3};
+        plate.elements = {LineFigure({0, 0}, bottomEnd), ChamferFigure({47, 0}, {50, 3}),
+                          LineFigure(sideStart, {50, 30}), LineFigure({50, 30}, {0, 30}),
+                          LineFigure({0, 30}, {0, 0})};
+        int32_t seg = TheHost().AddSegment(plate);
+        DimChamferData ch{};
+        ch.element = TheHost().FindSegment(seg)->elements[1];
+        ch.owner = 1;
+        ASSERT_GT(VexDimCreateChamfer(VexSgmCreateSegment(1, 0), &ch), 0);
+        EXPECT_NEAR(TheHost().Dimensions()[0].value, 3.0, 1e-12) << toCorner;
+    }
+}

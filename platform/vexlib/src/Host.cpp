@@ -366,22 +366,39 @@ void Host::Record(Channel channel, const wchar_t* text) {
 
 namespace {
 
+// Where the infinite lines through two line records cross, if they do.
+std::optional<Point> LineCrossing(const VexFigure& a, const VexFigure& b) {
+    double dax = a.u.line.x2 - a.u.line.x1, day = a.u.line.y2 - a.u.line.y1;
+    double dbx = b.u.line.x2 - b.u.line.x1, dby = b.u.line.y2 - b.u.line.y1;
+    double den = dax * dby - day * dbx;
+    if (std::fabs(den) < 1e-12) return std::nullopt;
+    double t = ((b.u.line.x1 - a.u.line.x1) * dby - (b.u.line.y1 - a.u.line.y1) * dbx) / den;
+    return Point{a.u.line.x1 + t * dax, a.u.line.y1 + t * day};
+}
+
+// The leg of a chamfer: from the corner it cuts off to its first end. The corner is where the
+// neighbouring lines cross, whether they run to it or stop at the chamfer.
 double ChamferLegOf(const Host& host, int32_t element) {
     const VexFigure* f = host.FindFigure(element);
     if (!f) return 0.0;
     double len = std::hypot(f->u.line.x2 - f->u.line.x1, f->u.line.y2 - f->u.line.y1);
     const Segment* seg = host.FindSegment(host.SegmentOf(element));
-    if (seg && seg->elements.size() > 1) {
+    if (seg && seg->elements.size() > 2) {
         auto it = std::find(seg->elements.begin(), seg->elements.end(), element);
         size_t i = static_cast<size_t>(it - seg->elements.begin());
-        int32_t prev = -1;
-        if (i > 0) prev = seg->elements[i - 1];
-        else if (seg->closed) prev = seg->elements.back();
+        size_t n = seg->elements.size();
+        int32_t prev = i > 0 ? seg->elements[i - 1] : (seg->closed ? seg->elements[n - 1] : -1);
+        int32_t next = i + 1 < n ? seg->elements[i + 1] : (seg->closed ? seg->elements[0] : -1);
         const VexFigure* p = prev >= 0 ? host.FindFigure(prev) : nullptr;
-        if (p && p->kind == VEX_FIG_LINE)
-            return std::hypot(p->u.line.x2 - f->u.line.x1, p->u.line.y2 - f->u.line.y1);
-        if (p && (p->kind == VEX_FIG_ARC || p->kind == VEX_FIG_FILLET))
-            return std::hypot(p->u.arc.ex - f->u.line.x1, p->u.arc.ey - f->u.line.y1);
+        const VexFigure* q = next >= 0 ? host.FindFigure(next) : nullptr;
+        if (p && q && p->kind == VEX_FIG_LINE && q->kind == VEX_FIG_LINE) {
+            if (auto corner = LineCrossing(*p, *q))
+                return std::hypot(corner->x - f->u.line.x1, corner->y - f->u.line.y1);
+        }
+        if (p && (p->kind == VEX_FIG_ARC || p->kind == VEX_FIG_FILLET)) {
+            double leg = std::hypot(p->u.arc.ex - f->u.line.x1, p->u.arc.ey - f->u.line.y1);
+            if (leg > 1e-9) return leg;
+        }
     }
     return len / std::sqrt(2.0);
 }
