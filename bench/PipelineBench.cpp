@@ -19,7 +19,7 @@ namespace {
 using vex::Point;
 
 // Builds the plate into the host; returns the number of segments made.
-int BuildPlate(vex::Host& host, int segments) {
+int BuildPlate(vex::Host& host, int segments, bool holes) {
     int features = segments - 1;
     const double pitch = 12.0;
     int rows = 16;
@@ -55,7 +55,7 @@ int BuildPlate(vex::Host& host, int segments) {
     // holes, a third of them counterbored.
     for (int k = 0; k < features; ++k) {
         double cx = pitch + (k / rows) * pitch, cy = pitch / 2 + (k % rows) * pitch + pitch / 2;
-        if (k % 5 == 0) {
+        if (k % 5 == 0 || !holes) {
             vex::SegmentSpec c;
             c.elements.push_back(vex::CircleFigure({cx, cy}, 2.0 + (k % 3)));
             host.AddSegment(c);
@@ -92,13 +92,14 @@ void UseScratchRegistry() {
 void BM_DimensionPick(benchmark::State& state) {
     UseScratchRegistry();
     int segments = static_cast<int>(state.range(0));
+    bool holes = state.range(1) != 0;
     size_t dims = 0;
     for (auto _ : state) {
         state.PauseTiming();
         vex::ResetHost();
         vex::Host& host = vex::TheHost();
         host.SetCallLog(false);
-        BuildPlate(host, segments);
+        BuildPlate(host, segments, holes);
         Startup();
         host.StartCommand();
         state.ResumeTiming();
@@ -115,7 +116,11 @@ void BM_DimensionPick(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DimensionPick)->Arg(100)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+// Second argument 1: holes among the features (as above); 0: circles only, which shows the
+// cost of everything but the hole collection.
+BENCHMARK(BM_DimensionPick)->Args({100, 1})->Args({1000, 1})->Args({9999, 1})
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_DimensionPick)->Args({100, 0})->Args({1000, 0})->Args({9999, 0})
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

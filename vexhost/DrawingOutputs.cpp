@@ -59,12 +59,24 @@ bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfP
     }
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
     drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
-    // Both texts are made before either file is written, so a failure leaves neither half done.
-    std::string dxf, svg;
-    if (!dxfPath.empty()) dxf = drawingio::BuildDimensionedDxf(*drawing, graphics, sizes);
-    if (!svgPath.empty()) svg = drawingio::BuildSvg(*drawing, *shapes, graphics, sizes);
-    if (!dxfPath.empty() && !drawingio::WriteFileAtomically(dxfPath, dxf, error)) return false;
-    if (!svgPath.empty() && !drawingio::WriteFileAtomically(svgPath, svg, error)) return false;
+    // Each text goes to a temporary file as soon as it is made (a drawing of many megabytes
+    // is not held twice); the files take their names only when both are written.
+    std::string dxfTemp, svgTemp;
+    if (!dxfPath.empty() &&
+        !drawingio::WriteTemporaryFile(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes),
+                                       dxfTemp, error))
+        return false;
+    if (!svgPath.empty() &&
+        !drawingio::WriteTemporaryFile(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes),
+                                       svgTemp, error)) {
+        if (!dxfTemp.empty()) drawingio::DiscardFile(dxfTemp);
+        return false;
+    }
+    if (!dxfTemp.empty() && !drawingio::CommitFile(dxfTemp, dxfPath, error)) {
+        if (!svgTemp.empty()) drawingio::DiscardFile(svgTemp);
+        return false;
+    }
+    if (!svgTemp.empty() && !drawingio::CommitFile(svgTemp, svgPath, error)) return false;
     return true;
 }
 

@@ -135,7 +135,9 @@ TEST_F(DxfOutput, SplicesIntoTheInputWithoutChangingIt) {
     std::istringstream lines(out);
     std::string code, value;
     while (std::getline(lines, code) && std::getline(lines, value))
-        if (code == "  5" || code == "105") EXPECT_TRUE(handles.insert(value).second) << value;
+        if (code == "  5" || code == "105") {
+            EXPECT_TRUE(handles.insert(value).second) << value;
+        }
 }
 
 // Dimensions moved to layer 7 by the settings land on a DXF layer "7", which the layer table

@@ -14,11 +14,20 @@ def main(path):
     auditor = doc.audit()
     msp = doc.modelspace()
     dims = []
+
+    def measurement(d):
+        if d.dimtype not in (0, 1, 3, 4, 6):
+            return None
+        m = d.get_measurement()
+        if hasattr(m, "x"):  # ordinates: the vector from the origin, x or y as the type says
+            return m.x if d.dxf.dimtype & 64 else m.y
+        return m
+
     for d in msp.query("DIMENSION"):
         block = d.get_geometry_block()
         dims.append({
             "dimtype": d.dimtype,
-            "measurement": d.get_measurement() if d.dimtype in (0, 1, 3, 4, 6) else None,
+            "measurement": measurement(d),
             "stored": d.dxf.get("actual_measurement"),
             "text": decode_dxf_unicode(d.dxf.get("text", "")),
             "layer": d.dxf.layer,
