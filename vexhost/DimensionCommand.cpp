@@ -105,6 +105,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     };
     vex::ResetHost();
     vex::Host& host = vex::TheHost();
+    host.SetCallLog(false);  // the report does not show the calls; large picks make millions
     std::string error;
     SetCornerFeatures(options.cornerFeatures);
     if (!LoadDrawing(options.drawing, host, error)) return fail(error);

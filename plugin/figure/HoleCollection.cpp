@@ -36,19 +36,24 @@ private:
     bool mRead = false;
 };
 
-// The hole ids the host reports as the same kind of hole as holeId; the id list is the host's
-// and goes back at once.
-bool HostSaysSameHole(int32_t holeId, uint32_t other) {
-    int32_t* list = nullptr;
-    const int32_t count = VexHolSearchSameHole(holeId, &list);
-    bool same = false;
-    if (count > 0 && list != nullptr) {
-        for (int32_t i = 0; i < count; ++i)
-            if (static_cast<uint32_t>(list[i]) == other) same = true;
-        VexMemFree(list);
+// The holes the host reports as the same kind of hole as one hole; the id list is the host's
+// and goes back when this is destroyed.
+class SameHoleList {
+public:
+    explicit SameHoleList(int32_t holeId) : count_(VexHolSearchSameHole(holeId, &ids_)) {}
+    ~SameHoleList() {
+        if (ids_ != nullptr) VexMemFree(ids_);
     }
-    return same;
-}
+    SameHoleList(const SameHoleList&) = delete;
+    SameHoleList& operator=(const SameHoleList&) = delete;
+
+    int32_t Count() const { return ids_ != nullptr ? count_ : 0; }
+    uint32_t operator[](int32_t i) const { return static_cast<uint32_t>(ids_[i]); }
+
+private:
+    int32_t* ids_ = nullptr;
+    int32_t count_ = 0;
+};
 
 template <typename T>
 void AppendAll(std::vector<T>& to, const std::vector<T>& from) {
@@ -110,9 +115,16 @@ VxStFigHoleNode::VxStFigHoleNode(int32_t segmentId, int32_t ownerId) {
 void AddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node) {
     if (!node || node->mHoleIds.empty()) return;
     const int32_t a = static_cast<int32_t>(node->mHoleIds.front());
-    for (auto& group : stack.mNodes) {
-        for (uint32_t b : group->mHoleIds) {
-            if (!HostSaysSameHole(a, b)) continue;
+    if (!stack.mNodes.empty()) {
+        // The host's answer for the new hole is the same whichever group it is compared with,
+        // so it is asked once. Holes of one kind form one group, so the group of the new hole's
+        // kind is the one that holds any hole of the answer.
+        const SameHoleList same(a);
+        for (int32_t i = 0; i < same.Count(); ++i) {
+            auto found = stack.mGroupOfHole.find(same[i]);
+            if (found == stack.mGroupOfHole.end()) continue;
+            VxStFigHoleNode* group = found->second;
+            for (uint32_t id : node->mHoleIds) stack.mGroupOfHole.emplace(id, group);
             // The group keeps the step radii of its first hole.
             AppendAll(group->mHoleIds, node->mHoleIds);
             AppendAll(group->mCenterX, node->mCenterX);
@@ -120,6 +132,7 @@ void AddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node) {
             return;
         }
     }
+    for (uint32_t id : node->mHoleIds) stack.mGroupOfHole.emplace(id, node.get());
     stack.mNodes.push_front(std::move(node));
 }
 

@@ -9,6 +9,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class VxStFigHoleNode {
@@ -26,6 +27,8 @@ class VxStFigHoleStack {
 public:
     virtual ~VxStFigHoleStack() = default;
     std::list<std::unique_ptr<VxStFigHoleNode>> mNodes;  // newest at the head
+    // The group each collected hole id belongs to, kept by AddHole.
+    std::unordered_map<uint32_t, VxStFigHoleNode*> mGroupOfHole;
 };
 
 class VxStFigHoleDimDecimal {

@@ -198,6 +198,7 @@ public:
     std::unordered_map<int32_t, Element> elements_;
     std::unordered_map<int32_t, Hole> holes_;
     std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
+    std::unordered_map<std::string, std::vector<int32_t>> holesByKey_;  // same holes, in order
     std::vector<int32_t> holeOrder_;
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
@@ -228,7 +229,9 @@ private:
     std::vector<Message> messages_;
     std::vector<std::string> calls_;
     bool callLog_ = true;
-    std::map<std::string, int32_t> callCounts_;
+    // Counted by the address of the call's name: every call passes a literal, and a string key
+    // would cost an allocation on every host call.
+    std::unordered_map<const char*, int32_t> callCounts_;
     std::map<std::string, std::vector<int32_t>> failAt_;  // call ordinals that fail
     std::map<std::string, bool> failAlways_;
     int32_t nextId_ = 1;

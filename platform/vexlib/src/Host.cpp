@@ -196,6 +196,7 @@ int32_t Host::AddHole(const HoleSpec& spec) {
     hole.sameKey = spec.sameKey.empty() ? KeyFromSteps(spec.steps, hole.id) : spec.sameKey;
     holeOrder_.push_back(hole.id);
     for (int32_t seg : hole.segments) holeOfSegment_.emplace(seg, hole.id);
+    holesByKey_[hole.sameKey].push_back(hole.id);
     holes_[hole.id] = std::move(hole);
     return holeOrder_.back();
 }
@@ -333,7 +334,7 @@ int32_t Host::SendPoint(Point p) {
 // ---- failures ----
 
 void Host::FailCall(const std::string& name, int nth) {
-    failAt_[name].push_back(callCounts_[name] + std::max(1, nth));
+    failAt_[name].push_back(CallCount(name) + std::max(1, nth));
 }
 
 void Host::FailEveryCall(const std::string& name) { failAlways_[name] = true; }
@@ -344,14 +345,18 @@ void Host::ClearFailures() {
 }
 
 int32_t Host::CallCount(const std::string& name) const {
-    auto it = callCounts_.find(name);
-    return it == callCounts_.end() ? 0 : it->second;
+    int32_t count = 0;
+    for (const auto& [called, n] : callCounts_)
+        if (name == called) count += n;
+    return count;
 }
 
 bool Host::Enter(const char* name) {
     if (callLog_) calls_.emplace_back(name);
-    int32_t n = ++callCounts_[name];
+    ++callCounts_[name];
+    if (failAt_.empty() && failAlways_.empty()) return true;
     if (failAlways_.count(name)) return false;
+    int32_t n = CallCount(name);
     auto it = failAt_.find(name);
     if (it != failAt_.end() && std::find(it->second.begin(), it->second.end(), n) != it->second.end())
         return false;

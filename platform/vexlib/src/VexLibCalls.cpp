@@ -449,10 +449,8 @@ int32_t VexHolSearchSameHole(int32_t hole, int32_t** list) {
     *list = nullptr;
     const vex::Hole* h = H().FindHole(hole);
     if (!h) return -1;
-    std::vector<int32_t> same;
-    for (int32_t id : H().holeOrder_)
-        if (H().holes_.at(id).sameKey == h->sameKey) same.push_back(id);
-    auto* block = static_cast<int32_t*>(std::malloc(same.size() * sizeof(int32_t)));
+    const std::vector<int32_t>& same = H().holesByKey_.at(h->sameKey);
+    auto* block = static_cast<int32_t*>(std::malloc(std::max<size_t>(1, same.size()) * sizeof(int32_t)));
     if (!block) return -1;
     std::copy(same.begin(), same.end(), block);
     H().lists_.push_back(block);
