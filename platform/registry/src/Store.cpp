@@ -109,6 +109,15 @@ Identity Identify(sqlite3* db) {
     return objects == 0 ? Identity::Empty : Identity::Foreign;
 }
 
+// Identify in one read snapshot: read as separate statements, a file that another process is
+// making a registry at that moment could look empty to the first and foreign to the second.
+Identity IdentifyInSnapshot(sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return Identity::Unreadable;
+    Identity identity = Identify(db);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return identity;
+}
+
 constexpr const char* kSchema =
     "CREATE TABLE keys(id INTEGER PRIMARY KEY, path TEXT NOT NULL, fold TEXT NOT NULL UNIQUE);"
     "CREATE TABLE vals(key INTEGER NOT NULL REFERENCES keys(id), name TEXT NOT NULL,"
@@ -220,7 +229,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, O
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
-    switch (Identify(raw)) {
+    switch (IdentifyInSnapshot(raw)) {
     case Identity::Ours: break;
     case Identity::Foreign:
         status = OpenStatus::NotRegistry;
