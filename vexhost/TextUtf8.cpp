@@ -1,6 +1,9 @@
-// UTF-8 encoding and decoding by hand: the standard converters are deprecated, and the texts
-// are short (messages, hole texts, registry values).
+// UTF-8 for the command line, the scene files and the report. Encoding is the drawing writers'
+// own; decoding is done here by hand because invalid bytes become U+FFFD (the DXF reader takes
+// them as Latin-1 instead), and the standard converters are deprecated.
 #include "TextUtf8.h"
+
+#include "drawingio/TextCodec.h"
 
 #include <cstdint>
 
@@ -10,33 +13,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void Append(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
-std::string ToUtf8(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t w : text) Append(out, static_cast<char32_t>(static_cast<uint32_t>(w)));
-    return out;
-}
+std::string ToUtf8(const std::wstring& text) { return drawingio::Utf8FromWide(text); }
 
 std::wstring FromUtf8(const std::string& text) {
     // Overlong forms are not text; neither are surrogates.

@@ -88,13 +88,8 @@ int32_t DiameterDims(VxStFigDiameterStack& diameters, VxStFigDimPosition& frame)
         if (i >= group->mElementIds.size() || i >= group->mOwnerIds.size()) continue;
 
         const int32_t segment = NewFeatureSegment();
-        DimRadiusData data{};
-        data.flag1 = 1;
-        data.kind = VEX_DIM_DIAMETER;
-        data.element = static_cast<int32_t>(group->mElementIds[i]);
-        data.owner = static_cast<int32_t>(group->mOwnerIds[i]);
-        data.textX = choice.position.x;
-        data.textY = choice.position.y;
+        const DimRadiusData data =
+            RadiusBlock(VEX_DIM_DIAMETER, group->mElementIds[i], group->mOwnerIds[i], choice.position);
         const int32_t dimension = VexDimCreateDiameter(segment, &data);
         if (dimension == -1) return 0;
 

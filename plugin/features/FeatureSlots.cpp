@@ -71,6 +71,17 @@ std::wstring CountNote(size_t count) {
 
 int32_t NewFeatureSegment() { return VexSgmCreateSegment(1, 0); }
 
+DimRadiusData RadiusBlock(int32_t kind, uint32_t elementId, uint32_t ownerId, FigPoint text) {
+    DimRadiusData data{};
+    data.flag1 = 1;
+    data.kind = kind;
+    data.element = static_cast<int32_t>(elementId);
+    data.owner = static_cast<int32_t>(ownerId);
+    data.textX = text.x;
+    data.textY = text.y;
+    return data;
+}
+
 void FinishCountedDim(int32_t dimension, size_t count) {
     VexDimSetDecimalPlace(dimension, gDimSettings.m_DecimalPlace);
     if (count > 1) VexDimSetNote(dimension, 1, CountNote(count).c_str(), L"");

@@ -68,5 +68,9 @@ std::wstring CountNote(size_t count);
 // Every feature dimension gets a new empty segment of its own.
 int32_t NewFeatureSegment();
 
+// The block of a radius (VEX_DIM_RADIUS) or diameter (VEX_DIM_DIAMETER) dimension of one
+// element with its text at the given position.
+DimRadiusData RadiusBlock(int32_t kind, uint32_t elementId, uint32_t ownerId, FigPoint text);
+
 // Decimal places, the count note for a group of several, then the layer rule.
 void FinishCountedDim(int32_t dimension, size_t count);

@@ -79,13 +79,8 @@ int32_t RadiusDims(VxStFigRadiusStack& radii, VxStFigDimPosition& frame) {
 
         const int32_t segment = NewFeatureSegment();
         const size_t i = static_cast<size_t>(choice.member);
-        DimRadiusData data{};
-        data.flag1 = 1;
-        data.kind = VEX_DIM_RADIUS;
-        data.element = static_cast<int32_t>(group->mElementIds[i]);
-        data.owner = static_cast<int32_t>(group->mOwnerIds[i]);
-        data.textX = choice.position.x;
-        data.textY = choice.position.y;
+        const DimRadiusData data =
+            RadiusBlock(VEX_DIM_RADIUS, group->mElementIds[i], group->mOwnerIds[i], choice.position);
         const int32_t dimension = VexDimCreateRadius(segment, &data);
         if (dimension == -1) return 0;
 

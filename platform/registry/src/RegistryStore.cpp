@@ -94,6 +94,17 @@ std::wstring TextOf(const detail::StoredValue& v) {
     return detail::FromUtf16Bytes(reinterpret_cast<const uint8_t*>(v.data.data()), v.data.size());
 }
 
+// The values of a key, as ListValues and GetValue read them; a key that does not exist has none.
+bool ReadValues(const std::wstring& keyPath, std::vector<detail::StoredValue>& values,
+                std::string& message) {
+    detail::KeyPath key;
+    bool exists = false;
+    if (!ParseKey(keyPath, key, message) || !detail::ReadKeyValues(key, values, exists, message))
+        return false;
+    message.clear();
+    return true;
+}
+
 }  // namespace
 
 void BeginRunOverlay(const std::wstring& keyPath,
@@ -122,15 +133,11 @@ bool RunOverlayActive() {
 ValueList ListValues(const std::wstring& keyPath) {
     std::lock_guard lock(detail::RegistryLock());
     ValueList result;
-    detail::KeyPath key;
     std::vector<detail::StoredValue> values;
-    bool exists = false;
-    if (!ParseKey(keyPath, key, result.message) ||
-        !detail::ReadKeyValues(key, values, exists, result.message)) {
+    if (!ReadValues(keyPath, values, result.message)) {
         result.ok = false;
         return result;
     }
-    result.message.clear();
     for (const auto& v : values) result.values.emplace_back(detail::FromUtf8(v.name), TextOf(v));
     return result;
 }
@@ -138,15 +145,11 @@ ValueList ListValues(const std::wstring& keyPath) {
 ValueText GetValue(const std::wstring& keyPath, const std::wstring& name) {
     std::lock_guard lock(detail::RegistryLock());
     ValueText result;
-    detail::KeyPath key;
     std::vector<detail::StoredValue> values;
-    bool exists = false;
-    if (!ParseKey(keyPath, key, result.message) ||
-        !detail::ReadKeyValues(key, values, exists, result.message)) {
+    if (!ReadValues(keyPath, values, result.message)) {
         result.ok = false;
         return result;
     }
-    result.message.clear();
     const std::string fold = detail::FoldName(name);
     for (const auto& v : values) {
         if (detail::FoldName(detail::FromUtf8(v.name)) == fold) {
