@@ -1,6 +1,7 @@
 // DXF reading and writing on a generated drawing of several megabytes (bench/make_big_dxf.py,
 // drawn once into the temporary directory), side by side with ezdxf reading and writing the
-// same file in the same run: the "speedup" counter is ezdxf's time over ours.
+// same file in the same run: the "speedup" counter is ezdxf's time over ours. Also the host
+// translation of shapes copied onto one point, which must stay linear.
 #include "drawingio/DimensionGraphics.h"
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/DxfWriter.h"
@@ -82,8 +83,32 @@ void BM_DxfReadWrite(benchmark::State& state) {
     state.counters["speedup"] = n > 0 && total > 0 ? ezdxf / (total / static_cast<double>(n)) : 0.0;
 }
 
+// A few bytes that unfold into side x side copies of one line drawn over each other, all ends on
+// two points: the joining of contour pieces must stay linear in the number of shapes.
+void BM_CopiesOnOnePoint(benchmark::State& state) {
+    const std::string side = std::to_string(state.range(0));
+    const std::string text =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n70\n" + side +
+        "\n71\n" + side + "\n44\n0\n45\n0\n0\nENDSEC\n0\nEOF\n";
+    drawingio::DxfDrawing d;
+    std::string error;
+    if (!drawingio::ReadDxfText(text, "copies.dxf", d, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    drawingio::ExpandResult shapes = drawingio::ExpandDrawing(d);
+    for (auto _ : state) {
+        vex::ResetHost();
+        drawingio::BuildHostDrawing(d, shapes, vex::TheHost(), {});
+    }
+    state.counters["shapes"] = static_cast<double>(shapes.shapes.size());
+}
+
 }  // namespace
 
+BENCHMARK(BM_CopiesOnOnePoint)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfReadWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

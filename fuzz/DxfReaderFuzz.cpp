@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!drawingio::ReadDxfText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.dxf", d, error))
         return 0;
     drawingio::ExpandResult shapes = drawingio::ExpandDrawing(d);
+    // A few bytes of inserts can unfold into a million shapes; past this many the rest only
+    // costs time, and the benchmark measures big drawings.
+    if (shapes.shapes.size() > 50'000) return 0;
     vex::ResetHost();
     drawingio::BuildHostDrawing(d, shapes, vex::TheHost(), {});
     std::vector<drawingio::DimGraphic> dims;

@@ -6,11 +6,14 @@
 #include "drawingio/HostDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 namespace drawingio {
@@ -72,43 +75,116 @@ void Reverse(Item& item) {
     for (Piece& p : item.pieces) p = Reversed(p);
 }
 
+// One axis of a cell. Far from the origin neighbouring doubles are already further apart than
+// kJoin, so there the coordinate's own bits make the cell: a drawing placed far out (or an insert
+// that scales it there) must not crowd into one clamped cell.
+struct CellAxis {
+    uint64_t index;  // wraps, never overflows
+    bool far;
+    bool operator==(const CellAxis& o) const { return index == o.index && far == o.far; }
+};
+
+CellAxis CellOf(double v) {
+    constexpr double kGridLimit = 4.0e12;  // |v / kCell| stays well inside int64
+    if (std::fabs(v) < kGridLimit)
+        return {static_cast<uint64_t>(static_cast<int64_t>(std::floor(v / kCell))), false};
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return {bits, true};
+}
+
 struct CellKey {
-    int64_t x, y;
+    CellAxis x, y;
     bool operator==(const CellKey& o) const { return x == o.x && y == o.y; }
 };
 struct CellHash {
     size_t operator()(const CellKey& k) const {
-        return std::hash<int64_t>()(k.x * 73856093LL) ^ std::hash<int64_t>()(k.y * 19349663LL);
+        uint64_t hx = k.x.index * 73856093ULL ^ (k.x.far ? 0x5bd1e995ULL : 0);
+        uint64_t hy = k.y.index * 19349663ULL ^ (k.y.far ? 0x1b873593ULL : 0);
+        return std::hash<uint64_t>()(hx ^ (hy << 1));
     }
 };
 
+CellKey CellAt(Vec2 p) { return {CellOf(p.x), CellOf(p.y)}; }
+
+// The cell and its eight neighbours: every point within kJoin of p lies in one of them.
+std::array<CellKey, 9> CellsAround(Vec2 p) {
+    CellKey c = CellAt(p);
+    std::array<CellKey, 9> around;
+    size_t n = 0;
+    for (uint64_t dx : {~uint64_t{0}, uint64_t{0}, uint64_t{1}})
+        for (uint64_t dy : {~uint64_t{0}, uint64_t{0}, uint64_t{1}})
+            around[n++] = {{c.x.index + dx, c.x.far}, {c.y.index + dy, c.y.far}};
+    return around;
+}
+
+// End points of the contour items, for finding the next piece of a chain. Items sharing one exact
+// end point (copies of a shape, a star of lines) sit in one bucket in file order, and used items
+// are dropped from a bucket's head as they are met, so a query costs the distinct points of the
+// nine cells around it rather than every item ever added there.
 class EndIndex {
 public:
-    explicit EndIndex(size_t items) { cells_.reserve(items * 2); }
-    void Add(Vec2 p, int32_t item) { cells_[Key(p)].push_back(item); }
-    // The first unused item in file order with an end point at p.
-    int32_t Find(Vec2 p, const std::vector<Item>& items) const {
+    explicit EndIndex(size_t items) { points_.reserve(items * 2); }
+
+    void Add(Vec2 p, int32_t item) {
+        auto [it, added] = points_.try_emplace(PointKey{Bits(p.x), Bits(p.y)});
+        Bucket& bucket = it->second;
+        if (added) {
+            bucket.at = p;
+            cells_[CellAt(p)].push_back(&bucket);
+        }
+        if (bucket.items.empty() || bucket.items.back() != item) bucket.items.push_back(item);
+    }
+
+    // The first unused item in file order with an end point within kJoin of p.
+    int32_t Find(Vec2 p, const std::vector<Item>& items) {
         int32_t best = -1;
-        CellKey k = Key(p);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
-                auto it = cells_.find({k.x + dx, k.y + dy});
-                if (it == cells_.end()) continue;
-                for (int32_t i : it->second) {
-                    const Item& item = items[static_cast<size_t>(i)];
-                    if (item.used || (best >= 0 && i >= best)) continue;
-                    if (Dist(item.Start(), p) <= kJoin || Dist(item.End(), p) <= kJoin) best = i;
+        for (const CellKey& key : CellsAround(p)) {
+            auto cell = cells_.find(key);
+            if (cell == cells_.end()) continue;
+            std::vector<Bucket*>& buckets = cell->second;
+            for (size_t b = 0; b < buckets.size();) {
+                Bucket& bucket = *buckets[b];
+                while (bucket.head < bucket.items.size() &&
+                       items[static_cast<size_t>(bucket.items[bucket.head])].used)
+                    ++bucket.head;
+                if (bucket.head == bucket.items.size()) {  // spent: forget it
+                    buckets[b] = buckets.back();
+                    buckets.pop_back();
+                    continue;
                 }
+                int32_t first = bucket.items[bucket.head];
+                if (Dist(bucket.at, p) <= kJoin && (best < 0 || first < best)) best = first;
+                ++b;
             }
+        }
         return best;
     }
 
 private:
-    static CellKey Key(Vec2 p) {
-        return {static_cast<int64_t>(std::floor(p.x / kCell)),
-                static_cast<int64_t>(std::floor(p.y / kCell))};
+    struct Bucket {
+        Vec2 at;
+        std::vector<int32_t> items;  // ascending: added in file order
+        size_t head = 0;             // items before it are used
+    };
+    struct PointKey {
+        uint64_t x, y;
+        bool operator==(const PointKey& o) const { return x == o.x && y == o.y; }
+    };
+    struct PointHash {
+        size_t operator()(const PointKey& k) const {
+            return std::hash<uint64_t>()(k.x) ^ (std::hash<uint64_t>()(k.y) * 0x9E3779B97F4A7C15ULL);
+        }
+    };
+    static uint64_t Bits(double v) {
+        if (v == 0) v = 0;  // -0 and +0 are one point
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
     }
-    std::unordered_map<CellKey, std::vector<int32_t>, CellHash> cells_;
+
+    std::unordered_map<PointKey, Bucket, PointHash> points_;  // node-based: buckets stay put
+    std::unordered_map<CellKey, std::vector<Bucket*>, CellHash> cells_;
 };
 
 struct Chain {
@@ -289,6 +365,7 @@ struct HoleBuild {
     int32_t layer = 0;
     std::vector<double> radii;
     std::vector<int32_t> codes;
+    std::set<double> knownRadii;  // the radii, for the drawn-twice test
 };
 
 }  // namespace
@@ -378,30 +455,29 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
         }
         if (s.kind == ShapeKind::Circle) {
             if (!centre && (role & 2) != 0) {
-                CellKey k{static_cast<int64_t>(std::floor(s.centre.x / kCell)),
-                          static_cast<int64_t>(std::floor(s.centre.y / kCell))};
                 size_t found = holes.size();
-                for (int64_t dx = -1; dx <= 1 && found == holes.size(); ++dx)
-                    for (int64_t dy = -1; dy <= 1 && found == holes.size(); ++dy) {
-                        auto it = holeCells.find({k.x + dx, k.y + dy});
-                        if (it == holeCells.end()) continue;
-                        for (size_t h : it->second)
-                            if (Dist(holes[h].centre, s.centre) <= kJoin) {
-                                found = h;
-                                break;
-                            }
-                    }
+                for (const CellKey& key : CellsAround(s.centre)) {
+                    auto it = holeCells.find(key);
+                    if (it == holeCells.end()) continue;
+                    for (size_t h : it->second)
+                        if (Dist(holes[h].centre, s.centre) <= kJoin) {
+                            found = h;
+                            break;
+                        }
+                    if (found != holes.size()) break;
+                }
                 if (found == holes.size()) {
                     HoleBuild h;
                     h.centre = s.centre;
                     h.layer = spec.layer;
                     holes.push_back(h);
-                    holeCells[k].push_back(found);
+                    holeCells[CellAt(s.centre)].push_back(found);
                 }
                 HoleBuild& h = holes[found];
-                bool same = false;
-                for (double r : h.radii) same = same || std::fabs(r - s.radius) < kJoin;
+                auto near = h.knownRadii.lower_bound(s.radius - kJoin);
+                bool same = near != h.knownRadii.end() && std::fabs(*near - s.radius) < kJoin;
                 if (!same) {
+                    h.knownRadii.insert(s.radius);
                     h.radii.push_back(s.radius);
                     h.codes.push_back(MachiningCodeOfLayer(drawing.Name(s.layer)));
                 }

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -77,6 +78,37 @@ TEST(HostDrawing, LeavesOpenChainsOpen) {
     EXPECT_DOUBLE_EQ(Start(f[0]).x, 20.0);
     EXPECT_DOUBLE_EQ(End(f[2]).x, 0.0);
     EXPECT_EQ(Seg(1).elements.size(), 1u);
+}
+
+// Copies of one square drawn over each other stay four separate closed contours, and a part
+// placed far from the origin (where neighbouring doubles lie further apart than the joining
+// distance) chains exactly as one near it.
+TEST(HostDrawing, ChainsCopiesAndFarDrawingsAlike) {
+    for (double origin : {0.0, 1e15, -3e17}) {
+        const double side = origin == 0 ? 10.0 : std::fabs(origin) / 1e6;
+        std::ostringstream lines;
+        lines.precision(17);
+        const double x[] = {origin, origin + side, origin + side, origin};
+        const double y[] = {origin, origin, origin + side, origin + side};
+        for (int copy = 0; copy < 4; ++copy)
+            for (int k = 0; k < 4; ++k)
+                lines << "0\nLINE\n8\n0\n10\n" << x[k] << "\n20\n" << y[k] << "\n11\n"
+                      << x[(k + 1) % 4] << "\n21\n" << y[(k + 1) % 4] << "\n";
+        DxfRun run;
+        drawingio::BuildOptions asDrawn;
+        asDrawn.cornerFeatures = false;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(lines.str()), run, false, asDrawn)) << run.error;
+        ASSERT_EQ(vex::TheHost().SegmentIds().size(), 4u) << origin;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_TRUE(Seg(i).closed) << origin;
+            std::vector<VexFigure> f = Figures(Seg(i));
+            ASSERT_EQ(f.size(), 4u) << origin;
+            for (size_t k = 0; k < 4; ++k) {
+                EXPECT_DOUBLE_EQ(Start(f[k]).x, x[k]) << origin;
+                EXPECT_DOUBLE_EQ(Start(f[k]).y, y[k]) << origin;
+            }
+        }
+    }
 }
 
 struct CornerCase {
