@@ -169,6 +169,21 @@ void Drain(std::vector<Job*>& running, int timeoutMs) {
     }
 }
 
+// The remarks a run that succeeded printed ("vexhost: ..." lines), without the prefix.
+std::vector<std::string> Remarks(const std::string& output) {
+    std::vector<std::string> remarks;
+    const std::string prefix = "vexhost: ";
+    size_t at = 0;
+    while (at < output.size()) {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos) end = output.size();
+        if (output.compare(at, prefix.size(), prefix) == 0)
+            remarks.push_back(output.substr(at + prefix.size(), end - at - prefix.size()));
+        at = end + 1;
+    }
+    return remarks;
+}
+
 void Reap(Job& job) {
     int status = 0;
     while (waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {}
@@ -190,7 +205,11 @@ int RunBatch(const BatchArguments& a) {
         return kExitBadInput;
     }
     std::vector<Job> jobs;
-    for (const std::string& in : CollectInputs(a.inputs)) jobs.push_back(Job{in, {}});
+    for (const std::string& in : CollectInputs(a.inputs)) {
+        Job job;
+        job.input = in;
+        jobs.push_back(std::move(job));
+    }
     if (jobs.empty()) {
         std::string kinds;
         for (const std::string& e : DrawingExtensions()) kinds += (kinds.empty() ? "" : ", ") + e;
@@ -244,6 +263,9 @@ int RunBatch(const BatchArguments& a) {
         }
     }
     if (terminal) std::cerr << "\r\033[K";
+    for (const Job& j : jobs)
+        if (j.exitCode == 0)
+            for (const std::string& remark : Remarks(j.output)) std::cerr << "note: " << remark << "\n";
     for (const Job& j : jobs)
         if (j.exitCode != 0)
             std::cerr << "failed: "

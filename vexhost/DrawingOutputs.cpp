@@ -27,6 +27,14 @@ bool gCornerFeatures = true;
 
 void SetCornerFeatures(bool on) { gCornerFeatures = on; }
 
+std::string LoadRemark() {
+    if (!gLoaded || !gLoaded->shapes.stopped) return "";
+    return gLoaded->path + ": its inserts unfold into more than " +
+           std::to_string(drawingio::kMaxExpandedShapes) + " shapes or " +
+           std::to_string(drawingio::kMaxBlockPlacements) +
+           " block placements; only the part before that limit was read";
+}
+
 bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error) {
     gLoaded.reset();
     auto loaded = std::make_unique<LoadedDxf>();

@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxDepth = 16;
-constexpr size_t kMaxShapes = 1'000'000;  // guards against inserts that multiply without end
 
 // p' = m * p + t
 struct Transform {
@@ -75,8 +74,8 @@ private:
     }
     Shape Base(const RawEntity& e, const Context& ctx) const;
     bool Push(const Shape& s) {
-        if (result.shapes.size() >= kMaxShapes) {
-            ++result.skipped;
+        if (result.shapes.size() >= kMaxExpandedShapes) {
+            result.stopped = true;
             return false;
         }
         result.shapes.push_back(s);
@@ -91,6 +90,7 @@ private:
     int32_t zero_ = -1, continuous_ = -1;
     uint32_t piece_ = 0;
     uint32_t group_ = 0;
+    size_t placements_ = 0;  // of blocks, nested ones included
 };
 
 Shape Expander::Base(const RawEntity& e, const Context& ctx) const {
@@ -196,8 +196,11 @@ void Expander::Insert(const RawEntity& e, const Context& ctx) {
             Transform t = local.Then(place);
             if (e.mirrored) t = t.Then(kFlipX);
             inner.toWorld = t.Then(ctx.toWorld);
+            if (result.stopped || ++placements_ > kMaxBlockPlacements) {
+                result.stopped = true;
+                return;
+            }
             BlockContents(*block, inner);
-            if (result.shapes.size() >= kMaxShapes) return;
         }
     }
 }

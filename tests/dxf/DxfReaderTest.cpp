@@ -148,18 +148,39 @@ TEST(DxfReader, FlipsMirroredArcsAndLeavesTiltedOnesOut) {
     EXPECT_NEAR(s.b.y, 0.0, 1e-12);
 }
 
-// Inserts that multiply without end (a block inserting itself, huge arrays) stop expanding
-// instead of exhausting memory.
+// Inserts that multiply without end stop expanding, at the limit of shapes or of block
+// placements (arrays of empty blocks make no shapes but would run for hours), and say so; an
+// ordinary array expands whole.
 TEST(DxfReader, StopsRunawayInserts) {
-    std::string blocks =
-        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n" + LineEntity(0, 0, 1, 0) +
-        "0\nINSERT\n2\nB\n10\n1\n20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n0\nENDBLK\n0\nENDSEC\n";
-    std::string text = "0\nSECTION\n2\nHEADER\n0\nENDSEC\n" + blocks +
-                       "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
-    drawingio::DxfDrawing d;
-    std::string error;
-    ASSERT_TRUE(drawingio::ReadDxfText(text, "r.dxf", d, error)) << error;
-    drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
-    EXPECT_LE(r.shapes.size(), 1'000'000u);
-    EXPECT_GT(r.skipped, 0);
+    struct Case {
+        const char* what;
+        std::string blocks;   // BLOCK ... ENDBLK entries
+        std::string model;    // entities of the model space
+        size_t shapes;
+        bool stopped;
+    };
+    auto block = [](const std::string& name, const std::string& entities) {
+        return "0\nBLOCK\n2\n" + name + "\n10\n0\n20\n0\n" + entities + "0\nENDBLK\n";
+    };
+    auto insert = [](const std::string& name, int columns, int rows) {
+        return "0\nINSERT\n2\n" + name + "\n10\n1\n20\n0\n70\n" + std::to_string(columns) +
+               "\n71\n" + std::to_string(rows) + "\n44\n1\n45\n1\n";
+    };
+    const Case cases[] = {
+        {"a block inserting itself", block("B", LineEntity(0, 0, 1, 0) + insert("B", 1000, 1000)),
+         insert("B", 1, 1), drawingio::kMaxExpandedShapes, true},
+        {"arrays of an empty block", block("E", "") + block("A", insert("E", 1000, 1000)),
+         insert("A", 1000, 1000), 0, true},
+        {"an ordinary array", block("L", LineEntity(0, 0, 1, 0)), insert("L", 10, 20), 200, false},
+    };
+    for (const Case& c : cases) {
+        std::string text = "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + c.blocks +
+                           "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + c.model + "0\nENDSEC\n0\nEOF\n";
+        drawingio::DxfDrawing d;
+        std::string error;
+        ASSERT_TRUE(drawingio::ReadDxfText(text, "r.dxf", d, error)) << c.what << ": " << error;
+        drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+        EXPECT_EQ(r.shapes.size(), c.shapes) << c.what;
+        EXPECT_EQ(r.stopped, c.stopped) << c.what;
+    }
 }

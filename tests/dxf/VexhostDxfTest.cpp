@@ -80,6 +80,26 @@ TEST(VexhostDxf, RunsOnAnEmptyWindow) {
     EXPECT_TRUE(fs::exists(out));
 }
 
+// A drawing whose inserts unfold past the limit still runs, and the user is told what was left
+// out, also by batch.
+TEST(VexhostDxf, SaysWhenInsertsUnfoldPastTheLimit) {
+    std::string text =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nE\n10\n0\n20\n0\n0\nENDBLK\n"
+        "0\nBLOCK\n2\nA\n10\n0\n20\n0\n0\nINSERT\n2\nE\n10\n0\n20\n0\n70\n1000\n71\n1000\n"
+        "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + LineEntity(0, 0, 10, 0) +
+        "0\nINSERT\n2\nA\n10\n0\n20\n0\n70\n1000\n71\n1000\n0\nENDSEC\n0\nEOF\n";
+    std::string drawing = Write("runaway.dxf", text), report = TempPath("runaway.json");
+    Result r = Vexhost("dimension '" + drawing + "' --report '" + report + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("runaway.dxf: its inserts unfold into more than 1000000 shapes or "
+                                 "1000000 block placements; only the part before that limit was read"));
+    EXPECT_TRUE(fs::exists(report));
+    // batch passes the remark of a drawing that was done on to the user.
+    Result batch = Vexhost("batch '" + drawing + "' --out '" + TempPath("runaway-out") + "'");
+    EXPECT_EQ(batch.code, 0) << batch.out;
+    EXPECT_THAT(batch.out, HasSubstr("note: " + drawing + ": its inserts unfold"));
+}
+
 // -o and --svg write the dimensioned drawing and its picture; the report lists the same
 // dimensions.
 TEST(VexhostDxf, WritesTheDrawingAndThePicture) {

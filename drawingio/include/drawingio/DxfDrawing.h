@@ -167,9 +167,15 @@ struct Shape {
     int32_t text = -1;
 };
 
+// Inserts can multiply without end (arrays of arrays, blocks that insert themselves); expansion
+// stops at either limit.
+constexpr size_t kMaxExpandedShapes = 1'000'000;
+constexpr size_t kMaxBlockPlacements = 1'000'000;
+
 struct ExpandResult {
     std::vector<Shape> shapes;
     int skipped = 0;  // shapes left out: tilted, or circles and arcs under a non-uniform scale
+    bool stopped = false;  // a limit was reached: the rest of the model space is missing
 };
 
 // The model space in world coordinates, blocks expanded, in file order.
