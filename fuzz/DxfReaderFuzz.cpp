@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out = drawingio::BuildDimensionedDxf(d, dims, sizes);
     // What we write we read back.
     drawingio::DxfDrawing again;
-    if (!drawingio::ReadDxfText(out, "again.dxf", again, error)) __builtin_trap();
+    if (!drawingio::ReadDxfText(out, "again.dxf", again, error)) {
+        std::fprintf(stderr, "written drawing does not read back: %s\n", error.c_str());
+        __builtin_trap();
+    }
     drawingio::BuildSvg(d, shapes, dims, sizes);
     return 0;
 }

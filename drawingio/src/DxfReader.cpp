@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -92,7 +93,7 @@ private:
         if (!v) {
             // Some writers put reals into integer groups; accept integral ones.
             auto r = ParseReal(p.value);
-            if (r && *r == static_cast<double>(static_cast<int64_t>(*r))) {
+            if (r && std::fabs(*r) < 9.2e18 && *r == std::trunc(*r)) {
                 out = static_cast<int64_t>(*r);
                 return true;
             }

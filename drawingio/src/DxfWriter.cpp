@@ -398,7 +398,10 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
     }
     out.append(d_.source, pos, std::string::npos);
     if (needEof) {
-        if (!out.empty() && out.back() != '\n') out += d_.crlf ? "\r\n" : "\n";
+        // A blank line the file ends with would now stand where a group code belongs.
+        size_t last = out.find_last_not_of(" \t\r\n");
+        out.resize(last == std::string::npos ? 0 : last + 1);
+        if (!out.empty()) out += d_.crlf ? "\r\n" : "\n";
         Out e(d_.crlf);
         e.G(0, "EOF");
         out += e.Take();

@@ -203,6 +203,24 @@ TEST_F(DxfOutput, AddsTheSectionsABareDrawingLacks) {
     EXPECT_EQ(out["dimtxt"], 2.5);
 }
 
+// A drawing that ends after its last ENDSEC without EOF (with or without blank lines after it)
+// is written with EOF in place of that tail, and what is written reads back.
+TEST_F(DxfOutput, EndsADrawingThatLacksEofWithIt) {
+    const std::string body = "0\nSECTION\n2\nENTITIES\n" + LineEntity(0, 0, 60, 0) + LineEntity(60, 0, 60, 30) +
+                             LineEntity(60, 30, 0, 30) + LineEntity(0, 30, 0, 0) + "0\nENDSEC";
+    for (const char* tail : {"", "\n", "\n\n", "\n  \n"}) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(body + tail, run)) << run.error;
+        ASSERT_FALSE(run.graphics.empty());
+        std::string out = drawingio::BuildDimensionedDxf(run.drawing, run.graphics,
+                                                         drawingio::SizesOfHost(vex::TheHost()));
+        EXPECT_TRUE(out.ends_with("ENDSEC\n  0\nEOF\n")) << out.substr(out.size() - 40);
+        drawingio::DxfDrawing again;
+        std::string error;
+        EXPECT_TRUE(drawingio::ReadDxfText(out, "again.dxf", again, error)) << error;
+    }
+}
+
 // LibreCAD draws the dimensioned drawings to PDF.
 TEST_F(DxfOutput, LibreCadDrawsTheOutput) {
     if (std::system("command -v librecad > /dev/null 2>&1") != 0) GTEST_SKIP() << "librecad is not installed";

@@ -52,6 +52,8 @@ TEST(DxfReader, RefusesWhatIsNotAWholeAsciiDxf) {
         {"bad number", R12Drawing(LineEntity(0, 0, 1, 0) + "0\nLINE\n8\n0\n10\nabc\n20\n0\n11\n1\n21\n1\n"),
          "line 35: number expected for group 10, found \"abc\""},
         {"bad code", R12Drawing("0\nLINE\nX8\n0\n"), "line 17: group code expected, found \"X8\""},
+        {"integer out of range", R12Drawing("0\nPOLYLINE\n8\n0\n70\n4.4e70\n"),
+         "line 19: integer expected for group 70, found \"4.4e70\""},
         {"no entities", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n", "no ENTITIES section"},
         {"block not ended", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nENDSEC\n0\nEOF\n", "ENDBLK expected"},
     };
