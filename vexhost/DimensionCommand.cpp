@@ -109,7 +109,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     std::string error;
     SetCornerFeatures(options.cornerFeatures);
     if (!LoadDrawing(options.drawing, host, error)) return fail(error);
-    if (std::string remark = LoadRemark(); !remark.empty()) outcome.notes.push_back(remark);
+    if (std::string remark = LoadRemark(options.drawing); !remark.empty()) outcome.notes.push_back(remark);
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
     if (options.scale) host.SetScale(*options.scale);
     if (!StartPlugin(ResolvePluginPath(options.plugin), error)) return fail(error);

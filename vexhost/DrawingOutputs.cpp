@@ -27,8 +27,8 @@ bool gCornerFeatures = true;
 
 void SetCornerFeatures(bool on) { gCornerFeatures = on; }
 
-std::string LoadRemark() {
-    if (!gLoaded || !gLoaded->shapes.stopped) return "";
+std::string LoadRemark(const std::string& drawingPath) {
+    if (!gLoaded || gLoaded->path != drawingPath || !gLoaded->shapes.stopped) return "";
     return gLoaded->path + ": its inserts unfold into more than " +
            std::to_string(drawingio::kMaxExpandedShapes) + " shapes or " +
            std::to_string(drawingio::kMaxBlockPlacements) +

@@ -12,8 +12,9 @@ namespace vexhost {
 // Reads an ASCII DXF into the host; the drawing is kept for the writers until the next load.
 bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error);
 
-// What the last DXF load left out of the drawing, as a line for the user; empty when nothing.
-std::string LoadRemark();
+// What the DXF load of drawingPath (when it was the last one) left out of the drawing, as a line
+// for the user; empty when nothing.
+std::string LoadRemark(const std::string& drawingPath);
 
 // Whether the next DXF load recognises fillets and chamfers at the corners of contours.
 void SetCornerFeatures(bool on);
