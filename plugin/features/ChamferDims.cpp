@@ -46,23 +46,10 @@ SlotChoice FindChamferSlot(VxStFigDimPosition& frame, const VxStFigChamferNode& 
         }
     }
 
-    if (best.found && NearlyVertical(bestDirection)) {
-        double bestDistance = kNoBest;
-        for (size_t i = 0; i < members; ++i) {
-            const FigPoint mid{group.mMidX[i], group.mMidY[i]};
-            for (int k = kFirstSlot; k <= kLastSlot; ++k) {
-                for (const StripView& view : strips) {
-                    if (!SlotFree(view, k) || !ChamferMayUse(view, k)) continue;
-                    // Measured to the slot's pos k even where the text sits at pos k + 1.
-                    const double distance = HostDistance(mid, view.strip->entries[k].pos);
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best.Take(SlotAnchor(view, k), static_cast<int32_t>(i), view, k);
-                    }
-                }
-            }
-        }
-    }
+    if (best.found && NearlyVertical(bestDirection))
+        TakeNearestSlot(best, strips, members, kFirstSlot,
+                        [&](size_t i) { return FigPoint{group.mMidX[i], group.mMidY[i]}; },
+                        ChamferMayUse);
     return best.Commit();
 }
 

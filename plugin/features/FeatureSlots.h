@@ -62,6 +62,29 @@ struct SlotSearch {
     SlotChoice Commit();
 };
 
+// The placement by distance that may follow an aimed search: the free slot, from slot firstSlot
+// out and accepted by mayUse(view, k), nearest to one member's point (pointOf(i)) replaces what
+// the aimed search chose. Ties stay with the member, slot and strip met first.
+template <typename PointOf, typename MayUse>
+void TakeNearestSlot(SlotSearch& best, const std::array<StripView, kStripCount>& strips,
+                     size_t members, int firstSlot, PointOf pointOf, MayUse mayUse) {
+    double bestDistance = kNoBest;
+    for (size_t i = 0; i < members; ++i) {
+        const FigPoint point = pointOf(i);
+        for (int k = firstSlot; k <= kLastSlot; ++k) {
+            for (const StripView& view : strips) {
+                if (!SlotFree(view, k) || !mayUse(view, k)) continue;
+                // Measured to the slot's pos k even where the text sits at pos k + 1.
+                const double distance = HostDistance(point, view.strip->entries[k].pos);
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best.Take(SlotAnchor(view, k), static_cast<int32_t>(i), view, k);
+                }
+            }
+        }
+    }
+}
+
 // "%d-": the count written in front of a group's value.
 std::wstring CountNote(size_t count);
 

@@ -52,22 +52,10 @@ SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& gr
     }
 
     if (best.found &&
-        (NearlyVertical(bestDirection) || best.stripQuadrant != bestCentreQuadrant)) {
-        double bestDistance = kNoBest;
-        for (size_t i = 0; i < members; ++i) {
-            const FigPoint mid{group.mArcMidX[i], group.mArcMidY[i]};
-            for (int k = kFirstSlotByDistance; k <= kLastSlot; ++k) {
-                for (const StripView& view : strips) {
-                    if (!SlotFree(view, k)) continue;
-                    const double distance = HostDistance(mid, view.strip->entries[k].pos);
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best.Take(SlotAnchor(view, k), static_cast<int32_t>(i), view, k);
-                    }
-                }
-            }
-        }
-    }
+        (NearlyVertical(bestDirection) || best.stripQuadrant != bestCentreQuadrant))
+        TakeNearestSlot(best, strips, members, kFirstSlotByDistance,
+                        [&](size_t i) { return FigPoint{group.mArcMidX[i], group.mArcMidY[i]}; },
+                        [](const StripView&, int) { return true; });
     return best.Commit();
 }
 
