@@ -4,6 +4,8 @@
 // ExpandDrawing turns the raw entities into world-coordinate shapes with blocks expanded.
 #pragma once
 
+#include "drawingio/Notes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -121,6 +123,7 @@ struct DxfDrawing {
     std::vector<std::string> dimstyles;
     std::vector<std::string> linetypes;  // names of the LTYPE table
     SpliceMap splice;
+    Notes notes;  // what reading repaired or left out
 
     int32_t Intern(std::string_view name);
     const std::string& Name(int32_t index) const { return names[static_cast<size_t>(index)]; }
