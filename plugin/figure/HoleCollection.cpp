@@ -106,9 +106,10 @@ VxStFigHoleNode::VxStFigHoleNode(int32_t segmentId, int32_t ownerId) {
     const int32_t holeId = VexHolGetHoleId(pair);
     if (holeId != -1) mHoleIds.push_back(static_cast<uint32_t>(holeId));
     if (auto radii = HoleRadii(holeId)) mRadii = std::move(*radii);
-    if (auto centre = HoleCenter(pair)) {
+    if (auto centre = HoleCenter(pair); centre && holeId != -1) {
         mCenterX.push_back(centre->x);
         mCenterY.push_back(centre->y);
+        mCenterHoleIds.push_back(static_cast<uint32_t>(holeId));
     }
 }
 
@@ -129,6 +130,7 @@ void AddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node) {
             AppendAll(group->mHoleIds, node->mHoleIds);
             AppendAll(group->mCenterX, node->mCenterX);
             AppendAll(group->mCenterY, node->mCenterY);
+            AppendAll(group->mCenterHoleIds, node->mCenterHoleIds);
             return;
         }
     }

@@ -17,10 +17,14 @@ public:
     VxStFigHoleNode(int32_t segmentId, int32_t ownerId);
     virtual ~VxStFigHoleNode() = default;
 
+    // Every hole of the group; each counts in the callout's label.
     std::vector<uint32_t> mHoleIds;
     std::vector<double> mRadii;  // step radii of the first hole, ascending
+    // The holes whose circle gave a centre, in joining order: entry k of these three arrays is
+    // one hole. A hole drawn without a circle is in mHoleIds only and never carries a leader.
     std::vector<double> mCenterX;
     std::vector<double> mCenterY;
+    std::vector<uint32_t> mCenterHoleIds;
 };
 
 class VxStFigHoleStack {
