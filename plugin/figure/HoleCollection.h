@@ -31,8 +31,15 @@ class VxStFigHoleStack {
 public:
     virtual ~VxStFigHoleStack() = default;
     std::list<std::unique_ptr<VxStFigHoleNode>> mNodes;  // newest at the head
-    // The group each collected hole id belongs to, kept by AddHole.
-    std::unordered_map<uint32_t, VxStFigHoleNode*> mGroupOfHole;
+    // For each collected hole id, the group nearest the head that holds it, with the number
+    // the group was made under (groups are only ever added at the head, so a higher number is
+    // nearer the head). Kept by AddHole.
+    struct GroupRef {
+        VxStFigHoleNode* node = nullptr;
+        size_t order = 0;
+    };
+    std::unordered_map<uint32_t, GroupRef> mGroupOfHole;
+    size_t mGroupsMade = 0;
 };
 
 class VxStFigHoleDimDecimal {
