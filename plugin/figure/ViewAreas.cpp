@@ -4,7 +4,15 @@
 // share an edge or a corner join even when the host's coordinates differ in the last bits.
 #include "figure/VxStFigArea.h"
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -180,9 +188,17 @@ void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> n
 
 namespace {
 
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
 // Boxes that share any point, a plus-shaped crossing included.
 bool Overlap(const ExtentBox& a, const ExtentBox& b) {
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+bool Finite(const ExtentBox& b) {
+    return std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) &&
+           std::isfinite(b.maxY);
 }
 
 bool NothingFound(const ExtentBox& box) {
@@ -196,37 +212,201 @@ bool IsCentreLine(int32_t segment) {
            SegmentHasAttribute(segment, kCentreLineAttribute);
 }
 
-// The first view from the head whose box the centre line crosses or lies in, or none.
-VxStFigAreaNode* ViewCrossedBy(VxStFigAreaStack& stack, const VxStFigAreaNode& line) {
-    const ExtentBox own = RoundedBox(line);
-    for (const auto& s : stack.mNodes)
-        if (Overlap(own, RoundedBox(*s))) return s.get();
-    return nullptr;
-}
+using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using IndexBox = bg::model::box<IndexPoint>;
+using IndexEntry = std::pair<IndexBox, size_t>;
+using BoxTree = bgi::rtree<IndexEntry, bgi::rstar<16>>;
 
-// Centre lines that crossed no view when they were picked, in pick order.
-using WaitingLines = std::list<std::unique_ptr<VxStFigAreaNode>>;
+IndexBox ToIndex(const ExtentBox& b) { return IndexBox({b.minX, b.minY}, {b.maxX, b.maxY}); }
 
-// The view takes every waiting centre line that crosses it, leaving its box as it is.
-void TakeWaitingLines(VxStFigAreaNode& view, WaitingLines& waiting) {
-    const ExtentBox box = RoundedBox(view);
-    for (auto it = waiting.begin(); it != waiting.end();) {
-        if (Overlap(RoundedBox(**it), box)) {
-            AppendIds(view, **it);
-            it = waiting.erase(it);
-        } else {
-            ++it;
+// Boxes in an R-tree, each under a number, with those that are not finite (which an R-tree
+// cannot order) kept aside and offered to every search. A search hands out every box that may
+// overlap the one asked for; the caller applies the exact test.
+class BoxIndex {
+public:
+    void Add(size_t number, const ExtentBox& box) {
+        boxes_[number] = box;
+        if (Finite(box))
+            tree_.insert({ToIndex(box), number});
+        else
+            odd_.push_back(number);
+    }
+    void Remove(size_t number) {
+        auto it = boxes_.find(number);
+        if (it == boxes_.end()) return;
+        if (Finite(it->second))
+            tree_.remove(IndexEntry{ToIndex(it->second), number});
+        else
+            odd_.erase(std::find(odd_.begin(), odd_.end(), number));
+        boxes_.erase(it);
+    }
+    const ExtentBox& BoxOf(size_t number) const { return boxes_.at(number); }
+    bool Empty() const { return boxes_.empty(); }
+    template <typename Visit>
+    void Search(const ExtentBox& box, Visit visit) const {
+        if (Finite(box)) {
+            for (auto it = tree_.qbegin(bgi::intersects(ToIndex(box))); it != tree_.qend(); ++it)
+                visit(it->second);
+        } else if (!tree_.empty()) {
+            // A box that is not finite may still hold corners of finite ones: offer them all.
+            for (const IndexEntry& e : tree_) visit(e.second);
+        }
+        for (size_t n : odd_) visit(n);
+    }
+
+private:
+    BoxTree tree_;
+    std::vector<size_t> odd_;
+    std::unordered_map<size_t, ExtentBox> boxes_;
+};
+
+// The view list with its views' rounded boxes indexed. Every view carries a number that grows
+// with the time it was added at the head, so walking from the head is walking by falling
+// number; a view that takes others in keeps its number and place.
+class IndexedViews {
+public:
+    explicit IndexedViews(VxStFigAreaStack& stack) : stack_(stack) {}
+
+    // InsertOutlineArea over the index: the same views are merged in the same order.
+    VxStFigAreaNode* InsertOutline(std::unique_ptr<VxStFigAreaNode> node) {
+        ExtentBox running = RoundedBox(*node);
+        size_t walkedTo = std::numeric_limits<size_t>::max();  // views from here on are passed
+        size_t target = 0;
+        // Candidates found so far, the one nearest the head on top.
+        std::priority_queue<size_t> candidates;
+        std::unordered_set<size_t> seen;
+        const auto offer = [&](size_t n) {
+            if (seen.insert(n).second) candidates.push(n);
+        };
+        index_.Search(running, offer);
+        while (!candidates.empty()) {
+            const size_t n = candidates.top();
+            candidates.pop();
+            if (n >= walkedTo) continue;  // the walk has passed it already
+            walkedTo = n;
+            const ExtentBox rounded = index_.BoxOf(n);
+            if (!Touch(running, rounded)) continue;
+            const ExtentBox before = running;
+            running = Union(running, rounded);
+            if (target == 0) {
+                target = n;
+                VxStFigAreaNode& s = **views_.at(n);
+                SetCorners(s, running);
+                AppendIds(s, *node);
+            } else {
+                VxStFigAreaNode& t = **views_.at(target);
+                SetCorners(t, running);
+                AppendIds(t, **views_.at(n));
+                stack_.mNodes.erase(views_.at(n));
+                views_.erase(n);
+                index_.Remove(n);
+            }
+            Reindex(target);
+            // Views the grown box reaches and the old one did not.
+            if (!SameBox(before, running)) SearchGrowth(before, running, offer);
+        }
+        if (target != 0) return &**views_.at(target);
+        return AddAtHead(std::move(node));
+    }
+
+    // InsertOtherArea over the index.
+    void InsertOther(std::unique_ptr<VxStFigAreaNode> node) {
+        const ExtentBox own = RoundedBox(*node);
+        bool touches = false;
+        index_.Search(own, [&](size_t n) { touches = touches || Touch(own, index_.BoxOf(n)); });
+        if (!touches) AddAtHead(std::move(node));
+    }
+
+    // The first view from the head whose box the centre line crosses or lies in.
+    VxStFigAreaNode* ViewCrossedBy(const VxStFigAreaNode& line) const {
+        const ExtentBox own = RoundedBox(line);
+        size_t best = 0;
+        index_.Search(own, [&](size_t n) {
+            if (n > best && Overlap(own, index_.BoxOf(n))) best = n;
+        });
+        return best == 0 ? nullptr : &**views_.at(best);
+    }
+
+    VxStFigAreaNode* AddAtHead(std::unique_ptr<VxStFigAreaNode> node) {
+        stack_.mNodes.push_front(std::move(node));
+        const size_t n = ++made_;
+        views_[n] = stack_.mNodes.begin();
+        index_.Add(n, RoundedBox(*stack_.mNodes.front()));
+        return stack_.mNodes.front().get();
+    }
+
+private:
+    static bool SameBox(const ExtentBox& a, const ExtentBox& b) {
+        return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
+    }
+
+    void Reindex(size_t n) {
+        index_.Remove(n);
+        index_.Add(n, RoundedBox(**views_.at(n)));
+    }
+
+    // Searches the parts of grown that lie outside before: the strips left, right, below and
+    // above it.
+    template <typename Offer>
+    void SearchGrowth(const ExtentBox& before, const ExtentBox& grown, Offer offer) const {
+        if (!Finite(before) || !Finite(grown)) {
+            index_.Search(grown, offer);
+            return;
+        }
+        if (grown.minX < before.minX) index_.Search({grown.minX, grown.minY, before.minX, grown.maxY}, offer);
+        if (grown.maxX > before.maxX) index_.Search({before.maxX, grown.minY, grown.maxX, grown.maxY}, offer);
+        if (grown.minY < before.minY) index_.Search({grown.minX, grown.minY, grown.maxX, before.minY}, offer);
+        if (grown.maxY > before.maxY) index_.Search({grown.minX, before.maxY, grown.maxX, grown.maxY}, offer);
+    }
+
+    VxStFigAreaStack& stack_;
+    BoxIndex index_;
+    std::unordered_map<size_t, std::list<std::unique_ptr<VxStFigAreaNode>>::iterator> views_;
+    size_t made_ = 0;
+};
+
+// Centre lines that crossed no view when they were picked, by pick number.
+class WaitingLines {
+public:
+    void Add(std::unique_ptr<VxStFigAreaNode> line) {
+        const size_t n = lines_.size();
+        index_.Add(n, RoundedBox(*line));
+        lines_.push_back(std::move(line));
+    }
+    // The view takes every waiting centre line that crosses it, in pick order, leaving its box
+    // as it is.
+    void GiveTo(VxStFigAreaNode& view) {
+        if (index_.Empty()) return;
+        const ExtentBox box = RoundedBox(view);
+        std::vector<size_t> taken;
+        index_.Search(box, [&](size_t n) {
+            if (Overlap(index_.BoxOf(n), box)) taken.push_back(n);
+        });
+        std::sort(taken.begin(), taken.end());
+        for (size_t n : taken) {
+            AppendIds(view, *lines_[n]);
+            lines_[n].reset();
+            index_.Remove(n);
         }
     }
-}
+    // The lines no view took, in pick order.
+    std::vector<std::unique_ptr<VxStFigAreaNode>>& Left() { return lines_; }
+
+private:
+    std::vector<std::unique_ptr<VxStFigAreaNode>> lines_;
+    BoxIndex index_;
+};
 
 }  // namespace
 
 // A segment in which nothing was found is in no view. A centre line belongs to the view whose
 // outline it crosses, whichever was picked first, and never changes that view's box: it is
 // drawn past the outline's ends and is no part of the part's extent. One that crosses no view
-// at the end becomes a view of its own.
+// at the end becomes a view of its own. The views are kept in a spatial index, so that each
+// segment meets only the views near it; the list is built exactly as the insertion rules
+// build it.
 void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t count) {
+    IndexedViews views(stack);
     WaitingLines waiting;
     for (int32_t i = 0; i < count; ++i) {
         ExtentBox box;
@@ -234,21 +414,21 @@ void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t co
         if (!outline && NothingFound(box)) continue;
         auto node = std::make_unique<VxStFigAreaNode>(box, pairs[i]);
         if (outline) {
-            VxStFigAreaNode* view = InsertOutlineArea(stack, std::move(node));
-            if (!waiting.empty()) TakeWaitingLines(*view, waiting);
+            waiting.GiveTo(*views.InsertOutline(std::move(node)));
         } else if (IsCentreLine(pairs[i].id)) {
-            if (VxStFigAreaNode* view = ViewCrossedBy(stack, *node))
+            if (VxStFigAreaNode* view = views.ViewCrossedBy(*node))
                 AppendIds(*view, *node);
             else
-                waiting.push_back(std::move(node));
+                waiting.Add(std::move(node));
         } else {
-            InsertOtherArea(stack, std::move(node));
+            views.InsertOther(std::move(node));
         }
     }
-    for (auto& line : waiting) {
-        if (VxStFigAreaNode* view = ViewCrossedBy(stack, *line))
+    for (auto& line : waiting.Left()) {
+        if (!line) continue;
+        if (VxStFigAreaNode* view = views.ViewCrossedBy(*line))
             AppendIds(*view, *line);
         else
-            stack.mNodes.push_front(std::move(line));
+            views.AddAtHead(std::move(line));
     }
 }
