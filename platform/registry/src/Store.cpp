@@ -49,7 +49,20 @@ constexpr int kBusyTimeoutMs = 10000;
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    // A statement prepared once per connection and kept in slot; reset, not finalised, after use.
+    Statement(sqlite3* db, const char* sql, sqlite3_stmt*& slot) : kept_(true) {
+        if (slot == nullptr && sqlite3_prepare_v2(db, sql, -1, &slot, nullptr) != SQLITE_OK) slot = nullptr;
+        stmt_ = slot;
+        ok_ = stmt_ != nullptr;
+    }
+    ~Statement() {
+        if (!kept_) {
+            sqlite3_finalize(stmt_);
+        } else if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -76,6 +89,7 @@ public:
 private:
     sqlite3_stmt* stmt_ = nullptr;
     bool ok_ = false;
+    bool kept_ = false;
 };
 
 // result: the integer in the first column of the first row; the step's code on failure.
@@ -175,6 +189,7 @@ Database::~Database() {
         int persist = 1;
         sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     }
+    sqlite3_finalize(setValue_);
     sqlite3_close_v2(db_);
 }
 
@@ -393,7 +408,8 @@ bool Database::SetValue(int64_t key, const std::wstring& name, uint32_t type, co
     if (ok) {
         Statement st(db_,
                      "INSERT INTO vals(key, name, fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
-                     " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+                     " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
+                     setValue_);
         st.Bind(1, key);
         st.Bind(2, ToUtf8(name));
         st.Bind(3, FoldName(name));

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vexreg::detail {
 
@@ -76,6 +77,7 @@ private:
     bool NextSeq(int64_t& seq);
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* setValue_ = nullptr;  // prepared at the first write, kept for the next
     bool empty_ = false;
     bool inTransaction_ = false;
     // Inside a transaction the next first-written number is counted here instead of being
