@@ -92,7 +92,7 @@ std::vector<std::string> CollectInputs(const std::vector<std::string>& inputs) {
 // NAME from NAME.EXT. A name an earlier drawing already has (in any case: the out folder may
 // not tell them apart) becomes NAME.EXT, then NAME.EXT-2, NAME.EXT-3, ..., so that every
 // drawing has outputs of its own: a.dxf, a.json and a.json.dxf write a.*, a.json.* and
-// a.json-2.*.
+// a.json.dxf.*; x/a.dxf, y/a.dxf and z/a.dxf write a.*, a.dxf.* and a.dxf-2.*.
 void NameOutputs(std::vector<Job>& jobs) {
     std::set<std::string> taken;
     for (Job& job : jobs) {
