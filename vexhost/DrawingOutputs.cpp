@@ -41,6 +41,9 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
     if (!drawingio::ReadDxfFile(path, loaded->drawing, error)) return false;
     loaded->path = path;
     loaded->shapes = drawingio::ExpandDrawing(loaded->drawing);
+    if (!drawingio::CheckShapeExtents(loaded->drawing, loaded->shapes, path, error)) return false;
+    for (drawingio::Note& note : loaded->shapes.notes) loaded->drawing.notes.push_back(std::move(note));
+    loaded->shapes.notes.clear();
     drawingio::BuildOptions options;
     options.cornerFeatures = gCornerFeatures;
     drawingio::BuildHostDrawing(loaded->drawing, loaded->shapes, host, options);

@@ -265,6 +265,8 @@ TEST_F(DimensionCommand, UsageErrors) {
         {"reg", "set", "Method"},
         {"reg", "set", "NoSuchValue", "1"},
         {"reg", "export"},
+        {"settings", "--no-open", "--timeout", "1e10"},
+        {"settings", "--no-open", "--timeout", "0"},
     };
     for (const auto& args : cases) {
         std::string line;
