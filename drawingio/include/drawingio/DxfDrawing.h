@@ -177,12 +177,23 @@ constexpr size_t kMaxBlockPlacements = 1'000'000;
 
 struct ExpandResult {
     std::vector<Shape> shapes;
+    Notes notes;  // what expansion left out (inserts nested too deep)
     int skipped = 0;  // shapes left out: tilted, or circles and arcs under a non-uniform scale
     bool stopped = false;  // a limit was reached: the rest of the model space is missing
 };
 
 // The model space in world coordinates, blocks expanded, in file order.
 ExpandResult ExpandDrawing(const DxfDrawing& drawing);
+
+// Coordinates, radii and text heights of the world shapes are refused beyond this size: the
+// drawing's extents, and the squares and products of its distances that the command and the
+// writers compute, stay finite, and no real drawing comes near it (10^6 km in millimetres).
+constexpr double kMaxCoordinate = 1e12;
+
+// false with "PATH: line N: ..." naming the entity of the first shape beyond kMaxCoordinate
+// (or not finite, as an insert's scale can make it).
+bool CheckShapeExtents(const DxfDrawing& drawing, const ExpandResult& shapes,
+                       const std::string& path, std::string& error);
 
 // The linetype name that governs a shape (its own, or its layer's), upper case.
 std::string EffectiveLinetype(const DxfDrawing& drawing, const Shape& shape);
