@@ -151,6 +151,67 @@ def block_plate():
     doc.saveas(os.path.join(FIXTURES, "block-plate.dxf"))
 
 
+def regular_polygon(centre, radius, n, turn=0.0):
+    cx, cy = centre
+    return [(cx + radius * math.cos(turn + 2 * math.pi * k / n),
+             cy + radius * math.sin(turn + 2 * math.pi * k / n)) for k in range(n)]
+
+
+def counterbore_plate():
+    """An 80 x 50 plate drawn all on layer 0, as most drawings from elsewhere are: four Ø3.4
+    drills in Ø6.5 counterbores, drawn as concentric circles, and one plain Ø12 bore.
+    Expected: 80 x 50, "4-Ø3.4 / Ø6.5 C'B", "Ø12"."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 80, 50, layer="0")
+    for x, y in ((10, 10), (70, 10), (10, 40), (70, 40)):
+        msp.add_circle((x, y), 1.7)
+        msp.add_circle((x, y), 3.25)
+    msp.add_circle((40, 25), 6)
+    doc.saveas(os.path.join(FIXTURES, "counterbore-plate.dxf"))
+
+
+def polygon_holes():
+    """A 100 x 60 plate whose holes came out of an exporter: a Ø10 hole as a closed 64-vertex
+    polyline, a Ø6 hole as 16 loose LINEs, a Ø8 hole as two half-circle ARCs.
+    Expected: 100 x 60, Ø10, Ø6, Ø8 and no chamfer anywhere."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (100, 0), (100, 60), (0, 60)], close=True)
+    msp.add_lwpolyline(regular_polygon((25, 30), 5, 64), close=True)
+    pts = regular_polygon((50, 30), 3, 16)
+    for k in range(16):
+        msp.add_line(pts[k], pts[(k + 1) % 16])
+    msp.add_arc((75, 30), 4, 0, 180)
+    msp.add_arc((75, 30), 4, 180, 360)
+    doc.saveas(os.path.join(FIXTURES, "polygon-holes.dxf"))
+
+
+def hexagon():
+    """A regular hexagon of side 100 (a hexagon bar end) with a Ø40 bore in its middle.
+    Expected: 200 across the corners, 173.21 across the flats, Ø40, no chamfer."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    msp.add_lwpolyline(regular_polygon((100, 86.6025), 100, 6), close=True)
+    msp.add_circle((100, 86.6025), 20)
+    doc.saveas(os.path.join(FIXTURES, "hexagon.dxf"))
+
+
+def centre_past_ends():
+    """A 90 x 40 plate with its symmetry line drawn past both ends in DASHDOT, the hidden
+    edges of a Ø16 bore through it on a HIDDEN layer, and a construction line on Defpoints.
+    Expected: one view, 90 x 40; neither the hidden lines nor the construction line measured."""
+    doc = new("R2000")
+    doc.layers.add("HIDDEN", color=8, linetype="HIDDEN")
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 90, 40, layer="0")
+    msp.add_line((-8, 20), (98, 20), dxfattribs={"linetype": "DASHDOT"})
+    msp.add_line((37, 0), (37, 40), dxfattribs={"layer": "HIDDEN"})
+    msp.add_line((53, 0), (53, 40), dxfattribs={"layer": "HIDDEN"})
+    msp.add_line((-30, -30), (120, 70), dxfattribs={"layer": "Defpoints"})
+    doc.saveas(os.path.join(FIXTURES, "centre-past-ends.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -161,6 +222,10 @@ def main():
     bracket_lines()
     cover_polyline()
     block_plate()
+    counterbore_plate()
+    polygon_holes()
+    hexagon()
+    centre_past_ends()
 
 
 if __name__ == "__main__":

@@ -72,8 +72,10 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::Reading r(drawing, expanded, options);
     reading::SortOutNonPart(r);
     reading::MarkCentreLines(r);
-    reading::GatherHoleLayers(r);
     reading::ChainContours(r);
+    reading::CirclesFromOtherForms(r);
+    reading::GatherHoleLayers(r);
+    reading::GatherSteppedHoles(r);
     reading::RecogniseCorners(r);
     reading::CreateHostSegments(r, host);
     return r.summary;

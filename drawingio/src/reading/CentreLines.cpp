@@ -1,5 +1,6 @@
 // Centre lines: a line, or a polyline that starts with a line, whose linetype (its own, its
-// layer's or its block's) begins with CENTER, or whose layer is named so, is a centre line; an arc
+// layer's or its block's) begins with CENTER, DASHDOT or CHAIN or is the ISO long-dash-dot
+// (ACAD_ISO04W100), or whose layer is named CENTER, is a centre line; an arc
 // drawn so is a pitch arc, a segment of its own that never joins an outline. Circles drawn so
 // stay free circles and are never hole steps.
 #include "Reading.h"
@@ -16,8 +17,10 @@ std::string Upper(std::string s) {
 }  // namespace
 
 bool IsCentreLine(const std::string& layer, const std::string& linetype) {
-    return Upper(linetype).rfind("CENTER", 0) == 0 ||
-           Upper(layer).find("CENTER") != std::string::npos;
+    std::string lt = Upper(linetype);
+    for (const char* prefix : {"CENTER", "DASHDOT", "CHAIN", "ACAD_ISO04", "ISO04"})
+        if (lt.rfind(prefix, 0) == 0) return true;
+    return Upper(layer).find("CENTER") != std::string::npos;
 }
 
 namespace reading {

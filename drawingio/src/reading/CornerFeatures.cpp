@@ -1,6 +1,6 @@
 // Corner features: in a chain, an arc between two lines and tangent to both is a fillet, and a
-// line between two lines that cuts off a corner with equal legs (shorter than either line) is a
-// chamfer. The neighbouring lines are then run on to the sharp corner they cut off, as the host
+// line between two lines that cuts off a corner with equal legs (each line at least twice the
+// leg) is a chamfer. The neighbouring lines are then run on to the sharp corner they cut off, as the host
 // holds them, so that dimensions measure to that corner and the chamfer legs can be found.
 #include "Geometry.h"
 #include "Reading.h"
@@ -84,7 +84,9 @@ FeatureCount CornersOf(Chain& chain) {
         } else {
             double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
             if (l1 <= kJoin || std::fabs(l1 - l2) >= kJoin * std::max(1.0, l1)) continue;
-            if (l1 >= Dist(op.a, op.b) || l1 >= Dist(on.a, on.b)) continue;
+            // A chamfer cuts a corner between two clearly longer lines: each neighbour at least
+            // twice the leg, so that a polygon's own sides (a hexagon) are never chamfers.
+            if (2 * l1 > Dist(op.a, op.b) || 2 * l1 > Dist(on.a, on.b)) continue;
             ps[i].kind = VEX_FIG_CHAMFER;
             ++count.chamfers;
         }

@@ -2,12 +2,14 @@
 // the host. Each step is a small function in a file of its own; they run in this order, each
 // turning the shapes (and what earlier steps made of them) into what the next step needs:
 //
-//   1. SortOutNonPart      texts and the drawn blocks of existing dimensions are no geometry
-//   2. MarkCentreLines     centre lines and pitch arcs by linetype or layer
-//   3. GatherHoleLayers    circles on HOLE layers become holes with machining steps
-//   4. ChainContours       contour pieces chained head to tail through shared end points
-//   5. RecogniseCorners    fillets and chamfers at the corners of each chain
-//   6. CreateHostSegments  the only step that touches the host
+//   1. SortOutNonPart        texts, existing dimensions, hidden lines, non-part layers left out
+//   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
+//   3. ChainContours         contour pieces chained head to tail through shared end points
+//   4. CirclesFromOtherForms polygons and rings of arcs that are circles (or arcs)
+//   5. GatherHoleLayers      circles on HOLE layers become holes with machining steps
+//   6. GatherSteppedHoles    concentric circles inside an outline become stepped holes
+//   7. RecogniseCorners      fillets and chamfers at the corners of each chain
+//   8. CreateHostSegments    the only step that touches the host
 //
 // Only the last step creates host segments; the others work on a Reading.
 #pragma once
@@ -89,8 +91,10 @@ Piece PieceOf(const Shape& s);
 
 void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
-void GatherHoleLayers(Reading& r);
 void ChainContours(Reading& r);
+void CirclesFromOtherForms(Reading& r);
+void GatherHoleLayers(Reading& r);
+void GatherSteppedHoles(Reading& r);
 void RecogniseCorners(Reading& r);
 void CreateHostSegments(Reading& r, vex::Host& host);
 
