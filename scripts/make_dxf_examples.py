@@ -212,6 +212,29 @@ def centre_past_ends():
     doc.saveas(os.path.join(FIXTURES, "centre-past-ends.dxf"))
 
 
+def spline_plate():
+    """A 100 x 50 plate whose round features were drawn as SPLINEs: a Ø10 hole as one rational
+    spline, a 20 x 8 slot whose ends are half-circle splines between two lines, a Ø6 hole as a
+    spline through 16 fit points, and a free-form wave that is no circle.
+    Expected: 100 x 50, Ø10, Ø6, the slot's R4 ends; the wave drawn."""
+    from ezdxf.math import rational_bspline_from_arc
+    doc = new("R2000")
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 100, 50, layer="0")
+    msp.add_spline().apply_construction_tool(
+        rational_bspline_from_arc(center=(20, 25), radius=5, start_angle=0, end_angle=360))
+    msp.add_line((50, 21), (70, 21))
+    msp.add_line((70, 29), (50, 29))
+    msp.add_spline().apply_construction_tool(
+        rational_bspline_from_arc(center=(70, 25), radius=4, start_angle=-90, end_angle=90))
+    msp.add_spline().apply_construction_tool(
+        rational_bspline_from_arc(center=(50, 25), radius=4, start_angle=90, end_angle=270))
+    fit = regular_polygon((85, 25), 3, 16) 
+    msp.add_spline(fit_points=fit + [fit[0]])
+    msp.add_spline(fit_points=[(10, 5), (25, 10), (40, 4), (55, 10), (70, 5)])
+    doc.saveas(os.path.join(FIXTURES, "spline-plate.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -226,6 +249,7 @@ def main():
     polygon_holes()
     hexagon()
     centre_past_ends()
+    spline_plate()
 
 
 if __name__ == "__main__":

@@ -72,8 +72,9 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::Reading r(drawing, expanded, options);
     reading::SortOutNonPart(r);
     reading::MarkCentreLines(r);
+    reading::RoundPolylines(r);
     reading::ChainContours(r);
-    reading::CirclesFromOtherForms(r);
+    reading::RoundChains(r);
     reading::GatherHoleLayers(r);
     reading::GatherSteppedHoles(r);
     reading::RecogniseCorners(r);

@@ -244,3 +244,58 @@ TEST(ReadingSteps, ChamfersOnlyBetweenClearlyLongerLines) {
         EXPECT_EQ(run.summary.chamfers, c.chamfers) << w << " x " << h;
     }
 }
+
+// Round features drawn as SPLINEs: a rational circle and a circle through fit points are circles,
+// half-circle splines are the arcs of a slot, and a free-form spline is drawn and measured as
+// lines through its curve.
+TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/spline-plate.dxf"), run, false)) << run.error;
+    auto circles = FreeCircles();
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_NEAR(circles[0][0], 20, 1e-9);
+    EXPECT_NEAR(circles[0][2], 5, 1e-9);
+    EXPECT_NEAR(circles[1][0], 85, 1e-9);
+    EXPECT_NEAR(circles[1][2], 3, 1e-9);
+    const vex::Segment* slot = nullptr;
+    const vex::Segment* wave = nullptr;
+    for (const vex::Segment* s : Segments()) {
+        if (s->elements.size() == 4 && Figure(*s, 0).kind != VEX_FIG_CIRCLE &&
+            (Figure(*s, 0).kind == VEX_FIG_ARC || Figure(*s, 1).kind == VEX_FIG_ARC))
+            slot = s;
+        if (s->elements.size() > 20) wave = s;
+    }
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->closed);
+    int arcs = 0;
+    for (size_t i = 0; i < 4; ++i)
+        if (Figure(*slot, i).kind == VEX_FIG_ARC) {
+            ++arcs;
+            EXPECT_NEAR(Figure(*slot, i).u.arc.r, 4, 1e-9);
+        }
+    EXPECT_EQ(arcs, 2);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_FALSE(wave->closed);
+    double top = -1e9;
+    for (size_t i = 0; i < wave->elements.size(); ++i) top = std::max(top, Figure(*wave, i).u.line.y1);
+    EXPECT_NEAR(top, 10.0, 0.5);  // its highest fit points
+    for (const char* code : {"spline-circle", "spline-arc", "spline-flattened"})
+        EXPECT_TRUE(HasNote(run.summary.notes, code)) << code;
+
+    // Splines a file states badly are read as well as they can be, never past their data.
+    const struct { const char* what; const char* groups; size_t least, most; } odd[] = {
+        {"knots missing: clamped uniform", "71\n2\n10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n", 3, 1000},
+        {"more degree than points: the control polygon", "71\n5\n10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n", 2, 2},
+        {"fit points only", "71\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n", 32, 32},
+        {"one point", "71\n3\n10\n0\n20\n0\n", 0, 0},
+        {"no points", "71\n3\n", 0, 0},
+    };
+    for (const auto& c : odd) {
+        ASSERT_TRUE(LoadDxfText(R12Drawing(std::string("0\nSPLINE\n8\n0\n") + c.groups), run, false))
+            << c.what << run.error;
+        size_t lines = 0;
+        for (const drawingio::Shape& s : run.shapes.shapes) lines += s.kind == drawingio::ShapeKind::Line;
+        EXPECT_GE(lines, c.least) << c.what;
+        EXPECT_LE(lines, c.most) << c.what;
+    }
+}

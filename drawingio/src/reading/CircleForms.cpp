@@ -1,7 +1,9 @@
-// Circles drawn another way. A closed chain of 12 or more lines whose vertices all lie within a
-// small tolerance of one distance from a centre is that circle (holes exported as polygons); the
-// same chain open is that arc. A closed chain of arcs on one centre and radius (two half circles,
-// a polyline of bulges) is that circle. The circle takes the place of the chain's first piece.
+// Circles drawn another way. A polyline or a flattened SPLINE of 12 or more vertices, all within
+// a small tolerance of one distance from a centre, is that circle when closed and that arc when
+// open (RoundPolylines, before chaining, so that such an arc joins the outline it belongs to).
+// After chaining, a closed chain of 12 or more loose lines on one circle is that circle, an open
+// one that arc, and a closed chain of arcs on one centre and radius (two half circles) is that
+// circle (RoundChains). The circle takes the place of the first piece.
 #include "Geometry.h"
 #include "Reading.h"
 
@@ -89,7 +91,96 @@ struct Tally {
 
 }  // namespace
 
-void CirclesFromOtherForms(Reading& r) {
+void RoundPolylines(Reading& r) {
+    Tally polygons, arcPolygons, splineCircles, splineArcs;
+    int flattened = 0;
+    std::string flattenedWhere;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        Entry& head = r.entries[i];
+        if (head.role != Role::Contour || !head.shape->polylinePiece) continue;
+        size_t end = r.GroupEnd(i);
+        bool spline = head.shape->fromSpline;
+        bool closed = head.shape->closedPolyline;
+        std::vector<Vec2> pts;
+        bool lines = true;
+        for (size_t j = i; j < end && lines; ++j) {
+            const Shape& s = *r.entries[j].shape;
+            lines = s.kind == ShapeKind::Line && (j == i || Dist(s.a, pts.back()) <= kJoin);
+            if (j == i) pts.push_back(s.a);
+            pts.push_back(s.b);
+        }
+        size_t pieces = end - i;
+        Fit fit;
+        double turned = 0;
+        bool round = lines && pieces >= (closed ? kMinVertices : kMinVertices - 1) &&
+                     RoundPolygon(pts, fit, turned);
+        if (round && closed && std::fabs(std::fabs(turned) - 2 * kPi) < 1e-6) {
+            Shape s = *head.shape;
+            s.kind = ShapeKind::Circle;
+            s.polylinePiece = s.closedPolyline = false;
+            s.centre = fit.centre;
+            s.radius = fit.radius;
+            r.made.push_back(s);
+            head.shape = &r.made.back();
+            head.role = Role::FreeCircle;
+            (spline ? splineCircles : polygons).Add(pieces, fit);
+        } else if (round && !closed && std::fabs(turned) < 2 * kPi - 1e-6) {
+            Shape s = *head.shape;
+            s.kind = ShapeKind::Arc;
+            s.polylinePiece = false;
+            s.centre = fit.centre;
+            s.radius = fit.radius;
+            s.a = pts.front();
+            s.b = pts.back();
+            if (turned < 0) std::swap(s.a, s.b);  // arcs run counter-clockwise
+            s.start = std::atan2(s.a.y - s.centre.y, s.a.x - s.centre.x);
+            s.end = std::atan2(s.b.y - s.centre.y, s.b.x - s.centre.x);
+            r.made.push_back(s);
+            head.shape = &r.made.back();
+            (spline ? splineArcs : arcPolygons).Add(pieces, fit);
+        } else {
+            if (spline && flattened++ == 0)
+                flattenedWhere = "(" + Number(pts.front().x) + ", " + Number(pts.front().y) + ")";
+            i = end - 1;
+            continue;
+        }
+        for (size_t j = i + 1; j < end; ++j) r.entries[j].role = Role::Left;
+        i = end - 1;
+    }
+    auto plural = [](int n, const char* one, const char* many) { return n == 1 ? one : many; };
+    if (polygons.count > 0)
+        AddNote(r.summary.notes, "polygon-circle",
+                std::to_string(polygons.count) + plural(polygons.count, " closed polyline", " closed polylines") +
+                    " of " + polygons.Range(double(polygons.fewest), double(polygons.most), "") +
+                    " vertices on one circle read as " + plural(polygons.count, "circle ", "circles ") +
+                    polygons.Range(polygons.smallest, polygons.largest, "\xC3\x98"),
+                polygons.where);
+    if (arcPolygons.count > 0)
+        AddNote(r.summary.notes, "polygon-arc",
+                std::to_string(arcPolygons.count) + plural(arcPolygons.count, " open polyline", " open polylines") +
+                    " on one circle read as " + plural(arcPolygons.count, "an arc", "arcs"),
+                arcPolygons.where);
+    if (splineCircles.count > 0)
+        AddNote(r.summary.notes, "spline-circle",
+                std::to_string(splineCircles.count) + plural(splineCircles.count, " spline", " splines") +
+                    " read as " + plural(splineCircles.count, "circle ", "circles ") +
+                    splineCircles.Range(splineCircles.smallest, splineCircles.largest, "\xC3\x98"),
+                splineCircles.where);
+    if (splineArcs.count > 0)
+        AddNote(r.summary.notes, "spline-arc",
+                std::to_string(splineArcs.count) + plural(splineArcs.count, " spline", " splines") +
+                    " read as " + plural(splineArcs.count, "an arc", "arcs"),
+                splineArcs.where);
+    if (flattened > 0)
+        AddNote(r.summary.notes, "spline-flattened",
+                std::to_string(flattened) + plural(flattened, " spline", " splines") +
+                    " read as " + plural(flattened, "a polyline", "polylines") +
+                    " through " + plural(flattened, "its", "their") +
+                    " points, within 1/10000 of " + plural(flattened, "its", "each one's") + " size",
+                flattenedWhere);
+}
+
+void RoundChains(Reading& r) {
     Tally polygons, arcPolygons, arcRings;
     std::vector<Chain> kept;
     kept.reserve(r.chains.size());
@@ -154,13 +245,13 @@ void CirclesFromOtherForms(Reading& r) {
         AddNote(r.summary.notes, "polygon-circle",
                 std::to_string(polygons.count) + " closed loop" + (polygons.count == 1 ? "" : "s") +
                     " of " + polygons.Range(double(polygons.fewest), double(polygons.most), "") +
-                    " lines read as circle" + (polygons.count == 1 ? " " : "s ") +
+                    " loose lines read as circle" + (polygons.count == 1 ? " " : "s ") +
                     polygons.Range(polygons.smallest, polygons.largest, "\xC3\x98"),
                 polygons.where);
     if (arcPolygons.count > 0)
         AddNote(r.summary.notes, "polygon-arc",
                 std::to_string(arcPolygons.count) + " open run" + (arcPolygons.count == 1 ? "" : "s") +
-                    " of lines on one circle read as arc" + (arcPolygons.count == 1 ? "" : "s"),
+                    " of loose lines on one circle read as arc" + (arcPolygons.count == 1 ? "" : "s"),
                 arcPolygons.where);
     if (arcRings.count > 0)
         AddNote(r.summary.notes, "arcs-circle",

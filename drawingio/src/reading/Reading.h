@@ -4,12 +4,13 @@
 //
 //   1. SortOutNonPart        texts, existing dimensions, hidden lines, non-part layers left out
 //   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
-//   3. ChainContours         contour pieces chained head to tail through shared end points
-//   4. CirclesFromOtherForms polygons and rings of arcs that are circles (or arcs)
-//   5. GatherHoleLayers      circles on HOLE layers become holes with machining steps
-//   6. GatherSteppedHoles    concentric circles inside an outline become stepped holes
-//   7. RecogniseCorners      fillets and chamfers at the corners of each chain
-//   8. CreateHostSegments    the only step that touches the host
+//   3. RoundPolylines        polylines and splines that are circles or arcs
+//   4. ChainContours         contour pieces chained head to tail through shared end points
+//   5. RoundChains           chains of loose lines or arcs that are circles or arcs
+//   6. GatherHoleLayers      circles on HOLE layers become holes with machining steps
+//   7. GatherSteppedHoles    concentric circles inside an outline become stepped holes
+//   8. RecogniseCorners      fillets and chamfers at the corners of each chain
+//   9. CreateHostSegments    the only step that touches the host
 //
 // Only the last step creates host segments; the others work on a Reading.
 #pragma once
@@ -91,8 +92,9 @@ Piece PieceOf(const Shape& s);
 
 void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
+void RoundPolylines(Reading& r);
 void ChainContours(Reading& r);
-void CirclesFromOtherForms(Reading& r);
+void RoundChains(Reading& r);
 void GatherHoleLayers(Reading& r);
 void GatherSteppedHoles(Reading& r);
 void RecogniseCorners(Reading& r);
