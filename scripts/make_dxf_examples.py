@@ -235,6 +235,51 @@ def spline_plate():
     doc.saveas(os.path.join(FIXTURES, "spline-plate.dxf"))
 
 
+def gear():
+    """A gear of 32 teeth drawn as an exporter does: 352 loose LINEs for the flanks and roots and
+    32 ARCs for the tips (tip radius 16.05), round a Ø6 bore. Expected: 32.02 x 32.02 overall
+    (the tips' extremes), Ø6."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    teeth, root, tip = 32, 14.5, 16.05
+    pitch = 2 * math.pi / teeth
+    prev = first = None
+    for k in range(teeth):
+        a0 = pitch * k
+        for flank, (r0, r1, start) in enumerate(((root, tip, 0.25), (tip, root, 0.55))):
+            if flank == 1:
+                msp.add_arc((0, 0), tip, math.degrees(a0 + pitch * 0.35),
+                            math.degrees(a0 + pitch * 0.55))
+                prev = (tip * math.cos(a0 + pitch * 0.55), tip * math.sin(a0 + pitch * 0.55))
+            for j in range(6):
+                t = j / 5
+                r, a = r0 + (r1 - r0) * t, a0 + pitch * (start + 0.1 * t)
+                p = (r * math.cos(a), r * math.sin(a))
+                if first is None:
+                    first = p
+                elif not (flank == 1 and j == 0):
+                    msp.add_line(prev, p)
+                prev = p
+    msp.add_line(prev, first)
+    msp.add_circle((0, 0), 3)
+    doc.saveas(os.path.join(FIXTURES, "gear.dxf"))
+
+
+def notched_plate():
+    """A 1.61 x 2.17 plate drawn as one closed LWPOLYLINE of 203 vertices: 40 small notches
+    along its lower edge. Expected: 1.61 x 2.17 overall."""
+    doc = new("R2000")
+    w, h, n = 1.61, 2.17, 40
+    pts = []
+    for i in range(n):
+        x, step = w * i / n, w / n
+        pts += [(x, 0), (x + step * 0.3, 0), (x + step * 0.3, 0.02), (x + step * 0.6, 0.02),
+                (x + step * 0.6, 0)]
+    pts += [(w, 0), (w, h), (0, h)]
+    doc.modelspace().add_lwpolyline(pts, close=True)
+    doc.saveas(os.path.join(FIXTURES, "notched-plate.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -250,6 +295,8 @@ def main():
     hexagon()
     centre_past_ends()
     spline_plate()
+    gear()
+    notched_plate()
 
 
 if __name__ == "__main__":

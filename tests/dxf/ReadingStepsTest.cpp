@@ -299,3 +299,22 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
         EXPECT_LE(lines, c.most) << c.what;
     }
 }
+
+// Overall sizes are the outline's extents, however many pieces the outline has.
+TEST(ReadingSteps, OverallSizesSpanOutlinesOfManyPieces) {
+    // The gear's extremes are the starts of the tip arcs nearest the axes, 0.35 of a pitch off.
+    const double gear = 2 * 16.05 * std::cos(0.35 * 2 * kPi / 32);
+    const struct { const char* fixture; double width, height; } cases[] = {
+        {"gear.dxf", gear, gear}, {"notched-plate.dxf", 1.61, 2.17}};
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxf(SourcePath(std::string("tests/dxf/fixtures/") + c.fixture), run))
+            << run.error;
+        std::vector<double> linear;
+        for (const vex::Dimension& d : vex::TheHost().Dimensions())
+            if (d.kind == vex::DimensionKind::Linear) linear.push_back(d.value);
+        ASSERT_EQ(linear.size(), 2u) << c.fixture;
+        EXPECT_NEAR(linear[0], c.width, 1e-6) << c.fixture;
+        EXPECT_NEAR(linear[1], c.height, 1e-6) << c.fixture;
+    }
+}
