@@ -29,7 +29,8 @@ enum class EntityKind : uint8_t {
     Text,       // TEXT and MTEXT
     Insert,
     Dimension,  // an existing dimension: drawn from its block, not analysed
-    Other,      // hatches, splines, ellipses, ...: kept in the file, not analysed
+    Spline,     // control points in vertices, weights, knots, fit points
+    Other,      // hatches, ellipses, ...: kept in the file, not analysed
 };
 
 inline constexpr int32_t kByLayer = -1;  // linetype index of BYLAYER (or no linetype given)
@@ -66,6 +67,12 @@ struct RawEntity {
     int32_t text = -1;           // index into DxfDrawing::texts
     uint32_t firstVertex = 0;    // polylines: range in DxfDrawing::vertices
     uint32_t vertexCount = 0;
+    // Splines: degree, knots, weights and fit points (ranges in DxfDrawing::knots, weights and
+    // fitPoints); closed holds the closed or periodic flag.
+    int16_t degree = 3;
+    uint32_t firstKnot = 0, knotCount = 0;
+    uint32_t firstWeight = 0, weightCount = 0;
+    uint32_t firstFit = 0, fitCount = 0;
 };
 
 struct Layer {
@@ -116,6 +123,9 @@ struct DxfDrawing {
     std::vector<std::string> names;   // interned layer, linetype and block names
     std::vector<std::string> texts;   // text contents (as in the file, codes left in)
     std::vector<PolyVertex> vertices;
+    std::vector<double> knots;    // of splines
+    std::vector<double> weights;  // of splines
+    std::vector<Vec2> fitPoints;  // of splines
     std::vector<RawEntity> entities;  // blocks' entities first (in file order), then the model's
     uint32_t modelFirst = 0, modelCount = 0;
     std::vector<Layer> layers;
@@ -154,6 +164,7 @@ struct Shape {
     bool fromDimension = false;  // drawn by an existing dimension's block: never analysed
     bool polylinePiece = false;
     bool closedPolyline = false;
+    bool fromSpline = false;     // a piece of a SPLINE flattened into lines
     int32_t layer = 0;     // effective layer name index (blocks' layer 0 takes the insert's)
     int32_t linetype = kByLayer;  // effective linetype name index, after BYLAYER / BYBLOCK
     int16_t colour = 7;    // effective colour number
