@@ -34,7 +34,8 @@ using BPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using BBox = bg::model::box<BPoint>;
 using Indexed = std::pair<BBox, size_t>;
 
-enum class ShapeKind { Outline, Circle, DimLine, Text, Leader };
+// Circle: a chord of a full circle's drawn line; Disc: the whole circle, for leaders.
+enum class ShapeKind { Outline, Circle, Disc, DimLine, Text, Leader };
 
 struct Rect {
     double x0, y0, x1, y1;
@@ -44,8 +45,9 @@ struct Shape {
     ShapeKind kind;
     FigPoint a, b;          // segments
     Rect box{};             // texts
-    FigPoint centre;        // circle chords: the circle's centre
+    FigPoint centre;        // circle chords and discs: the circle's centre
     size_t owner = SIZE_MAX;
+    double radius = 0.0;    // discs
 };
 
 constexpr double kBig = 1e6;
@@ -96,6 +98,13 @@ double Crossing(FigPoint p, FigPoint q, FigPoint a, FigPoint b) {
     if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
         return d1 / (d1 - d2);
     return -1.0;
+}
+
+double SegmentDistance(FigPoint c, FigPoint a, FigPoint b) {
+    const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    double t = l2 > 0.0 ? ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Dist(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
 }
 
 // Where a callout text sits and what it draws, for a text point: the leader from the feature
@@ -190,6 +199,40 @@ FigPoint OutwardOf(int side) {
     return kOut[side];
 }
 
+// The host holds the lines next to a chamfer or fillet running on to the sharp corner they
+// cut off; the drawing shows them ending where the chamfer or fillet begins. Each line is cut
+// back to the end of a chamfer or fillet that lies on it.
+void TrimToCorners(std::vector<VexFigure>& figures) {
+    std::vector<FigPoint> ends;
+    for (const VexFigure& f : figures) {
+        if (f.kind == VEX_FIG_CHAMFER) {
+            ends.push_back({f.u.line.x1, f.u.line.y1});
+            ends.push_back({f.u.line.x2, f.u.line.y2});
+        } else if (f.kind == VEX_FIG_FILLET || f.kind == VEX_FIG_ARC) {
+            ends.push_back({f.u.arc.sx, f.u.arc.sy});
+            ends.push_back({f.u.arc.ex, f.u.arc.ey});
+        }
+    }
+    if (ends.empty()) return;
+    for (VexFigure& f : figures) {
+        if (f.kind != VEX_FIG_LINE) continue;
+        FigPoint a{f.u.line.x1, f.u.line.y1}, b{f.u.line.x2, f.u.line.y2};
+        const double length = Dist(a, b);
+        if (length < 1e-9) continue;
+        for (const FigPoint& p : ends) {
+            const double da = Dist(p, a), db = Dist(p, b);
+            // On the line and strictly between its ends.
+            if (da < 1e-6 || db < 1e-6 || std::fabs(da + db - length) > 1e-6) continue;
+            if (db < da) b = p;
+            else a = p;
+        }
+        f.u.line.x1 = a.x;
+        f.u.line.y1 = a.y;
+        f.u.line.x2 = b.x;
+        f.u.line.y2 = b.y;
+    }
+}
+
 class Arranger {
 public:
     Arranger(MadeDims& made, const std::vector<const VxStFigDimPosition*>& frames)
@@ -207,11 +250,14 @@ public:
     void AddOutline(const HostIdPair* picked, int32_t count) {
         for (int32_t i = 1; i <= count; ++i) {
             const HostIdPair seg = picked[i];
+            std::vector<VexFigure> figures;
             for (int32_t e = VexSgmGetHeadElementId(seg.id); e != -1; e = VexElmGetNextElementId(e)) {
                 VexFigure f{};
-                if (VexFigGetFigure(HostIdPair{seg.ownerId, e}, &f) != 0) continue;
-                AddFigure(f, VexSgmHasAttribute(seg.id, 5) != 0);
+                if (VexFigGetFigure(HostIdPair{seg.ownerId, e}, &f) == 0) figures.push_back(f);
             }
+            TrimToCorners(figures);
+            const bool centreLine = VexSgmHasAttribute(seg.id, 5) != 0;
+            for (const VexFigure& f : figures) AddFigure(f, centreLine);
         }
     }
 
@@ -311,6 +357,9 @@ private:
             break;
         case VEX_FIG_CIRCLE: {
             const FigPoint c{f.u.circle.cx, f.u.circle.cy};
+            const double r = f.u.circle.r;
+            shapes_.push_back(Shape{ShapeKind::Disc, {}, {}, {}, c, SIZE_MAX, r});
+            index_.insert({ToBox({c.x - r, c.y - r, c.x + r, c.y + r}), shapes_.size() - 1});
             const int n = ChordCount(f.u.circle.r, 2 * Pi());
             for (int k = 0; k < n; ++k) {
                 const double a0 = 2 * Pi() * k / n, a1 = 2 * Pi() * (k + 1) / n;
@@ -359,7 +408,7 @@ private:
                 if (hit) return;
                 const Shape& s = shapes_[v.second];
                 if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
-                else hit = SegmentHitsRect(s.a, s.b, grown);
+                else if (s.kind != ShapeKind::Disc) hit = SegmentHitsRect(s.a, s.b, grown);
             }));
         if (hit) return false;
         // Neither the shoulder nor the leader may run through another text.
@@ -388,11 +437,15 @@ private:
         index_.query(bgi::intersects(ToBox(SegmentRect(p.feature, p.text))),
                      boost::make_function_output_iterator([&](const Indexed& v) {
                          const Shape& s = shapes_[v.second];
-                         if (s.kind != ShapeKind::Outline && s.kind != ShapeKind::Circle) return;
-                         if (s.kind == ShapeKind::Circle && Dist(s.centre, own) < 1e-6) return;
+                         if (s.kind == ShapeKind::Disc) {
+                             if (Dist(s.centre, own) < 1e-6) return;
+                             if (SegmentDistance(s.centre, p.feature, p.text) < s.radius - 1e-6)
+                                 circles += 1.0;
+                             return;
+                         }
+                         if (s.kind != ShapeKind::Outline) return;
                          const double t = Crossing(p.feature, p.text, s.a, s.b);
-                         if (t <= skip) return;
-                         (s.kind == ShapeKind::Outline ? outline : circles) += 1.0;
+                         if (t > skip) outline += 1.0;
                      }));
         return outline + 4.0 * circles;
     }
