@@ -45,6 +45,7 @@ struct BatchArguments {
     std::string scale;
     std::string plugin;
     bool noCornerFeatures = false;
+    std::string placement;
 };
 
 struct Job {
@@ -126,6 +127,7 @@ std::vector<std::string> ChildArguments(const BatchArguments& a, const Job& job)
     if (!a.scale.empty()) v.insert(v.end(), {"--scale", a.scale});
     if (!a.plugin.empty()) v.insert(v.end(), {"--plugin", a.plugin});
     if (a.noCornerFeatures) v.push_back("--no-corner-features");
+    if (!a.placement.empty()) v.insert(v.end(), {"--placement", a.placement});
     // The drawing last, after "--", so that a name beginning with "-" is not taken for an option.
     v.insert(v.end(), {"--", job.input});
     return v;
@@ -317,6 +319,8 @@ void SetupBatchCommand(CLI::App& app, CommandStatus& status) {
     sub->add_option("--text-height", args->textHeight, "Dimension text height of the drawings");
     sub->add_option("--scale", args->scale, "Drawing scale");
     sub->add_option("--plugin", args->plugin, "The plug-in library to load");
+    sub->add_option("--placement", args->placement, "arranged (default) or as-placed")
+        ->check(CLI::IsMember({"arranged", "as-placed"}));
     sub->add_flag("--no-corner-features", args->noCornerFeatures,
                   "DXF input: no fillet and chamfer recognition");
     sub->callback([args, &status] { status.exitCode = RunBatch(*args); });
