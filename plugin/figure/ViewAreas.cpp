@@ -150,19 +150,60 @@ bool SegmentExtent(HostIdPair pair, ExtentBox& box) {
     return true;
 }
 
+namespace {
+
+// Boxes that share any point, a plus-shaped crossing included.
+bool Overlap(const ExtentBox& a, const ExtentBox& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+bool NothingFound(const ExtentBox& box) {
+    const ExtentBox initial;
+    return SameCoord(box.minX, initial.minX) && SameCoord(box.minY, initial.minY) &&
+           SameCoord(box.maxX, initial.maxX) && SameCoord(box.maxY, initial.maxY);
+}
+
+bool IsCentreLine(int32_t segment) {
+    return VexSgmGetType(segment) == 0 && !SegmentHasAttribute(segment, kHoleAttribute) &&
+           SegmentHasAttribute(segment, kCentreLineAttribute);
+}
+
+// A centre line picked after the views: one touching a view is left out as any other segment;
+// one crossing a view (drawn past both of its ends) belongs to it and leaves its box as it is;
+// one near nothing founds a node of its own, which a later outline may still join.
+void InsertCentreLine(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
+    const ExtentBox own = RoundedBox(*node);
+    for (const auto& s : stack.mNodes)
+        if (Touch(own, RoundedBox(*s))) return;
+    for (const auto& s : stack.mNodes) {
+        if (!s->mOnlyCentreLines && Overlap(own, RoundedBox(*s))) {
+            AppendIds(*s, *node);
+            return;
+        }
+    }
+    node->mOnlyCentreLines = true;
+    stack.mNodes.push_front(std::move(node));
+}
+
+}  // namespace
+
+// A node of centre lines alone joins the outline it touches or crosses (drawn past both ends,
+// as a plus sign) and adds nothing to its box: the lines are no part of the part's extent.
 VxStFigAreaNode* InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
     ExtentBox running = RoundedBox(*node);
     VxStFigAreaNode* target = nullptr;
     for (auto it = stack.mNodes.begin(); it != stack.mNodes.end();) {
         VxStFigAreaNode& s = **it;
         const ExtentBox rounded = RoundedBox(s);
-        if (!Touch(running, rounded)) {
+        const bool lines = s.mOnlyCentreLines;
+        if (lines ? !Overlap(running, rounded) : !Touch(running, rounded)) {
             ++it;
             continue;
         }
-        running = Union(running, rounded);
+        if (!lines) running = Union(running, rounded);
         if (target == nullptr) {
             target = &s;
+            s.mOnlyCentreLines = false;
             SetCorners(s, running);
             AppendIds(s, *node);
             ++it;
@@ -186,30 +227,15 @@ void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> n
     stack.mNodes.push_front(std::move(node));
 }
 
+
 namespace {
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 
-// Boxes that share any point, a plus-shaped crossing included.
-bool Overlap(const ExtentBox& a, const ExtentBox& b) {
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
 bool Finite(const ExtentBox& b) {
     return std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) &&
            std::isfinite(b.maxY);
-}
-
-bool NothingFound(const ExtentBox& box) {
-    const ExtentBox initial;
-    return SameCoord(box.minX, initial.minX) && SameCoord(box.minY, initial.minY) &&
-           SameCoord(box.maxX, initial.maxX) && SameCoord(box.maxY, initial.maxY);
-}
-
-bool IsCentreLine(int32_t segment) {
-    return VexSgmGetType(segment) == 0 && !SegmentHasAttribute(segment, kHoleAttribute) &&
-           SegmentHasAttribute(segment, kCentreLineAttribute);
 }
 
 using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
@@ -241,13 +267,12 @@ public:
         boxes_.erase(it);
     }
     const ExtentBox& BoxOf(size_t number) const { return boxes_.at(number); }
-    bool Empty() const { return boxes_.empty(); }
     template <typename Visit>
     void Search(const ExtentBox& box, Visit visit) const {
         if (Finite(box)) {
             for (auto it = tree_.qbegin(bgi::intersects(ToIndex(box))); it != tree_.qend(); ++it)
                 visit(it->second);
-        } else if (!tree_.empty()) {
+        } else {
             // A box that is not finite may still hold corners of finite ones: offer them all.
             for (const IndexEntry& e : tree_) visit(e.second);
         }
@@ -260,19 +285,25 @@ private:
     std::unordered_map<size_t, ExtentBox> boxes_;
 };
 
-// The view list with its views' rounded boxes indexed. Every view carries a number that grows
-// with the time it was added at the head, so walking from the head is walking by falling
-// number; a view that takes others in keeps its number and place.
+bool SameBox(const ExtentBox& a, const ExtentBox& b) {
+    return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
+}
+
+// The view list with its nodes' rounded boxes in a spatial index, so that a segment meets only
+// the nodes near it. Every node carries a number that grows with the time it was added at the
+// head, so walking from the head is walking by falling number; a node that takes others in
+// keeps its number and place. Each insertion changes the list exactly as the insertion rule
+// of its kind does.
 class IndexedViews {
 public:
     explicit IndexedViews(VxStFigAreaStack& stack) : stack_(stack) {}
 
-    // InsertOutlineArea over the index: the same views are merged in the same order.
-    VxStFigAreaNode* InsertOutline(std::unique_ptr<VxStFigAreaNode> node) {
+    // InsertOutlineArea: the nodes the walk from the head would merge, in the order it would.
+    void InsertOutline(std::unique_ptr<VxStFigAreaNode> node) {
         ExtentBox running = RoundedBox(*node);
-        size_t walkedTo = std::numeric_limits<size_t>::max();  // views from here on are passed
+        size_t walkedTo = std::numeric_limits<size_t>::max();  // nodes from here on are passed
         size_t target = 0;
-        // Candidates found so far, the one nearest the head on top.
+        // Nodes that may meet the running box, the one nearest the head on top.
         std::priority_queue<size_t> candidates;
         std::unordered_set<size_t> seen;
         const auto offer = [&](size_t n) {
@@ -284,60 +315,69 @@ public:
             candidates.pop();
             if (n >= walkedTo) continue;  // the walk has passed it already
             walkedTo = n;
+            VxStFigAreaNode& s = **views_.at(n);
             const ExtentBox rounded = index_.BoxOf(n);
-            if (!Touch(running, rounded)) continue;
+            const bool lines = s.mOnlyCentreLines;
+            if (lines ? !Overlap(running, rounded) : !Touch(running, rounded)) continue;
             const ExtentBox before = running;
-            running = Union(running, rounded);
+            if (!lines) running = Union(running, rounded);
             if (target == 0) {
                 target = n;
-                VxStFigAreaNode& s = **views_.at(n);
+                s.mOnlyCentreLines = false;
                 SetCorners(s, running);
                 AppendIds(s, *node);
             } else {
                 VxStFigAreaNode& t = **views_.at(target);
                 SetCorners(t, running);
-                AppendIds(t, **views_.at(n));
+                AppendIds(t, s);
                 stack_.mNodes.erase(views_.at(n));
                 views_.erase(n);
                 index_.Remove(n);
             }
             Reindex(target);
-            // Views the grown box reaches and the old one did not.
+            // Nodes the grown box reaches and the old one did not.
             if (!SameBox(before, running)) SearchGrowth(before, running, offer);
         }
-        if (target != 0) return &**views_.at(target);
-        return AddAtHead(std::move(node));
+        if (target == 0) AddAtHead(std::move(node));
     }
 
-    // InsertOtherArea over the index.
+    // InsertOtherArea: kept only when it touches no node.
     void InsertOther(std::unique_ptr<VxStFigAreaNode> node) {
+        if (!TouchesAny(RoundedBox(*node))) AddAtHead(std::move(node));
+    }
+
+    // InsertCentreLine: left out when it touches a node, else joins the first view from the
+    // head that it crosses, else founds a node of centre lines.
+    void InsertCentreLine(std::unique_ptr<VxStFigAreaNode> node) {
         const ExtentBox own = RoundedBox(*node);
         bool touches = false;
-        index_.Search(own, [&](size_t n) { touches = touches || Touch(own, index_.BoxOf(n)); });
-        if (!touches) AddAtHead(std::move(node));
-    }
-
-    // The first view from the head whose box the centre line crosses or lies in.
-    VxStFigAreaNode* ViewCrossedBy(const VxStFigAreaNode& line) const {
-        const ExtentBox own = RoundedBox(line);
-        size_t best = 0;
+        size_t crossed = 0;
         index_.Search(own, [&](size_t n) {
-            if (n > best && Overlap(own, index_.BoxOf(n))) best = n;
+            const ExtentBox& box = index_.BoxOf(n);
+            if (Touch(own, box)) touches = true;
+            if (n > crossed && !(*views_.at(n))->mOnlyCentreLines && Overlap(own, box)) crossed = n;
         });
-        return best == 0 ? nullptr : &**views_.at(best);
+        if (touches) return;
+        if (crossed != 0) {
+            AppendIds(**views_.at(crossed), *node);
+            return;
+        }
+        node->mOnlyCentreLines = true;
+        AddAtHead(std::move(node));
     }
 
-    VxStFigAreaNode* AddAtHead(std::unique_ptr<VxStFigAreaNode> node) {
+private:
+    bool TouchesAny(const ExtentBox& own) const {
+        bool touches = false;
+        index_.Search(own, [&](size_t n) { touches = touches || Touch(own, index_.BoxOf(n)); });
+        return touches;
+    }
+
+    void AddAtHead(std::unique_ptr<VxStFigAreaNode> node) {
         stack_.mNodes.push_front(std::move(node));
         const size_t n = ++made_;
         views_[n] = stack_.mNodes.begin();
         index_.Add(n, RoundedBox(*stack_.mNodes.front()));
-        return stack_.mNodes.front().get();
-    }
-
-private:
-    static bool SameBox(const ExtentBox& a, const ExtentBox& b) {
-        return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
     }
 
     void Reindex(size_t n) {
@@ -365,70 +405,25 @@ private:
     size_t made_ = 0;
 };
 
-// Centre lines that crossed no view when they were picked, by pick number.
-class WaitingLines {
-public:
-    void Add(std::unique_ptr<VxStFigAreaNode> line) {
-        const size_t n = lines_.size();
-        index_.Add(n, RoundedBox(*line));
-        lines_.push_back(std::move(line));
-    }
-    // The view takes every waiting centre line that crosses it, in pick order, leaving its box
-    // as it is.
-    void GiveTo(VxStFigAreaNode& view) {
-        if (index_.Empty()) return;
-        const ExtentBox box = RoundedBox(view);
-        std::vector<size_t> taken;
-        index_.Search(box, [&](size_t n) {
-            if (Overlap(index_.BoxOf(n), box)) taken.push_back(n);
-        });
-        std::sort(taken.begin(), taken.end());
-        for (size_t n : taken) {
-            AppendIds(view, *lines_[n]);
-            lines_[n].reset();
-            index_.Remove(n);
-        }
-    }
-    // The lines no view took, in pick order.
-    std::vector<std::unique_ptr<VxStFigAreaNode>>& Left() { return lines_; }
-
-private:
-    std::vector<std::unique_ptr<VxStFigAreaNode>> lines_;
-    BoxIndex index_;
-};
-
 }  // namespace
 
 // A segment in which nothing was found is in no view. A centre line belongs to the view whose
 // outline it crosses, whichever was picked first, and never changes that view's box: it is
 // drawn past the outline's ends and is no part of the part's extent. One that crosses no view
-// at the end becomes a view of its own. The views are kept in a spatial index, so that each
-// segment meets only the views near it; the list is built exactly as the insertion rules
-// build it.
+// is a view of its own. The nodes are kept in a spatial index, so that each segment meets only
+// the nodes near it; the list comes out as the insertion rules build it.
 void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t count) {
     IndexedViews views(stack);
-    WaitingLines waiting;
     for (int32_t i = 0; i < count; ++i) {
         ExtentBox box;
         const bool outline = SegmentExtent(pairs[i], box);
         if (!outline && NothingFound(box)) continue;
         auto node = std::make_unique<VxStFigAreaNode>(box, pairs[i]);
-        if (outline) {
-            waiting.GiveTo(*views.InsertOutline(std::move(node)));
-        } else if (IsCentreLine(pairs[i].id)) {
-            if (VxStFigAreaNode* view = views.ViewCrossedBy(*node))
-                AppendIds(*view, *node);
-            else
-                waiting.Add(std::move(node));
-        } else {
-            views.InsertOther(std::move(node));
-        }
-    }
-    for (auto& line : waiting.Left()) {
-        if (!line) continue;
-        if (VxStFigAreaNode* view = views.ViewCrossedBy(*line))
-            AppendIds(*view, *line);
+        if (outline)
+            views.InsertOutline(std::move(node));
+        else if (IsCentreLine(pairs[i].id))
+            views.InsertCentreLine(std::move(node));
         else
-            views.AddAtHead(std::move(line));
+            views.InsertOther(std::move(node));
     }
 }

@@ -55,7 +55,17 @@ int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
     H().elements_[dim.id] = Host::Element{segment, VexFigure{}, true};
     seg->elements.push_back(dim.id);
     dim.value = vex::MeasureDimension(H(), dim);
-    H().dimensionOrder_.push_back(dim.id);
+    if (std::optional<vex::Point> text = vex::CalloutTextPoint(dim)) {
+        auto first = H().firstCalloutText_.emplace(segment, *text).first;
+        dim.placed = first->second;
+    }
+    auto vacated = H().vacatedOrder_.find(segment);
+    if (vacated != H().vacatedOrder_.end()) {
+        H().dimensionOrder_[vacated->second] = dim.id;
+        H().vacatedOrder_.erase(vacated);
+    } else {
+        H().dimensionOrder_.push_back(dim.id);
+    }
     H().dimensions_[dim.id] = dim;
     return dim.id;
 }
@@ -321,7 +331,12 @@ int32_t VexElmDeleteElement(int32_t element) {
     if (vex::Segment* seg = h.FindSegmentMutable(it->second.segment))
         seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
                             seg->elements.end());
-    h.dimensions_.erase(element);
+    if (h.dimensions_.erase(element) > 0) {
+        auto& order = h.dimensionOrder_;
+        auto at = std::find(order.begin(), order.end(), element);
+        if (at != order.end())
+            h.vacatedOrder_[it->second.segment] = static_cast<size_t>(at - order.begin());
+    }
     h.elements_.erase(it);
     return 0;
 }
