@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <list>
 #include <memory>
 #include <random>
 #include <vector>
@@ -36,14 +35,34 @@ void AppendIds(VxStFigAreaNode& to, const VxStFigAreaNode& from) {
     to.mOwnerIds.insert(to.mOwnerIds.end(), from.mOwnerIds.begin(), from.mOwnerIds.end());
 }
 
-VxStFigAreaNode* FirstCrossed(VxStFigAreaStack& stack, const VxStFigAreaNode& line) {
-    for (const auto& s : stack.mNodes)
-        if (Overlap(Rounded(line), Rounded(*s))) return s.get();
-    return nullptr;
+// A corner of either box inside the other.
+bool Touch(const ExtentBox& a, const ExtentBox& b) {
+    const auto in = [](double x, double y, const ExtentBox& c) {
+        return c.minX <= x && x <= c.maxX && c.minY <= y && y <= c.maxY;
+    };
+    const auto anyIn = [&](const ExtentBox& k, const ExtentBox& c) {
+        return in(k.minX, k.minY, c) || in(k.maxX, k.minY, c) || in(k.minX, k.maxY, c) ||
+               in(k.maxX, k.maxY, c);
+    };
+    return anyIn(b, a) || anyIn(a, b);
 }
 
+void PlainInsertCentreLine(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
+    const ExtentBox own = Rounded(*node);
+    for (const auto& s : stack.mNodes)
+        if (Touch(own, Rounded(*s))) return;
+    for (const auto& s : stack.mNodes) {
+        if (!s->mOnlyCentreLines && Overlap(own, Rounded(*s))) {
+            AppendIds(*s, *node);
+            return;
+        }
+    }
+    node->mOnlyCentreLines = true;
+    stack.mNodes.push_front(std::move(node));
+}
+
+// The loop over the insertion rules, each walking the whole list.
 void PlainGroupIntoViews(VxStFigAreaStack& stack, const std::vector<HostIdPair>& pairs) {
-    std::list<std::unique_ptr<VxStFigAreaNode>> waiting;
     for (const HostIdPair& pair : pairs) {
         ExtentBox box;
         const bool outline = SegmentExtent(pair, box);
@@ -54,30 +73,12 @@ void PlainGroupIntoViews(VxStFigAreaStack& stack, const std::vector<HostIdPair>&
         auto node = std::make_unique<VxStFigAreaNode>(box, pair);
         const bool centreLine = VexSgmGetType(pair.id) == 0 && VexSgmHasAttribute(pair.id, 0) <= 0 &&
                                 VexSgmHasAttribute(pair.id, 5) > 0;
-        if (outline) {
-            VxStFigAreaNode* view = InsertOutlineArea(stack, std::move(node));
-            for (auto it = waiting.begin(); it != waiting.end();) {
-                if (Overlap(Rounded(**it), Rounded(*view))) {
-                    AppendIds(*view, **it);
-                    it = waiting.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        } else if (centreLine) {
-            if (VxStFigAreaNode* view = FirstCrossed(stack, *node))
-                AppendIds(*view, *node);
-            else
-                waiting.push_back(std::move(node));
-        } else {
-            InsertOtherArea(stack, std::move(node));
-        }
-    }
-    for (auto& line : waiting) {
-        if (VxStFigAreaNode* view = FirstCrossed(stack, *line))
-            AppendIds(*view, *line);
+        if (outline)
+            InsertOutlineArea(stack, std::move(node));
+        else if (centreLine)
+            PlainInsertCentreLine(stack, std::move(node));
         else
-            stack.mNodes.push_front(std::move(line));
+            InsertOtherArea(stack, std::move(node));
     }
 }
 
@@ -142,6 +143,7 @@ void ExpectSameViews(const VxStFigAreaStack& fast, const VxStFigAreaStack& plain
         }
         EXPECT_EQ(f->mSegmentIds, q.mSegmentIds);
         EXPECT_EQ(f->mOwnerIds, q.mOwnerIds);
+        EXPECT_EQ(f->mOnlyCentreLines, q.mOnlyCentreLines);
     }
 }
 
