@@ -179,6 +179,7 @@ void AddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node) {
                 auto found = stack.mGroupOfHole.find(same[i]);
                 if (found == stack.mGroupOfHole.end()) continue;
                 if (!target || target->order < found->second.order) target = found->second;
+                if (target->order == stack.mGroupsMade) break;  // the head: none is nearer
             }
         } else {
             target = WalkAskingEachTime(stack, a);

@@ -17,6 +17,7 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/geometries/segment.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <boost/iterator/function_output_iterator.hpp>
 
@@ -32,6 +33,7 @@ namespace {
 
 using BPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using BBox = bg::model::box<BPoint>;
+using BSegment = bg::model::segment<BPoint>;
 using Indexed = std::pair<BBox, size_t>;
 
 // Circle: a chord of a full circle's drawn line; Disc: the whole circle, for leaders.
@@ -63,6 +65,14 @@ bool Overlap(const Rect& a, const Rect& b) {
 Rect Grown(Rect r, double m) { return {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}; }
 
 BBox ToBox(const Rect& r) { return BBox(BPoint(r.x0, r.y0), BPoint(r.x1, r.y1)); }
+
+// A box a little larger than the rectangle, so that a segment crossing the rectangle's edge or
+// passing through a point on it always meets the box, whatever the rounding of either test.
+BBox ToLooseBox(const Rect& r) {
+    const double m = 1e-9 * (1.0 + std::max({std::fabs(r.x0), std::fabs(r.y0), std::fabs(r.x1),
+                                             std::fabs(r.y1)}));
+    return ToBox(Grown(r, m));
+}
 
 Rect SegmentRect(FigPoint a, FigPoint b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -339,12 +349,30 @@ private:
         Shape s{kind, a, b, {}, centre, owner};
         shapes_.push_back(s);
         index_.insert({ToBox(SegmentRect(a, b)), shapes_.size() - 1});
+        if (kind == ShapeKind::Outline) AddCrossed({ToLooseBox(SegmentRect(a, b)), shapes_.size() - 1});
+    }
+
+    // The outline and the discs are all known before the first leader is measured: they are
+    // packed into their tree in one go, which answers the many leader searches faster than a
+    // tree grown one shape at a time.
+    void AddCrossed(const Indexed& entry) {
+        if (crossedBuilt_) crossed_.insert(entry);
+        else crossedPending_.push_back(entry);
+    }
+    const bgi::rtree<Indexed, bgi::quadratic<16>>& Crossed() const {
+        if (!crossedBuilt_) {
+            crossed_ = bgi::rtree<Indexed, bgi::quadratic<16>>(crossedPending_.begin(), crossedPending_.end());
+            crossedPending_.clear();
+            crossedBuilt_ = true;
+        }
+        return crossed_;
     }
 
     void AddText(const Rect& r, size_t owner = SIZE_MAX) {
         Shape s{ShapeKind::Text, {}, {}, r, {}, owner};
         shapes_.push_back(s);
         index_.insert({ToBox(r), shapes_.size() - 1});
+        texts_.insert({ToBox(r), shapes_.size() - 1});
     }
 
     void AddFigure(const VexFigure& f, bool centreLine) {
@@ -360,6 +388,7 @@ private:
             const double r = f.u.circle.r;
             shapes_.push_back(Shape{ShapeKind::Disc, {}, {}, {}, c, SIZE_MAX, r});
             index_.insert({ToBox({c.x - r, c.y - r, c.x + r, c.y + r}), shapes_.size() - 1});
+            AddCrossed({ToLooseBox({c.x - r, c.y - r, c.x + r, c.y + r}), shapes_.size() - 1});
             const int n = ChordCount(f.u.circle.r, 2 * Pi());
             for (int k = 0; k < n; ++k) {
                 const double a0 = 2 * Pi() * k / n, a1 = 2 * Pi() * (k + 1) / n;
@@ -414,7 +443,7 @@ private:
         // Neither the shoulder nor the leader may run through another text.
         const FigPoint lines[2][2] = {{p.text, p.shoulderEnd}, {p.feature, p.text}};
         for (const auto& l : lines) {
-            index_.query(bgi::intersects(ToBox(SegmentRect(l[0], l[1]))),
+            texts_.query(bgi::intersects(ToBox(SegmentRect(l[0], l[1]))),
                          boost::make_function_output_iterator([&](const Indexed& v) {
                              if (hit) return;
                              const Shape& s = shapes_[v.second];
@@ -425,8 +454,10 @@ private:
         return true;
     }
 
-    // Outline edges the leader crosses, and (weighted heavier) circles of other features.
-    double Crossings(const MadeCallout& c, const CalloutPicture& p) const {
+    // Outline edges the leader crosses, and (weighted heavier) circles of other features. The
+    // count stops once it passes stopAbove: the caller only needs to know it is larger.
+    double Crossings(const MadeCallout& c, const CalloutPicture& p,
+                     double stopAbove = std::numeric_limits<double>::infinity()) const {
         const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
                              : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
                                                                : FigPoint{kBig, kBig};
@@ -434,19 +465,22 @@ private:
         if (length < 1e-9) return 0.0;
         const double skip = std::min(0.5, 0.05 * m_.height) / length;  // the start touches its feature
         double outline = 0.0, circles = 0.0;
-        index_.query(bgi::intersects(ToBox(SegmentRect(p.feature, p.text))),
-                     boost::make_function_output_iterator([&](const Indexed& v) {
-                         const Shape& s = shapes_[v.second];
-                         if (s.kind == ShapeKind::Disc) {
-                             if (Dist(s.centre, own) < 1e-6) return;
-                             if (SegmentDistance(s.centre, p.feature, p.text) < s.radius - 1e-6)
-                                 circles += 1.0;
-                             return;
-                         }
-                         if (s.kind != ShapeKind::Outline) return;
-                         const double t = Crossing(p.feature, p.text, s.a, s.b);
-                         if (t > skip) outline += 1.0;
-                     }));
+        // Only what the leader itself passes near: a long leader's bounding box may hold
+        // thousands of shapes it never meets.
+        const auto& tree = Crossed();
+        for (auto it = tree.qbegin(bgi::intersects(BSegment(BPoint(p.feature.x, p.feature.y),
+                                                            BPoint(p.text.x, p.text.y))));
+             it != tree.qend(); ++it) {
+            const Shape& s = shapes_[it->second];
+            if (s.kind == ShapeKind::Disc) {
+                if (Dist(s.centre, own) < 1e-6) continue;
+                if (SegmentDistance(s.centre, p.feature, p.text) < s.radius - 1e-6) circles += 1.0;
+            } else if (s.kind == ShapeKind::Outline) {
+                const double t = Crossing(p.feature, p.text, s.a, s.b);
+                if (t > skip) outline += 1.0;
+            }
+            if (outline + 4.0 * circles > stopAbove) break;
+        }
         return outline + 4.0 * circles;
     }
 
@@ -490,7 +524,14 @@ private:
                                      given.y + (j * out.y + i * along.y) * pitch};
                     if (!Fits(c, t)) continue;
                     const CalloutPicture p = PictureOf(c, t, m_);
-                    const double crossings = Crossings(c, p);
+                    const double rest = Dist(p.feature, p.text) + moveWeight * Dist(t, given);
+                    // A place whose leader and move alone cost the best so far cannot win, and
+                    // one with two crossings more than the best can afford cannot either.
+                    if (any && rest >= bestCost) continue;
+                    const double affordable =
+                        any ? std::floor((bestCost - rest) / kBig) + 2.0
+                            : std::numeric_limits<double>::infinity();
+                    const double crossings = Crossings(c, p, affordable);
                     const double cost = kBig * crossings + Dist(p.feature, p.text) +
                                         moveWeight * Dist(t, given);
                     if (cost < bestCost) {
@@ -556,6 +597,13 @@ private:
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
     bgi::rtree<Indexed, bgi::quadratic<16>> index_;
+    // The same shapes again, by what searches them: the texts alone (for leaders and
+    // shoulders, which may cross anything but a text), and the outline pieces and discs a
+    // leader's crossings are counted over, in slightly loose boxes.
+    bgi::rtree<Indexed, bgi::quadratic<16>> texts_;
+    mutable bgi::rtree<Indexed, bgi::quadratic<16>> crossed_;
+    mutable std::vector<Indexed> crossedPending_;
+    mutable bool crossedBuilt_ = false;
 };
 
 }  // namespace
