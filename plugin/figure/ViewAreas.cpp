@@ -241,7 +241,7 @@ bool Finite(const ExtentBox& b) {
 using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using IndexBox = bg::model::box<IndexPoint>;
 using IndexEntry = std::pair<IndexBox, size_t>;
-using BoxTree = bgi::rtree<IndexEntry, bgi::rstar<16>>;
+using BoxTree = bgi::rtree<IndexEntry, bgi::quadratic<16>>;
 
 IndexBox ToIndex(const ExtentBox& b) { return IndexBox({b.minX, b.minY}, {b.maxX, b.maxY}); }
 
