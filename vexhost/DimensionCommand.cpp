@@ -129,12 +129,15 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
+    ArmHostFailures(host, options.failures);
     host.StartCommand();
     host.WindowPick(options.window);
     int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
     AnswerReferencePrompts(host, status, options.references, outcome.notes);
     host.EndCommand();
     overlay.End();
+    for (std::string& note : HostFailureNotes(host, options.failures)) outcome.notes.push_back(std::move(note));
+    host.ClearFailures();  // the outputs are written by the host itself, without a plan
 
     outcome.report = BuildReport(host);
     // The drawing, the picture and the report appear together or not at all.
@@ -197,7 +200,15 @@ DimensionOptions ToOptions(const DimensionArguments& args) {
 }
 
 int RunDimension(const DimensionArguments& args) {
-    DimensionOutcome outcome = RunDimensionCommand(ToOptions(args));
+    DimensionOptions options = ToOptions(args);
+    if (const char* plan = std::getenv(kFailCallsVariable); plan && *plan) {
+        std::string error;
+        if (!ParseHostFailures(plan, options.failures, error)) {
+            std::cerr << "vexhost: " << EscapeForTerminal(error) << "\n";
+            return kExitUsage;
+        }
+    }
+    DimensionOutcome outcome = RunDimensionCommand(options);
     for (const auto& note : outcome.notes) std::cerr << "vexhost: " << EscapeForTerminal(note) << "\n";
     if (outcome.exitCode != kExitDone) {
         std::cerr << EscapeForTerminal(outcome.error) << "\n";

@@ -3,6 +3,7 @@
 // that run many drawings in one process.
 #pragma once
 
+#include "HostFailures.h"
 #include "Report.h"
 
 #include <optional>
@@ -33,6 +34,8 @@ struct DimensionOptions {
     // --placement: arranged (the callout texts moved clear of each other) or as-placed (where
     // the slot search put them); none: as the store says, arranged by default.
     std::optional<bool> arranged;
+    // Host calls made to fail, for tests ($VEXHOST_FAIL_CALLS); counted from the command's start.
+    std::vector<HostFailure> failures;
 };
 
 // "arranged" or "as-placed"; false for any other text.
