@@ -4,6 +4,7 @@
 // the tolerance, points on both sides of the index's grid lines. Both must build the same
 // groups in the same order with the same members.
 #include "figure/FeatureCollections.h"
+#include "figure/HoleCollection.h"
 #include "support/HostFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,6 +82,29 @@ void PlainInsert(std::list<std::unique_ptr<Node>>& nodes, std::unique_ptr<Node> 
         return;
     }
     nodes.push_front(std::move(node));
+}
+
+// The same-hole grouping as the rules state it: for every group from the head and every hole
+// of it, ask the host for the holes of the new one's kind.
+void PlainAddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node) {
+    if (!node || node->mHoleIds.empty()) return;
+    const int32_t a = static_cast<int32_t>(node->mHoleIds.front());
+    for (auto& group : stack.mNodes) {
+        for (uint32_t b : group->mHoleIds) {
+            int32_t* list = nullptr;
+            const int32_t n = VexHolSearchSameHole(a, &list);
+            bool same = false;
+            for (int32_t i = 0; i < n && list; ++i) same = same || static_cast<uint32_t>(list[i]) == b;
+            if (list) VexMemFree(list);
+            if (!same) continue;
+            Append(group->mHoleIds, node->mHoleIds);
+            Append(group->mCenterX, node->mCenterX);
+            Append(group->mCenterY, node->mCenterY);
+            Append(group->mCenterHoleIds, node->mCenterHoleIds);
+            return;
+        }
+    }
+    stack.mNodes.push_front(std::move(node));
 }
 
 // ---- comparing the two results ----
@@ -207,6 +232,50 @@ TEST_F(CollectionsDifferential, IndexedInsertionMatchesThePlainWalk) {
             PlainInsert(plainRounds.mNodes, std::make_unique<VxStFigDiameterNode>(e, ownerOf(e)));
         }
         ExpectSameGroups(rounds.mNodes, plainRounds.mNodes);
+        if (HasFailure()) return;
+    }
+}
+
+// Holes of a few kinds offered in a random order, some twice: the one question per hole gives
+// the groups of asking for every hole of every group.
+TEST_F(CollectionsDifferential, SameHoleGroupsMatchTheFullWalk) {
+    for (int drawing = 0; drawing < 2000; ++drawing) {
+        SCOPED_TRACE(testing::Message() << "drawing " << drawing);
+        vex::ResetHost();
+        host().SetCallLog(false);
+        std::vector<int32_t> segments;
+        const int holes = 1 + Pick(40);
+        const int kinds = 1 + Pick(4);
+        for (int k = 0; k < holes; ++k) {
+            vex::SegmentSpec spec;
+            spec.attributes = {vex::kHoleAttribute};
+            spec.elements = {vex::CircleFigure({Coordinate(), Coordinate()}, 1.65)};
+            const int32_t segment = host().AddSegment(spec);
+            vex::HoleSpec hole;
+            hole.steps = {{101, 3.3}};
+            hole.segments = {segment};
+            hole.sameKey = "kind" + std::to_string(Pick(kinds));
+            host().AddHole(hole);
+            segments.push_back(segment);
+            if (Pick(5) == 0) segments.push_back(segment);
+        }
+        std::shuffle(segments.begin(), segments.end(), rng_);
+        VxStFigHoleStack fast, plain;
+        for (int32_t s : segments) {
+            AddHole(fast, std::make_unique<VxStFigHoleNode>(s, 1));
+            PlainAddHole(plain, std::make_unique<VxStFigHoleNode>(s, 1));
+        }
+        ASSERT_EQ(fast.mNodes.size(), plain.mNodes.size());
+        auto p = plain.mNodes.begin();
+        for (const auto& f : fast.mNodes) {
+            const VxStFigHoleNode& q = **p++;
+            EXPECT_EQ(f->mHoleIds, q.mHoleIds);
+            EXPECT_EQ(f->mCenterX, q.mCenterX);
+            EXPECT_EQ(f->mCenterY, q.mCenterY);
+            EXPECT_EQ(f->mCenterHoleIds, q.mCenterHoleIds);
+            EXPECT_EQ(f->mRadii, q.mRadii);
+        }
+        EXPECT_EQ(host().OutstandingBlocks(), 0);
         if (HasFailure()) return;
     }
 }
