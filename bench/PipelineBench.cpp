@@ -148,6 +148,7 @@ void UseScratchRegistry() {
 
 void BM_DimensionPick(benchmark::State& state) {
     UseScratchRegistry();
+    SetSetting(kSettingsSubKey, L"mIsArrangeDim", L"1");  // the default: texts arranged
     int segments = static_cast<int>(state.range(0));
     bool holes = state.range(1) != 0;
     size_t dims = 0;
