@@ -1,6 +1,6 @@
 // The DXF loader and the output writers of vexhost, over drawingio. The loaded drawing (its
-// text, its shapes) is held here between loading and writing: the host keeps only what the
-// plug-in sees, and the writers need the file as it was.
+// text, its shapes) travels from the loader to the writers in a LoadedDrawing: the host keeps
+// only what the plug-in sees, and the writers need the file as it was.
 #include "DrawingOutputs.h"
 
 #include "drawingio/DimensionGraphics.h"
@@ -8,58 +8,37 @@
 #include "drawingio/HostDrawing.h"
 #include "drawingio/SvgWriter.h"
 
-#include <memory>
+#include <iterator>
 
 namespace vexhost {
 
-namespace {
-
-struct LoadedDxf {
-    std::string path;
-    drawingio::DxfDrawing drawing;
-    drawingio::ExpandResult shapes;
-};
-
-std::unique_ptr<LoadedDxf> gLoaded;
-bool gCornerFeatures = true;
-
-}  // namespace
-
-void SetCornerFeatures(bool on) { gCornerFeatures = on; }
-
-std::string LoadRemark(const std::string& drawingPath) {
-    if (!gLoaded || gLoaded->path != drawingPath || !gLoaded->shapes.stopped) return "";
-    return gLoaded->path + ": its inserts unfold into more than " +
-           std::to_string(drawingio::kMaxExpandedShapes) + " shapes or " +
-           std::to_string(drawingio::kMaxBlockPlacements) +
-           " block placements; only the part before that limit was read";
-}
-
-bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error) {
-    gLoaded.reset();
-    auto loaded = std::make_unique<LoadedDxf>();
-    if (!drawingio::ReadDxfFile(path, loaded->drawing, error)) return false;
-    loaded->path = path;
-    loaded->shapes = drawingio::ExpandDrawing(loaded->drawing);
-    drawingio::BuildOptions options;
-    options.cornerFeatures = gCornerFeatures;
-    drawingio::BuildHostDrawing(loaded->drawing, loaded->shapes, host, options);
-    gLoaded = std::move(loaded);
+bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
+                    LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error) {
+    if (!drawingio::ReadDxfFile(path, loaded.dxf, error)) return false;
+    loaded.fromDxf = true;
+    notes.insert(notes.end(), std::make_move_iterator(loaded.dxf.notes.begin()),
+                 std::make_move_iterator(loaded.dxf.notes.end()));
+    loaded.dxf.notes.clear();
+    loaded.shapes = drawingio::ExpandDrawing(loaded.dxf, notes);
+    drawingio::BuildOptions build;
+    build.cornerFeatures = options.cornerFeatures;
+    drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build, notes);
     return true;
 }
 
-bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
-                         const std::string& svgPath, const vex::Host& host, std::string& error) {
+bool WriteDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
+                         const std::string& svgPath, const vex::Host& host,
+                         drawingio::Notes& notes, std::string& error) {
     if (dxfPath.empty() && svgPath.empty()) return true;
     const drawingio::DxfDrawing* drawing = nullptr;
     const drawingio::ExpandResult* shapes = nullptr;
     drawingio::DxfDrawing fromScene;
     drawingio::ExpandResult sceneShapes;
-    if (gLoaded && gLoaded->path == drawingPath) {
-        drawing = &gLoaded->drawing;
-        shapes = &gLoaded->shapes;
+    if (loaded.fromDxf) {
+        drawing = &loaded.dxf;
+        shapes = &loaded.shapes;
     } else {
-        if (!drawingio::ReadDxfText(drawingio::NewDxfOfHost(host), drawingPath, fromScene, error))
+        if (!drawingio::ReadDxfText(drawingio::NewDxfOfHost(host), loaded.path, fromScene, error))
             return false;
         sceneShapes = drawingio::ExpandDrawing(fromScene);
         drawing = &fromScene;
@@ -70,10 +49,13 @@ bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfP
     // Each text goes to a temporary file as soon as it is made (a drawing of many megabytes
     // is not held twice); the files take their names only when both are written.
     std::string dxfTemp, svgTemp;
+    drawingio::DxfWriteSummary written;
     if (!dxfPath.empty() &&
-        !drawingio::WriteTemporaryFile(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes),
-                                       dxfTemp, error))
+        !drawingio::WriteTemporaryFile(
+            dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes, &written), dxfTemp,
+            error))
         return false;
+    notes.insert(notes.end(), written.notes.begin(), written.notes.end());
     if (!svgPath.empty() &&
         !drawingio::WriteTemporaryFile(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes),
                                        svgTemp, error)) {

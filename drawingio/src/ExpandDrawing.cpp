@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace drawingio {
 
@@ -65,6 +67,8 @@ public:
     }
 
     void Entity(const RawEntity& e, const Context& ctx);
+    // The notes of what was left out, one per entity of the file, in the order first met.
+    void TakeNotes(Notes& notes, bool stopped);
     ExpandResult result;
 
 private:
@@ -81,7 +85,9 @@ private:
         result.shapes.push_back(s);
         return true;
     }
-    void AddArc(Shape s, const Transform& t, Vec2 c, double r, Vec2 sp, Vec2 ep, bool full);
+    void AddArc(const RawEntity& e, Shape s, const Transform& t, Vec2 c, double r, Vec2 sp,
+                Vec2 ep, bool full);
+    void LeftOut(const RawEntity& e, const char* code, const char* why);
     void Polyline(const RawEntity& e, const Context& ctx, const Transform& t);
     void Insert(const RawEntity& e, const Context& ctx);
     void BlockContents(const Block& b, const Context& ctx);
@@ -91,7 +97,70 @@ private:
     uint32_t piece_ = 0;
     uint32_t group_ = 0;
     size_t placements_ = 0;  // of blocks, nested ones included
+    struct LeftOutEntity {
+        Note note;
+        size_t times = 0;
+    };
+    std::vector<LeftOutEntity> leftOut_;
+    std::unordered_map<const RawEntity*, size_t> leftOutIndex_;
 };
+
+std::string TypeName(const DxfDrawing& d, const RawEntity& e) {
+    switch (e.kind) {
+    case EntityKind::Line: return "LINE";
+    case EntityKind::Arc: return "ARC";
+    case EntityKind::Circle: return "CIRCLE";
+    case EntityKind::Point: return "POINT";
+    case EntityKind::Polyline: return "POLYLINE";
+    case EntityKind::Text: return e.mtext ? "MTEXT" : "TEXT";
+    case EntityKind::Insert: return "INSERT";
+    case EntityKind::Dimension: return "DIMENSION";
+    case EntityKind::Other: return e.name >= 0 ? d.Name(e.name) : "entity";
+    }
+    return "entity";
+}
+
+// Entities that annotate or arrange the drawing rather than draw the part: leaving them out of
+// the analysis loses nothing of the part's shape.
+bool Annotation(std::string_view type) {
+    for (std::string_view t : {"ATTRIB", "ATTDEF", "VIEWPORT", "LEADER", "MLEADER", "MULTILEADER",
+                               "TOLERANCE", "ACAD_TABLE", "SEQEND"})
+        if (type == t) return true;
+    return false;
+}
+
+std::string LowerCode(std::string s) {
+    for (char& c : s) c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void Expander::LeftOut(const RawEntity& e, const char* code, const char* why) {
+    auto [it, fresh] = leftOutIndex_.try_emplace(&e, leftOut_.size());
+    if (fresh) {
+        std::string type = TypeName(d_, e);
+        std::string where = (d_.path.empty() ? "line " : d_.path + ":") + std::to_string(e.line);
+        leftOut_.push_back({Note{code[0] ? code : "left-out-" + LowerCode(type),
+                                 type + " left out: " + why, where},
+                            0});
+    }
+    ++leftOut_[it->second].times;
+}
+
+void Expander::TakeNotes(Notes& notes, bool stopped) {
+    for (LeftOutEntity& l : leftOut_) {
+        if (l.times > 1)
+            l.note.text += " (" + std::to_string(l.times) + " times, through block inserts)";
+        notes.push_back(std::move(l.note));
+    }
+    leftOut_.clear();
+    leftOutIndex_.clear();
+    if (stopped)
+        AddNote(notes, "cut-short-inserts",
+                "its inserts unfold into more than " + std::to_string(kMaxExpandedShapes) +
+                    " shapes or " + std::to_string(kMaxBlockPlacements) +
+                    " block placements; only the part before that limit was read",
+                d_.path);
+}
 
 Shape Expander::Base(const RawEntity& e, const Context& ctx) const {
     Shape s;
@@ -108,11 +177,14 @@ Shape Expander::Base(const RawEntity& e, const Context& ctx) const {
     return s;
 }
 
-void Expander::AddArc(Shape s, const Transform& t, Vec2 c, double r, Vec2 sp, Vec2 ep,
-                      bool full) {
+void Expander::AddArc(const RawEntity& e, Shape s, const Transform& t, Vec2 c, double r,
+                      Vec2 sp, Vec2 ep, bool full) {
     double k = t.UniformScale();
     if (k <= 0.0 || r <= 0.0) {
         ++result.skipped;
+        if (r <= 0.0) LeftOut(e, "left-out-zero-radius", "its radius is not positive");
+        else LeftOut(e, "left-out-distorted-arc",
+                     "a block scale that is not the same in x and y makes it no circular arc");
         return;
     }
     s.centre = t.Apply(c);
@@ -160,8 +232,8 @@ void Expander::Polyline(const RawEntity& e, const Context& ctx, const Transform&
         double along = (1.0 - bulge * bulge) / (4.0 * bulge);
         Vec2 c{(v1.p.x + v2.p.x) * 0.5 - dy * along, (v1.p.y + v2.p.y) * 0.5 + dx * along};
         double r = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-        if (bulge > 0) AddArc(s, t, c, r, v1.p, v2.p, false);
-        else AddArc(s, t, c, r, v2.p, v1.p, false);
+        if (bulge > 0) AddArc(e, s, t, c, r, v1.p, v2.p, false);
+        else AddArc(e, s, t, c, r, v2.p, v1.p, false);
     }
 }
 
@@ -172,6 +244,9 @@ void Expander::BlockContents(const Block& b, const Context& ctx) {
 void Expander::Insert(const RawEntity& e, const Context& ctx) {
     if (ctx.depth >= kMaxDepth || e.name < 0) {
         ++result.skipped;
+        LeftOut(e, "left-out-deep-insert",
+                e.name < 0 ? "it names no block"
+                           : "blocks nested more than 16 deep (or a block that inserts itself)");
         return;
     }
     const Block* block = d_.FindBlock(e.name);
@@ -208,6 +283,7 @@ void Expander::Insert(const RawEntity& e, const Context& ctx) {
 void Expander::Entity(const RawEntity& e, const Context& ctx) {
     if (e.tilted) {
         ++result.skipped;
+        LeftOut(e, "left-out-tilted", "its extrusion is tilted, so it does not lie in the drawing plane");
         return;
     }
     Transform ocs = e.mirrored ? kFlipX.Then(ctx.toWorld) : ctx.toWorld;
@@ -232,7 +308,7 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
     case EntityKind::Circle: {
         Shape s = Base(e, ctx);
         s.piece = piece_++;
-        AddArc(s, ocs, e.p1, e.radius, {}, {}, true);
+        AddArc(e, s, ocs, e.p1, e.radius, {}, {}, true);
         return;
     }
     case EntityKind::Arc: {
@@ -245,9 +321,10 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         if (sweep < 0) sweep += 360.0;
         if (sweep < 1e-9) {  // a zero-length arc draws nothing
             ++result.skipped;
+            LeftOut(e, "left-out-empty-arc", "its start and end angles are the same");
             return;
         }
-        AddArc(s, ocs, e.p1, e.radius, sp, ep, false);
+        AddArc(e, s, ocs, e.p1, e.radius, sp, ep, false);
         return;
     }
     case EntityKind::Polyline:
@@ -287,6 +364,8 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         return;
     }
     case EntityKind::Other:
+        // Kept in the written file and the picture's source, but not part of the pick.
+        if (!ctx.dimension && !Annotation(TypeName(d_, e))) LeftOut(e, "", "it is not analysed");
         return;
     }
 }
@@ -298,7 +377,7 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
+ExpandResult ExpandDrawing(const DxfDrawing& drawing, Notes& notes) {
     Expander x(drawing);
     x.result.shapes.reserve(drawing.modelCount);
     for (uint32_t i = 0; i < drawing.modelCount; ++i) {
@@ -308,7 +387,13 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
         ctx.source = i;
         x.Entity(e, ctx);
     }
+    x.TakeNotes(notes, x.result.stopped);
     return std::move(x.result);
+}
+
+ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
+    Notes ignored;
+    return ExpandDrawing(drawing, ignored);
 }
 
 std::string EffectiveLinetype(const DxfDrawing& drawing, const Shape& shape) {

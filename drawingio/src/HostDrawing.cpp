@@ -409,7 +409,15 @@ std::wstring HoleTextOfSteps(const std::vector<vex::MachiningStep>& steps) {
 
 BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& expanded,
                               vex::Host& host, const BuildOptions& options) {
+    Notes ignored;
+    return BuildHostDrawing(drawing, expanded, host, options, ignored);
+}
+
+BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& expanded,
+                              vex::Host& host, const BuildOptions& options, Notes& notes) {
     BuildSummary summary;
+    size_t repeatedCircles = 0;
+    std::string firstRepeat;
     summary.skipped = expanded.skipped;
     std::unordered_map<int32_t, int32_t> hostLayer;
     auto layerOf = [&](int32_t name) {
@@ -480,6 +488,10 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
                     h.knownRadii.insert(s.radius);
                     h.radii.push_back(s.radius);
                     h.codes.push_back(MachiningCodeOfLayer(drawing.Name(s.layer)));
+                } else if (repeatedCircles++ == 0) {
+                    const RawEntity& e = drawing.entities[drawing.modelFirst + s.source];
+                    firstRepeat = (drawing.path.empty() ? "line " : drawing.path + ":") +
+                                  std::to_string(e.line);
                 }
                 continue;
             }
@@ -527,6 +539,11 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
         if (s.closedPolyline) item.used = true;  // marks a chain of its own, see below
         contours.push_back(std::move(item));
     }
+
+    if (repeatedCircles > 0)
+        AddNote(notes, "repaired-repeated-hole-circle",
+                std::to_string(repeatedCircles) + " hole circle(s) drawn again over a step of the "
+                "same hole were taken as that one step", firstRepeat);
 
     // Holes, in the order of their first circle.
     for (HoleBuild& h : holes) {

@@ -62,7 +62,7 @@ struct RawEntity {
     int16_t halign = 0, valign = 0;  // TEXT 72/73; MTEXT attachment in halign
     int16_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
-    int32_t name = -1;           // insert and dimension: block name index
+    int32_t name = -1;           // insert and dimension: block name index; other: entity type
     int32_t text = -1;           // index into DxfDrawing::texts
     uint32_t firstVertex = 0;    // polylines: range in DxfDrawing::vertices
     uint32_t vertexCount = 0;
@@ -181,8 +181,11 @@ struct ExpandResult {
     bool stopped = false;  // a limit was reached: the rest of the model space is missing
 };
 
-// The model space in world coordinates, blocks expanded, in file order.
+// The model space in world coordinates, blocks expanded, in file order. The second form adds
+// a note for each entity left out (splines, ellipses, hatches, tilted entities, ...: once per
+// entity of the file, however often inserts place it) and for an expansion cut short.
 ExpandResult ExpandDrawing(const DxfDrawing& drawing);
+ExpandResult ExpandDrawing(const DxfDrawing& drawing, Notes& notes);
 
 // The linetype name that governs a shape (its own, or its layer's), upper case.
 std::string EffectiveLinetype(const DxfDrawing& drawing, const Shape& shape);

@@ -29,6 +29,9 @@ struct BuildSummary {
 
 BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& shapes,
                               vex::Host& host, const BuildOptions& options);
+// The same, adding to notes what the build repaired or left out.
+BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& shapes,
+                              vex::Host& host, const BuildOptions& options, Notes& notes);
 
 // The machining code a hole layer's name gives: the number after "HOLE", 101 when none.
 int32_t MachiningCodeOfLayer(const std::string& layer);
