@@ -7,6 +7,8 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "SettingsRegistry.h"
+#include "TerminalText.h"
+#include "drawingio/OutputFiles.h"
 
 #include <iostream>
 #include <memory>
@@ -72,10 +74,16 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     overlay.End();
 
     outcome.report = BuildReport(host);
-    if (!WriteDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, outcome.notes,
-                             error))
+    // The drawing, the picture and the report appear together or not at all. The report goes
+    // last, with what writing the others noted.
+    drawingio::OutputFiles files;
+    if (!AddDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, files,
+                           outcome.notes, error))
         return fail(error);
     outcome.report["notes"] = NotesJson(outcome.notes);
+    if ((!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error)) ||
+        !files.Commit(error))
+        return fail(error);
     return outcome;
 }
 
@@ -87,21 +95,13 @@ namespace {
 
 int RunDimension(const DimensionOptions& options) {
     DimensionOutcome outcome = RunDimensionCommand(options);
-    for (const auto& note : outcome.notes) std::cerr << "vexhost: " << NoteLine(note) << "\n";
+    for (const auto& note : outcome.notes)
+        std::cerr << "vexhost: " << EscapeForTerminal(NoteLine(note)) << "\n";
     if (outcome.exitCode != kExitDone) {
-        std::cerr << outcome.error << "\n";
+        std::cerr << EscapeForTerminal(outcome.error) << "\n";
         return outcome.exitCode;
     }
-    std::string text = ReportText(outcome.report);
-    if (options.report.empty()) {
-        std::cout << text << std::flush;
-        return kExitDone;
-    }
-    std::string error;
-    if (!WriteFileAtomically(options.report, text, error)) {
-        std::cerr << error << "\n";
-        return kExitBadInput;
-    }
+    if (options.report.empty()) std::cout << ReportText(outcome.report) << std::flush;
     return kExitDone;
 }
 

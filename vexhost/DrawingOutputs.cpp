@@ -12,23 +12,34 @@
 
 namespace vexhost {
 
+namespace {
+
+void Append(drawingio::Notes& to, drawingio::Notes& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
+}  // namespace
+
 bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
                     LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error) {
     if (!drawingio::ReadDxfFile(path, loaded.dxf, error)) return false;
     loaded.fromDxf = true;
-    notes.insert(notes.end(), std::make_move_iterator(loaded.dxf.notes.begin()),
-                 std::make_move_iterator(loaded.dxf.notes.end()));
-    loaded.dxf.notes.clear();
-    loaded.shapes = drawingio::ExpandDrawing(loaded.dxf, notes);
+    Append(notes, loaded.dxf.notes);
+    loaded.shapes = drawingio::ExpandDrawing(loaded.dxf);
+    if (!drawingio::CheckShapeExtents(loaded.dxf, loaded.shapes, path, error)) return false;
+    Append(notes, loaded.shapes.notes);
     drawingio::BuildOptions build;
     build.cornerFeatures = options.cornerFeatures;
-    drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build, notes);
+    drawingio::BuildSummary built =
+        drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build);
+    Append(notes, built.notes);
     return true;
 }
 
-bool WriteDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
-                         const std::string& svgPath, const vex::Host& host,
-                         drawingio::Notes& notes, std::string& error) {
+bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
+                       const std::string& svgPath, const vex::Host& host,
+                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error) {
     if (dxfPath.empty() && svgPath.empty()) return true;
     const drawingio::DxfDrawing* drawing = nullptr;
     const drawingio::ExpandResult* shapes = nullptr;
@@ -46,28 +57,15 @@ bool WriteDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath
     }
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
     drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
-    // Each text goes to a temporary file as soon as it is made (a drawing of many megabytes
-    // is not held twice); the files take their names only when both are written.
-    std::string dxfTemp, svgTemp;
+    // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes
+    // is not held twice).
     drawingio::DxfWriteSummary written;
     if (!dxfPath.empty() &&
-        !drawingio::WriteTemporaryFile(
-            dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes, &written), dxfTemp,
-            error))
+        !files.Add(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes, &written), error))
         return false;
-    notes.insert(notes.end(), written.notes.begin(), written.notes.end());
-    if (!svgPath.empty() &&
-        !drawingio::WriteTemporaryFile(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes),
-                                       svgTemp, error)) {
-        if (!dxfTemp.empty()) drawingio::DiscardFile(dxfTemp);
-        return false;
-    }
-    if (!dxfTemp.empty() && !drawingio::CommitFile(dxfTemp, dxfPath, error)) {
-        if (!svgTemp.empty()) drawingio::DiscardFile(svgTemp);
-        return false;
-    }
-    if (!svgTemp.empty() && !drawingio::CommitFile(svgTemp, svgPath, error)) return false;
-    return true;
+    Append(notes, written.notes);
+    return svgPath.empty() ||
+           files.Add(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes), error);
 }
 
 }  // namespace vexhost

@@ -5,21 +5,22 @@
 
 #include "Drawing.h"
 #include "VexHost.h"
+#include "drawingio/OutputFiles.h"
 
 #include <string>
 
 namespace vexhost {
 
 // Reads an ASCII DXF into the host and keeps it, with its shapes, in loaded for the writers.
-// What reading, expanding the blocks and building the host drawing left out goes to notes.
+// What reading, expanding the blocks and building the host drawing noted goes to notes.
 bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
                     LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error);
 
 // Writes the outputs the paths name (an empty path writes nothing) for the loaded drawing and
-// the dimensions now in the host; what the writer could not write as asked goes to notes.
-// On failure nothing is left half-written.
-bool WriteDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
-                         const std::string& svgPath, const vex::Host& host,
-                         drawingio::Notes& notes, std::string& error);
+// the dimensions now in the host into the set's temporary files; they take their names when
+// the set is committed. What the writer could not write as asked goes to notes.
+bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
+                       const std::string& svgPath, const vex::Host& host,
+                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error);
 
 }  // namespace vexhost

@@ -53,6 +53,13 @@ TEST(VexhostDxf, RefusesBrokenDrawingsAndWritesNothing) {
         {"notes.dxf", "just some notes\n", "not an ASCII DXF file"},
         {"cut.dxf", whole.substr(0, whole.size() / 2), "truncated"},
         {"bad.dxf", R12Drawing("0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\nwide\n"), "line 23: number expected"},
+        // Coordinates whose extents overflow, as drawn and as a block's scale makes them.
+        {"huge.dxf", R12Drawing(LineEntity(-1e308, 0, 1e308, 0)), "line 15: a coordinate beyond 1e12"},
+        {"scaled.dxf",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nS\n10\n0\n20\n0\n" + LineEntity(0, 0, 1e200, 0) +
+             "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nS\n10\n0\n20\n0\n41\n1e200\n42\n1\n"
+             "0\nENDSEC\n0\nEOF\n",
+         "line 37: a coordinate beyond 1e12"},
     };
     for (const auto& c : cases) {
         std::string in = Write(c.name, c.text);
@@ -140,12 +147,12 @@ TEST(VexhostDxf, BatchDoesEveryDrawingAndReportsFailures) {
 }
 
 // What the pick cannot use is named once per entity of the file, in the report's notes and on
-// stderr: a spline, an ellipse, a tilted line, and a spline in a block placed three times.
+// stderr: an ellipse, a hatch, a tilted line, and an ellipse in a block placed three times.
 TEST(VexhostDxf, NotesEveryLeftOutShapeOnce) {
     std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n"
-                         "0\nSPLINE\n8\n0\n70\n8\n0\nENDBLK\n0\nENDSEC\n";
-    std::string text = R12Drawing("0\nSPLINE\n8\n0\n70\n8\n10\n1\n20\n1\n"
-                                  "0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n0\n40\n0.5\n" +
+                         "0\nELLIPSE\n8\n0\n10\n5\n20\n5\n11\n2\n21\n0\n40\n0.5\n0\nENDBLK\n0\nENDSEC\n";
+    std::string text = R12Drawing("0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n0\n40\n0.5\n"
+                                  "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n" +
                                   std::string("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n210\n1\n220\n0\n230\n0\n") +
                                   "0\nINSERT\n2\nB\n10\n0\n20\n0\n70\n3\n44\n10\n");
     text.insert(text.find("0\nSECTION\n2\nENTITIES"), blocks);
@@ -159,15 +166,15 @@ TEST(VexhostDxf, NotesEveryLeftOutShapeOnce) {
     ASSERT_EQ(r.code, 0) << r.out;
     nlohmann::json notes = nlohmann::json::parse(std::ifstream(report))["notes"];
     const struct { const char* code; const char* entity; size_t nth; const char* says; } expected[] = {
-        {"left-out-spline", "SPLINE", 1, "SPLINE left out: it is not analysed"},
-        {"left-out-ellipse", "ELLIPSE", 0, "ELLIPSE left out: it is not analysed"},
+        {"left-out-ellipse", "ELLIPSE", 1, "ELLIPSE left out: it is not analysed"},
+        {"left-out-hatch", "HATCH", 0, "HATCH left out: it is not analysed"},
         {"left-out-tilted", "LINE", 4, "LINE left out: its extrusion is tilted"},
-        {"left-out-spline", "SPLINE", 0, "SPLINE left out: it is not analysed (3 times, through block inserts)"},
+        {"left-out-ellipse", "ELLIPSE", 0, "ELLIPSE left out: it is not analysed (3 times, through block inserts)"},
     };
     ASSERT_EQ(notes.size(), std::size(expected)) << notes.dump(1);
     for (size_t i = 0; i < std::size(expected); ++i) {
         const auto& e = expected[i];
-        std::string where = drawing + ":" + lineOf(e.entity, e.nth).substr(5);
+        std::string where = drawing + ": " + lineOf(e.entity, e.nth);
         EXPECT_EQ(notes[i]["code"], e.code) << i;
         EXPECT_THAT(notes[i]["text"].get<std::string>(), HasSubstr(e.says)) << i;
         EXPECT_EQ(notes[i]["where"], where) << i;

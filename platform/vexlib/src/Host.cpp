@@ -162,18 +162,16 @@ const char* ChannelName(Channel channel) {
 
 Host::Host() : in_(std::make_unique<HostState>()) {}
 
-void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
-void Host::SetScale(double scale) { in_->scale_ = scale; }
-double Host::CharHeight() const { return in_->charHeight_; }
-double Host::Scale() const { return in_->scale_; }
-int32_t Host::OutstandingBlocks() const {
-    return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.size());
-}
-bool Host::Registered() const { return in_->start_ != nullptr; }
-int32_t Host::EventMask() const { return in_->eventMask_; }
-const std::vector<int32_t>& Host::PickFilter() const { return in_->filter_; }
-bool Host::HasExecuteCallback() const { return in_->execute_ != nullptr; }
 void Host::SetProjectionGivesNewId(bool on) { in_->projectionNewId_ = on; }
+bool Host::HasExecuteCallback() const { return in_->execute_ != nullptr; }
+const std::vector<int32_t>& Host::PickFilter() const { return in_->filter_; }
+int32_t Host::EventMask() const { return in_->eventMask_; }
+bool Host::Registered() const { return in_->start_ != nullptr; }
+double Host::Scale() const { return in_->scale_; }
+double Host::CharHeight() const { return in_->charHeight_; }
+void Host::SetScale(double scale) { in_->scale_ = scale; }
+void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
+int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.size()); }
 
 Host::~Host() {
     for (auto& [id, block] : in_->blocks_) {

@@ -53,7 +53,6 @@ struct HostState {
     double charHeight_ = 2.5;
     double scale_ = 1.0;
     bool projectionNewId_ = false;
-
 };
 
 }  // namespace vex
