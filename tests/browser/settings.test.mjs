@@ -124,6 +124,11 @@ await test("serial method and a chain direction reach the store", async () => {
     await page.goto(address);
     const main = page.locator('[data-template="23000"]');
     await main.waitFor();
+    // The token leaves the address bar once the page has it; a reload still finds the dialogs.
+    check(!page.url().includes("t="), `the token is still in the address: ${page.url()}`);
+    await page.reload();
+    await main.waitFor();
+    check(!page.url().includes("t="), `the token is back in the address after a reload: ${page.url()}`);
     await page.waitForFunction(() => {
       const img = document.querySelector('[data-template="23000"] img[data-id="12028"]');
       return img && img.complete && img.naturalWidth > 0;

@@ -46,7 +46,11 @@ const std::string& DialogPageHtml() {
 <div id="closed"></div>
 <script>
 "use strict";
-const token = new URLSearchParams(location.search).get("t") || "";
+// The token arrives in the address once; it is kept for this tab (a reload finds it again) and
+// dropped from the address bar and the history, where anybody could read it later.
+const token = new URLSearchParams(location.search).get("t") || sessionStorage.getItem("mensor-token") || "";
+try { sessionStorage.setItem("mensor-token", token); } catch (e) {}
+if (location.search) history.replaceState(null, "", location.pathname);
 const desk = document.getElementById("desk");
 const windows = new Map();   // serial -> {el, client, controls: [element]}
 let version = 0;
