@@ -148,6 +148,7 @@ struct BrowserPresenter::Impl {
                 {"px", {units.PixelsX(ct.rect.x), units.PixelsY(ct.rect.y), units.PixelsX(ct.rect.width),
                         units.PixelsY(ct.rect.height)}},
                 {"group", (ct.style & kGroupStart) != 0},
+                {"tabstop", (ct.style & kTabStop) != 0},
                 {"default", (ct.style & kDefaultButton) != 0},
                 {"checked", c.checked},
                 {"enabled", c.enabled},
