@@ -3,6 +3,7 @@
 // options a run will read.
 #include "Commands.h"
 #include "SettingsRegistry.h"
+#include "TerminalText.h"
 
 #include <iostream>
 #include <memory>
@@ -19,7 +20,7 @@ struct RegArguments {
 };
 
 int Failed(const std::string& error) {
-    std::cerr << error << "\n";
+    std::cerr << EscapeForTerminal(error) << "\n";
     return kExitBadInput;
 }
 
@@ -27,14 +28,14 @@ int RunList() {
     std::vector<SettingValue> values;
     std::string error;
     if (!ListSettingValues(values, error)) return Failed(error);
-    for (const auto& v : values) std::cout << v.name << "=" << v.text << "\n";
+    for (const auto& v : values) std::cout << EscapeForTerminal(v.name) << "=" << EscapeForTerminal(v.text) << "\n";
     return kExitDone;
 }
 
 int RunGet(const RegArguments& args) {
     std::string text, error;
     switch (GetSettingValue(args.name, text, error)) {
-    case Lookup::Found: std::cout << text << "\n"; return kExitDone;
+    case Lookup::Found: std::cout << EscapeForTerminal(text) << "\n"; return kExitDone;
     case Lookup::Missing:
         return Failed(args.name + ": no such value under " + std::string(kSettingsKeyText));
     case Lookup::Failed: break;
