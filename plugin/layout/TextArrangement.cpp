@@ -311,19 +311,36 @@ public:
             FigPoint chosen = given;
             const bool fits = c.slotFound && Fits(c, given);
             const CalloutPicture here = PictureOf(c, given, m_);
-            const double crossings = fits ? Crossings(c, here) : 0.0;
+            const double crossings = Crossings(c, here);
             const double leader = Dist(here.feature, here.text);
             FigPoint found;
             double foundCrossings = 0.0, foundLeader = 0.0;
-            if (Search(c, given, found, foundCrossings, foundLeader)) {
+            double chosenCrossings = crossings, chosenLeader = leader;
+            bool placed = fits;
+            if (Search(c, given, c.slotFound ? 0.5 : 0.0, found, foundCrossings, foundLeader)) {
                 // A text that fits moves only for a leader with fewer crossings, or one with as
                 // many that is less than half as long.
                 if (!fits || foundCrossings < crossings ||
-                    (foundCrossings == crossings && foundLeader < 0.5 * leader))
+                    (foundCrossings == crossings && foundLeader < 0.5 * leader)) {
                     chosen = found;
-            } else if (!fits) {
-                ++out.unplaced;
+                    chosenCrossings = foundCrossings;
+                    chosenLeader = foundLeader;
+                    placed = true;
+                }
             }
+            // A leader running far across the view: the side nearest the feature is tried too,
+            // and taken for a leader less than half as long with no more crossings.
+            FigPoint near;
+            if (NearestSidePlace(c, given, near) &&
+                chosenLeader > 2.0 * Dist(FeaturePoint(c, near), near) + 4.0 * m_.height &&
+                Search(c, near, 0.0, found, foundCrossings, foundLeader) &&
+                // Leaders of other callouts crossed (the fractions) do not hold it back.
+                std::floor(foundCrossings) <= std::floor(chosenCrossings) &&
+                foundLeader < 0.5 * chosenLeader) {
+                chosen = found;
+                placed = true;
+            }
+            if (!placed) ++out.unplaced;
             if (Dist(chosen, given) > 1e-9) {
                 if (Recreate(c, chosen)) ++out.moved;
                 else chosen = given;
@@ -425,7 +442,8 @@ private:
         return true;
     }
 
-    // Outline edges the leader crosses, and (weighted heavier) circles of other features.
+    // Outline edges the leader crosses, circles of other features it passes through (weighted
+    // heavier) and leaders of other callouts it crosses (lighter).
     double Crossings(const MadeCallout& c, const CalloutPicture& p) const {
         const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
                              : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
@@ -433,7 +451,8 @@ private:
         const double length = Dist(p.feature, p.text);
         if (length < 1e-9) return 0.0;
         const double skip = std::min(0.5, 0.05 * m_.height) / length;  // the start touches its feature
-        double outline = 0.0, circles = 0.0;
+        double outline = 0.0, circles = 0.0, leaders = 0.0;
+        const double near = 0.05 * m_.height;
         index_.query(bgi::intersects(ToBox(SegmentRect(p.feature, p.text))),
                      boost::make_function_output_iterator([&](const Indexed& v) {
                          const Shape& s = shapes_[v.second];
@@ -443,15 +462,49 @@ private:
                                  circles += 1.0;
                              return;
                          }
+                         if (s.kind == ShapeKind::Leader) {
+                             if (Crossing(p.feature, p.text, s.a, s.b) > skip) leaders += 1.0;
+                             return;
+                         }
                          if (s.kind != ShapeKind::Outline) return;
                          const double t = Crossing(p.feature, p.text, s.a, s.b);
-                         if (t > skip) outline += 1.0;
+                         if (t > skip) {
+                             outline += 1.0;
+                         } else if (Dist(s.a, p.feature) > near &&
+                                    SegmentDistance(s.a, p.feature, p.text) < near) {
+                             // Through a corner of the outline, which the crossing test may
+                             // miss by a rounding.
+                             outline += 1.0;
+                         }
                      }));
-        return outline + 4.0 * circles;
+        // Another callout's leader crossed counts a quarter of an outline edge.
+        return outline + 4.0 * circles + 0.25 * leaders;
     }
 
-    bool Search(const MadeCallout& c, FigPoint given, FigPoint& found, double& foundCrossings,
-                double& foundLeader) const {
+    // Beyond the view's edge nearest the feature, at the first gap.
+    bool NearestSidePlace(const MadeCallout& c, FigPoint given, FigPoint& place) const {
+        const VxStFigDimPosition* frame =
+            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        if (!frame) return false;
+        const FigPoint f = FeaturePoint(c, given);
+        const double toEdge[4] = {frame->MaxY() - f.y, f.y - frame->MinY(), f.x - frame->MinX(),
+                                  frame->MaxX() - f.x};
+        int side = 0;
+        for (int s = 1; s < 4; ++s)
+            if (toEdge[s] < toEdge[side]) side = s;
+        const double a = frame->mFirstGap;
+        switch (side) {
+        case 0: place = {f.x, frame->MaxY() + a}; break;
+        case 1: place = {f.x, frame->MinY() - a - 1.2 * m_.height}; break;
+        case 2: place = {frame->MinX() - a, f.y}; break;
+        default: place = {frame->MaxX() + a, f.y}; break;
+        }
+        return SideOf(*frame, place) != SideOf(*frame, given);
+    }
+
+    // moveWeight: what a unit of distance from the start costs against a unit of leader.
+    bool Search(const MadeCallout& c, FigPoint given, double moveWeight, FigPoint& found,
+                double& foundCrossings, double& foundLeader) const {
         const VxStFigDimPosition* frame =
             c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
         if (!frame) return false;
@@ -469,8 +522,6 @@ private:
         const double extent = side < 2 ? frame->MaxX() - frame->MinX() : frame->MaxY() - frame->MinY();
         const int alongSteps = std::min(kMaxAlongSteps,
                                         static_cast<int>(std::ceil((extent + 24 * m_.height) / pitch)));
-        // A callout that found no slot has no place to stay near: only its leader counts.
-        const double moveWeight = c.slotFound ? 0.5 : 0.0;
 
         double bestCost = std::numeric_limits<double>::infinity();
         foundCrossings = 0.0;
