@@ -4,6 +4,8 @@
 // or down, on the nearest free slot of the outer ones instead.
 #include "features/FeatureDims.h"
 #include "features/FeatureSlots.h"
+#include "features/LetteringArcs.h"
+#include "layout/LinearDims.h"
 
 #include "VexLib.h"
 
@@ -61,7 +63,12 @@ SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& gr
 
 int32_t RadiusDims(VxStFigRadiusStack& radii, VxStFigDimPosition& frame) {
     int32_t last = 0;
+    // A run that arranges its texts leaves the arcs of lettering and engraving out.
+    const std::vector<bool> lettering =
+        ArrangingRecord() ? LetteringGroups(radii, TextAllowance() / 1.2) : std::vector<bool>();
+    size_t index = 0;
     for (const auto& group : radii.mNodes) {
+        if (index < lettering.size() && lettering[index++]) continue;
         SlotChoice choice = FindRadiusSlot(frame, *group);
         const bool slotFound = choice.found;
         if (!choice.found) {

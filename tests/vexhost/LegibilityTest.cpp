@@ -233,11 +233,12 @@ protected:
     void Check(const std::string& drawing, int expected = -1) {
         const Legibility before = Run(drawing, false);
         const Legibility after = Run(drawing, true);
-        const int groups = expected >= 0 ? expected : std::max(before.callouts, after.callouts);
+        // The arranged run gives every group but those of lettering its callout.
+        const int groups = expected >= 0 ? expected : after.callouts;
         std::printf("%-40s texts %3d | before: overlaps %3d, on lines %3d, left out %2d, crossing %2d"
                     " | after: overlaps %3d, on lines %3d, left out %2d, crossing %2d\n",
                     std::filesystem::path(drawing).filename().string().c_str(), after.texts,
-                    before.overlappingPairs, before.textsOnLines, groups - before.callouts,
+                    before.overlappingPairs, before.textsOnLines, std::max(0, groups - before.callouts),
                     before.avoidableCrossings, after.overlappingPairs, after.textsOnLines,
                     groups - after.callouts, after.avoidableCrossings);
         SCOPED_TRACE(drawing);
@@ -336,4 +337,34 @@ TEST_F(LegibilityTest, TwoViewsCloseTogether) {
     const json scene = {
         {"segments", CirclesThenOutlines(circles, json::array({Rectangle(0, 0, 60, 40), Rectangle(70, 0, 100, 40)}))}};
     Check(WriteFile("two-close-views.json", scene.dump()), 9);
+}
+
+// Engraved lettering: short arcs of many radii packed into a few text heights, beside the two
+// R5 fillets of the plate's right-hand corners. Only the fillets get a callout.
+TEST_F(LegibilityTest, EngravedLetteringGetsNoRadiusCallouts) {
+    json letters = json::array();
+    const double radii[4] = {1.0, 1.3, 1.6, 2.0};
+    for (int letter = 0; letter < 6; ++letter)
+        for (int k = 0; k < 4; ++k) {
+            const double cx = 20 + letter * 7 + 0.5 * k, cy = 30 + k, r = radii[(letter + k) % 4];
+            letters.push_back({{"elements",
+                                {{{"kind", "arc"}, {"center", {cx, cy}}, {"start", {cx + r, cy}},
+                                  {"end", {cx, cy + r}}, {"direction", "ccw"}}}}});
+        }
+    json outline = {{"closed", true},
+                    {"elements",
+                     {Line(0, 0, 100, 0), Line(100, 0, 100, 60),
+                      {{"kind", "fillet"}, {"center", {95, 5}}, {"start", {95, 0}}, {"end", {100, 5}}, {"direction", "ccw"}},
+                      {{"kind", "fillet"}, {"center", {95, 55}}, {"start", {100, 55}}, {"end", {95, 60}}, {"direction", "ccw"}},
+                      Line(100, 60, 0, 60), Line(0, 60, 0, 0)}}};
+    const json scene = {{"segments", CirclesThenOutlines(letters, json::array({outline}))}};
+    const std::string path = WriteFile("engraved.json", scene.dump());
+    Check(path, 1);
+    int radius = 0;
+    for (const vex::Dimension& d : vex::TheHost().Dimensions())
+        if (d.kind == vex::DimensionKind::Radius) {
+            ++radius;
+            EXPECT_NEAR(d.value, 5.0, 1e-9);
+        }
+    EXPECT_EQ(radius, 1);
 }
