@@ -7,12 +7,14 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "SettingsRegistry.h"
+#include "layout/TextArrangement.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <iostream>
 #include <memory>
 
@@ -135,6 +137,12 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     host.EndCommand();
     overlay.End();
 
+    // Callout texts the arrangement found no place for are in the report; say so here too.
+    for (const vex::Message& m : host.Messages())
+        if (m.channel == vex::Channel::Error && m.text.rfind(kUnplacedTextsMessage, 0) == 0)
+            outcome.notes.push_back(
+                "callout texts left where no free place was found: " +
+                std::to_string(std::wcstol(m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
     outcome.report = BuildReport(host);
     if (!WriteDrawingOutputs(options.drawing, options.outputDxf, options.outputSvg, host, error))
         return fail(error);
