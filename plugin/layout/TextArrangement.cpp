@@ -272,14 +272,25 @@ public:
             AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {d.x1, y});
             AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {d.x2, y});
             const double mid = (d.x1 + d.x2) / 2;
-            AddText({mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height});
+            // A text too wide for its extension lines stands just outside, past the right one.
+            if (w + 2 * m_.gap <= length)
+                AddText({mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height});
+            else {
+                const double x0 = std::max(d.x1, d.x2) + 2 * m_.height + m_.gap;
+                AddText({x0, y + m_.gap, x0 + w, y + m_.gap + m_.height});
+            }
         } else {
             const double x = d.x1 - d.offset;
             AddSegment(ShapeKind::DimLine, {x, d.y1}, {x, d.y2});
             AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {x, d.y1});
             AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {x, d.y2});
             const double mid = (d.y1 + d.y2) / 2;
-            AddText({x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2});
+            if (w + 2 * m_.gap <= length)
+                AddText({x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2});
+            else {
+                const double y0 = std::max(d.y1, d.y2) + 2 * m_.height + m_.gap;
+                AddText({x - m_.gap - m_.height, y0, x - m_.gap, y0 + w});
+            }
         }
     }
 
