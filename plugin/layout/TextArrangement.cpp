@@ -56,6 +56,8 @@ constexpr double kBig = 1e6;
 constexpr int kMaxAlongSteps = 120;
 constexpr int kMaxOutSteps = 80;
 constexpr int kFineRings = 16;
+// How far, in text heights, a text that fits looks for a leader with fewer crossings.
+constexpr double kNearReach = 16.0;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -353,8 +355,12 @@ public:
             // A leader much longer than the way to the nearest edge is worth a look.
             const double shortWay = Dist(FeaturePoint(c, near), near) + 4.0 * m_.height;
             const bool worthSearching = !fits || crossings > 0.0 || leader > 2.0 * shortWay;
+            // A text that fits looks for fewer crossings near where it stands; a long leader or
+            // a text that must move looks as far as its cost allows.
+            const double reach = fits && leader <= 2.0 * shortWay ? kNearReach * m_.height
+                                                                  : std::numeric_limits<double>::infinity();
             if (worthSearching &&
-                Search(c, given, c.slotFound ? 0.5 : 0.0, found, foundCrossings, foundLeader)) {
+                Search(c, given, c.slotFound ? 0.5 : 0.0, found, foundCrossings, foundLeader, reach)) {
                 // A text that fits moves only for a leader with fewer crossings, or one with as
                 // many that is less than half as long.
                 if (!fits || foundCrossings < crossings ||
@@ -368,7 +374,8 @@ public:
             // A leader running far across the view: the side nearest the feature is tried too,
             // and taken for a leader less than half as long with no more crossings.
             if (nearOther && chosenLeader > 2.0 * shortWay &&
-                Search(c, near, 0.0, found, foundCrossings, foundLeader) &&
+                Search(c, near, 0.0, found, foundCrossings, foundLeader,
+                       std::numeric_limits<double>::infinity()) &&
                 // Leaders of other callouts crossed (the fractions) do not hold it back.
                 std::floor(foundCrossings) <= std::floor(chosenCrossings) &&
                 foundLeader < 0.5 * chosenLeader) {
@@ -548,7 +555,7 @@ private:
 
     // moveWeight: what a unit of distance from the start costs against a unit of leader.
     bool Search(const MadeCallout& c, FigPoint given, double moveWeight, FigPoint& found,
-                double& foundCrossings, double& foundLeader) const {
+                double& foundCrossings, double& foundLeader, double maxGone) const {
         const VxStFigDimPosition* frame =
             c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
         if (!frame) return false;
@@ -602,6 +609,7 @@ private:
             const double gone = ring * pitch;
             const double lowest = moveWeight * gone + std::max(0.0, gone - reachOfFeature);
             if (any && lowest >= bestCost - kBig * foundCrossings + slack) break;
+            if (gone > maxGone) break;
             // Far from the given place every other ring is enough.
             if (ring > kFineRings && ring % 2 == 1) continue;
             // The cells of this ring only: its two rows, then its two columns.
