@@ -4,6 +4,8 @@
 // they say, shows progress on a terminal and sums up. One drawing failing does not stop the
 // others; the exit code is 1 when any failed.
 #include "Commands.h"
+#include "drawingio/AsciiCase.h"
+#include "DimensionOptions.h"
 #include "Drawing.h"
 #include "TerminalText.h"
 
@@ -37,15 +39,7 @@ struct BatchArguments {
     std::vector<std::string> inputs;
     std::string out;
     unsigned jobs = 0;
-    // Passed on to every `vexhost dimension` as given.
-    std::string window;
-    std::vector<std::string> settings;
-    std::vector<std::string> references;
-    std::string textHeight;
-    std::string scale;
-    std::string plugin;
-    bool noCornerFeatures = false;
-    std::string placement;
+    DimensionOptions run;  // checked here, passed on to every `vexhost dimension`
 };
 
 struct Job {
@@ -58,13 +52,8 @@ struct Job {
     std::string reason;  // why it failed
 };
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool KnownDrawing(const fs::path& p) {
-    std::string ext = Lower(p.extension().string());
+    std::string ext = drawingio::AsciiLower(p.extension().string());
     for (const std::string& known : DrawingExtensions())
         if (ext == known) return true;
     return false;
@@ -99,10 +88,10 @@ void NameOutputs(std::vector<Job>& jobs) {
     for (Job& job : jobs) {
         fs::path p(job.input);
         std::string name = p.stem().string();
-        if (taken.count(Lower(name)) > 0) name = p.filename().string();
+        if (taken.count(drawingio::AsciiLower(name)) > 0) name = p.filename().string();
         std::string base = name;
-        for (int n = 2; taken.count(Lower(name)) > 0; ++n) name = base + "-" + std::to_string(n);
-        taken.insert(Lower(name));
+        for (int n = 2; taken.count(drawingio::AsciiLower(name)) > 0; ++n) name = base + "-" + std::to_string(n);
+        taken.insert(drawingio::AsciiLower(name));
         job.name = name;
     }
 }
@@ -120,14 +109,8 @@ std::vector<std::string> ChildArguments(const BatchArguments& a, const Job& job)
                                   "--report", (out / (job.name + ".json")).string(),
                                   "-o", (out / (job.name + ".dxf")).string(),
                                   "--svg", (out / (job.name + ".svg")).string()};
-    if (!a.window.empty()) v.insert(v.end(), {"--window", a.window});
-    for (const auto& s : a.settings) v.insert(v.end(), {"--set", s});
-    for (const auto& r : a.references) v.insert(v.end(), {"--ref", r});
-    if (!a.textHeight.empty()) v.insert(v.end(), {"--text-height", a.textHeight});
-    if (!a.scale.empty()) v.insert(v.end(), {"--scale", a.scale});
-    if (!a.plugin.empty()) v.insert(v.end(), {"--plugin", a.plugin});
-    if (a.noCornerFeatures) v.push_back("--no-corner-features");
-    if (!a.placement.empty()) v.insert(v.end(), {"--placement", a.placement});
+    std::vector<std::string> run = ArgumentsOf(a.run);
+    v.insert(v.end(), run.begin(), run.end());
     // The drawing last, after "--", so that a name beginning with "-" is not taken for an option.
     v.insert(v.end(), {"--", job.input});
     return v;
@@ -279,7 +262,10 @@ int RunBatch(const BatchArguments& a) {
     for (const Job& j : jobs)
         if (j.exitCode == 0)
             for (const std::string& remark : Remarks(j.output))
-                std::cerr << "note: " << EscapeForTerminal(remark) << "\n";
+                std::cerr << "note: "
+                          << EscapeForTerminal(remark.rfind(j.input, 0) == 0 ? remark
+                                                                              : j.input + ": " + remark)
+                          << "\n";
     for (const Job& j : jobs)
         if (j.name != fs::path(j.input).stem().string())
             std::cerr << "note: " << EscapeForTerminal(j.input) << ": written as "
@@ -309,20 +295,7 @@ void SetupBatchCommand(CLI::App& app, CommandStatus& status) {
     sub->add_option("--out", args->out, "Directory for the outputs")->required();
     sub->add_option("-j,--jobs", args->jobs, "Drawings at once (default: one per core)")
         ->check(CLI::Range(1u, 1024u));
-    sub->add_option("--window", args->window, "Pick only what lies within this window");
-    sub->add_option("--set", args->settings, "Use this setting for these runs only")
-        ->allow_extra_args(false)
-        ->take_all();
-    sub->add_option("--ref", args->references, "Answer the reference-point prompts")
-        ->allow_extra_args(false)
-        ->take_all();
-    sub->add_option("--text-height", args->textHeight, "Dimension text height of the drawings");
-    sub->add_option("--scale", args->scale, "Drawing scale");
-    sub->add_option("--plugin", args->plugin, "The plug-in library to load");
-    sub->add_option("--placement", args->placement, "arranged (default) or as-placed")
-        ->check(CLI::IsMember({"arranged", "as-placed"}));
-    sub->add_flag("--no-corner-features", args->noCornerFeatures,
-                  "DXF input: no fillet and chamfer recognition");
+    AddDimensionOptions(*sub, args->run);
     sub->callback([args, &status] { status.exitCode = RunBatch(*args); });
 }
 
