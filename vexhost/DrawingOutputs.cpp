@@ -48,23 +48,48 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
     return true;
 }
 
-bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
-                         const std::string& svgPath, const vex::Host& host, std::string& error) {
-    if (dxfPath.empty() && svgPath.empty()) return true;
+namespace {
+
+// The drawing the writers draw: the DXF as loaded, or for a scene a new DXF of the host.
+struct WrittenDrawing {
     const drawingio::DxfDrawing* drawing = nullptr;
     const drawingio::ExpandResult* shapes = nullptr;
     drawingio::DxfDrawing fromScene;
     drawingio::ExpandResult sceneShapes;
-    if (gLoaded && gLoaded->path == drawingPath) {
-        drawing = &gLoaded->drawing;
-        shapes = &gLoaded->shapes;
-    } else {
+
+    bool Take(const std::string& drawingPath, const vex::Host& host, std::string& error) {
+        if (gLoaded && gLoaded->path == drawingPath) {
+            drawing = &gLoaded->drawing;
+            shapes = &gLoaded->shapes;
+            return true;
+        }
         if (!drawingio::ReadDxfText(drawingio::NewDxfOfHost(host), drawingPath, fromScene, error))
             return false;
         sceneShapes = drawingio::ExpandDrawing(fromScene);
         drawing = &fromScene;
         shapes = &sceneShapes;
+        return true;
     }
+};
+
+}  // namespace
+
+bool DrawingPicture(const std::string& drawingPath, const vex::Host& host, std::string& svg,
+                    drawingio::SvgFrame& frame, std::string& error) {
+    WrittenDrawing written;
+    if (!written.Take(drawingPath, host, error)) return false;
+    svg = drawingio::BuildSvg(*written.drawing, *written.shapes, drawingio::DimensionGraphics(host),
+                              drawingio::SizesOfHost(host), &frame);
+    return true;
+}
+
+bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
+                         const std::string& svgPath, const vex::Host& host, std::string& error) {
+    if (dxfPath.empty() && svgPath.empty()) return true;
+    WrittenDrawing written;
+    if (!written.Take(drawingPath, host, error)) return false;
+    const drawingio::DxfDrawing* drawing = written.drawing;
+    const drawingio::ExpandResult* shapes = written.shapes;
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
     drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
     // Each text goes to a temporary file as soon as it is made (a drawing of many megabytes

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VexHost.h"
+#include "drawingio/SvgWriter.h"
 
 #include <string>
 
@@ -23,5 +24,11 @@ void SetCornerFeatures(bool on);
 // from drawingPath and the dimensions now in the host. On failure nothing is left half-written.
 bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
                          const std::string& svgPath, const vex::Host& host, std::string& error);
+
+// The SVG picture of the drawing last loaded from drawingPath with the dimensions now in the
+// host, as --svg writes it, and where the drawing lies on its sheet. False with a reason when the
+// drawing cannot be drawn.
+bool DrawingPicture(const std::string& drawingPath, const vex::Host& host, std::string& svg,
+                    drawingio::SvgFrame& frame, std::string& error);
 
 }  // namespace vexhost

@@ -49,6 +49,8 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
+}  // namespace
+
 // Hands the address to the desktop's browser, without waiting for it.
 pid_t OpenInBrowser(const std::string& address) {
     if (!OnPath("xdg-open")) return -1;
@@ -63,6 +65,8 @@ pid_t OpenInBrowser(const std::string& address) {
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
+
+namespace {
 
 int RunSettings(const SettingsArguments& args) {
     vex::ResetHost();
