@@ -37,7 +37,7 @@ SlotChoice FindChamferSlot(VxStFigDimPosition& frame, const VxStFigChamferNode& 
                 if (!SlotFree(view, k) || !ChamferMayUse(view, k)) continue;
                 const FigPoint p = SlotAnchor(view, k);
                 const double deviation = std::fabs(d - DirectionAngle(mid, p));
-                if (deviation < bestDeviation) {
+                if (ClearlyBetter(deviation, bestDeviation)) {
                     bestDeviation = deviation;
                     bestDirection = d;
                     best.Take(p, static_cast<int32_t>(i), view, k);

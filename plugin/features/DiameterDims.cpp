@@ -65,7 +65,7 @@ SlotChoice PlaceLeaderText(VxStFigDimPosition& frame, const std::vector<double>&
                 const double a = (t.baseA + t.signA * alphaDegrees) * toRadians;
                 const double b = (t.baseB + t.signB * alphaDegrees) * toRadians;
                 const double deviation = std::min(std::fabs(theta - a), std::fabs(theta - b));
-                if (deviation < bestDeviation) {
+                if (ClearlyBetter(deviation, bestDeviation)) {
                     bestDeviation = deviation;
                     best.Take(p, static_cast<int32_t>(i), view, k);
                 }

@@ -18,6 +18,14 @@ inline constexpr int kLastSlot = DimSlotStrip::kSlots - 1;  // 18
 // Starting value of every best deviation and best distance.
 inline constexpr double kNoBest = 1000000.0;
 
+// A candidate beats the best so far only by more than rounding noise: mirror-symmetric members
+// are exact ties whose angles and distances come out a few ulps apart, and a tie stays with the
+// candidate met first.
+inline bool ClearlyBetter(double candidate, double best) {
+    const double magnitude = best < 0.0 ? -best : best;
+    return candidate < best - 1e-9 * (magnitude > 1.0 ? magnitude : 1.0);
+}
+
 struct StripView {
     DimSlotStrip* strip = nullptr;
     bool growsDown = false;  // the text sits at pos k + 1 instead of pos k
@@ -76,7 +84,7 @@ void TakeNearestSlot(SlotSearch& best, const std::array<StripView, kStripCount>&
                 if (!SlotFree(view, k) || !mayUse(view, k)) continue;
                 // Measured to the slot's pos k even where the text sits at pos k + 1.
                 const double distance = HostDistance(point, view.strip->entries[k].pos);
-                if (distance < bestDistance) {
+                if (ClearlyBetter(distance, bestDistance)) {
                     bestDistance = distance;
                     best.Take(SlotAnchor(view, k), static_cast<int32_t>(i), view, k);
                 }

@@ -148,9 +148,10 @@ int32_t HoleDims(VxStFigHoleStack& holes, VxStFigDimPosition& frame) {
         if (InsideBox(frame, centre)) {
             const int32_t segment = NewFeatureSegment();
             // Without a drawn circle the block keeps the ids 0, which name no element.
-            const HoleCircle circle = i < group->mHoleIds.size()
-                                          ? FindHoleCircle(static_cast<int32_t>(group->mHoleIds[i]))
-                                          : HoleCircle{};
+            const HoleCircle circle =
+                i < group->mCenterHoleIds.size()
+                    ? FindHoleCircle(static_cast<int32_t>(group->mCenterHoleIds[i]))
+                    : HoleCircle{};
             // A group whose steps could not be read starts its leader at the centre.
             const double r = group->mRadii.empty() ? 0.0 : group->mRadii.back();
             const double theta = DirectionAngle(centre, p);

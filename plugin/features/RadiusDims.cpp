@@ -41,7 +41,7 @@ SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& gr
                 if (!SlotFree(view, k)) continue;
                 const FigPoint p = SlotAnchor(view, k);
                 const double deviation = std::fabs(d - DirectionAngle(mid, p));
-                if (deviation < bestDeviation) {
+                if (ClearlyBetter(deviation, bestDeviation)) {
                     bestDeviation = deviation;
                     bestDirection = d;
                     bestCentreQuadrant = q;

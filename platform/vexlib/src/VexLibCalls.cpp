@@ -60,9 +60,15 @@ int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
     return dim.id;
 }
 
+// The command appends the marker to a hole's text, so only a text ending with it is marked;
+// the same letters elsewhere in a text are the text's own.
+bool EndsWithMarker(const std::wstring& text) {
+    const size_t n = std::wcslen(kHoleMarker);
+    return text.size() >= n && text.compare(text.size() - n, n, kHoleMarker) == 0;
+}
+
 std::wstring WithoutMarker(std::wstring text) {
-    size_t at = text.find(kHoleMarker);
-    if (at != std::wstring::npos) text.erase(at, std::wcslen(kHoleMarker));
+    if (EndsWithMarker(text)) text.resize(text.size() - std::wcslen(kHoleMarker));
     return text;
 }
 
@@ -72,7 +78,7 @@ std::wstring HoleLabel(const DimHoleData& data) {
     std::wstring firstMarked;
     for (int32_t id : H().holeOrder_) {
         const vex::Hole& h = H().holes_.at(id);
-        if (h.text.find(kHoleMarker) != std::wstring::npos) {
+        if (EndsWithMarker(h.text)) {
             if (marked == 0) firstMarked = h.text;
             ++marked;
         }
