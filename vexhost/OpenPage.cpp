@@ -170,7 +170,7 @@ function place() {
   if (!drawing) return;
   drawing.setAttribute("width", vw); drawing.setAttribute("height", vh);
   drawing.setAttribute("viewBox", `${ox - frame[0]} ${frame[1] - oy} ${vw / s} ${vh / s}`);
-  $("zoom").textContent = "1 : " + (1 / s).toPrecision(3) + " (mm/px)";
+  $("zoom").textContent = s.toPrecision(3) + " px / 도면단위";
   drawMarks();
   const now = performance.now();
   if (drag || zooming) { if (lastFrame) frameTimes.push(now - lastFrame); lastFrame = now; }
