@@ -249,8 +249,11 @@ void OpenSession::Clear() {
 }
 
 bool OpenSession::Save(std::string& error) {
-    if (!WriteDrawingOutputs(options_.drawing, options_.outputDxf, options_.outputSvg, vex::TheHost(),
-                             error))
+    // The drawing and the picture appear together or not at all.
+    drawingio::OutputFiles files;
+    if (!AddDrawingOutputs(options_.drawing, options_.outputDxf, options_.outputSvg, vex::TheHost(), files,
+                           error) ||
+        !files.Commit(error))
         return false;
     savedDxf_ = options_.outputDxf;
     savedSvg_ = options_.outputSvg;
