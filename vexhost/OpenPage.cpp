@@ -25,6 +25,7 @@ const std::string& OpenPageHtml() {
   #view { position: relative; overflow: hidden; background: #ffffff; cursor: crosshair; user-select: none; }
   #view.panning { cursor: grabbing; }
   #view svg { position: absolute; left: 0; top: 0; }
+  #drawing { will-change: transform; }
   #overlay { pointer-events: none; }
   #tip { position: absolute; pointer-events: none; background: #ffffe1; color: #000; border: 1px solid #777;
          padding: 1px 4px; font-size: 12px; display: none; white-space: nowrap; }
@@ -131,6 +132,7 @@ async function loadDrawing() {
   if (bg) bg.setAttribute("fill", "none");
   if (drawing) drawing.replaceWith(svg); else view.insertBefore(svg, overlay);
   drawing = svg;
+  cs = 0;
   frame = pic.frame;
   drawingVersion = pic.drawingVersion;
   for (const id of hidden) { const g = svg.getElementById(id); if (g) g.style.display = "none"; }
@@ -164,12 +166,24 @@ function showLayers() {
 function resize() {
   vw = view.clientWidth; vh = view.clientHeight;
   overlay.setAttribute("width", vw); overlay.setAttribute("height", vh);
+  cs = 0;
   place();
 }
+// The picture is drawn for three times the view each way around the view (cox, coy, cs); a pan
+// within that moves the drawn picture only, a zoom or a longer pan draws it again.
+let cox = 0, coy = 0, cs = 0;
 function place() {
   if (!drawing) return;
-  drawing.setAttribute("width", vw); drawing.setAttribute("height", vh);
-  drawing.setAttribute("viewBox", `${ox - frame[0]} ${frame[1] - oy} ${vw / s} ${vh / s}`);
+  const tx = (cox - ox) * s, ty = (oy - coy) * s;
+  if (cs === s && Math.abs(tx) < vw && Math.abs(ty) < vh) {
+    drawing.style.transform = `translate(${tx}px, ${ty}px)`;
+  } else {
+    cox = ox; coy = oy; cs = s;
+    drawing.style.transform = "";
+    drawing.style.left = -vw + "px"; drawing.style.top = -vh + "px";
+    drawing.setAttribute("width", 3 * vw); drawing.setAttribute("height", 3 * vh);
+    drawing.setAttribute("viewBox", `${ox - vw / s - frame[0]} ${frame[1] - oy - vh / s} ${3 * vw / s} ${3 * vh / s}`);
+  }
   $("zoom").textContent = s.toPrecision(3) + " px / 도면단위";
   drawMarks();
   const now = performance.now();

@@ -80,7 +80,8 @@ function startOpen(dir, args) {
 function raw(address, path, headers, method = "GET") {
   const u = new URL(address);
   return new Promise((resolve, reject) => {
-    const req = request({ host: "127.0.0.1", port: u.port, path, method, headers }, res => {
+    // A connection of its own: the server ends the connection of a refused request.
+    const req = request({ host: "127.0.0.1", port: u.port, path, method, headers, agent: false }, res => {
       res.resume();
       res.on("end", () => resolve(res.statusCode));
     });

@@ -426,6 +426,9 @@ void BrowserPresenter::Finish(const std::wstring& message) {
         d.publishCv.notify_all();
         d.publishCv.wait_for(lock, std::chrono::seconds(2), [&] { return d.inFlight == 0; });
     }
+    // The answers just handed back may still be on their way out, and the server drops what
+    // it is still writing when it stops.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     d.Stop();
 }
 
