@@ -32,6 +32,10 @@ using Clock = std::chrono::steady_clock;
 using Json = nlohmann::ordered_json;
 
 constexpr int kExitTimedOut = 3;
+// --timeout bounds, as for `vexhost settings`: the idle wait is counted in milliseconds, and a
+// week is as long as anyone leaves a page open.
+constexpr double kShortestTimeout = 0.001;
+constexpr double kLongestTimeout = 7.0 * 24 * 60 * 60;
 
 struct OpenArguments {
     std::string drawing;
@@ -308,7 +312,7 @@ void SetupOpenCommand(CLI::App& app, CommandStatus& status) {
     sub->add_flag("--no-open", args->noOpen, "Only print the page's address; do not start a browser");
     sub->add_option("--timeout", args->timeout,
                     "Close the drawing and exit with 3 when the page sends nothing for this many seconds")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(kShortestTimeout, kLongestTimeout))
         ->capture_default_str();
     sub->add_option("-o,--output", args->outputDxf,
                     "Where 저장 writes the dimensioned DXF (default: NAME-dimensioned.dxf beside the drawing)");

@@ -148,3 +148,25 @@ TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
 }
 
 }  // namespace
+
+namespace {
+
+// `vexhost open` on the command line: a drawing it cannot read ends at once with exit 1; a page
+// nobody opens ends it after --timeout with exit 3, having written nothing.
+class OpenCommand : public VexhostTest {};
+
+TEST_F(OpenCommand, EndsOnBadDrawingAndUnansweredPage) {
+    VexhostResult bad = RunVexhost({"open", PathIn("missing.dxf"), "--no-open"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("missing.dxf"), std::string::npos) << bad.err;
+
+    std::string plate = WriteFile("plate.json", ReadText(ExamplePath("plain-plate.json")));
+    VexhostResult idle = RunVexhost({"open", plate, "--no-open", "--timeout", "0.3"});
+    EXPECT_EQ(idle.exitCode, 3);
+    EXPECT_NE(idle.out.find("http://127.0.0.1:"), std::string::npos) << idle.out;
+    EXPECT_NE(idle.err.find("without saving"), std::string::npos) << idle.err;
+    EXPECT_FALSE(std::filesystem::exists(PathIn("plate-dimensioned.dxf")));
+    EXPECT_FALSE(std::filesystem::exists(PathIn("plate-dimensioned.svg")));
+}
+
+}  // namespace
