@@ -5,9 +5,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <string>
-#include <sys/types.h>
-
 namespace vexhost {
 
 // Exit codes: 0 done, 1 bad input or a plug-in that cannot be used, 2 usage (CLI11's own).
@@ -24,9 +21,5 @@ void SetupRegCommand(CLI::App& app, CommandStatus& status);
 void SetupSettingsCommand(CLI::App& app, CommandStatus& status);
 void SetupBatchCommand(CLI::App& app, CommandStatus& status);
 void SetupOpenCommand(CLI::App& app, CommandStatus& status);
-
-// Hands a page's address to the desktop's browser (xdg-open) without waiting for it; the
-// browser's process id, or -1 when there is none.
-pid_t OpenInBrowser(const std::string& address);
 
 }  // namespace vexhost

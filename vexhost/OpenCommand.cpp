@@ -7,10 +7,10 @@
 #include "Commands.h"
 #include "OpenPage.h"
 #include "OpenSession.h"
+#include "TerminalText.h"
 
 #include "dialogkit/BrowserPresenter.h"
-
-#include <sys/wait.h>
+#include "dialogkit/PageLauncher.h"
 
 #include <chrono>
 #include <cmath>
@@ -38,18 +38,10 @@ constexpr double kShortestTimeout = 0.001;
 constexpr double kLongestTimeout = 7.0 * 24 * 60 * 60;
 
 struct OpenArguments {
-    std::string drawing;
+    DimensionOptions run;  // the drawing, the outputs and the run options the page leaves alone
     int port = 0;
     bool noOpen = false;
     double timeout = 600.0;
-    std::string outputDxf;
-    std::string outputSvg;
-    double textHeight = 0.0;
-    double scale = 0.0;
-    bool noCornerFeatures = false;
-    std::string plugin;
-    CLI::Option* textHeightOption = nullptr;
-    CLI::Option* scaleOption = nullptr;
 };
 
 // Between the server threads and the session's thread.
@@ -181,19 +173,12 @@ bool Apply(OpenSession& session, const Json& input, bool& quit, std::string& err
 }
 
 int RunOpen(const OpenArguments& args) {
-    OpenOptions options;
-    options.drawing = args.drawing;
-    options.outputDxf = args.outputDxf;
-    options.outputSvg = args.outputSvg;
-    options.plugin = args.plugin;
-    if (args.textHeightOption->count() > 0) options.textHeight = args.textHeight;
-    if (args.scaleOption->count() > 0) options.scale = args.scale;
-    options.cornerFeatures = !args.noCornerFeatures;
+    const DimensionOptions& options = args.run;
 
     OpenSession session;
     std::string error;
     if (!session.Load(options, error)) {
-        std::cerr << error << "\n";
+        std::cerr << EscapeForTerminal(error) << "\n";
         return kExitBadInput;
     }
 
@@ -260,15 +245,22 @@ int RunOpen(const OpenArguments& args) {
 
     publish();
     if (!presenter.Start(error)) {
-        std::cerr << "vexhost: " << error << "\n";
+        std::cerr << "vexhost: " << EscapeForTerminal(error) << "\n";
         return kExitBadInput;
     }
     dk::PresenterScope presenterScope(presenter);
-    std::string dxfOut = options.outputDxf.empty() ? OutputBeside(args.drawing, ".dxf") : options.outputDxf;
+    std::string dxfOut = options.outputDxf.empty() ? OutputBeside(options.drawing, ".dxf") : options.outputDxf;
     std::cout << "The drawing is open at " << presenter.Address() << "\n"
               << "(치수 or Enter on that page starts the command; 저장 writes " << dxfOut << " and its SVG)"
               << std::endl;
-    pid_t browser = args.noOpen ? -1 : OpenInBrowser(presenter.Address());
+    // The browser gets a private file that redirects to the address: the token stays off
+    // every command line.
+    dk::PageLauncher launcher;
+    if (!args.noOpen) {
+        std::string why;
+        if (!launcher.Open(presenter.Address(), why) && why != "xdg-open is not installed")
+            std::cerr << "vexhost: cannot open a browser: " << why << "\n";
+    }
 
     bool timedOut = false;
     while (!quit) {
@@ -296,7 +288,6 @@ int RunOpen(const OpenArguments& args) {
     }
     if (!session.SavedDxf().empty())
         std::cout << "Saved " << session.SavedDxf() << " and " << session.SavedSvg() << "\n";
-    if (browser > 0) waitpid(browser, nullptr, WNOHANG);
     return code;
 }
 
@@ -306,7 +297,7 @@ void SetupOpenCommand(CLI::App& app, CommandStatus& status) {
     auto args = std::make_shared<OpenArguments>();
     CLI::App* sub = app.add_subcommand(
         "open", "Open a drawing in the browser: pick with the mouse, answer the prompts, see the dimensions, save");
-    sub->add_option("drawing", args->drawing, "The drawing (.json scene or .dxf)")->required();
+    sub->add_option("drawing", args->run.drawing, "The drawing (.json scene or .dxf)")->required();
     sub->add_option("--port", args->port, "Serve the page on this port of 127.0.0.1 (default: any free port)")
         ->check(CLI::Range(1, 65535));
     sub->add_flag("--no-open", args->noOpen, "Only print the page's address; do not start a browser");
@@ -314,17 +305,22 @@ void SetupOpenCommand(CLI::App& app, CommandStatus& status) {
                     "Close the drawing and exit with 3 when the page sends nothing for this many seconds")
         ->check(CLI::Range(kShortestTimeout, kLongestTimeout))
         ->capture_default_str();
-    sub->add_option("-o,--output", args->outputDxf,
+    sub->add_option("-o,--output", args->run.outputDxf,
                     "Where 저장 writes the dimensioned DXF (default: NAME-dimensioned.dxf beside the drawing)");
-    sub->add_option("--svg", args->outputSvg,
+    sub->add_option("--svg", args->run.outputSvg,
                     "Where 저장 writes the picture (default: NAME-dimensioned.svg beside the drawing)");
-    args->textHeightOption =
-        sub->add_option("--text-height", args->textHeight, "Dimension text height of the drawing")
-            ->check(CLI::PositiveNumber);
-    args->scaleOption = sub->add_option("--scale", args->scale, "Drawing scale")->check(CLI::PositiveNumber);
-    sub->add_flag("--no-corner-features", args->noCornerFeatures,
-                  "DXF input: leave arcs and short lines at corners as they are (no fillets, no chamfers)");
-    sub->add_option("--plugin", args->plugin, "The plug-in library to load (default: $VEX_PLUGIN, "
+    // The run options of `vexhost dimension` that are not the page's to give.
+    DimensionOptions* run = &args->run;
+    sub->add_option_function<double>(
+           "--text-height", [run](double value) { run->textHeight = value; },
+           "Dimension text height of the drawing")
+        ->check(CLI::PositiveNumber);
+    sub->add_option_function<double>("--scale", [run](double value) { run->scale = value; }, "Drawing scale")
+        ->check(CLI::PositiveNumber);
+    sub->add_flag_callback(
+        "--no-corner-features", [run] { run->cornerFeatures = false; },
+        "DXF input: leave arcs and short lines at corners as they are (no fillets, no chamfers)");
+    sub->add_option("--plugin", args->run.plugin, "The plug-in library to load (default: $VEX_PLUGIN, "
                                               "else the one built with vexhost)");
     sub->callback([args, &status] { status.exitCode = RunOpen(*args); });
 }

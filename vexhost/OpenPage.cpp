@@ -76,7 +76,11 @@ const std::string& OpenPageHtml() {
 <div id="closed"></div>
 <script>
 "use strict";
-const token = new URLSearchParams(location.search).get("t") || "";
+// The token arrives in the address once; it is kept for this tab (a reload finds it again) and
+// taken out of the address bar, as the dialog page does.
+const token = new URLSearchParams(location.search).get("t") || sessionStorage.getItem("mensor-token") || "";
+try { sessionStorage.setItem("mensor-token", token); } catch (e) {}
+if (location.search) history.replaceState(null, "", location.pathname);
 const $ = id => document.getElementById(id);
 const view = $("view"), overlay = $("overlay"), tip = $("tip");
 const NS = "http://www.w3.org/2000/svg";

@@ -3,7 +3,7 @@
 // them, with what the command said kept for the page's command area.
 #include "OpenSession.h"
 
-#include "Drawing.h"
+#include "DimensionCommand.h"
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "Report.h"
@@ -66,17 +66,22 @@ std::string OutputBeside(const std::string& drawing, const std::string& extensio
     return (p.parent_path() / (p.stem().string() + "-dimensioned" + extension)).string();
 }
 
-bool OpenSession::Load(const OpenOptions& options, std::string& error) {
+bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     options_ = options;
+    options_.window.reset();
+    options_.references.clear();
+    options_.settings.clear();
+    options_.report.clear();
     if (options_.outputDxf.empty()) options_.outputDxf = OutputBeside(options.drawing, ".dxf");
     if (options_.outputSvg.empty()) options_.outputSvg = OutputBeside(options.drawing, ".svg");
     vex::ResetHost();
     vex::Host& host = vex::TheHost();
     host.SetCallLog(false);
-    SetCornerFeatures(options.cornerFeatures);
-    if (!LoadDrawing(options.drawing, host, error)) return false;
-    if (std::string remark = LoadRemark(options.drawing); !remark.empty())
-        lines_.push_back({{"channel", "note"}, {"text", remark}});
+    LoadOptions load;
+    load.cornerFeatures = options.cornerFeatures;
+    drawingio::Notes notes;
+    if (!LoadDrawing(options.drawing, load, host, loaded_, notes, error)) return false;
+    for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
     if (options.scale) host.SetScale(*options.scale);
     if (!StartPlugin(ResolvePluginPath(options.plugin), error)) return false;
@@ -111,7 +116,7 @@ void OpenSession::CollectSnaps() {
     auto add = [&](double x, double y, const char* kind) {
         if (seen.insert({x, y, kind}).second) snaps_.push_back(SnapPoint{x, y, kind});
     };
-    for (const HostIdPair& pair : host.selection_) {
+    for (const HostIdPair& pair : host.Selection()) {
         const vex::Segment* seg = host.FindSegment(pair.id);
         if (seg == nullptr) continue;
         for (int32_t element : seg->elements) {
@@ -210,11 +215,21 @@ void OpenSession::FinishRun() {
         if (before.count(id) == 0) run.dimensions.push_back(id);
     lines_.push_back({{"channel", "run"},
                       {"text", "치수 " + std::to_string(run.dimensions.size()) + "개를 만들었습니다."}});
-    lastPick_ = {WindowJson(run.window), ReferencesJson(run.references)};
+    lastPick_ = {WindowJson(run.window), ReferencesJson(run.references), CommandLineOf(run)};
     if (!run.dimensions.empty()) {
         runs_.push_back(std::move(run));
         ++drawingVersion_;
     }
+}
+
+nlohmann::ordered_json OpenSession::CommandLineOf(const Run& run) const {
+    DimensionOptions same = options_;
+    same.window = run.window;
+    for (const auto& r : run.references)
+        same.references.push_back(r ? ReferenceAnswer{false, r->x, r->y} : ReferenceAnswer{true, 0.0, 0.0});
+    nlohmann::ordered_json args = {"dimension", options_.drawing};
+    for (const std::string& a : ArgumentsOf(same)) args.push_back(a);
+    return args;
 }
 
 void OpenSession::Cancel() {
@@ -251,10 +266,12 @@ void OpenSession::Clear() {
 bool OpenSession::Save(std::string& error) {
     // The drawing and the picture appear together or not at all.
     drawingio::OutputFiles files;
-    if (!AddDrawingOutputs(options_.drawing, options_.outputDxf, options_.outputSvg, vex::TheHost(), files,
+    drawingio::Notes notes;
+    if (!AddDrawingOutputs(loaded_, options_.outputDxf, options_.outputSvg, vex::TheHost(), files, notes,
                            error) ||
         !files.Commit(error))
         return false;
+    for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     savedDxf_ = options_.outputDxf;
     savedSvg_ = options_.outputSvg;
     lines_.push_back({{"channel", "run"}, {"text", "저장했습니다: " + savedDxf_ + ", " + savedSvg_}});
@@ -265,7 +282,7 @@ bool OpenSession::Save(std::string& error) {
 const std::string& OpenSession::Picture(drawingio::SvgFrame& frame, std::string& error) {
     if (pictureVersion_ != drawingVersion_ || picture_.empty()) {
         std::string svg;
-        if (DrawingPicture(options_.drawing, vex::TheHost(), svg, frame_, error)) {
+        if (DrawingPicture(loaded_, vex::TheHost(), svg, frame_, error)) {
             picture_ = std::move(svg);
             pictureVersion_ = drawingVersion_;
         }
@@ -298,7 +315,8 @@ nlohmann::ordered_json OpenSession::State() const {
         {"saved", savedDxf_.empty() ? nlohmann::ordered_json(nullptr)
                                     : nlohmann::ordered_json{{"dxf", savedDxf_}, {"svg", savedSvg_}}},
     };
-    if (lastPick_.is_array()) state["lastPick"] = {{"window", lastPick_[0]}, {"references", lastPick_[1]}};
+    if (lastPick_.is_array())
+        state["lastPick"] = {{"window", lastPick_[0]}, {"references", lastPick_[1]}, {"dimension", lastPick_[2]}};
     return state;
 }
 

@@ -5,6 +5,8 @@
 // one thread that owns the host, as in the host.
 #pragma once
 
+#include "DimensionOptions.h"
+#include "Drawing.h"
 #include "VexHost.h"
 #include "drawingio/SvgWriter.h"
 
@@ -15,16 +17,6 @@
 #include <vector>
 
 namespace vexhost {
-
-struct OpenOptions {
-    std::string drawing;
-    std::string outputDxf;              // empty: next to the drawing, NAME-dimensioned.dxf
-    std::string outputSvg;              // empty: next to the drawing, NAME-dimensioned.svg
-    std::string plugin;                 // empty: $VEX_PLUGIN or the built plug-in
-    std::optional<double> textHeight;   // over the drawing's own
-    std::optional<double> scale;
-    bool cornerFeatures = true;
-};
 
 // Where the command stands, as the host sees it.
 enum class CommandPhase {
@@ -42,8 +34,11 @@ struct SnapPoint {
 
 class OpenSession {
 public:
-    // Resets the host, loads the drawing and starts the plug-in. False with one line in error.
-    bool Load(const OpenOptions& options, std::string& error);
+    // Resets the host, loads the drawing and starts the plug-in, with the run options of
+    // `vexhost dimension` (drawing, outputs, text height, scale, corner features, plug-in; the
+    // window, the answers and the settings come from the page). Empty output paths are
+    // NAME-dimensioned.dxf and .svg beside the drawing. False with one line in error.
+    bool Load(const DimensionOptions& options, std::string& error);
 
     // The user starts the command (치수, Enter). Ignored while one is running.
     void Start();
@@ -86,8 +81,11 @@ private:
     void FinishRun();
     void CollectSnaps();
     void Changed() { ++version_; }
+    // The arguments of `vexhost dimension` that make the same run.
+    nlohmann::ordered_json CommandLineOf(const Run& run) const;
 
-    OpenOptions options_;
+    DimensionOptions options_;
+    LoadedDrawing loaded_;
     CommandPhase phase_ = CommandPhase::Idle;
     size_t messagesSeen_ = 0;
     std::vector<nlohmann::ordered_json> lines_;   // what the command said, oldest first
@@ -98,7 +96,7 @@ private:
     std::vector<SnapPoint> snaps_;
     std::string savedDxf_;
     std::string savedSvg_;
-    nlohmann::ordered_json lastPick_;     // [window, references] of the last pick that ran
+    nlohmann::ordered_json lastPick_;     // [window, references, command line] of the last pick
     uint64_t version_ = 1;
     uint64_t drawingVersion_ = 1;         // moves when the dimensions change
     uint64_t pictureVersion_ = 0;

@@ -170,7 +170,8 @@ await test("window picks, prompts, settings, a snapped reference point and save 
     await page.waitForFunction(() => !busy && state.phase === "idle" && state.dimensions.length > 0);
     await page.waitForFunction(() => document.querySelectorAll("#drawing g.dimension").length === state.dimensions.length);
     const first = await state(page);
-    const cli = JSON.parse(runVexhost(dir, ["dimension", plate, "--window", first.lastPick.window.join(",")]));
+    const cli = JSON.parse(runVexhost(dir, first.lastPick.dimension));
+    check(first.lastPick.dimension.includes("--window"), `the same run: ${first.lastPick.dimension}`);
     const rows = await pageRows(page);
     check(JSON.stringify(rows) === JSON.stringify(reportRows(cli)),
           `page ${JSON.stringify(rows)} against vexhost dimension ${JSON.stringify(reportRows(cli))}`);
@@ -243,7 +244,8 @@ await test("window picks, prompts, settings, a snapped reference point and save 
     const downloaded = join(dir, "downloaded.dxf");
     await download.saveAs(downloaded);
     const reference = join(dir, "cli.dxf");
-    runVexhost(dir, ["dimension", plate, "--window", axisRun.lastPick.window.join(","), "--ref", "0,0", "-o", reference]);
+    check(JSON.stringify(axisRun.lastPick.dimension.slice(-2)) === '["--ref","0,0"]', `the same run: ${axisRun.lastPick.dimension}`);
+    runVexhost(dir, [...axisRun.lastPick.dimension, "-o", reference]);
     const want = readFileSync(reference);
     check(Buffer.compare(readFileSync(saved), want) === 0, "the saved DXF differs from vexhost dimension's");
     check(Buffer.compare(readFileSync(downloaded), want) === 0, "the downloaded DXF differs from the saved one");

@@ -16,7 +16,7 @@ protected:
     vexhost::OpenSession session;
 
     void Open(const std::string& drawing) {
-        vexhost::OpenOptions options;
+        vexhost::DimensionOptions options;
         options.drawing = drawing;
         options.outputDxf = PathIn("open.dxf");
         options.outputSvg = PathIn("open.svg");
