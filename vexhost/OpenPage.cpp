@@ -39,6 +39,7 @@ const std::string& OpenPageHtml() {
   #command .error { color: #ff8f8f; }
   #command .box { color: #ffd27f; }
   #command .run, #command .note { color: #9fd0ff; }
+  #command .command { color: #8a96a3; }
   #prompt { color: #fff; font-weight: bold; }
   #status { grid-column: 1 / 3; display: flex; gap: 18px; padding: 2px 8px; background: #3b4652; font-size: 12px; }
   #dialogs { position: fixed; inset: 0; width: 100%; height: 100%; border: 0; display: none; background: transparent; }

@@ -59,6 +59,16 @@ vex::Point ArcMiddle(const VexFigure& f) {
     return {f.u.arc.cx + f.u.arc.r * std::cos(mid), f.u.arc.cy + f.u.arc.r * std::sin(mid)};
 }
 
+// A word as a POSIX shell reads it back: as it is when it is plain, else in single quotes.
+std::string ShellWord(const std::string& word) {
+    bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                          "0123456789-_.,/=+:@%") == std::string::npos;
+    if (plain) return word;
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 }  // namespace
 
 std::string OutputBeside(const std::string& drawing, const std::string& extension) {
@@ -216,6 +226,9 @@ void OpenSession::FinishRun() {
     lines_.push_back({{"channel", "run"},
                       {"text", "치수 " + std::to_string(run.dimensions.size()) + "개를 만들었습니다."}});
     lastPick_ = {WindowJson(run.window), ReferencesJson(run.references), CommandLineOf(run)};
+    std::string shown = "vexhost";
+    for (const auto& arg : lastPick_[2]) shown += " " + ShellWord(arg.get<std::string>());
+    lines_.push_back({{"channel", "command"}, {"text", shown}});
     if (!run.dimensions.empty()) {
         runs_.push_back(std::move(run));
         ++drawingVersion_;

@@ -117,6 +117,15 @@ TEST_F(OpenSessionTest, ReferencePointsWithSnappingCandidates) {
     EXPECT_EQ(done["lastPick"]["references"], json::parse(R"([[0.0, 0.0], "confirm"])"));
     EXPECT_EQ(Dimensions(done["dimensions"]), Dimensions(cli["dimensions"]));
     EXPECT_TRUE(session.Snaps().empty());
+    // The state names the same run as a command line, and the command area shows it.
+    std::vector<std::string> same = done["lastPick"]["dimension"].get<std::vector<std::string>>();
+    ASSERT_GE(same.size(), 2u);
+    EXPECT_EQ(same[0], "dimension");
+    EXPECT_EQ(Dimensions(Dimension({same.begin() + 1, same.end()})["dimensions"]), Dimensions(cli["dimensions"]));
+    bool shown = false;
+    for (const json& line : done["lines"]) shown = shown || (line["channel"] == "command" &&
+                                                             line["text"].get<std::string>().find("--ref confirm") != std::string::npos);
+    EXPECT_TRUE(shown) << done["lines"].dump();
 }
 
 TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
