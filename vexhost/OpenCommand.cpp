@@ -154,8 +154,11 @@ bool Apply(OpenSession& session, const Json& input, bool& quit, std::string& err
         const Json& p = input.contains("point") ? input["point"] : Json();
         if (!p.is_array() || p.size() != 2 || !Finite(p[0]) || !Finite(p[1])) return false;
         session.Point(vex::Point{p[0].get<double>(), p[1].get<double>()});
-    } else if (action == "confirm" || action == "settings") {
+    } else if (action == "confirm") {
         session.Confirm();
+    } else if (action == "settings") {
+        // At a point prompt the confirm code is an answer (origin), not the settings dialog.
+        if (session.Phase() != CommandPhase::Point) session.Confirm();
     } else if (action == "cancel") {
         session.Cancel();
     } else if (action == "undo") {
