@@ -4,6 +4,7 @@
 
 #include "DrawingOutputs.h"
 #include "SceneJson.h"
+#include "drawingio/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,10 +33,7 @@ constexpr Format kFormats[] = {
 };
 
 std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return ext;
+    return drawingio::AsciiLower(std::filesystem::path(path).extension().string());
 }
 
 }  // namespace

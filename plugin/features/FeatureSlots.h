@@ -5,9 +5,12 @@
 #pragma once
 
 #include "features/FeatureDims.h"
+#include "figure/Geometry.h"
+#include "layout/MadeDims.h"
 #include "layout/VxStFigDimPosition.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -70,6 +73,39 @@ struct SlotSearch {
     SlotChoice Commit();
 };
 
+// Where a member's text is aimed: seen from a point, in a direction (radians).
+struct SlotAim {
+    FigPoint from;
+    double direction = 0.0;
+};
+
+// The aimed search: for each member (aimOf(i)), each slot from the innermost out and each strip
+// in order, the free slot accepted by mayUse(view, k) whose anchor, seen from the aim's point,
+// deviates least from the aim's direction. Ties stay with the member, slot and strip met first.
+// Returns the direction of the chosen member's aim (0 when nothing was found).
+template <typename AimOf, typename MayUse>
+double TakeAimedSlot(SlotSearch& best, const std::array<StripView, kStripCount>& strips,
+                     size_t members, AimOf aimOf, MayUse mayUse) {
+    double bestDeviation = kNoBest;
+    double bestDirection = 0.0;
+    for (size_t i = 0; i < members; ++i) {
+        const SlotAim aim = aimOf(i);
+        for (int k = kFirstSlot; k <= kLastSlot; ++k) {
+            for (const StripView& view : strips) {
+                if (!SlotFree(view, k) || !mayUse(view, k)) continue;
+                const FigPoint p = SlotAnchor(view, k);
+                const double deviation = std::fabs(aim.direction - DirectionAngle(aim.from, p));
+                if (ClearlyBetter(deviation, bestDeviation)) {
+                    bestDeviation = deviation;
+                    bestDirection = aim.direction;
+                    best.Take(p, static_cast<int32_t>(i), view, k);
+                }
+            }
+        }
+    }
+    return bestDirection;
+}
+
 // The placement by distance that may follow an aimed search: the free slot, from slot firstSlot
 // out and accepted by mayUse(view, k), nearest to one member's point (pointOf(i)) replaces what
 // the aimed search chose. Ties stay with the member, slot and strip met first.
@@ -105,3 +141,16 @@ DimRadiusData RadiusBlock(int32_t kind, uint32_t elementId, uint32_t ownerId, Fi
 
 // Decimal places, the count note for a group of several, then the layer rule.
 void FinishCountedDim(int32_t dimension, size_t count);
+
+// Where the text of a group waits when no slot is free and the run arranges its texts: beyond
+// the view's edge nearest the feature, at the first gap; the arrangement gives it its place.
+FigPoint WaitingPlace(const VxStFigDimPosition& frame, FigPoint feature);
+
+// The host's figure of an element (a zero record when it cannot be read).
+VexFigure FigureOf(uint32_t ownerId, uint32_t elementId);
+
+// Keeps a callout just made in the record of the run, when the run keeps one.
+void RecordCallout(const MadeCallout& callout);
+
+// The texts the host shows for a group of count members: "2-R5.00", "Ø20.00", "C1.00".
+std::wstring CountedText(size_t count, const wchar_t* sign, double value);
