@@ -19,7 +19,8 @@ if (!vexhost || !screenshots) {
   process.exit(2);
 }
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
-const plate = join(root, "examples/featured-plate.dxf");
+// Relative to the tree, as a user types it (and as the screenshots show it).
+const plate = "examples/featured-plate.dxf";
 
 function findChromium() {
   for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
@@ -54,13 +55,13 @@ async function test(name, body) {
 function newDir() { return mkdtempSync(join(tmpdir(), "mensor-open-")); }
 
 function runVexhost(dir, args) {
-  return execFileSync(vexhost, args, { encoding: "utf8", env: { ...process.env, VEX_REGISTRY: join(dir, "registry.db") } });
+  return execFileSync(vexhost, args, { cwd: root, encoding: "utf8", env: { ...process.env, VEX_REGISTRY: join(dir, "registry.db") } });
 }
 
 // Starts `vexhost open` and resolves the page's address once it is printed.
 function startOpen(dir, args) {
   const proc = spawn(vexhost, ["open", "--no-open", ...args], {
-    env: { ...process.env, VEX_REGISTRY: join(dir, "registry.db") }, stdio: ["ignore", "pipe", "pipe"],
+    cwd: root, env: { ...process.env, VEX_REGISTRY: join(dir, "registry.db") }, stdio: ["ignore", "pipe", "pipe"],
   });
   let stdout = "", stderr = "";
   const exited = new Promise(resolve => proc.on("exit", code => resolve(code)));
