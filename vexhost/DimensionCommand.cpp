@@ -111,6 +111,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     if (!LoadDrawing(options.drawing, host, error)) return fail(error);
     if (std::string remark = LoadRemark(options.drawing); !remark.empty()) outcome.notes.push_back(remark);
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
+    else if (std::string remark = TextHeightRemark(options.drawing); !remark.empty()) outcome.notes.push_back(remark);
     if (options.scale) host.SetScale(*options.scale);
     if (!StartPlugin(ResolvePluginPath(options.plugin), error)) return fail(error);
 

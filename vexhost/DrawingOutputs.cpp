@@ -4,6 +4,7 @@
 #include "DrawingOutputs.h"
 
 #include "drawingio/DimensionGraphics.h"
+#include "drawingio/DrawingUnits.h"
 #include "drawingio/DxfWriter.h"
 #include "drawingio/HostDrawing.h"
 #include "drawingio/SvgWriter.h"
@@ -18,6 +19,7 @@ struct LoadedDxf {
     std::string path;
     drawingio::DxfDrawing drawing;
     drawingio::ExpandResult shapes;
+    std::string textHeightRemark;  // where the drawing's text height came from, when not 2.5
 };
 
 std::unique_ptr<LoadedDxf> gLoaded;
@@ -35,6 +37,11 @@ std::string LoadRemark(const std::string& drawingPath) {
            " block placements; only the part before that limit was read";
 }
 
+std::string TextHeightRemark(const std::string& drawingPath) {
+    if (!gLoaded || gLoaded->path != drawingPath) return "";
+    return gLoaded->textHeightRemark;
+}
+
 bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error) {
     gLoaded.reset();
     auto loaded = std::make_unique<LoadedDxf>();
@@ -44,6 +51,10 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
     drawingio::BuildOptions options;
     options.cornerFeatures = gCornerFeatures;
     drawingio::BuildHostDrawing(loaded->drawing, loaded->shapes, host, options);
+    // The drawing's own dimension text height, as the host's current one.
+    drawingio::Notes heightNotes;
+    host.SetCharHeight(drawingio::DimensionTextHeight(loaded->drawing, heightNotes));
+    if (!heightNotes.empty()) loaded->textHeightRemark = path + ": " + heightNotes.front().text;
     gLoaded = std::move(loaded);
     return true;
 }

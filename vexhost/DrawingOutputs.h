@@ -16,6 +16,10 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
 // for the user; empty when nothing.
 std::string LoadRemark(const std::string& drawingPath);
 
+// Where the text height the DXF load of drawingPath set in the host came from (the drawing's
+// dimension style, or 2.5 mm in its units), when that height is not 2.5; else empty.
+std::string TextHeightRemark(const std::string& drawingPath);
+
 // Whether the next DXF load recognises fillets and chamfers at the corners of contours.
 void SetCornerFeatures(bool on);
 
