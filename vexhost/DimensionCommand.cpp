@@ -7,6 +7,7 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "SettingsRegistry.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -129,7 +130,11 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     overlay.End();
 
     outcome.report = BuildReport(host);
-    if (!WriteDrawingOutputs(options.drawing, options.outputDxf, options.outputSvg, host, error))
+    // The drawing, the picture and the report appear together or not at all.
+    drawingio::OutputFiles files;
+    if (!AddDrawingOutputs(options.drawing, options.outputDxf, options.outputSvg, host, files, error) ||
+        (!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error)) ||
+        !files.Commit(error))
         return fail(error);
     return outcome;
 }
@@ -183,21 +188,12 @@ DimensionOptions ToOptions(const DimensionArguments& args) {
 
 int RunDimension(const DimensionArguments& args) {
     DimensionOutcome outcome = RunDimensionCommand(ToOptions(args));
-    for (const auto& note : outcome.notes) std::cerr << "vexhost: " << note << "\n";
+    for (const auto& note : outcome.notes) std::cerr << "vexhost: " << EscapeForTerminal(note) << "\n";
     if (outcome.exitCode != kExitDone) {
-        std::cerr << outcome.error << "\n";
+        std::cerr << EscapeForTerminal(outcome.error) << "\n";
         return outcome.exitCode;
     }
-    std::string text = ReportText(outcome.report);
-    if (args.report.empty()) {
-        std::cout << text << std::flush;
-        return kExitDone;
-    }
-    std::string error;
-    if (!WriteFileAtomically(args.report, text, error)) {
-        std::cerr << error << "\n";
-        return kExitBadInput;
-    }
+    if (args.report.empty()) std::cout << ReportText(outcome.report) << std::flush;
     return kExitDone;
 }
 

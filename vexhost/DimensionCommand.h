@@ -20,7 +20,7 @@ struct ReferenceAnswer {
 
 struct DimensionOptions {
     std::string drawing;
-    std::string report;                 // empty: the terminal
+    std::string report;                 // written with the other outputs; empty: the terminal
     std::optional<vex::Box> window;     // none: the whole drawing
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=TEXT, in order
     std::vector<ReferenceAnswer> references;

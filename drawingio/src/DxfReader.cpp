@@ -484,6 +484,7 @@ EntityKind KindOf(std::string_view type) {
     if (type == "TEXT" || type == "MTEXT") return EntityKind::Text;
     if (type == "INSERT") return EntityKind::Insert;
     if (type == "DIMENSION") return EntityKind::Dimension;
+    if (type == "SPLINE") return EntityKind::Spline;
     return EntityKind::Other;
 }
 
@@ -609,6 +610,53 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
     case EntityKind::Dimension:
         if (p.code == 2) e.name = d_.Intern(TrimBlanks(p.value));
         return true;
+    case EntityKind::Spline:
+        switch (p.code) {
+        case 70:
+            if (!Int(p, i)) return false;
+            e.closed = (i & 3) != 0;  // closed or periodic
+            return true;
+        case 71:
+            if (!Int(p, i)) return false;
+            e.degree = static_cast<int16_t>(std::clamp<int64_t>(i, 0, 100));
+            return true;
+        case 40:
+            if (!Real(p, r)) return false;
+            if (e.knotCount == 0) e.firstKnot = static_cast<uint32_t>(d_.knots.size());
+            d_.knots.push_back(r);
+            ++e.knotCount;
+            return true;
+        case 41:
+            if (!Real(p, r)) return false;
+            if (e.weightCount == 0) e.firstWeight = static_cast<uint32_t>(d_.weights.size());
+            d_.weights.push_back(r);
+            ++e.weightCount;
+            return true;
+        case 10: {
+            PolyVertex v;
+            if (!Real(p, v.p.x)) return false;
+            d_.vertices.push_back(v);
+            ++e.vertexCount;
+            vertexState = 1;
+            return true;
+        }
+        case 20:
+            if (vertexState != 1) return true;
+            return Real(p, d_.vertices.back().p.y);
+        case 11: {
+            Vec2 f;
+            if (!Real(p, f.x)) return false;
+            if (e.fitCount == 0) e.firstFit = static_cast<uint32_t>(d_.fitPoints.size());
+            d_.fitPoints.push_back(f);
+            ++e.fitCount;
+            vertexState = 2;
+            return true;
+        }
+        case 21:
+            if (vertexState != 2) return true;
+            return Real(p, d_.fitPoints.back().y);
+        default: return true;
+        }
     case EntityKind::Other:
         return true;
     }

@@ -533,46 +533,4 @@ std::string NewDxfOfHost(const vex::Host& host) {
     return o.Take();
 }
 
-bool WriteTemporaryFile(const std::string& path, const std::string& content, std::string& temp,
-                        std::string& error) {
-    std::filesystem::path target(path);
-    std::filesystem::path dir = target.parent_path();
-    temp = (dir.empty() ? std::filesystem::path(".") : dir).string() + "/." +
-           target.filename().string() + ".part" + std::to_string(getpid());
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-        DiscardFile(temp);
-        error = path + ": writing failed";
-        return false;
-    }
-    return true;
-}
-
-bool CommitFile(const std::string& temp, const std::string& path, std::string& error) {
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        DiscardFile(temp);
-        error = path + ": cannot be written (" + ec.message() + ")";
-        return false;
-    }
-    return true;
-}
-
-void DiscardFile(const std::string& temp) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) {
-    std::string temp;
-    return WriteTemporaryFile(path, content, temp, error) && CommitFile(temp, path, error);
-}
-
 }  // namespace drawingio

@@ -264,3 +264,26 @@ TEST(DxfReader, StopsRunawayInserts) {
         EXPECT_EQ(r.stopped, c.stopped) << c.what;
     }
 }
+
+// A block that inserts itself once is followed 16 levels down, and the inserts below that are
+// left out with one note at the model-space insert, not silently.
+TEST(DxfReader, NotesInsertsNestedTooDeep) {
+    std::string text = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n" + LineEntity(0, 0, 1, 0) +
+                       "0\nINSERT\n2\nB\n10\n0\n20\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                       LineEntity(5, 5, 6, 5) + "0\nINSERT\n2\nB\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    drawingio::DxfDrawing d;
+    std::string error;
+    ASSERT_TRUE(drawingio::ReadDxfText(text, "deep.dxf", d, error)) << error;
+    drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+    EXPECT_EQ(r.shapes.size(), 17u);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].code, "deep-insert");
+    EXPECT_EQ(r.notes[0].text, "1 block insert(s) nested more than 16 levels deep were left out");
+    EXPECT_EQ(r.notes[0].where, "line " + std::to_string(d.entities[d.modelFirst + 1].line));
+    EXPECT_GT(d.entities[d.modelFirst + 1].line, 0);
+    // An ordinary insert notes nothing.
+    std::string flat = text;
+    flat.replace(flat.find("0\nINSERT\n2\nB\n10\n0\n20\n1\n"), 23, "");
+    ASSERT_TRUE(drawingio::ReadDxfText(flat, "flat.dxf", d, error)) << error;
+    EXPECT_TRUE(drawingio::ExpandDrawing(d).notes.empty());
+}

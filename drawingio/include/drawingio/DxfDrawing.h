@@ -29,7 +29,8 @@ enum class EntityKind : uint8_t {
     Text,       // TEXT and MTEXT
     Insert,
     Dimension,  // an existing dimension: drawn from its block, not analysed
-    Other,      // hatches, splines, ellipses, ...: kept in the file, not analysed
+    Spline,     // control points in vertices, weights, knots, fit points
+    Other,      // hatches, ellipses, ...: kept in the file, not analysed
 };
 
 inline constexpr int32_t kByLayer = -1;  // linetype index of BYLAYER (or no linetype given)
@@ -66,6 +67,12 @@ struct RawEntity {
     int32_t text = -1;           // index into DxfDrawing::texts
     uint32_t firstVertex = 0;    // polylines: range in DxfDrawing::vertices
     uint32_t vertexCount = 0;
+    // Splines: degree, knots, weights and fit points (ranges in DxfDrawing::knots, weights and
+    // fitPoints); closed holds the closed or periodic flag.
+    int16_t degree = 3;
+    uint32_t firstKnot = 0, knotCount = 0;
+    uint32_t firstWeight = 0, weightCount = 0;
+    uint32_t firstFit = 0, fitCount = 0;
 };
 
 struct Layer {
@@ -143,6 +150,9 @@ struct DxfDrawing {
     std::vector<std::string> names;   // interned layer, linetype and block names
     std::vector<std::string> texts;   // text contents (as in the file, codes left in)
     std::vector<PolyVertex> vertices;
+    std::vector<double> knots;    // of splines
+    std::vector<double> weights;  // of splines
+    std::vector<Vec2> fitPoints;  // of splines
     std::vector<RawEntity> entities;  // blocks' entities first (in file order), then the model's
     uint32_t modelFirst = 0, modelCount = 0;
     std::vector<Layer> layers;
@@ -184,6 +194,7 @@ struct Shape {
     bool fromDimension = false;  // drawn by an existing dimension's block: never analysed
     bool polylinePiece = false;
     bool closedPolyline = false;
+    bool fromSpline = false;     // a piece of a SPLINE flattened into lines
     int32_t layer = 0;     // effective layer name index (blocks' layer 0 takes the insert's)
     int32_t linetype = kByLayer;  // effective linetype name index, after BYLAYER / BYBLOCK
     int16_t colour = 7;    // effective colour number
@@ -207,12 +218,23 @@ constexpr size_t kMaxBlockPlacements = 1'000'000;
 
 struct ExpandResult {
     std::vector<Shape> shapes;
+    Notes notes;  // what expansion left out (inserts nested too deep)
     int skipped = 0;  // shapes left out: tilted, or circles and arcs under a non-uniform scale
     bool stopped = false;  // a limit was reached: the rest of the model space is missing
 };
 
 // The model space in world coordinates, blocks expanded, in file order.
 ExpandResult ExpandDrawing(const DxfDrawing& drawing);
+
+// Coordinates, radii and text heights of the world shapes are refused beyond this size: the
+// drawing's extents, and the squares and products of its distances that the command and the
+// writers compute, stay finite, and no real drawing comes near it (10^6 km in millimetres).
+constexpr double kMaxCoordinate = 1e12;
+
+// false with "PATH: line N: ..." naming the entity of the first shape beyond kMaxCoordinate
+// (or not finite, as an insert's scale can make it).
+bool CheckShapeExtents(const DxfDrawing& drawing, const ExpandResult& shapes,
+                       const std::string& path, std::string& error);
 
 // The linetype name that governs a shape (its own, or its layer's), upper case.
 std::string EffectiveLinetype(const DxfDrawing& drawing, const Shape& shape);

@@ -7,6 +7,7 @@
 
 #include "drawingio/DimensionGraphics.h"
 #include "drawingio/DxfDrawing.h"
+#include "drawingio/OutputFiles.h"
 
 #include "VexHost.h"
 
@@ -28,15 +29,5 @@ std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGr
 // A new R12 drawing of what the host holds (for drawings that did not come from a DXF file):
 // outlines on layer "0", holes on "HOLE", centre lines on "CENTER" with the CENTER linetype.
 std::string NewDxfOfHost(const vex::Host& host);
-
-// Writes to a temporary file beside path and renames it over path.
-bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error);
-// The two halves of that, for writing several files that appear together: the content goes to
-// a temporary file beside path (its name in temp), which CommitFile renames over path and
-// DiscardFile removes.
-bool WriteTemporaryFile(const std::string& path, const std::string& content, std::string& temp,
-                        std::string& error);
-bool CommitFile(const std::string& temp, const std::string& path, std::string& error);
-void DiscardFile(const std::string& temp);
 
 }  // namespace drawingio
