@@ -7,6 +7,7 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "SettingsRegistry.h"
+#include "ViewGroups.h"
 #include "TerminalText.h"
 
 #include <algorithm>
@@ -128,6 +129,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     AnswerReferencePrompts(host, status, options.references, outcome.notes);
     host.EndCommand();
     overlay.End();
+    for (std::string& line : ViewGroupRemarks(host, options.window)) outcome.notes.push_back(std::move(line));
 
     outcome.report = BuildReport(host);
     // The drawing, the picture and the report appear together or not at all.
