@@ -150,6 +150,7 @@ std::vector<std::string> ViewGroupRemarks(const vex::Host& host, const std::opti
                                [&](const vex::Message& m) { return m.text.rfind(refusal, 0) == 0; });
     if (!refused) return {};
     std::vector<ViewGroup> groups = FindViewGroups(host, window);
+    if (groups.size() <= 2) return {};  // the same words answer an empty pick
     std::vector<std::string> out;
     out.push_back("the pick holds " + std::to_string(groups.size()) +
                   " groups of geometry; the command takes one or two views at a time:");

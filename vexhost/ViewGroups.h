@@ -24,7 +24,8 @@ struct ViewGroup {
 std::vector<ViewGroup> FindViewGroups(const vex::Host& host, const std::optional<vex::Box>& window);
 
 // The lines to add after the command refused the pick as more than two views: the groups, their
-// boxes and windows. Empty when the command said no such thing.
+// boxes and windows. Empty when the command said no such thing, or the pick holds two groups
+// or fewer.
 std::vector<std::string> ViewGroupRemarks(const vex::Host& host, const std::optional<vex::Box>& window);
 
 }  // namespace vexhost
