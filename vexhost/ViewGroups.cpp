@@ -143,17 +143,16 @@ std::vector<ViewGroup> FindViewGroups(const vex::Host& host, const std::optional
     return groups;
 }
 
-std::vector<std::string> ViewGroupRemarks(const vex::Host& host, const std::optional<vex::Box>& window) {
+void NoteViewGroups(const vex::Host& host, const std::optional<vex::Box>& window, drawingio::Notes& notes) {
     // The plug-in's own words when a pick holds more than two views.
     const std::wstring refusal = L"투영면은 2개까지";
     bool refused = std::any_of(host.Messages().begin(), host.Messages().end(),
                                [&](const vex::Message& m) { return m.text.rfind(refusal, 0) == 0; });
-    if (!refused) return {};
+    if (!refused) return;
     std::vector<ViewGroup> groups = FindViewGroups(host, window);
-    if (groups.size() <= 2) return {};  // the same words answer an empty pick
-    std::vector<std::string> out;
-    out.push_back("the pick holds " + std::to_string(groups.size()) +
-                  " groups of geometry; the command takes one or two views at a time:");
+    if (groups.size() <= 2) return;  // the same words answer an empty pick
+    drawingio::AddNote(notes, "pick-groups", "the pick holds " + std::to_string(groups.size()) +
+                                                 " groups of geometry; the command takes one or two views at a time:");
     auto box = [](const vex::Box& b) {
         return Num(b.minX, -1) + "," + Num(b.minY, -1) + "," + Num(b.maxX, 1) + "," + Num(b.maxY, 1);
     };
@@ -165,9 +164,8 @@ std::vector<std::string> ViewGroupRemarks(const vex::Host& host, const std::opti
                            (g.segments == 1 ? " segment)" : " segments)");
         line += g.window ? ": --window " + box(*g.window)
                          : ": no window picks it alone (another group lies within its box)";
-        out.push_back(line);
+        drawingio::AddNote(notes, "pick-group", line);
     }
-    return out;
 }
 
 }  // namespace vexhost

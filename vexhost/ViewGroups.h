@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VexHost.h"
+#include "drawingio/Notes.h"
 
 #include <optional>
 #include <string>
@@ -23,9 +24,9 @@ struct ViewGroup {
 // In the order of their first segment.
 std::vector<ViewGroup> FindViewGroups(const vex::Host& host, const std::optional<vex::Box>& window);
 
-// The lines to add after the command refused the pick as more than two views: the groups, their
-// boxes and windows. Empty when the command said no such thing, or the pick holds two groups
-// or fewer.
-std::vector<std::string> ViewGroupRemarks(const vex::Host& host, const std::optional<vex::Box>& window);
+// After the command refused the pick as more than two views, notes what the pick held: the
+// groups, their boxes and windows. Nothing when the command said no such thing, or the pick
+// holds two groups or fewer.
+void NoteViewGroups(const vex::Host& host, const std::optional<vex::Box>& window, drawingio::Notes& notes);
 
 }  // namespace vexhost
