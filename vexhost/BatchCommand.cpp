@@ -4,6 +4,7 @@
 // they say, shows progress on a terminal and sums up. One drawing failing does not stop the
 // others; the exit code is 1 when any failed.
 #include "Commands.h"
+#include "drawingio/AsciiCase.h"
 #include "DimensionOptions.h"
 #include "Drawing.h"
 #include "TerminalText.h"
@@ -51,13 +52,8 @@ struct Job {
     std::string reason;  // why it failed
 };
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool KnownDrawing(const fs::path& p) {
-    std::string ext = Lower(p.extension().string());
+    std::string ext = drawingio::AsciiLower(p.extension().string());
     for (const std::string& known : DrawingExtensions())
         if (ext == known) return true;
     return false;
@@ -92,10 +88,10 @@ void NameOutputs(std::vector<Job>& jobs) {
     for (Job& job : jobs) {
         fs::path p(job.input);
         std::string name = p.stem().string();
-        if (taken.count(Lower(name)) > 0) name = p.filename().string();
+        if (taken.count(drawingio::AsciiLower(name)) > 0) name = p.filename().string();
         std::string base = name;
-        for (int n = 2; taken.count(Lower(name)) > 0; ++n) name = base + "-" + std::to_string(n);
-        taken.insert(Lower(name));
+        for (int n = 2; taken.count(drawingio::AsciiLower(name)) > 0; ++n) name = base + "-" + std::to_string(n);
+        taken.insert(drawingio::AsciiLower(name));
         job.name = name;
     }
 }

@@ -3,7 +3,8 @@
 // default style, for drawings in metres, writes 0.25 into millimetre drawings) and is not used.
 #include "drawingio/DrawingUnits.h"
 
-#include <cctype>
+#include "drawingio/AsciiCase.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -42,11 +43,6 @@ constexpr double kDefaultTextMillimetres = 2.5;
 constexpr double kLeastTextMillimetres = 1.0;
 constexpr double kMostTextMillimetres = 10.0;
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string Shown(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", v);
@@ -54,9 +50,9 @@ std::string Shown(double v) {
 }
 
 const DimStyleEntry* CurrentStyle(const DxfDrawing& d) {
-    std::string wanted = Upper(d.dimstyleVar.empty() ? "STANDARD" : d.dimstyleVar);
+    std::string wanted = AsciiUpper(d.dimstyleVar.empty() ? "STANDARD" : d.dimstyleVar);
     for (const DimStyleEntry& s : d.dimstyles)
-        if (Upper(s.name) == wanted) return &s;
+        if (AsciiUpper(s.name) == wanted) return &s;
     return nullptr;
 }
 
