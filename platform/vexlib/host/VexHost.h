@@ -100,7 +100,14 @@ struct Dimension {
     DimHoleData hole{};
     double value = 0.0;  // what the host measures: length, coordinate, leg, radius, diameter
     std::wstring label;  // hole dimensions: the text the host shows
+    // Callouts: the text point the first callout created in this segment had. A callout that
+    // is deleted and created again in its segment (moved) keeps it; otherwise it is the text
+    // point itself.
+    std::optional<Point> placed;
 };
+
+// The text point of a chamfer, radius, diameter or hole callout; none for other kinds.
+std::optional<Point> CalloutTextPoint(const Dimension& dim);
 
 enum class Channel { Message, Cursor, Error, Box };
 const char* ChannelName(Channel channel);  // "message", "cursor", "error", "box"
