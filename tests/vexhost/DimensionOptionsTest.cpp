@@ -25,6 +25,7 @@ std::string Describe(const vexhost::DimensionOptions& o) {
     if (o.textHeight) s += " h" + std::to_string(*o.textHeight);
     if (o.scale) s += " s" + std::to_string(*o.scale);
     s += " plugin " + o.plugin + (o.cornerFeatures ? " corners" : " no-corners");
+    if (o.arranged) s += *o.arranged ? " arranged" : " as-placed";
     return s;
 }
 
@@ -36,7 +37,8 @@ TEST(DimensionOptions, PassedOnAsTheyWereRead) {
         {"--window", "100,50,0,0", "--set", "Method=3", "--set", "mDimHeight=2.5", "--ref",
          "confirm", "--ref", "-5.25,1e3", "--text-height", "3.5", "--scale", "0.1", "--plugin",
          "/x/libmensor.so", "--no-corner-features"},
-        {"--set", "mLayer=", "--set", "Method=1", "--ref", "0.1,0.2"},
+        {"--set", "mLayer=", "--set", "Method=1", "--ref", "0.1,0.2", "--placement", "as-placed"},
+        {"--placement", "arranged"},
     };
     for (const auto& args : cases) {
         const vexhost::DimensionOptions read = Parse(args);
