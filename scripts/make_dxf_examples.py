@@ -280,6 +280,21 @@ def notched_plate():
     doc.saveas(os.path.join(FIXTURES, "notched-plate.dxf"))
 
 
+def drawn_off():
+    """A 120 x 80 plate drawn a little off, as met in drawings from elsewhere: the lower right
+    corner misses by 0.03, the upper left by 0.05, the top edge is drawn twice, and a C6 chamfer
+    at the upper right. Expected: one closed outline, 120 x 80, the chamfer "C6"."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (119.97, 0))
+    msp.add_line((120, 0), (120, 74))
+    msp.add_line((120, 74), (114, 80))
+    msp.add_line((114, 80), (0, 80))
+    msp.add_line((0, 80), (114, 80))
+    msp.add_line((0, 79.95), (0, 0))
+    doc.saveas(os.path.join(FIXTURES, "drawn-off.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -297,6 +312,7 @@ def main():
     spline_plate()
     gear()
     notched_plate()
+    drawn_off()
 
 
 if __name__ == "__main__":

@@ -74,6 +74,8 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::MarkCentreLines(r);
     reading::RoundPolylines(r);
     reading::ChainContours(r);
+    reading::DropDoubles(r);
+    reading::CloseGaps(r);
     reading::RoundChains(r);
     reading::GatherHoleLayers(r);
     reading::GatherSteppedHoles(r);

@@ -318,3 +318,44 @@ TEST(ReadingSteps, OverallSizesSpanOutlinesOfManyPieces) {
         EXPECT_NEAR(linear[1], c.height, 1e-6) << c.fixture;
     }
 }
+
+// Drawn a little off: corners that miss by 0.03 and 0.05 are joined (each join noted), the edge
+// drawn twice is read once, and the outline closes with its chamfer.
+TEST(ReadingSteps, JoinsNearMissesAndReadsDoubleEdgesOnce) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/drawn-off.dxf"), run, false)) << run.error;
+    std::vector<const vex::Segment*> segs = Segments();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_TRUE(segs[0]->closed);
+    EXPECT_EQ(segs[0]->elements.size(), 5u);
+    EXPECT_EQ(run.summary.chamfers, 1);
+    int joins = 0;
+    for (const drawingio::Note& n : run.summary.notes) joins += n.code == "joined-gap";
+    EXPECT_EQ(joins, 2);
+    EXPECT_TRUE(HasNote(run.summary.notes, "merged-double"));
+    // The missed corners meet where their lines cross, so the sides stay square.
+    int corners = 0;
+    for (size_t i = 0; i < segs[0]->elements.size(); ++i) {
+        VexFigure f = Figure(*segs[0], i);
+        for (vex::Point p : {vex::Point{f.u.line.x1, f.u.line.y1}, vex::Point{f.u.line.x2, f.u.line.y2}}) {
+            auto at = [&](double x, double y) { return std::hypot(p.x - x, p.y - y) < 1e-9; };
+            corners += at(120, 0) + at(0, 80);
+            EXPECT_NE(p.x, 119.97);
+            EXPECT_NE(p.y, 79.95);
+        }
+    }
+    EXPECT_EQ(corners, 4);  // each corner is the end of one side and the start of the next
+    // Gaps too wide to be a slip of the pen stay open: 1 on a 120 plate, and a gap over half the
+    // length of the short piece at it.
+    const struct { const char* what; std::string entities; } open[] = {
+        {"wide gap", LineEntity(0, 0, 119, 0) + LineEntity(120, 0, 120, 80) +
+                         LineEntity(120, 80, 0, 80) + LineEntity(0, 80, 0, 0)},
+        {"short piece", LineEntity(0, 0, 120, 0) + LineEntity(120, 0, 120, 80) +
+                            LineEntity(120, 80, 0, 80) + LineEntity(0, 80, 0, 0.1) +
+                            LineEntity(0, 0.06, 0, 0.02)},
+    };
+    for (const auto& c : open) {
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_FALSE(HasNote(run.summary.notes, "joined-gap")) << c.what;
+    }
+}

@@ -6,11 +6,13 @@
 //   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
 //   3. RoundPolylines        polylines and splines that are circles or arcs
 //   4. ChainContours         contour pieces chained head to tail through shared end points
-//   5. RoundChains           chains of loose lines or arcs that are circles or arcs
-//   6. GatherHoleLayers      circles on HOLE layers become holes with machining steps
-//   7. GatherSteppedHoles    concentric circles inside an outline become stepped holes
-//   8. RecogniseCorners      fillets and chamfers at the corners of each chain
-//   9. CreateHostSegments    the only step that touches the host
+//   5. DropDoubles           open chains drawn over the outline a second time left out
+//   6. CloseGaps             open chains whose ends miss by a little joined
+//   7. RoundChains           chains of loose lines or arcs that are circles or arcs
+//   8. GatherHoleLayers      circles on HOLE layers become holes with machining steps
+//   9. GatherSteppedHoles    concentric circles inside an outline become stepped holes
+//  10. RecogniseCorners      fillets and chamfers at the corners of each chain
+//  11. CreateHostSegments    the only step that touches the host
 //
 // Only the last step creates host segments; the others work on a Reading.
 #pragma once
@@ -94,6 +96,8 @@ void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
 void RoundPolylines(Reading& r);
 void ChainContours(Reading& r);
+void DropDoubles(Reading& r);
+void CloseGaps(Reading& r);
 void RoundChains(Reading& r);
 void GatherHoleLayers(Reading& r);
 void GatherSteppedHoles(Reading& r);
