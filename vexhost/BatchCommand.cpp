@@ -5,6 +5,7 @@
 // others; the exit code is 1 when any failed.
 #include "Commands.h"
 #include "Drawing.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iostream>
-#include <map>
+#include <set>
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
@@ -44,6 +45,7 @@ struct BatchArguments {
     std::string scale;
     std::string plugin;
     bool noCornerFeatures = false;
+    std::string placement;
 };
 
 struct Job {
@@ -88,13 +90,19 @@ std::vector<std::string> CollectInputs(const std::vector<std::string>& inputs) {
     return out;
 }
 
-// NAME from NAME.EXT; when two drawings share a name, the later ones keep their extension.
+// NAME from NAME.EXT. A name an earlier drawing already has (in any case: the out folder may
+// not tell them apart) becomes NAME.EXT, then NAME.EXT-2, NAME.EXT-3, ..., so that every
+// drawing has outputs of its own: a.dxf, a.json and a.json.dxf write a.*, a.json.* and
+// a.json.dxf.*; x/a.dxf, y/a.dxf and z/a.dxf write a.*, a.dxf.* and a.dxf-2.*.
 void NameOutputs(std::vector<Job>& jobs) {
-    std::map<std::string, int> seen;
+    std::set<std::string> taken;
     for (Job& job : jobs) {
         fs::path p(job.input);
         std::string name = p.stem().string();
-        if (seen[Lower(name)]++ > 0) name = p.filename().string();
+        if (taken.count(Lower(name)) > 0) name = p.filename().string();
+        std::string base = name;
+        for (int n = 2; taken.count(Lower(name)) > 0; ++n) name = base + "-" + std::to_string(n);
+        taken.insert(Lower(name));
         job.name = name;
     }
 }
@@ -108,7 +116,7 @@ std::string LastLine(const std::string& text) {
 
 std::vector<std::string> ChildArguments(const BatchArguments& a, const Job& job) {
     fs::path out(a.out);
-    std::vector<std::string> v = {"vexhost", "dimension", job.input,
+    std::vector<std::string> v = {"vexhost", "dimension",
                                   "--report", (out / (job.name + ".json")).string(),
                                   "-o", (out / (job.name + ".dxf")).string(),
                                   "--svg", (out / (job.name + ".svg")).string()};
@@ -119,6 +127,9 @@ std::vector<std::string> ChildArguments(const BatchArguments& a, const Job& job)
     if (!a.scale.empty()) v.insert(v.end(), {"--scale", a.scale});
     if (!a.plugin.empty()) v.insert(v.end(), {"--plugin", a.plugin});
     if (a.noCornerFeatures) v.push_back("--no-corner-features");
+    if (!a.placement.empty()) v.insert(v.end(), {"--placement", a.placement});
+    // The drawing last, after "--", so that a name beginning with "-" is not taken for an option.
+    v.insert(v.end(), {"--", job.input});
     return v;
 }
 
@@ -198,10 +209,11 @@ void Reap(Job& job) {
 }
 
 int RunBatch(const BatchArguments& a) {
-    std::error_code ec;
-    fs::create_directories(a.out, ec);
+    std::error_code ec, made;
+    fs::create_directories(a.out, made);
     if (!fs::is_directory(a.out, ec)) {
-        std::cerr << a.out << ": cannot be made a directory\n";
+        std::cerr << EscapeForTerminal(a.out) << ": cannot be made a directory ("
+                  << (made ? made.message() : std::strerror(ENOTDIR)) << ")\n";
         return kExitBadInput;
     }
     std::vector<Job> jobs;
@@ -224,7 +236,8 @@ int RunBatch(const BatchArguments& a) {
     auto progress = [&](const Job* last) {
         if (!terminal) return;
         std::cerr << "\r\033[K[" << done << "/" << jobs.size() << "] " << failed << " failed, "
-                  << running.size() << " running" << (last ? ": " + last->name : "") << std::flush;
+                  << running.size() << " running" << (last ? ": " + EscapeForTerminal(last->name) : "")
+                  << std::flush;
     };
     while (done < jobs.size()) {
         while (running.size() < width && next < jobs.size()) {
@@ -265,13 +278,22 @@ int RunBatch(const BatchArguments& a) {
     if (terminal) std::cerr << "\r\033[K";
     for (const Job& j : jobs)
         if (j.exitCode == 0)
-            for (const std::string& remark : Remarks(j.output)) std::cerr << "note: " << remark << "\n";
+            for (const std::string& remark : Remarks(j.output))
+                std::cerr << "note: " << EscapeForTerminal(remark) << "\n";
+    for (const Job& j : jobs)
+        if (j.name != fs::path(j.input).stem().string())
+            std::cerr << "note: " << EscapeForTerminal(j.input) << ": written as "
+                      << EscapeForTerminal(j.name) << ".* (another drawing has its name)\n";
     for (const Job& j : jobs)
         if (j.exitCode != 0)
             std::cerr << "failed: "
-                      << (j.reason.rfind(j.input, 0) == 0 ? j.reason : j.input + ": " + j.reason) << "\n";
+                      << EscapeForTerminal(j.reason.rfind(EscapeForTerminal(j.input), 0) == 0 ||
+                                                   j.reason.rfind(j.input, 0) == 0
+                                               ? j.reason
+                                               : j.input + ": " + j.reason)
+                      << "\n";
     std::cerr << "batch: " << jobs.size() << " drawing(s), " << jobs.size() - failed << " done, "
-              << failed << " failed; written to " << a.out << "\n";
+              << failed << " failed; written to " << EscapeForTerminal(a.out) << "\n";
     return failed > 0 ? kExitBadInput : kExitDone;
 }
 
@@ -297,6 +319,8 @@ void SetupBatchCommand(CLI::App& app, CommandStatus& status) {
     sub->add_option("--text-height", args->textHeight, "Dimension text height of the drawings");
     sub->add_option("--scale", args->scale, "Drawing scale");
     sub->add_option("--plugin", args->plugin, "The plug-in library to load");
+    sub->add_option("--placement", args->placement, "arranged (default) or as-placed")
+        ->check(CLI::IsMember({"arranged", "as-placed"}));
     sub->add_flag("--no-corner-features", args->noCornerFeatures,
                   "DXF input: no fillet and chamfer recognition");
     sub->callback([args, &status] { status.exitCode = RunBatch(*args); });

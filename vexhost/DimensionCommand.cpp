@@ -7,6 +7,7 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "SettingsRegistry.h"
+#include "TerminalText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,6 +86,12 @@ void AnswerReferencePrompts(vex::Host& host, int32_t status,
 
 }  // namespace
 
+bool ParsePlacement(const std::string& text, bool& arranged) {
+    if (text != "arranged" && text != "as-placed") return false;
+    arranged = text == "arranged";
+    return true;
+}
+
 bool ParseReferenceAnswer(const std::string& text, ReferenceAnswer& answer) {
     if (text == "confirm") {
         answer = ReferenceAnswer{true, 0.0, 0.0};
@@ -119,7 +126,9 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     // store. Without --set the run writes what the plug-in writes in the host (the defaults
     // of values it finds missing).
     SettingsOverlay overlay;
-    if (!options.settings.empty() && !overlay.Begin(options.settings, error)) return fail(error);
+    std::vector<std::pair<std::string, std::string>> settings = options.settings;
+    if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
+    if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
     host.StartCommand();
     host.WindowPick(options.window);
     int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
@@ -128,7 +137,11 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     overlay.End();
 
     outcome.report = BuildReport(host);
-    if (!WriteDrawingOutputs(options.drawing, options.outputDxf, options.outputSvg, host, error))
+    // The drawing, the picture and the report appear together or not at all.
+    drawingio::OutputFiles files;
+    if (!AddDrawingOutputs(options.drawing, options.outputDxf, options.outputSvg, host, files, error) ||
+        (!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error)) ||
+        !files.Commit(error))
         return fail(error);
     return outcome;
 }
@@ -148,6 +161,7 @@ struct DimensionArguments {
     std::string outputDxf;
     std::string outputSvg;
     bool noCornerFeatures = false;
+    std::string placement;
     CLI::Option* textHeightOption = nullptr;
     CLI::Option* scaleOption = nullptr;
 };
@@ -177,26 +191,19 @@ DimensionOptions ToOptions(const DimensionArguments& args) {
     options.outputDxf = args.outputDxf;
     options.outputSvg = args.outputSvg;
     options.cornerFeatures = !args.noCornerFeatures;
+    bool arranged = true;
+    if (ParsePlacement(args.placement, arranged)) options.arranged = arranged;
     return options;
 }
 
 int RunDimension(const DimensionArguments& args) {
     DimensionOutcome outcome = RunDimensionCommand(ToOptions(args));
-    for (const auto& note : outcome.notes) std::cerr << "vexhost: " << note << "\n";
+    for (const auto& note : outcome.notes) std::cerr << "vexhost: " << EscapeForTerminal(note) << "\n";
     if (outcome.exitCode != kExitDone) {
-        std::cerr << outcome.error << "\n";
+        std::cerr << EscapeForTerminal(outcome.error) << "\n";
         return outcome.exitCode;
     }
-    std::string text = ReportText(outcome.report);
-    if (args.report.empty()) {
-        std::cout << text << std::flush;
-        return kExitDone;
-    }
-    std::string error;
-    if (!WriteFileAtomically(args.report, text, error)) {
-        std::cerr << error << "\n";
-        return kExitBadInput;
-    }
+    if (args.report.empty()) std::cout << ReportText(outcome.report) << std::flush;
     return kExitDone;
 }
 
@@ -256,6 +263,10 @@ void SetupDimensionCommand(CLI::App& app, CommandStatus& status) {
     sub->add_flag("--no-corner-features", args->noCornerFeatures,
                   "DXF input: leave arcs and short lines at corners as they are (no fillets, "
                   "no chamfers)");
+    sub->add_option("--placement", args->placement,
+                    "arranged (default): callout texts moved clear of texts, dimension lines "
+                    "and the outline; as-placed: left where the free slots put them")
+        ->check(CLI::IsMember({"arranged", "as-placed"}));
     sub->add_option("--plugin", args->plugin, "The plug-in library to load (default: $VEX_PLUGIN, "
                                               "else the one built with vexhost)");
     sub->callback([args, &status] { status.exitCode = RunDimension(*args); });

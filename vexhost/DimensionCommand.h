@@ -20,7 +20,7 @@ struct ReferenceAnswer {
 
 struct DimensionOptions {
     std::string drawing;
-    std::string report;                 // empty: the terminal
+    std::string report;                 // written with the other outputs; empty: the terminal
     std::optional<vex::Box> window;     // none: the whole drawing
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=TEXT, in order
     std::vector<ReferenceAnswer> references;
@@ -30,7 +30,13 @@ struct DimensionOptions {
     std::string outputDxf;              // -o: the drawing with its dimensions as DXF
     std::string outputSvg;              // --svg: the same as a picture
     bool cornerFeatures = true;         // DXF input: fillets and chamfers recognised
+    // --placement: arranged (the callout texts moved clear of each other) or as-placed (where
+    // the slot search put them); none: as the store says, arranged by default.
+    std::optional<bool> arranged;
 };
+
+// "arranged" or "as-placed"; false for any other text.
+bool ParsePlacement(const std::string& text, bool& arranged);
 
 struct DimensionOutcome {
     int exitCode = 0;                   // 0 done, 1 bad input or unusable plug-in

@@ -41,6 +41,9 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
     if (!drawingio::ReadDxfFile(path, loaded->drawing, error)) return false;
     loaded->path = path;
     loaded->shapes = drawingio::ExpandDrawing(loaded->drawing);
+    if (!drawingio::CheckShapeExtents(loaded->drawing, loaded->shapes, path, error)) return false;
+    for (drawingio::Note& note : loaded->shapes.notes) loaded->drawing.notes.push_back(std::move(note));
+    loaded->shapes.notes.clear();
     drawingio::BuildOptions options;
     options.cornerFeatures = gCornerFeatures;
     drawingio::BuildSummary built =
@@ -50,8 +53,9 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
     return true;
 }
 
-bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
-                         const std::string& svgPath, const vex::Host& host, std::string& error) {
+bool AddDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
+                       const std::string& svgPath, const vex::Host& host,
+                       drawingio::OutputFiles& files, std::string& error) {
     if (dxfPath.empty() && svgPath.empty()) return true;
     const drawingio::DxfDrawing* drawing = nullptr;
     const drawingio::ExpandResult* shapes = nullptr;
@@ -69,25 +73,13 @@ bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfP
     }
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
     drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
-    // Each text goes to a temporary file as soon as it is made (a drawing of many megabytes
-    // is not held twice); the files take their names only when both are written.
-    std::string dxfTemp, svgTemp;
+    // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes
+    // is not held twice).
     if (!dxfPath.empty() &&
-        !drawingio::WriteTemporaryFile(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes),
-                                       dxfTemp, error))
+        !files.Add(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes), error))
         return false;
-    if (!svgPath.empty() &&
-        !drawingio::WriteTemporaryFile(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes),
-                                       svgTemp, error)) {
-        if (!dxfTemp.empty()) drawingio::DiscardFile(dxfTemp);
-        return false;
-    }
-    if (!dxfTemp.empty() && !drawingio::CommitFile(dxfTemp, dxfPath, error)) {
-        if (!svgTemp.empty()) drawingio::DiscardFile(svgTemp);
-        return false;
-    }
-    if (!svgTemp.empty() && !drawingio::CommitFile(svgTemp, svgPath, error)) return false;
-    return true;
+    return svgPath.empty() ||
+           files.Add(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes), error);
 }
 
 }  // namespace vexhost

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VexHost.h"
+#include "drawingio/OutputFiles.h"
 
 #include <string>
 
@@ -20,8 +21,10 @@ std::string LoadRemark(const std::string& drawingPath);
 void SetCornerFeatures(bool on);
 
 // Writes the outputs the paths name (an empty path writes nothing) for the drawing last loaded
-// from drawingPath and the dimensions now in the host. On failure nothing is left half-written.
-bool WriteDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
-                         const std::string& svgPath, const vex::Host& host, std::string& error);
+// from drawingPath and the dimensions now in the host, into the set's temporary files; they take
+// their names when the set is committed.
+bool AddDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
+                       const std::string& svgPath, const vex::Host& host,
+                       drawingio::OutputFiles& files, std::string& error);
 
 }  // namespace vexhost

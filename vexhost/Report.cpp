@@ -4,13 +4,8 @@
 
 #include "TextUtf8.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 
 namespace vexhost {
 
@@ -38,15 +33,22 @@ void AddOrdinate(const vex::Dimension& dim, Report& out) {
     out["value"] = RoundForReport(dim.value);
 }
 
+// Where the slot search put the callout's text, before the texts were arranged.
+void AddPlaced(const vex::Dimension& dim, Report& out) {
+    if (dim.placed) out["placed"] = PointJson(dim.placed->x, dim.placed->y);
+}
+
 void AddChamfer(const vex::Dimension& dim, Report& out) {
     out["element"] = dim.chamfer.element;
     out["text"] = PointJson(dim.chamfer.textX, dim.chamfer.textY);
+    AddPlaced(dim, out);
     out["value"] = RoundForReport(dim.value);
 }
 
 void AddRadiusLike(const vex::Dimension& dim, Report& out) {
     out["element"] = dim.radius.element;
     out["text"] = PointJson(dim.radius.textX, dim.radius.textY);
+    AddPlaced(dim, out);
     out["value"] = RoundForReport(dim.value);
 }
 
@@ -55,6 +57,7 @@ void AddHole(const vex::Dimension& dim, Report& out) {
     out["element"] = d.element;
     out["start"] = PointJson(d.startX, d.startY);
     out["text"] = PointJson(d.textX, d.textY);
+    AddPlaced(dim, out);
     out["value"] = RoundForReport(dim.value);
     out["label"] = ToUtf8(dim.label);
 }
@@ -102,38 +105,6 @@ Report BuildReport(const vex::Host& host) {
 
 std::string ReportText(const Report& report) {
     return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-    namespace fs = std::filesystem;
-    static std::mt19937_64 rng{std::random_device{}()};
-    fs::path target(path);
-    fs::path temp = target;
-    temp += ".tmp-" + std::to_string(rng() % 1000000000);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = path + ": cannot write the file (" + std::strerror(errno) + ")";
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            error = path + ": cannot write the file (" + std::strerror(errno) + ")";
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        error = path + ": cannot write the file (" + ec.message() + ")";
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace vexhost

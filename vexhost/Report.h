@@ -22,8 +22,4 @@ double RoundForReport(double value);
 // The report as written to a file or the terminal: indented, UTF-8, ending in a newline.
 std::string ReportText(const Report& report);
 
-// Writes text to a temporary file beside path and renames it over path, so that a reader never
-// sees half a file. On failure the old file, if any, is left as it was.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
-
 }  // namespace vexhost

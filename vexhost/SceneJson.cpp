@@ -3,6 +3,7 @@
 // one reported. Unknown fields are refused too: a misspelt "raduis" would otherwise vanish.
 #include "SceneJson.h"
 #include "TextUtf8.h"
+#include "drawingio/DxfDrawing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -80,7 +81,8 @@ const json* Require(const json& object, const std::string& place, const char* na
 bool ReadNumber(const json& j, const std::string& place, double& out, Check& c) {
     if (!j.is_number()) return c.Fail(place, "expected a number, found " + Describe(j));
     out = j.get<double>();
-    return std::isfinite(out) || c.Fail(place, "the number is out of range");
+    return (std::isfinite(out) && std::fabs(out) <= drawingio::kMaxCoordinate) ||
+           c.Fail(place, "the number is out of range (beyond 1e12)");
 }
 
 bool ReadPositive(const json& j, const std::string& place, double& out, Check& c) {
@@ -355,6 +357,15 @@ bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error) {
         std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
         size_t byte = e.byte > 0 ? e.byte - 1 : 0;
         error = path + ": " + PositionOf(text, byte) + ": invalid JSON (" + reason + ")";
+        return false;
+    } catch (const json::exception& e) {
+        // A number too large for a double ("1e400"): the parser names it but not its place.
+        std::string what = e.what();
+        size_t open = what.find('\''), close = what.rfind('\'');
+        std::string token = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
+        size_t at = token.empty() ? std::string::npos : text.find(token);
+        error = path + ": " + (at == std::string::npos ? std::string() : PositionOf(text, at) + ": ") +
+                "the number " + (token.empty() ? std::string() : token + " ") + "is out of range";
         return false;
     }
     std::string problem;

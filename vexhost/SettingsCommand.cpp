@@ -4,6 +4,7 @@
 // command waits, as in the host, until the page has answered with OK or Cancel.
 #include "Commands.h"
 #include "Plugin.h"
+#include "TerminalText.h"
 
 #include "VexHost.h"
 #include "dialogkit/BrowserPresenter.h"
@@ -26,6 +27,10 @@ namespace {
 
 // The page was left unanswered for --timeout seconds; the dialogs were closed as cancelled.
 constexpr int kExitTimedOut = 3;
+// --timeout bounds: the page's idle wait is counted in milliseconds, and a week is as long as
+// anyone leaves a dialog open.
+constexpr double kShortestTimeout = 0.001;
+constexpr double kLongestTimeout = 7.0 * 24 * 60 * 60;
 
 struct SettingsArguments {
     double timeout = 600.0;
@@ -69,7 +74,7 @@ int RunSettings(const SettingsArguments& args) {
     vex::Host& host = vex::TheHost();
     std::string error;
     if (!StartPlugin(ResolvePluginPath(args.plugin), error)) {
-        std::cerr << error << "\n";
+        std::cerr << EscapeForTerminal(error) << "\n";
         return kExitBadInput;
     }
 
@@ -78,7 +83,7 @@ int RunSettings(const SettingsArguments& args) {
     options.idleTimeout = std::chrono::milliseconds(static_cast<int64_t>(std::llround(args.timeout * 1000.0)));
     dk::BrowserPresenter presenter(options);
     if (!presenter.Start(error)) {
-        std::cerr << "vexhost: " << error << "\n";
+        std::cerr << "vexhost: " << EscapeForTerminal(error) << "\n";
         return kExitBadInput;
     }
     dk::PresenterScope presenterScope(presenter);
@@ -121,7 +126,7 @@ void SetupSettingsCommand(CLI::App& app, CommandStatus& status) {
     sub->add_option("--timeout", args->timeout,
                     "Close the dialogs as cancelled and exit with 3 when the page sends nothing for this "
                     "many seconds")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(kShortestTimeout, kLongestTimeout))
         ->capture_default_str();
     sub->add_option("--port", args->port, "Serve the page on this port of 127.0.0.1 (default: any free port)")
         ->check(CLI::Range(1, 65535));

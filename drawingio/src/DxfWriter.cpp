@@ -280,13 +280,21 @@ void Splicer::LeaderEntities(Out& o, const DimGraphic& g, const std::string& lay
     o.G(1, Text(g.label.text, true));
 }
 
+}  // namespace
+
+bool WrittenAsLeader(const DimGraphic& g) {
+    return g.form == DimForm::Leader || g.form == DimForm::Radius || g.form == DimForm::Diameter;
+}
+
+namespace {
+
 std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary) {
     Out entities(d_.crlf), blocks(d_.crlf), records(d_.crlf), layers(d_.crlf);
     std::set<std::string> wanted;
     for (const DimGraphic& g : dims) {
         std::string layer = LayerName(g.layer);
         wanted.insert(layer);
-        if (g.form == DimForm::Leader) {
+        if (WrittenAsLeader(g)) {
             LeaderEntities(entities, g, layer);
             ++summary.leaders;
             continue;
@@ -378,6 +386,14 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
     }
     inserts.push_back({sp.entitiesEnd, entities.Take()});
     bool needEof = sp.eof == std::string_view::npos;
+    // What the reader passed over or found missing is mended too: a missing ENDTAB or ENDSEC
+    // follows what is inserted at the same place, a missing ENDBLK goes before the new blocks.
+    std::vector<std::pair<size_t, std::string>> first;
+    for (const TextRepair& r : sp.repairs) {
+        if (r.end > r.begin) replaces.push_back({TextSpan{r.begin, r.end}, r.text});
+        else (r.beforeInserts ? first : inserts).push_back({r.begin, r.text});
+    }
+    inserts.insert(inserts.begin(), first.begin(), first.end());
 
     // Assemble: replacements are value spans, insertions points; neither overlaps another.
     std::vector<std::tuple<size_t, size_t, const std::string*>> edits;
@@ -501,48 +517,6 @@ std::string NewDxfOfHost(const vex::Host& host) {
     }
     o.G(0, "ENDSEC").G(0, "EOF");
     return o.Take();
-}
-
-bool WriteTemporaryFile(const std::string& path, const std::string& content, std::string& temp,
-                        std::string& error) {
-    std::filesystem::path target(path);
-    std::filesystem::path dir = target.parent_path();
-    temp = (dir.empty() ? std::filesystem::path(".") : dir).string() + "/." +
-           target.filename().string() + ".part" + std::to_string(getpid());
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-        DiscardFile(temp);
-        error = path + ": writing failed";
-        return false;
-    }
-    return true;
-}
-
-bool CommitFile(const std::string& temp, const std::string& path, std::string& error) {
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        DiscardFile(temp);
-        error = path + ": cannot be written (" + ec.message() + ")";
-        return false;
-    }
-    return true;
-}
-
-void DiscardFile(const std::string& temp) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error) {
-    std::string temp;
-    return WriteTemporaryFile(path, content, temp, error) && CommitFile(temp, path, error);
 }
 
 }  // namespace drawingio

@@ -66,6 +66,8 @@ public:
     }
 
     void Entity(const RawEntity& e, const Context& ctx);
+    // The one note on inserts left out for their depth, once expansion is done.
+    void NoteDeepInserts();
     ExpandResult result;
 
 private:
@@ -93,7 +95,18 @@ private:
     uint32_t piece_ = 0;
     uint32_t group_ = 0;
     size_t placements_ = 0;  // of blocks, nested ones included
+    size_t deepInserts_ = 0;  // inserts left out for being nested past kMaxDepth
+    uint32_t firstDeepSource_ = 0;
 };
+
+void Expander::NoteDeepInserts() {
+    if (deepInserts_ == 0) return;
+    const RawEntity& top = d_.entities[d_.modelFirst + firstDeepSource_];
+    AddNote(result.notes, "deep-insert",
+            std::to_string(deepInserts_) + " block insert(s) nested more than " +
+                std::to_string(kMaxDepth) + " levels deep were left out",
+            "line " + std::to_string(top.line));
+}
 
 Shape Expander::Base(const RawEntity& e, const Context& ctx) const {
     Shape s;
@@ -363,6 +376,7 @@ void Expander::BlockContents(const Block& b, const Context& ctx) {
 
 void Expander::Insert(const RawEntity& e, const Context& ctx) {
     if (ctx.depth >= kMaxDepth || e.name < 0) {
+        if (e.name >= 0 && deepInserts_++ == 0) firstDeepSource_ = ctx.source;
         ++result.skipped;
         return;
     }
@@ -503,6 +517,7 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
         ctx.source = i;
         x.Entity(e, ctx);
     }
+    x.NoteDeepInserts();
     return std::move(x.result);
 }
 

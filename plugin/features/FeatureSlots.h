@@ -5,6 +5,7 @@
 #pragma once
 
 #include "features/FeatureDims.h"
+#include "layout/MadeDims.h"
 #include "layout/VxStFigDimPosition.h"
 
 #include <array>
@@ -17,6 +18,14 @@ inline constexpr int kLastSlot = DimSlotStrip::kSlots - 1;  // 18
 
 // Starting value of every best deviation and best distance.
 inline constexpr double kNoBest = 1000000.0;
+
+// A candidate beats the best so far only by more than rounding noise: mirror-symmetric members
+// are exact ties whose angles and distances come out a few ulps apart, and a tie stays with the
+// candidate met first.
+inline bool ClearlyBetter(double candidate, double best) {
+    const double magnitude = best < 0.0 ? -best : best;
+    return candidate < best - 1e-9 * (magnitude > 1.0 ? magnitude : 1.0);
+}
 
 struct StripView {
     DimSlotStrip* strip = nullptr;
@@ -76,7 +85,7 @@ void TakeNearestSlot(SlotSearch& best, const std::array<StripView, kStripCount>&
                 if (!SlotFree(view, k) || !mayUse(view, k)) continue;
                 // Measured to the slot's pos k even where the text sits at pos k + 1.
                 const double distance = HostDistance(point, view.strip->entries[k].pos);
-                if (distance < bestDistance) {
+                if (ClearlyBetter(distance, bestDistance)) {
                     bestDistance = distance;
                     best.Take(SlotAnchor(view, k), static_cast<int32_t>(i), view, k);
                 }
@@ -97,3 +106,16 @@ DimRadiusData RadiusBlock(int32_t kind, uint32_t elementId, uint32_t ownerId, Fi
 
 // Decimal places, the count note for a group of several, then the layer rule.
 void FinishCountedDim(int32_t dimension, size_t count);
+
+// Where the text of a group waits when no slot is free and the run arranges its texts: beyond
+// the view's edge nearest the feature, at the first gap; the arrangement gives it its place.
+FigPoint WaitingPlace(const VxStFigDimPosition& frame, FigPoint feature);
+
+// The host's figure of an element (a zero record when it cannot be read).
+VexFigure FigureOf(uint32_t ownerId, uint32_t elementId);
+
+// Keeps a callout just made in the record of the run, when the run keeps one.
+void RecordCallout(const MadeCallout& callout);
+
+// The texts the host shows for a group of count members: "2-R5.00", "Ø20.00", "C1.00".
+std::wstring CountedText(size_t count, const wchar_t* sign, double value);

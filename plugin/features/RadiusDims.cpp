@@ -41,7 +41,7 @@ SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& gr
                 if (!SlotFree(view, k)) continue;
                 const FigPoint p = SlotAnchor(view, k);
                 const double deviation = std::fabs(d - DirectionAngle(mid, p));
-                if (deviation < bestDeviation) {
+                if (ClearlyBetter(deviation, bestDeviation)) {
                     bestDeviation = deviation;
                     bestDirection = d;
                     bestCentreQuadrant = q;
@@ -62,8 +62,15 @@ SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& gr
 int32_t RadiusDims(VxStFigRadiusStack& radii, VxStFigDimPosition& frame) {
     int32_t last = 0;
     for (const auto& group : radii.mNodes) {
-        const SlotChoice choice = FindRadiusSlot(frame, *group);
-        if (!choice.found) continue;
+        SlotChoice choice = FindRadiusSlot(frame, *group);
+        const bool slotFound = choice.found;
+        if (!choice.found) {
+            // With the texts arranged at the end every group gets its callout all the same.
+            if (!ArrangingRecord() || RadiusMembers(*group) == 0) continue;
+            choice.found = true;
+            choice.member = 0;
+            choice.position = WaitingPlace(frame, {group->mArcMidX[0], group->mArcMidY[0]});
+        }
 
         const int32_t segment = NewFeatureSegment();
         const size_t i = static_cast<size_t>(choice.member);
@@ -74,6 +81,17 @@ int32_t RadiusDims(VxStFigRadiusStack& radii, VxStFigDimPosition& frame) {
 
         FinishCountedDim(dimension, group->mElementIds.size());
         last = dimension;
+
+        MadeCallout made;
+        made.kind = CalloutKind::Radius;
+        made.dimension = dimension;
+        made.segment = segment;
+        made.radius = data;
+        made.count = group->mElementIds.size();
+        made.figure = FigureOf(group->mOwnerIds[i], group->mElementIds[i]);
+        made.text = CountedText(made.count, L"R", made.figure.u.arc.r);
+        made.slotFound = slotFound;
+        RecordCallout(made);
     }
     return last;
 }

@@ -1,8 +1,8 @@
 // Radius, chamfer and diameter collections of a view. Each node is one group of equal size;
 // a new node either joins the first group of its size, is dropped as a repeat of an element
 // the group already has, or becomes a new group at the head.
-// In this host a chamfer is drawn over a corner whose two neighbours still run to the sharp
-// corner it cuts off, so the legs are measured from the neighbours' meeting point.
+// A chamfer's legs are measured from the sharp corner it cuts off: where its two neighbours
+// meet, or, when neighbouring lines stop at the chamfer's own ends, where those lines cross.
 #include "figure/FeatureCollections.h"
 
 #include <cmath>
@@ -29,15 +29,31 @@ struct ChamferEnds {
     FigPoint pb;
 };
 
-std::optional<FigPoint> NeighbourEnd(int32_t ownerId, std::optional<int32_t> element, bool atEnd) {
+std::optional<VexFigure> NeighbourFigure(int32_t ownerId, std::optional<int32_t> element) {
     if (!element) return std::nullopt;
     VexFigure f{};
     if (!ReadFigure(ownerId, *element, f)) return std::nullopt;
+    if (f.kind != VEX_FIG_LINE && f.kind != VEX_FIG_ARC) return std::nullopt;
+    return f;
+}
+
+FigPoint NeighbourEnd(const VexFigure& f, bool atEnd) {
     if (f.kind == VEX_FIG_LINE)
         return atEnd ? FigPoint{f.u.line.x2, f.u.line.y2} : FigPoint{f.u.line.x1, f.u.line.y1};
-    if (f.kind == VEX_FIG_ARC)
-        return atEnd ? FigPoint{f.u.arc.ex, f.u.arc.ey} : FigPoint{f.u.arc.sx, f.u.arc.sy};
-    return std::nullopt;
+    return atEnd ? FigPoint{f.u.arc.ex, f.u.arc.ey} : FigPoint{f.u.arc.sx, f.u.arc.sy};
+}
+
+// Where the lines through two line records cross; none for parallel lines.
+std::optional<FigPoint> LineCrossing(const VexFigure& a, const VexFigure& b) {
+    const auto& p = a.u.line;
+    const auto& q = b.u.line;
+    const double dax = p.x2 - p.x1, day = p.y2 - p.y1;
+    const double dbx = q.x2 - q.x1, dby = q.y2 - q.y1;
+    const double den = dax * dby - day * dbx;
+    const double scale = std::hypot(dax, day) * std::hypot(dbx, dby);
+    if (scale == 0.0 || std::fabs(den) <= 1e-12 * scale) return std::nullopt;
+    const double t = ((q.x1 - p.x1) * dby - (q.y1 - p.y1) * dbx) / den;
+    return FigPoint{p.x1 + t * dax, p.y1 + t * day};
 }
 
 std::optional<ChamferEnds> ReadChamferEnds(int32_t elementId, int32_t ownerId) {
@@ -46,12 +62,19 @@ std::optional<ChamferEnds> ReadChamferEnds(int32_t elementId, int32_t ownerId) {
         return std::nullopt;
     const int32_t segment = VexElmGetSegment(elementId);
     if (segment == -1) return std::nullopt;
-    const auto pa = NeighbourEnd(ownerId, PrevInSegment(elementId, segment), true);
-    if (!pa) return std::nullopt;
-    const auto pb = NeighbourEnd(ownerId, NextInSegment(elementId, segment), false);
-    if (!pb) return std::nullopt;
-    ends.pa = *pa;
-    ends.pb = *pb;
+    const auto before = NeighbourFigure(ownerId, PrevInSegment(elementId, segment));
+    if (!before) return std::nullopt;
+    const auto after = NeighbourFigure(ownerId, NextInSegment(elementId, segment));
+    if (!after) return std::nullopt;
+    ends.pa = NeighbourEnd(*before, true);
+    ends.pb = NeighbourEnd(*after, false);
+    // Lines that stop at the chamfer's own ends (drawn so, or trimmed when the drawing was
+    // read) leave the corner to their crossing: the legs run from there.
+    const auto& c = ends.chamfer.u.line;
+    if (before->kind == VEX_FIG_LINE && after->kind == VEX_FIG_LINE &&
+        SamePoint(ends.pa, FigPoint{c.x1, c.y1}) && SamePoint(ends.pb, FigPoint{c.x2, c.y2})) {
+        if (const auto corner = LineCrossing(*before, *after)) ends.pa = ends.pb = *corner;
+    }
     return ends;
 }
 

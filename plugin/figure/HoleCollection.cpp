@@ -47,6 +47,8 @@ public:
     SameHoleList(const SameHoleList&) = delete;
     SameHoleList& operator=(const SameHoleList&) = delete;
 
+    // False when the search failed; an answer may list no hole.
+    bool Answered() const { return count_ == 0 || (count_ > 0 && ids_ != nullptr); }
     int32_t Count() const { return ids_ != nullptr ? count_ : 0; }
     uint32_t operator[](int32_t i) const { return static_cast<uint32_t>(ids_[i]); }
 
@@ -106,33 +108,87 @@ VxStFigHoleNode::VxStFigHoleNode(int32_t segmentId, int32_t ownerId) {
     const int32_t holeId = VexHolGetHoleId(pair);
     if (holeId != -1) mHoleIds.push_back(static_cast<uint32_t>(holeId));
     if (auto radii = HoleRadii(holeId)) mRadii = std::move(*radii);
-    if (auto centre = HoleCenter(pair)) {
+    if (auto centre = HoleCenter(pair); centre && holeId != -1) {
         mCenterX.push_back(centre->x);
         mCenterY.push_back(centre->y);
+        mCenterHoleIds.push_back(static_cast<uint32_t>(holeId));
     }
 }
+
+namespace {
+
+void RememberGroup(VxStFigHoleStack& stack, const std::vector<uint32_t>& ids,
+                   VxStFigHoleStack::GroupRef group) {
+    for (uint32_t id : ids) {
+        auto [at, added] = stack.mGroupOfHole.try_emplace(id, group);
+        if (!added && at->second.order < group.order) at->second = group;
+    }
+}
+
+void JoinGroup(VxStFigHoleStack& stack, VxStFigHoleStack::GroupRef group,
+               const VxStFigHoleNode& node) {
+    RememberGroup(stack, node.mHoleIds, group);
+    // The group keeps the step radii of its first hole.
+    AppendAll(group.node->mHoleIds, node.mHoleIds);
+    AppendAll(group.node->mCenterX, node.mCenterX);
+    AppendAll(group.node->mCenterY, node.mCenterY);
+    AppendAll(group.node->mCenterHoleIds, node.mCenterHoleIds);
+}
+
+bool Lists(const SameHoleList& same, uint32_t id) {
+    for (int32_t i = 0; i < same.Count(); ++i)
+        if (same[i] == id) return true;
+    return false;
+}
+
+// The group of the full walk: from the head, the first group holding a hole of the same kind
+// as a, asking the host anew for every hole of every group. The first ask was made already
+// and failed.
+std::optional<VxStFigHoleStack::GroupRef> WalkAskingEachTime(const VxStFigHoleStack& stack,
+                                                             int32_t a) {
+    bool firstAsk = true;
+    size_t order = stack.mGroupsMade;  // the head's number; each group further on one less
+    for (const auto& group : stack.mNodes) {
+        for (uint32_t b : group->mHoleIds) {
+            if (firstAsk) {
+                firstAsk = false;
+                continue;
+            }
+            const SameHoleList same(a);
+            if (Lists(same, b)) return VxStFigHoleStack::GroupRef{group.get(), order};
+        }
+        --order;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 void AddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node) {
     if (!node || node->mHoleIds.empty()) return;
     const int32_t a = static_cast<int32_t>(node->mHoleIds.front());
+    std::optional<VxStFigHoleStack::GroupRef> target;
     if (!stack.mNodes.empty()) {
-        // The host's answer for the new hole is the same whichever group it is compared with,
-        // so it is asked once. Holes of one kind form one group, so the group of the new hole's
-        // kind is the one that holds any hole of the answer.
+        // The host's answer for a hole is the same whichever group it is compared with, so it
+        // is asked once: the first group from the head that holds any listed hole is the one
+        // the walk over every group and hole would stop at. When that one ask fails, the walk
+        // asks again for each further hole, as a host short of memory may answer later.
         const SameHoleList same(a);
-        for (int32_t i = 0; i < same.Count(); ++i) {
-            auto found = stack.mGroupOfHole.find(same[i]);
-            if (found == stack.mGroupOfHole.end()) continue;
-            VxStFigHoleNode* group = found->second;
-            for (uint32_t id : node->mHoleIds) stack.mGroupOfHole.emplace(id, group);
-            // The group keeps the step radii of its first hole.
-            AppendAll(group->mHoleIds, node->mHoleIds);
-            AppendAll(group->mCenterX, node->mCenterX);
-            AppendAll(group->mCenterY, node->mCenterY);
-            return;
+        if (same.Answered()) {
+            for (int32_t i = 0; i < same.Count(); ++i) {
+                auto found = stack.mGroupOfHole.find(same[i]);
+                if (found == stack.mGroupOfHole.end()) continue;
+                if (!target || target->order < found->second.order) target = found->second;
+            }
+        } else {
+            target = WalkAskingEachTime(stack, a);
         }
     }
-    for (uint32_t id : node->mHoleIds) stack.mGroupOfHole.emplace(id, node.get());
+    if (target) {
+        JoinGroup(stack, *target, *node);
+        return;
+    }
+    RememberGroup(stack, node->mHoleIds, {node.get(), ++stack.mGroupsMade});
     stack.mNodes.push_front(std::move(node));
 }
 

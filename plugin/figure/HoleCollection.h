@@ -17,18 +17,29 @@ public:
     VxStFigHoleNode(int32_t segmentId, int32_t ownerId);
     virtual ~VxStFigHoleNode() = default;
 
+    // Every hole of the group; each counts in the callout's label.
     std::vector<uint32_t> mHoleIds;
     std::vector<double> mRadii;  // step radii of the first hole, ascending
+    // The holes whose circle gave a centre, in joining order: entry k of these three arrays is
+    // one hole. A hole drawn without a circle is in mHoleIds only and never carries a leader.
     std::vector<double> mCenterX;
     std::vector<double> mCenterY;
+    std::vector<uint32_t> mCenterHoleIds;
 };
 
 class VxStFigHoleStack {
 public:
     virtual ~VxStFigHoleStack() = default;
     std::list<std::unique_ptr<VxStFigHoleNode>> mNodes;  // newest at the head
-    // The group each collected hole id belongs to, kept by AddHole.
-    std::unordered_map<uint32_t, VxStFigHoleNode*> mGroupOfHole;
+    // For each collected hole id, the group nearest the head that holds it, with the number
+    // the group was made under (groups are only ever added at the head, so a higher number is
+    // nearer the head). Kept by AddHole.
+    struct GroupRef {
+        VxStFigHoleNode* node = nullptr;
+        size_t order = 0;
+    };
+    std::unordered_map<uint32_t, GroupRef> mGroupOfHole;
+    size_t mGroupsMade = 0;
 };
 
 class VxStFigHoleDimDecimal {

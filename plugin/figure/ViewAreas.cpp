@@ -142,19 +142,60 @@ bool SegmentExtent(HostIdPair pair, ExtentBox& box) {
     return true;
 }
 
-void InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
+namespace {
+
+// Boxes that share any point, a plus-shaped crossing included.
+bool Overlap(const ExtentBox& a, const ExtentBox& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+bool NothingFound(const ExtentBox& box) {
+    const ExtentBox initial;
+    return SameCoord(box.minX, initial.minX) && SameCoord(box.minY, initial.minY) &&
+           SameCoord(box.maxX, initial.maxX) && SameCoord(box.maxY, initial.maxY);
+}
+
+bool IsCentreLine(int32_t segment) {
+    return VexSgmGetType(segment) == 0 && !SegmentHasAttribute(segment, kHoleAttribute) &&
+           SegmentHasAttribute(segment, kCentreLineAttribute);
+}
+
+// A centre line picked after the views: one touching a view is left out as any other segment;
+// one crossing a view (drawn past both of its ends) belongs to it and leaves its box as it is;
+// one near nothing founds a node of its own, which a later outline may still join.
+void InsertCentreLine(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
+    const ExtentBox own = RoundedBox(*node);
+    for (const auto& s : stack.mNodes)
+        if (Touch(own, RoundedBox(*s))) return;
+    for (const auto& s : stack.mNodes) {
+        if (!s->mOnlyCentreLines && Overlap(own, RoundedBox(*s))) {
+            AppendIds(*s, *node);
+            return;
+        }
+    }
+    node->mOnlyCentreLines = true;
+    stack.mNodes.push_front(std::move(node));
+}
+
+}  // namespace
+
+// A node of centre lines alone joins the outline it touches or crosses (drawn past both ends,
+// as a plus sign) and adds nothing to its box: the lines are no part of the part's extent.
+VxStFigAreaNode* InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
     ExtentBox running = RoundedBox(*node);
     VxStFigAreaNode* target = nullptr;
     for (auto it = stack.mNodes.begin(); it != stack.mNodes.end();) {
         VxStFigAreaNode& s = **it;
         const ExtentBox rounded = RoundedBox(s);
-        if (!Touch(running, rounded)) {
+        const bool lines = s.mOnlyCentreLines;
+        if (lines ? !Overlap(running, rounded) : !Touch(running, rounded)) {
             ++it;
             continue;
         }
-        running = Union(running, rounded);
+        if (!lines) running = Union(running, rounded);
         if (target == nullptr) {
             target = &s;
+            s.mOnlyCentreLines = false;
             SetCorners(s, running);
             AppendIds(s, *node);
             ++it;
@@ -164,7 +205,9 @@ void InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode>
             it = stack.mNodes.erase(it);
         }
     }
-    if (target == nullptr) stack.mNodes.push_front(std::move(node));
+    if (target != nullptr) return target;
+    stack.mNodes.push_front(std::move(node));
+    return stack.mNodes.front().get();
 }
 
 // The first touching view is left as it is and so are any further views the segment touches:
@@ -176,13 +219,21 @@ void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> n
     stack.mNodes.push_front(std::move(node));
 }
 
+
+// A segment in which nothing was found is in no view. A centre line belongs to the view whose
+// outline it crosses, whichever was picked first, and never changes that view's box: it is
+// drawn past the outline's ends and is no part of the part's extent. One that crosses no view
+// is a view of its own.
 void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         ExtentBox box;
         const bool outline = SegmentExtent(pairs[i], box);
+        if (!outline && NothingFound(box)) continue;
         auto node = std::make_unique<VxStFigAreaNode>(box, pairs[i]);
         if (outline)
             InsertOutlineArea(stack, std::move(node));
+        else if (IsCentreLine(pairs[i].id))
+            InsertCentreLine(stack, std::move(node));
         else
             InsertOtherArea(stack, std::move(node));
     }

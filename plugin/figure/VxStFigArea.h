@@ -37,6 +37,7 @@ public:
     FigPoint mBox[4];  // (min x, min y), (max x, min y), (min x, max y), (max x, max y)
     std::vector<uint32_t> mSegmentIds;
     std::vector<uint32_t> mOwnerIds;
+    bool mOnlyCentreLines = false;  // founded by a centre line no outline has joined yet
 };
 
 class VxStFigAreaStack {
@@ -50,9 +51,11 @@ public:
 
 // Extends box by the segment's figures; true for an outline segment with real width and height.
 bool SegmentExtent(HostIdPair pair, ExtentBox& box);
-void InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node);
+// Returns the view that holds the segment afterwards.
+VxStFigAreaNode* InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node);
 void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node);
 
-// The caller's loop shared by the reference pick and the run: one node per selected pair.
+// The caller's loop shared by the reference pick and the run: one node per selected pair;
+// a segment without extent is left out, a centre line joins the view it crosses.
 // Reads pairs[0] to pairs[count - 1] in selection order: pass &SelectionTable[1].
 void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t count);

@@ -9,10 +9,14 @@
 #include "figure/VxStFigArea.h"
 #include "figure/VxStFigDimCoord.h"
 #include "layout/DimensionMethods.h"
+#include "layout/MadeDims.h"
+#include "layout/TextArrangement.h"
 #include "layout/TwoViewArrangement.h"
 #include "layout/VxStFigDimPosition.h"
 #include "settings/DimSettings.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -52,20 +56,49 @@ FigPoint SingleViewOrigin(const VxStFigDimCoord& coord) {
     return origin;
 }
 
+constexpr const wchar_t* kUnplacedTexts = L"치수 문자를 놓을 빈 자리를 찾지 못했습니다: %d개";
+
 // The feature passes in their fixed order; each pass handles the views in the order given.
-void RunFeaturePasses(const std::vector<ViewModel*>& order) {
+// views lists the views as the record counts them; after the passes the texts are arranged
+// when the run arranges.
+void RunFeaturePasses(const std::vector<ViewModel*>& order, const std::vector<ViewModel*>& views,
+                      MadeDims& made) {
     const DimSettings& s = gDimSettings;
+    auto viewIndex = [&](ViewModel* v) {
+        return static_cast<int32_t>(std::find(views.begin(), views.end(), v) - views.begin());
+    };
     if (s.mIsChamferDim)
-        for (ViewModel* v : order) ChamferDims(v->chamfers, v->frame);
+        for (ViewModel* v : order) {
+            made.currentView = viewIndex(v);
+            ChamferDims(v->chamfers, v->frame);
+        }
     if (s.mIsFilletDim || s.mIsArcDim)
-        for (ViewModel* v : order) RadiusDims(v->radii, v->frame);
+        for (ViewModel* v : order) {
+            made.currentView = viewIndex(v);
+            RadiusDims(v->radii, v->frame);
+        }
     if (s.mIsCircleDim)
-        for (ViewModel* v : order) DiameterDims(v->diameters, v->frame);
+        for (ViewModel* v : order) {
+            made.currentView = viewIndex(v);
+            DiameterDims(v->diameters, v->frame);
+        }
     if (s.mIsHoleDim)
-        for (ViewModel* v : order) HoleDims(v->holes, v->frame);
+        for (ViewModel* v : order) {
+            made.currentView = viewIndex(v);
+            HoleDims(v->holes, v->frame);
+        }
+    if (!made.arrange) return;
+    std::vector<const VxStFigDimPosition*> frames;
+    for (ViewModel* v : views) frames.push_back(&v->frame);
+    const ArrangeOutcome outcome = ArrangeTexts(made, frames, SelectionTable, SelectionCount);
+    if (outcome.unplaced > 0) {
+        wchar_t text[96];
+        std::swprintf(text, sizeof text / sizeof text[0], kUnplacedTexts, outcome.unplaced);
+        VexMsgPutErrorMessage(text);
+    }
 }
 
-void RunOneView(VxStFigAreaNode& view) {
+void RunOneView(VxStFigAreaNode& view, MadeDims& made) {
     const DimSettings& s = gDimSettings;
     std::unique_ptr<ViewModel> m = AnalysedView(view);
     m->frame.Init(m->coord.mBox, 1.0, 1.5);
@@ -96,10 +129,10 @@ void RunOneView(VxStFigAreaNode& view) {
         break;
     }
     }
-    RunFeaturePasses({m.get()});
+    RunFeaturePasses({m.get()}, {m.get()}, made);
 }
 
-void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second) {
+void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second, MadeDims& made) {
     const DimSettings& s = gDimSettings;
     std::unique_ptr<ViewModel> m0 = AnalysedView(first);
     std::unique_ptr<ViewModel> m1 = AnalysedView(second);
@@ -129,20 +162,23 @@ void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second) {
         break;
     }
     if (outFlag)
-        RunFeaturePasses({m1.get(), m0.get()});
+        RunFeaturePasses({m1.get(), m0.get()}, {m0.get(), m1.get()}, made);
     else
-        RunFeaturePasses({m0.get(), m1.get()});
+        RunFeaturePasses({m0.get(), m1.get()}, {m0.get(), m1.get()}, made);
 }
 
 }  // namespace
 
 void DimensioningRun() {
+    MadeDims made;
+    made.arrange = ArrangementWanted();
+    MadeDimsScope recording(made);
     VxStFigAreaStack views;
     GroupIntoViews(views, &SelectionTable[1], SelectionCount);
 
     switch (views.mNodes.size()) {
     case 1:
-        RunOneView(*views.mNodes.back());
+        RunOneView(*views.mNodes.back(), made);
         break;
     case 2: {
         // View 0 is the oldest node (the tail), view 1 the one before it.
@@ -152,7 +188,7 @@ void DimensioningRun() {
             VexDlgMessageBox(L"메모리할당이 잘못 되었습니다.");
             break;
         }
-        RunTwoViews(*view0, *view1);
+        RunTwoViews(*view0, *view1, made);
         break;
     }
     default:

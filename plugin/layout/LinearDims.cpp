@@ -5,6 +5,7 @@
 // layer rule moves.
 #include "layout/LinearDims.h"
 
+#include "layout/MadeDims.h"
 #include "settings/DimSettings.h"
 #include "settings/WideNumbers.h"
 #include "VexLib.h"
@@ -39,6 +40,7 @@ int32_t Emit(CoordPoint& first, CoordPoint& second, double offset, double angle)
     first.dimensioned = true;
     second.dimensioned = true;
     ApplyLayerRule(dimension);
+    if (gMadeDims) gMadeDims->linear.push_back(dimension);
     return dimension;
 }
 

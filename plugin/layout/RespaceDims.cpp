@@ -3,10 +3,13 @@
 // one's extension lines do not cross the long one's dimension line.
 //
 // The position of a line is its height on the horizontal sides (first-point y + offset) and
-// its abscissa on the vertical sides (first-point x - offset). The dimensions of one side come
-// from several depth levels whose first points have different x, so the abscissa of the line
-// itself is compared and exchanged there; for first points of equal x this is the same as
-// exchanging the two offsets.
+// its abscissa on the vertical sides (first-point x - offset, where the host draws a vertical
+// dimension's line). Comparing and exchanging first-point x + offset there instead, the sum
+// written for the vertical sides as for the horizontal ones, mixes two conventions: for
+// dimensions of different depth levels, whose first points have different x, it moves a line
+// by twice the difference of their x and can put an inner dimension's line on or inside the
+// view's box (a 20 on a pocket lands at x = 0; 157 of 5 000 random outlines). For first points
+// of equal x both rules exchange the two offsets alike.
 #include "layout/DimensionMethods.h"
 
 #include "VexLib.h"

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using ::testing::ElementsAre;
@@ -240,6 +241,43 @@ TEST_F(ChamferTest, NeighboursThatDoNotMeet) {
     EXPECT_THAT(node.mCornerX, ElementsAre(20.0));
     EXPECT_THAT(node.mCornerY, ElementsAre(0.0));
     EXPECT_THAT(node.mMidX, ElementsAre(19.25));
+}
+
+// Neighbouring lines that stop at the chamfer's own ends (as a drawing read without its corner
+// features has them) leave the corner where the lines cross; the legs run from there, so C5
+// and C3 chamfers are told apart and unequal legs are still refused.
+TEST_F(ChamferTest, TrimmedNeighboursMeasureFromTheirCrossing) {
+    struct Case {
+        const char* what;
+        double legX, legY;  // the chamfer cuts the corner (20, 0) from (20 - legX, 0) to (20, legY)
+        std::optional<double> leg;
+    };
+    const Case cases[] = {
+        {"C5", 5, 5, 5.0},
+        {"C3", 3, 3, 3.0},
+        {"legs 2 and 3", 2, 3, std::nullopt},
+    };
+    VxStFigChamferStack stack;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vex::Point a{20 - c.legX, 0}, b{20, c.legY};
+        const auto ids = AddChain({vex::LineFigure({0, 0}, a), vex::ChamferFigure(a, b),
+                                   vex::LineFigure(b, {20, 10}), vex::LineFigure({20, 10}, {0, 10}),
+                                   vex::LineFigure({0, 10}, {0, 0})},
+                                  true);
+        const auto leg = ChamferLeg(ids[1], 1);
+        ASSERT_EQ(leg.has_value(), c.leg.has_value());
+        if (!c.leg) continue;
+        EXPECT_NEAR(*leg, *c.leg, kEps);
+        const auto corner = ChamferCorner(ids[1], 1);
+        ASSERT_TRUE(corner.has_value());
+        EXPECT_NEAR(corner->x, 20.0, kEps);
+        EXPECT_NEAR(corner->y, 0.0, kEps);
+        AddChamfer(stack, std::make_unique<VxStFigChamferNode>(ids[1], 1));
+    }
+    ASSERT_EQ(stack.mNodes.size(), 2u);
+    EXPECT_NEAR(stack.mNodes.front()->mSize, 3.0, kEps);
+    EXPECT_NEAR(stack.mNodes.back()->mSize, 5.0, kEps);
 }
 
 // Two corners with equal chamfers share one group; the same chamfer again is a repeat.

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,57 @@ TEST_F(HoleCollectionTest, NodesWithoutIdOrFailedSearch) {
     AddHole(stack, std::make_unique<VxStFigHoleNode>(s2, 1));
     EXPECT_EQ(stack.mNodes.size(), 2u);
     EXPECT_EQ(host().OutstandingBlocks(), 0);
+}
+
+// The host is asked once per new hole while it answers; when an ask fails, the hole is
+// compared with every further hole of every group, asking anew each time, so the groups are
+// those of that full walk. Holes are numbered from 1 in the order offered; failures are the
+// same-hole asks (counted from the offer of that hole) that fail.
+TEST_F(HoleCollectionTest, FailedSameHoleSearchFallsBackToTheFullWalk) {
+    struct Offer {
+        std::string key;
+        std::vector<int> failingAsks;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Offer> offers;
+        std::vector<std::vector<int>> groups;  // from the head
+    };
+    const Case cases[] = {
+        {"no failure", {{"A", {}}, {"A", {}}, {"B", {}}, {"A", {}}}, {{3}, {1, 2, 4}}},
+        {"first ask of the third hole fails", {{"A", {}}, {"A", {}}, {"A", {1}}}, {{1, 2, 3}}},
+        {"only ask of the second fails, the third joins the newer group",
+         {{"A", {}}, {"A", {1}}, {"A", {}}},
+         {{2, 3}, {1}}},
+        {"second ask fails as well", {{"A", {}}, {"A", {}}, {"A", {1, 2}}}, {{3}, {1, 2}}},
+        {"every ask fails", {{"A", {}}, {"A", {1}}, {"A", {1, 2}}}, {{3}, {2}, {1}}},
+        {"walk goes on to an older group", {{"A", {}}, {"B", {}}, {"A", {1}}}, {{2}, {1, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vex::ResetHost();
+        VxStFigHoleStack stack;
+        std::vector<int32_t> holes;
+        for (const Offer& offer : c.offers) {
+            const int32_t segment = AddHoleAt({10.0 * static_cast<double>(holes.size()), 0},
+                                              {{101, 6.0}}, offer.key);
+            holes.push_back(lastHole_);
+            host().ClearFailures();
+            for (int nth : offer.failingAsks) host().FailCall("VexHolSearchSameHole", nth);
+            AddHole(stack, std::make_unique<VxStFigHoleNode>(segment, 1));
+        }
+        std::vector<std::vector<int>> groups;
+        for (const auto& node : stack.mNodes) {
+            groups.emplace_back();
+            for (uint32_t id : node->mHoleIds) {
+                const auto at = std::find(holes.begin(), holes.end(), static_cast<int32_t>(id));
+                groups.back().push_back(static_cast<int>(at - holes.begin()) + 1);
+            }
+            EXPECT_EQ(node->mCenterHoleIds, node->mHoleIds);
+        }
+        EXPECT_EQ(groups, c.groups);
+        EXPECT_EQ(host().OutstandingBlocks(), 0);
+    }
 }
 
 // Code ranges: each hundred from 101 to 1099 without its round number.

@@ -91,10 +91,17 @@ TEST_F(DxfOutput, KeepsEveryDimensionAsTheHostMeasuredIt) {
         // Dimensions first, then the callouts, each in creation order.
         size_t d = 0, l = 0;
         for (const auto& g : run.graphics) {
-            if (g.form == drawingio::DimForm::Leader) {
-                ASSERT_LT(l, out["leaders"].size());
-                if (run.drawing.Modern()) EXPECT_EQ(out["leaders"][l]["text"], Utf8(g.label.text));
-                else EXPECT_EQ(out["texts"][l], Utf8(g.label.text));
+            if (drawingio::WrittenAsLeader(g)) {
+                ASSERT_LT(l, out["leaders"].size() + out["texts"].size());
+                const std::string text =
+                    run.drawing.Modern() ? out["leaders"][l]["text"].get<std::string>() : out["texts"][l].get<std::string>();
+                EXPECT_EQ(text, Utf8(g.label.text));
+                // A radius or diameter callout shows what the host measured.
+                if (g.form != drawingio::DimForm::Leader) {
+                    std::smatch number;
+                    ASSERT_TRUE(std::regex_search(text, number, std::regex("[0-9]+\\.?[0-9]*$"))) << text;
+                    EXPECT_NEAR(std::stod(number.str()), g.measurement, 0.006) << text;
+                }
                 ++l;
                 continue;
             }
@@ -182,8 +189,9 @@ TEST_F(DxfOutput, EncodesTextForTheFileVersion) {
         ASSERT_TRUE(LoadDxfText(text, run)) << run.error;
         json out = Ezdxf(WriteOutput(run, "bored.dxf"));
         EXPECT_EQ(out["errors"], 0) << out["messages"];
-        ASSERT_EQ(out["leaders"].size(), 1u);
-        EXPECT_EQ(out["leaders"][0]["text"], Utf8(L"2-Ø5.5 / Ø9.5 보링"));
+        // The radius and diameter callouts first, then the hole's.
+        ASSERT_EQ(out["leaders"].size(), 3u);
+        EXPECT_EQ(out["leaders"][2]["text"], Utf8(L"2-Ø5.5 / Ø9.5 보링"));
     }
 }
 

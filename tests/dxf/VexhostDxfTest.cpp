@@ -53,6 +53,13 @@ TEST(VexhostDxf, RefusesBrokenDrawingsAndWritesNothing) {
         {"notes.dxf", "just some notes\n", "not an ASCII DXF file"},
         {"cut.dxf", whole.substr(0, whole.size() / 2), "truncated"},
         {"bad.dxf", R12Drawing("0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\nwide\n"), "line 23: number expected"},
+        // Coordinates whose extents overflow, as drawn and as a block's scale makes them.
+        {"huge.dxf", R12Drawing(LineEntity(-1e308, 0, 1e308, 0)), "line 15: a coordinate beyond 1e12"},
+        {"scaled.dxf",
+         "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nS\n10\n0\n20\n0\n" + LineEntity(0, 0, 1e200, 0) +
+             "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nS\n10\n0\n20\n0\n41\n1e200\n42\n1\n"
+             "0\nENDSEC\n0\nEOF\n",
+         "line 37: a coordinate beyond 1e12"},
     };
     for (const auto& c : cases) {
         std::string in = Write(c.name, c.text);

@@ -138,8 +138,11 @@ inline std::unique_ptr<VxStFigHoleNode> HoleGroup(const std::vector<int32_t>& ho
                                                   const std::vector<double>& radii) {
     auto node = std::make_unique<VxStFigHoleNode>(-1, -1);
     node->mHoleIds.clear(), node->mRadii = radii;
-    node->mCenterX.clear(), node->mCenterY.clear();
+    node->mCenterX.clear(), node->mCenterY.clear(), node->mCenterHoleIds.clear();
     for (int32_t id : holeIds) node->mHoleIds.push_back(static_cast<uint32_t>(id));
     for (FigPoint c : centres) node->mCenterX.push_back(c.x), node->mCenterY.push_back(c.y);
+    // Each centre belongs to the hole given at the same place.
+    for (size_t k = 0; k < centres.size() && k < holeIds.size(); ++k)
+        node->mCenterHoleIds.push_back(static_cast<uint32_t>(holeIds[k]));
     return node;
 }

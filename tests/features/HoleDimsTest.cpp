@@ -123,6 +123,50 @@ TEST_F(HoleDimsTest, OneCalloutPerGroupFromTheLargestCircle) {
     EXPECT_TRUE(host().Messages().empty());
 }
 
+// A hole drawn with two arcs instead of a circle has no centre: it still counts in the label,
+// but the leader and the circle named in the block belong to one and the same drawn hole,
+// whichever of the three holes lacks its circle.
+TEST_F(HoleDimsTest, HoleWithoutCircleCountsButCarriesNoLeader) {
+    for (size_t without = 0; without < 3; ++without) {
+        SCOPED_TRACE(testing::Message() << "hole " << without << " drawn with arcs");
+        vex::ResetHost();
+        AddRectangle(0, 0, 60, 40);
+        std::vector<DrawnHole> holes;
+        for (size_t k = 0; k < 3; ++k) {
+            const FigPoint c{10.0 + 20.0 * static_cast<double>(k), 30.0 - 10.0 * static_cast<double>(k)};
+            if (k != without) {
+                holes.push_back(AddDrawnHole(c, {{101, 6.6}}, {3.3}, kDrillText));
+                continue;
+            }
+            vex::SegmentSpec seg;
+            seg.attributes = {vex::kHoleAttribute};
+            seg.elements = {vex::ArcFigure({c.x, c.y}, {c.x + 3.3, c.y}, {c.x - 3.3, c.y}, false),
+                            vex::ArcFigure({c.x, c.y}, {c.x - 3.3, c.y}, {c.x + 3.3, c.y}, false)};
+            DrawnHole h;
+            h.centre = c;
+            h.segment = host().AddSegment(seg);
+            h.id = host().AddHole({0, kDrillText, {{101, 6.6}}, {h.segment}, ""});
+            holes.push_back(h);
+        }
+        VxStFigHoleStack stack;
+        for (const DrawnHole& h : holes) AddHole(stack, std::make_unique<VxStFigHoleNode>(h.segment, 1));
+        ASSERT_EQ(stack.mNodes.size(), 1u);
+
+        VxStFigDimPosition frame = FrameAround(0, 0, 60, 40);
+        HoleDims(stack, frame);
+        const auto dims = host().Dimensions();
+        ASSERT_EQ(dims.size(), 1u);
+        const DimHoleData& b = dims[0].hole;
+        EXPECT_EQ(dims[0].label, std::wstring(L"3-") + kDrillText);
+        const VexFigure* circle = host().FindFigure(b.element);
+        ASSERT_NE(circle, nullptr);
+        ASSERT_EQ(circle->kind, VEX_FIG_CIRCLE);
+        EXPECT_NE(host().HoleOfSegment(host().SegmentOf(b.element)), holes[without].id);
+        EXPECT_NEAR(std::hypot(b.startX - circle->u.circle.cx, b.startY - circle->u.circle.cy), 3.3,
+                    1e-9);
+    }
+}
+
 // While the callout is made every hole of its group carries the marker and no other hole
 // does: stopping the removal at its first write leaves the drills marked as they were then.
 TEST_F(HoleDimsTest, MarkerOnEveryHoleOfTheGroupWhileItsCalloutIsMade) {

@@ -281,4 +281,38 @@ TEST_F(SlotSearchTest, LeaderTextMemberChoice) {
     EXPECT_EQ(PlaceLeaderText(frame, {10, 30}, {5, 15}, 0, 35.0).member, 1);
 }
 
+// ---- ties ----
+
+// A member and its mirror image about the view's vertical middle are an exact tie in every
+// search (the frame is mirror-symmetric); the angles and distances come out a few ulps apart,
+// and the first member must still win. The grid holds pairs whose noise favours either side.
+TEST_F(SlotSearchTest, MirrorImageTiesGoToTheFirstMember) {
+    const auto mirror = [](FigPoint p) { return FigPoint{40.0 - p.x, p.y}; };
+    for (double dx = 0.7; dx < 19.0; dx += 1.3) {
+        for (double y = 1.1; y < 19.0; y += 2.3) {
+            SCOPED_TRACE(testing::Message() << "dx " << dx << " y " << y);
+            const FigPoint a{20.0 - dx, y};
+            const FigPoint b = mirror(a);
+            {
+                VxStFigDimPosition frame = FrameAround(0, 0, 40, 20);
+                EXPECT_EQ(PlaceLeaderText(frame, {a.x, b.x}, {a.y, b.y}, 0, 35.0).member, 0);
+                VxStFigDimPosition lower = FrameAround(0, 0, 40, 20);
+                EXPECT_EQ(PlaceLeaderText(lower, {a.x, b.x}, {a.y, b.y}, 2, 50.0).member, 0);
+            }
+            {
+                VxStFigDimPosition frame = FrameAround(0, 0, 40, 20);
+                const FigPoint mid = Toward(a, 200.0, 0.8);
+                auto group = RadiusGroup({{7, 1, mid, a}, {8, 1, mirror(mid), b}});
+                EXPECT_EQ(FindRadiusSlot(frame, *group).member, 0);
+            }
+            {
+                VxStFigDimPosition frame = FrameAround(0, 0, 40, 20);
+                auto group = ChamferGroup({{7, 1, a, Toward(a, 150.0)},
+                                           {8, 1, b, mirror(Toward(a, 150.0))}});
+                EXPECT_EQ(FindChamferSlot(frame, *group).member, 0);
+            }
+        }
+    }
+}
+
 }  // namespace

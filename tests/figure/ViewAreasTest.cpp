@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -221,22 +222,60 @@ TEST_F(ViewAreas, LoneLineDoesNotEnlargeAView) {
     ExpectBox(*stack.mNodes.front(), 50, 0, 60, 0);
 }
 
-// A centre line picked first founds the view the contour then merges into; picked after the
-// contour it is in no view.
-TEST_F(ViewAreas, CentreLineDependsOnPickOrder) {
+// Segments in which nothing is found (another segment type, only a fillet, no element) found
+// no view and join none. A centre line belongs to the view whose outline it crosses, picked
+// before or after it, as a plus through the outline too, and leaves the view's box as it is;
+// one that crosses no view is a view of its own.
+TEST_F(ViewAreas, PhantomSegmentsAndCentreLines) {
     const int32_t rect = AddRectangle(0, 0, 10, 10);
-    const int32_t centre = Segment({LineFigure({-2, 5}, {8, 5})}, {5});
-    {
-        VxStFigAreaStack& stack = Group({centre, rect});
-        ASSERT_EQ(stack.mNodes.size(), 1u);
-        EXPECT_EQ(stack.mNodes.front()->mSegmentIds, Ids({centre, rect}));
-        ExpectBox(*stack.mNodes.front(), -2, 0, 10, 10);
-    }
-    {
-        VxStFigAreaStack& stack = Group({rect, centre});
-        ASSERT_EQ(stack.mNodes.size(), 1u);
-        EXPECT_EQ(stack.mNodes.front()->mSegmentIds, Ids({rect}));
-        ExpectBox(*stack.mNodes.front(), 0, 0, 10, 10);
+    vex::SegmentSpec otherType = Spec({LineFigure({0, 0}, {4, 4}), LineFigure({4, 4}, {0, 4})});
+    otherType.type = 3;
+    const int32_t typed = host().AddSegment(otherType);
+    const int32_t fillet = Segment({vex::FilletFigure({5, 5}, {5, 10}, {0, 5}, false)});
+    const int32_t empty = Segment({});
+    const int32_t across = Segment({LineFigure({-2, 5}, {12, 5})}, {5});
+    const int32_t plus = Segment({LineFigure({5, -3}, {5, 13})}, {5});
+    const int32_t inside = Segment({LineFigure({2, 2}, {8, 8})}, {5});
+    const int32_t apart = Segment({LineFigure({40, 5}, {50, 5})}, {5});
+    const int32_t farRect = AddRectangle(100, 0, 110, 10);
+
+    struct Case {
+        const char* what;
+        std::vector<int32_t> pick;
+        std::vector<std::vector<uint32_t>> views;  // segments of each view from the head
+    };
+    const Case cases[] = {
+        {"other type before", {typed, rect}, {Ids({rect})}},
+        {"only a fillet after", {rect, fillet}, {Ids({rect})}},
+        {"empty segment alone", {empty}, {}},
+        {"phantoms around two views", {fillet, rect, empty, farRect, typed},
+         {Ids({farRect}), Ids({rect})}},
+        {"centre line after", {rect, across}, {Ids({rect, across})}},
+        // Picked first, the lines found nodes and the outline merges into them, as it always has.
+        {"centre line before", {across, rect}, {Ids({across, rect})}},
+        {"plus-shaped centre line before", {plus, rect}, {Ids({plus, rect})}},
+        {"two centre lines before, one inside", {plus, inside, rect}, {Ids({inside, rect, plus})}},
+        {"centre line joins the view it crosses, not the later one",
+         {across, farRect, rect},
+         {Ids({farRect}), Ids({across, rect})}},
+        // A line inside a view picked after it touches the view: left out, as any such segment.
+        {"inside centre line after", {rect, inside}, {Ids({rect})}},
+        {"centre line crossing nothing", {rect, apart}, {Ids({apart}), Ids({rect})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VxStFigAreaStack& stack = Group(c.pick);
+        std::vector<std::vector<uint32_t>> views;
+        for (const auto& node : stack.mNodes) views.push_back(node->mSegmentIds);
+        EXPECT_EQ(views, c.views);
+        for (const auto& node : stack.mNodes) {
+            const auto& ids = node->mSegmentIds;
+            auto holds = [&](int32_t id) {
+                return std::find(ids.begin(), ids.end(), static_cast<uint32_t>(id)) != ids.end();
+            };
+            if (holds(rect)) ExpectBox(*node, 0, 0, 10, 10);
+            if (holds(farRect)) ExpectBox(*node, 100, 0, 110, 10);
+        }
     }
 }
 

@@ -3,7 +3,10 @@
 #include "settings/SettingsStore.h"
 #include "support/HostFixture.h"
 
+#include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
 using vex::DimensionKind;
 
@@ -114,6 +117,54 @@ TEST_F(DimensioningRunTest, FeaturePassesFollowTheViewDimensionedFirst) {
         if (d.kind == DimensionKind::Chamfer) chamfers.push_back(d.chamfer.element);
     ASSERT_EQ(chamfers.size(), 2u);
     EXPECT_EQ(chamfers[0], leftChamfer);
+}
+
+// Centre lines drawn past the plate's outline, picked before it, and a segment holding only a
+// fillet change no dimension of any method when the centre-line points are not offered: the
+// pick is still one view with the outline's box.
+TEST_F(DimensioningRunTest, CentreLinesAndPhantomSegmentsLeaveTheDimensionsAsTheyWere) {
+    const auto summary = [] {
+        std::vector<std::string> out;
+        char text[256];
+        for (const auto& d : vex::TheHost().Dimensions()) {
+            std::snprintf(text, sizeof text,
+                          "%s %.6f line %.4f %.4f %.4f %.4f %.4f point %.4f %.4f text %.4f %.4f "
+                          "%.4f %.4f %.4f %.4f",
+                          vex::DimensionKindName(d.kind), d.value, d.line.x1, d.line.y1, d.line.x2,
+                          d.line.y2, d.line.offset, d.point.px, d.point.py, d.radius.textX,
+                          d.radius.textY, d.chamfer.textX, d.chamfer.textY, d.hole.textX,
+                          d.hole.textY);
+            out.emplace_back(text);
+        }
+        return out;
+    };
+    for (const wchar_t* method : {L"0", L"1", L"2", L"3"}) {
+        SCOPED_TRACE(testing::Message() << "method " << (method[0] - L'0'));
+        std::vector<std::string> runs[2];
+        for (int withLines = 0; withLines < 2; ++withLines) {
+            vex::ResetHost();
+            ASSERT_EQ(Startup(), 0);
+            Store(L"Method", method);
+            Store(L"mIsNonDimCenterLine", L"1");
+            if (withLines) {
+                vex::SegmentSpec line;
+                line.attributes = {vex::kCentreLineAttribute};
+                line.elements = {vex::LineFigure({-8, 30}, {108, 30})};
+                host().AddSegment(line);
+                line.elements = {vex::LineFigure({50, -8}, {50, 68})};
+                host().AddSegment(line);
+                vex::SegmentSpec fillet;
+                fillet.elements = {vex::FilletFigure({200, 200}, {205, 200}, {200, 205}, false)};
+                host().AddSegment(fillet);
+            }
+            AddPlate(0);
+            AddHole(50, 30);
+            PickAll();
+            runs[withLines] = summary();
+        }
+        EXPECT_FALSE(runs[0].empty());
+        EXPECT_EQ(runs[1], runs[0]);
+    }
 }
 
 // Every method value other than overall, step and serial runs axis-coordinate dimensions.

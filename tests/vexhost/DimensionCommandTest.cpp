@@ -113,7 +113,8 @@ TEST_F(DimensionCommand, ReportFileMatchesTerminal) {
         {"dimension", ExamplePath("plain-plate.json"), "--report", PathIn("no/such/dir/out.json")});
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(failed.out, "");
-    EXPECT_NE(failed.err.find("cannot write"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("out.json: cannot be written (No such file or directory)"), std::string::npos)
+        << failed.err;
 }
 
 // Three separate plates are more views than the command takes: the box says so and nothing is
@@ -264,6 +265,8 @@ TEST_F(DimensionCommand, UsageErrors) {
         {"reg", "set", "Method"},
         {"reg", "set", "NoSuchValue", "1"},
         {"reg", "export"},
+        {"settings", "--no-open", "--timeout", "1e10"},
+        {"settings", "--no-open", "--timeout", "0"},
     };
     for (const auto& args : cases) {
         std::string line;

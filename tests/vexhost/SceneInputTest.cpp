@@ -136,6 +136,11 @@ TEST_F(SceneInput, BadScenesNameTheFileAndThePlace) {
          R"({"segments": [{"elements": []}], "holes": [{"segments": [0], "steps": [{"code": 101}]}]})",
          "holestep.json: holes[0].steps[0]: missing field \"diameter\""},
         {"drawing.txt", "{}", "drawing.txt: unknown drawing format \".txt\""},
+        {"overflow.json", "{\"segments\": [{\"elements\": [\n  {\"kind\": \"point\", \"at\": [1e400, 0]}]}]}",
+         "overflow.json: line 2, column 28: the number 1e400 is out of range"},
+        {"huge.json",
+         R"({"segments": [{"elements": [{"kind": "line", "from": [-1e308, 0], "to": [1e308, 0]}]}]})",
+         "huge.json: segments[0].elements[0].from[0]: the number is out of range (beyond 1e12)"},
     };
     std::string report = WriteFile("report.json", "old report");
     for (const Case& c : cases) {

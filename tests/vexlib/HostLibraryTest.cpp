@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace vex;
 
@@ -258,6 +260,44 @@ TEST_F(HostLibrary, FeatureDimensionValues) {
     EXPECT_NEAR(dims[1].value, 5.0, 1e-12);
     EXPECT_NEAR(dims[2].value, 6.6, 1e-12);
     EXPECT_EQ(dims[2].label, L"2-Ø6.6");
+}
+
+// A hole counts as marked only when its text ends with the marker, as the command appends it;
+// the label shows the dimensioned hole's text with only that ending taken off.
+TEST_F(HostLibrary, HoleLabelCountsOnlyTextsEndingWithTheMarker) {
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> texts;
+        size_t dimensioned;
+        std::wstring label;
+    };
+    const Case cases[] = {
+        {"three marked, one with the letters inside",
+         {L"Ø6.6_DORVAN", L"Ø6.6_DORVAN", L"A_DORVAN_B", L"Ø6.6_DORVAN"}, 0, L"3-Ø6.6"},
+        {"inner letters are the text's own", {L"A_DORVAN_B", L"Ø6.6_DORVAN"}, 0, L"A_DORVAN_B"},
+        {"only the ending comes off", {L"X_DORVAN_DORVAN", L"M6"}, 0, L"X_DORVAN"},
+        {"marker at the start is text", {L"_DORVANØ5", L"_DORVANØ5_DORVAN"}, 1, L"_DORVANØ5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHost();
+        std::vector<int32_t> circles;
+        double x = 0;
+        for (const std::wstring& text : c.texts) {
+            SegmentSpec circle;
+            circle.attributes = {kHoleAttribute};
+            circle.elements = {CircleFigure({x += 10, 20}, 3.3)};
+            const int32_t seg = host().AddSegment(circle);
+            circles.push_back(host().FindSegment(seg)->elements[0]);
+            host().AddHole({0, text, {{101, 6.6}}, {seg}, ""});
+        }
+        DimHoleData h{};
+        h.type = 30;
+        h.element = circles[c.dimensioned];
+        h.owner = 1;
+        ASSERT_GT(VexDimCreateHoleDim(VexSgmCreateSegment(1, 0), &h), 0);
+        EXPECT_EQ(host().Dimensions().back().label, c.label);
+    }
 }
 
 // The on-arc test follows the arc's direction.

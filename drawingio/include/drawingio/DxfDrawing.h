@@ -95,6 +95,15 @@ struct TextSpan {
     bool Found() const { return begin != std::string_view::npos; }
 };
 
+// A change the writer makes to the input text so that a file read leniently comes out whole:
+// [begin, end) is replaced by text (an insertion when begin == end, a removal when text is empty).
+struct TextRepair {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string text;
+    bool beforeInserts = false;  // goes before what the writer inserts at the same place
+};
+
 struct SpliceMap {
     TextSpan headerSection;   // "0 SECTION" of HEADER .. past its "0 ENDSEC"
     size_t headerEnd = std::string_view::npos;    // its "0 ENDSEC" pair
@@ -110,6 +119,7 @@ struct SpliceMap {
     std::string layerTableHandle, blockRecordTableHandle, modelSpaceHandle;
     uint64_t maxHandle = 0;   // greatest handle met (groups 5 and 105)
     int maxAnonymousDimension = 0;  // greatest n of a "*Dn" block
+    std::vector<TextRepair> repairs;  // in file order; each one has its note in DxfDrawing::notes
 };
 
 struct DxfDrawing {
@@ -149,7 +159,10 @@ struct DxfDrawing {
 };
 
 // Reads an ASCII DXF file (R12 to current). On failure returns false with a message that names
-// the file and, where it can, the line; nothing of the drawing is to be used then.
+// the file and, where it can, the line; nothing of the drawing is to be used then. Small faults
+// that LibreCAD and ezdxf's recover mode pass over (a stray ENDSEC, a missing ENDSEC, ENDTAB,
+// ENDBLK or EOF, a section no DXF version defines) are read through with a note each, and the
+// writer mends them in its output.
 bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error);
 // The same for a text already in memory; path only names it in messages.
 bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
@@ -188,12 +201,23 @@ constexpr size_t kMaxBlockPlacements = 1'000'000;
 
 struct ExpandResult {
     std::vector<Shape> shapes;
+    Notes notes;  // what expansion left out (inserts nested too deep)
     int skipped = 0;  // shapes left out: tilted, or circles and arcs under a non-uniform scale
     bool stopped = false;  // a limit was reached: the rest of the model space is missing
 };
 
 // The model space in world coordinates, blocks expanded, in file order.
 ExpandResult ExpandDrawing(const DxfDrawing& drawing);
+
+// Coordinates, radii and text heights of the world shapes are refused beyond this size: the
+// drawing's extents, and the squares and products of its distances that the command and the
+// writers compute, stay finite, and no real drawing comes near it (10^6 km in millimetres).
+constexpr double kMaxCoordinate = 1e12;
+
+// false with "PATH: line N: ..." naming the entity of the first shape beyond kMaxCoordinate
+// (or not finite, as an insert's scale can make it).
+bool CheckShapeExtents(const DxfDrawing& drawing, const ExpandResult& shapes,
+                       const std::string& path, std::string& error);
 
 // The linetype name that governs a shape (its own, or its layer's), upper case.
 std::string EffectiveLinetype(const DxfDrawing& drawing, const Shape& shape);

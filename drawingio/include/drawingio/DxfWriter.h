@@ -1,11 +1,12 @@
 // Writes the dimensioned drawing: the input DXF text kept byte for byte, with the created
 // dimensions spliced in as real DIMENSION entities (each with its own "*D" block of drawn
-// geometry) and chamfer and hole callouts as leaders, new layers and handles where the file
+// geometry) and chamfer, radius, diameter and hole callouts as leaders, new layers and handles where the file
 // needs them, and the header's dimension text and arrow sizes set to the host's text height.
 #pragma once
 
 #include "drawingio/DimensionGraphics.h"
 #include "drawingio/DxfDrawing.h"
+#include "drawingio/OutputFiles.h"
 
 #include "VexHost.h"
 
@@ -16,9 +17,15 @@ namespace drawingio {
 
 struct DxfWriteSummary {
     int dimensions = 0;  // DIMENSION entities written
-    int leaders = 0;     // chamfer and hole callouts
+    int leaders = 0;     // chamfer, radius, diameter and hole callouts
     std::vector<std::string> notes;  // what the file's version cannot hold as asked
 };
+
+// Callouts are written as a LEADER with its MTEXT (R12: lines, a solid and a TEXT): radius and
+// diameter callouts too, because viewers rebuild a radial or diametric DIMENSION from its
+// definition points (LibreCAD draws its text turned along the radius, without the leader to a
+// level text), while every viewer draws a leader as written.
+bool WrittenAsLeader(const DimGraphic& g);
 
 // The output text. The graphics are those of DimensionGraphics (same host).
 std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
@@ -27,15 +34,5 @@ std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGr
 // A new R12 drawing of what the host holds (for drawings that did not come from a DXF file):
 // outlines on layer "0", holes on "HOLE", centre lines on "CENTER" with the CENTER linetype.
 std::string NewDxfOfHost(const vex::Host& host);
-
-// Writes to a temporary file beside path and renames it over path.
-bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error);
-// The two halves of that, for writing several files that appear together: the content goes to
-// a temporary file beside path (its name in temp), which CommitFile renames over path and
-// DiscardFile removes.
-bool WriteTemporaryFile(const std::string& path, const std::string& content, std::string& temp,
-                        std::string& error);
-bool CommitFile(const std::string& temp, const std::string& path, std::string& error);
-void DiscardFile(const std::string& temp);
 
 }  // namespace drawingio

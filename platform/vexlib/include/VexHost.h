@@ -99,7 +99,14 @@ struct Dimension {
     DimHoleData hole{};
     double value = 0.0;  // what the host measures: length, coordinate, leg, radius, diameter
     std::wstring label;  // hole dimensions: the text the host shows
+    // Callouts: the text point the first callout created in this segment had. A callout that
+    // is deleted and created again in its segment (moved) keeps it; otherwise it is the text
+    // point itself.
+    std::optional<Point> placed;
 };
+
+// The text point of a chamfer, radius, diameter or hole callout; none for other kinds.
+std::optional<Point> CalloutTextPoint(const Dimension& dim);
 
 enum class Channel { Message, Cursor, Error, Box };
 const char* ChannelName(Channel channel);  // "message", "cursor", "error", "box"
@@ -202,6 +209,10 @@ public:
     std::vector<int32_t> holeOrder_;
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
+    // A dimension deleted from a segment leaves its place in the order to the next one
+    // created in that segment, so a callout moved by deleting and creating it keeps its place.
+    std::unordered_map<int32_t, size_t> vacatedOrder_;
+    std::unordered_map<int32_t, Point> firstCalloutText_;  // by segment
     std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
     std::vector<void*> lists_;         // same-hole id lists handed out
     int32_t nextBlock_ = 1;

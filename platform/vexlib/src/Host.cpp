@@ -249,6 +249,16 @@ std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
     return b;
 }
 
+std::optional<Point> CalloutTextPoint(const Dimension& dim) {
+    switch (dim.kind) {
+    case DimensionKind::Chamfer: return Point{dim.chamfer.textX, dim.chamfer.textY};
+    case DimensionKind::Radius:
+    case DimensionKind::Diameter: return Point{dim.radius.textX, dim.radius.textY};
+    case DimensionKind::Hole: return Point{dim.hole.textX, dim.hole.textY};
+    default: return std::nullopt;
+    }
+}
+
 std::vector<Dimension> Host::Dimensions() const {
     std::vector<Dimension> out;
     out.reserve(dimensionOrder_.size());

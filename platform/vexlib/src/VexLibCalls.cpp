@@ -55,14 +55,30 @@ int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
     H().elements_[dim.id] = Host::Element{segment, VexFigure{}, true};
     seg->elements.push_back(dim.id);
     dim.value = vex::MeasureDimension(H(), dim);
-    H().dimensionOrder_.push_back(dim.id);
+    if (std::optional<vex::Point> text = vex::CalloutTextPoint(dim)) {
+        auto first = H().firstCalloutText_.emplace(segment, *text).first;
+        dim.placed = first->second;
+    }
+    auto vacated = H().vacatedOrder_.find(segment);
+    if (vacated != H().vacatedOrder_.end()) {
+        H().dimensionOrder_[vacated->second] = dim.id;
+        H().vacatedOrder_.erase(vacated);
+    } else {
+        H().dimensionOrder_.push_back(dim.id);
+    }
     H().dimensions_[dim.id] = dim;
     return dim.id;
 }
 
+// The command appends the marker to a hole's text, so only a text ending with it is marked;
+// the same letters elsewhere in a text are the text's own.
+bool EndsWithMarker(const std::wstring& text) {
+    const size_t n = std::wcslen(kHoleMarker);
+    return text.size() >= n && text.compare(text.size() - n, n, kHoleMarker) == 0;
+}
+
 std::wstring WithoutMarker(std::wstring text) {
-    size_t at = text.find(kHoleMarker);
-    if (at != std::wstring::npos) text.erase(at, std::wcslen(kHoleMarker));
+    if (EndsWithMarker(text)) text.resize(text.size() - std::wcslen(kHoleMarker));
     return text;
 }
 
@@ -72,7 +88,7 @@ std::wstring HoleLabel(const DimHoleData& data) {
     std::wstring firstMarked;
     for (int32_t id : H().holeOrder_) {
         const vex::Hole& h = H().holes_.at(id);
-        if (h.text.find(kHoleMarker) != std::wstring::npos) {
+        if (EndsWithMarker(h.text)) {
             if (marked == 0) firstMarked = h.text;
             ++marked;
         }
@@ -315,7 +331,12 @@ int32_t VexElmDeleteElement(int32_t element) {
     if (vex::Segment* seg = h.FindSegmentMutable(it->second.segment))
         seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
                             seg->elements.end());
-    h.dimensions_.erase(element);
+    if (h.dimensions_.erase(element) > 0) {
+        auto& order = h.dimensionOrder_;
+        auto at = std::find(order.begin(), order.end(), element);
+        if (at != order.end())
+            h.vacatedOrder_[it->second.segment] = static_cast<size_t>(at - order.begin());
+    }
     h.elements_.erase(it);
     return 0;
 }

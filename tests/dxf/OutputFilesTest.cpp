@@ -1,0 +1,160 @@
+// Output files: a temporary file never goes through a link planted in the folder, a set of
+// files appears together or leaves the old ones as they were, names near the file system's
+// limit work, every error says why, and temporary files of killed runs are cleared.
+#include "DxfTestSupport.h"
+
+#include "drawingio/OutputFiles.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The names in dir, sorted.
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A process id that is surely not running: a child that has ended and been reaped.
+pid_t DeadPid() {
+    pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+}  // namespace
+
+// Links planted at the names earlier versions used (".NAME.part<pid>") and at names of our
+// pattern are left alone and their targets untouched.
+TEST(OutputFiles, NeverWritesThroughAPlantedLink) {
+    std::string out = TempPath("out.dxf"), dir = fs::path(out).parent_path().string();
+    std::string victim = TempPath("victim.txt");
+    Put(victim, "precious");
+    fs::create_symlink(victim, dir + "/.out.dxf.part" + std::to_string(getpid()));
+    for (int i = 0; i < 64; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, ".mensor-%d-%08x.tmp", getpid(), i);
+        fs::create_symlink(victim, dir + "/" + name);
+    }
+    std::string error;
+    ASSERT_TRUE(drawingio::WriteFileAtomically(out, "drawing", error)) << error;
+    EXPECT_EQ(Read(out), "drawing");
+    EXPECT_EQ(Read(victim), "precious");
+    EXPECT_FALSE(fs::is_symlink(out));
+}
+
+// A new file gets the mode the umask leaves; a replaced file keeps its own.
+TEST(OutputFiles, GivesTheModeTheFileShouldHave) {
+    mode_t umaskWas = umask(022);
+    std::string fresh = TempPath("fresh.svg"), kept = TempPath("kept.svg"), error;
+    Put(kept, "old");
+    fs::permissions(kept, fs::perms(0640));
+    EXPECT_TRUE(drawingio::WriteFileAtomically(fresh, "new", error)) << error;
+    EXPECT_TRUE(drawingio::WriteFileAtomically(kept, "new", error)) << error;
+    umask(umaskWas);
+    struct stat st {};
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(Read(kept), "new");
+}
+
+// One failing member of a set (a directory at its name, the same file named twice, a folder
+// that is missing, a directory put there between writing and renaming) leaves every old file
+// as it was and no temporary file behind; the error names the path and the cause.
+TEST(OutputFiles, ASetAppearsWholeOrNotAtAll) {
+    struct Case {
+        const char* what;
+        std::string second;  // the path of the second member, under the folder
+        bool dirBeforeCommit;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"directory", "pic.svg", false, "pic.svg: cannot be written (Is a directory)"},
+        {"twice", "a.dxf", false, "a.dxf: named for two outputs of one run"},
+        {"missing folder", "no/such/b.json", false, "b.json: cannot be written (No such file or directory)"},
+        {"directory meanwhile", "late.svg", true, "late.svg: cannot be written (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        std::string first = TempPath("a.dxf"), dir = fs::path(first).parent_path().string();
+        Put(first, "old drawing");
+        std::string second = dir + "/" + c.second;
+        if (std::string(c.what) == "directory") fs::create_directory(second);
+        std::vector<std::string> before = Names(dir);
+        std::string error;
+        {
+            drawingio::OutputFiles files;
+            ASSERT_TRUE(files.Add(first, "new drawing", error)) << c.what << ": " << error;
+            bool added = files.Add(second, "second", error);
+            if (c.dirBeforeCommit) {
+                ASSERT_TRUE(added) << error;
+                fs::create_directory(second);
+                before.push_back(c.second);
+                std::sort(before.begin(), before.end());
+            } else {
+                EXPECT_FALSE(added) << c.what;
+            }
+            if (added) {
+                EXPECT_FALSE(files.Commit(error)) << c.what;
+            }
+        }
+        EXPECT_THAT(error, HasSubstr(c.says)) << c.what;
+        EXPECT_EQ(Read(first), "old drawing") << c.what;
+        EXPECT_EQ(Names(dir), before) << c.what;
+    }
+}
+
+// A file name of 254 bytes (the limit is 255) is written; the temporary name stays short.
+TEST(OutputFiles, WritesNamesNearTheLimit) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    std::string name = std::string(250, 'n') + ".dxf";
+    std::string error;
+    ASSERT_TRUE(drawingio::WriteFileAtomically(dir + "/" + name, "drawing", error)) << error;
+    EXPECT_EQ(Names(dir), std::vector<std::string>{name});
+}
+
+// A run that writes into a folder removes our temporary files of runs that are gone or that are
+// older than a day, and nothing else: not a live run's, not a link, not another program's.
+TEST(OutputFiles, ClearsTemporaryFilesOfKilledRuns) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    std::string dead = ".mensor-" + std::to_string(DeadPid()) + "-0123abcd.tmp";
+    std::string live = ".mensor-" + std::to_string(getppid()) + "-0123abcd.tmp";
+    std::string liveButOld = ".mensor-" + std::to_string(getppid()) + "-fedcba98.tmp";
+    std::string link = ".mensor-" + std::to_string(DeadPid()) + "-00000000.tmp";
+    for (const std::string& n : {dead, live, liveButOld, std::string(".mensor-1-xyz.tmp"),
+                                 std::string(".out.dxf.part1"), std::string("keep.tmp")})
+        Put(dir + "/" + n, "left over");
+    fs::create_symlink(dir + "/keep.tmp", dir + "/" + link);
+    struct utimbuf twoDaysAgo {time(nullptr) - 2 * 86400, time(nullptr) - 2 * 86400};
+    utime((dir + "/" + liveButOld).c_str(), &twoDaysAgo);
+
+    std::string error;
+    ASSERT_TRUE(drawingio::WriteFileAtomically(dir + "/out.dxf", "drawing", error)) << error;
+    std::vector<std::string> expected = {".mensor-1-xyz.tmp", link, live, ".out.dxf.part1", "keep.tmp", "out.dxf"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir), expected);
+    long pid = 0;
+    EXPECT_TRUE(drawingio::IsTemporaryFileName(live, &pid));
+    EXPECT_EQ(pid, getppid());
+}
