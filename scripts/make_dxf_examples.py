@@ -295,6 +295,24 @@ def drawn_off():
     doc.saveas(os.path.join(FIXTURES, "drawn-off.dxf"))
 
 
+def sheet_of_parts():
+    """A laser sheet of three parts in two rows, drawn in no reading order: below, a 70 x 20
+    strap with 2-Ø5; above, left a 30 x 30 plate with Ø10 and a symmetry line past both ends,
+    right a 40 x 25 plate. Expected: three picks in reading order (30 x 30, 40 x 25, 70 x 20),
+    each with its own overall sizes and callouts."""
+    doc = new("R2000")
+    doc.layers.add("CENTER", color=1, linetype="CENTER")
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 70, 20, layer="0")
+    for x in (10, 60):
+        msp.add_circle((x, 10), 2.5)
+    rectangle(msp, 50, 40, 90, 65, layer="0")
+    rectangle(msp, 0, 40, 30, 70, layer="0")
+    msp.add_circle((15, 55), 5)
+    msp.add_line((-5, 55), (35, 55), dxfattribs={"layer": "CENTER"})
+    doc.saveas(os.path.join(FIXTURES, "sheet-of-parts.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -313,6 +331,7 @@ def main():
     gear()
     notched_plate()
     drawn_off()
+    sheet_of_parts()
 
 
 if __name__ == "__main__":

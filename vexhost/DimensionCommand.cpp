@@ -129,11 +129,24 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
-    host.StartCommand();
-    host.WindowPick(options.window);
-    int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
-    AnswerReferencePrompts(host, status, options.references, outcome.notes);
-    host.EndCommand();
+    // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
+    // user names the window.
+    std::vector<std::optional<vex::Box>> picks{options.window};
+    if (!options.window) {
+        std::vector<vex::Box> parts = SheetParts(options.drawing);
+        if (!parts.empty()) {
+            picks.assign(parts.begin(), parts.end());
+            outcome.notes.push_back(options.drawing + ": a sheet of " + std::to_string(parts.size()) +
+                                    " parts; each is dimensioned on its own, in reading order");
+        }
+    }
+    for (const std::optional<vex::Box>& window : picks) {
+        host.StartCommand();
+        host.WindowPick(window);
+        int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
+        AnswerReferencePrompts(host, status, options.references, outcome.notes);
+        host.EndCommand();
+    }
     overlay.End();
 
     outcome.report = BuildReport(host);

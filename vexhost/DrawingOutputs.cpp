@@ -8,6 +8,8 @@
 #include "drawingio/HostDrawing.h"
 #include "drawingio/SvgWriter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace vexhost {
@@ -18,6 +20,7 @@ struct LoadedDxf {
     std::string path;
     drawingio::DxfDrawing drawing;
     drawingio::ExpandResult shapes;
+    std::vector<drawingio::PartGroup> parts;
 };
 
 std::unique_ptr<LoadedDxf> gLoaded;
@@ -35,6 +38,18 @@ std::string LoadRemark(const std::string& drawingPath) {
            " block placements; only the part before that limit was read";
 }
 
+std::vector<vex::Box> SheetParts(const std::string& drawingPath) {
+    std::vector<vex::Box> boxes;
+    if (!gLoaded || gLoaded->path != drawingPath || gLoaded->parts.size() <= 2) return boxes;
+    for (const drawingio::PartGroup& g : gLoaded->parts) {
+        // A hair wider than the part, so that the window holds every segment of it.
+        double margin = 1e-9 * std::max({1.0, std::fabs(g.lo.x), std::fabs(g.lo.y), std::fabs(g.hi.x),
+                                         std::fabs(g.hi.y)});
+        boxes.push_back({g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin});
+    }
+    return boxes;
+}
+
 bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error) {
     gLoaded.reset();
     auto loaded = std::make_unique<LoadedDxf>();
@@ -49,6 +64,7 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
     drawingio::BuildSummary built =
         drawingio::BuildHostDrawing(loaded->drawing, loaded->shapes, host, options);
     for (drawingio::Note& note : built.notes) loaded->drawing.notes.push_back(std::move(note));
+    loaded->parts = std::move(built.parts);
     gLoaded = std::move(loaded);
     return true;
 }

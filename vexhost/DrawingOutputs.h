@@ -7,6 +7,7 @@
 #include "drawingio/OutputFiles.h"
 
 #include <string>
+#include <vector>
 
 namespace vexhost {
 
@@ -16,6 +17,10 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
 // What the DXF load of drawingPath (when it was the last one) left out of the drawing, as a line
 // for the user; empty when nothing.
 std::string LoadRemark(const std::string& drawingPath);
+
+// The boxes of the parts of the DXF drawing last loaded from drawingPath when it is a sheet of
+// more than two groups of part geometry, in reading order; empty otherwise.
+std::vector<vex::Box> SheetParts(const std::string& drawingPath);
 
 // Whether the next DXF load recognises fillets and chamfers at the corners of contours.
 void SetCornerFeatures(bool on);

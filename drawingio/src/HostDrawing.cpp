@@ -80,6 +80,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::GatherHoleLayers(r);
     reading::GatherSteppedHoles(r);
     reading::RecogniseCorners(r);
+    reading::GroupParts(r);
     reading::CreateHostSegments(r, host);
     return r.summary;
 }

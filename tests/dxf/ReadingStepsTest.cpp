@@ -359,3 +359,28 @@ TEST(ReadingSteps, JoinsNearMissesAndReadsDoubleEdgesOnce) {
         EXPECT_FALSE(HasNote(run.summary.notes, "joined-gap")) << c.what;
     }
 }
+
+// The part geometry falls into groups by their boxes, listed in reading order; centre lines
+// join the group they cross and make none of their own.
+TEST(ReadingSteps, GroupsPartsInReadingOrder) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/sheet-of-parts.dxf"), run, false)) << run.error;
+    const auto& parts = run.summary.parts;
+    ASSERT_EQ(parts.size(), 3u);
+    const double boxes[3][4] = {{0, 40, 30, 70}, {50, 40, 90, 65}, {0, 0, 70, 20}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(parts[i].lo.x, boxes[i][0]) << i;
+        EXPECT_DOUBLE_EQ(parts[i].lo.y, boxes[i][1]) << i;
+        EXPECT_DOUBLE_EQ(parts[i].hi.x, boxes[i][2]) << i;
+        EXPECT_DOUBLE_EQ(parts[i].hi.y, boxes[i][3]) << i;
+    }
+    EXPECT_EQ(parts[0].segments, 3);  // outline, circle, centre line
+
+    // Two views are two groups; a disc lying in a ring's hole is one group with the ring.
+    ASSERT_TRUE(LoadDxf(SourcePath("examples/two-views.dxf"), run, false));
+    EXPECT_EQ(run.summary.parts.size(), 2u);
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 50, 50) + CircleEntity(25, 25, 15, "0") +
+                                       CircleEntity(25, 25, 10, "0")),
+                            run, false));
+    EXPECT_EQ(run.summary.parts.size(), 1u);
+}

@@ -12,7 +12,8 @@
 //   8. GatherHoleLayers      circles on HOLE layers become holes with machining steps
 //   9. GatherSteppedHoles    concentric circles inside an outline become stepped holes
 //  10. RecogniseCorners      fillets and chamfers at the corners of each chain
-//  11. CreateHostSegments    the only step that touches the host
+//  11. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
+//  12. CreateHostSegments    the only step that touches the host
 //
 // Only the last step creates host segments; the others work on a Reading.
 #pragma once
@@ -102,6 +103,7 @@ void RoundChains(Reading& r);
 void GatherHoleLayers(Reading& r);
 void GatherSteppedHoles(Reading& r);
 void RecogniseCorners(Reading& r);
+void GroupParts(Reading& r);
 void CreateHostSegments(Reading& r, vex::Host& host);
 
 }  // namespace drawingio::reading
