@@ -313,6 +313,26 @@ def sheet_of_parts():
     doc.saveas(os.path.join(FIXTURES, "sheet-of-parts.dxf"))
 
 
+def border_sheet():
+    """A 120 x 80 plate with four Ø9 holes on an A3 sheet drawn all on layer 0: the sheet edge as
+    a closed polyline, the frame 10 inside it as lines, a title block of lines and texts in the
+    lower right corner of the frame. Expected: one view 120 x 80, 4-Ø9; nothing of the sheet."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (420, 0), (420, 297), (0, 297)], close=True)
+    rectangle(msp, 10, 10, 410, 287, layer="0")
+    for y in (10, 25, 40):
+        msp.add_line((290, y + 15 if y < 40 else 55), (410, y + 15 if y < 40 else 55))
+    msp.add_line((290, 10), (290, 55))
+    msp.add_line((350, 10), (350, 55))
+    for x, y, t in ((295, 45, "BRACKET"), (295, 30, "1:1"), (355, 15, "DWG 0042")):
+        msp.add_text(t, dxfattribs={"height": 5}).set_placement((x, y))
+    rectangle(msp, 150, 110, 270, 190, layer="0")
+    for x, y in ((160, 120), (260, 120), (160, 180), (260, 180)):
+        msp.add_circle((x, y), 4.5)
+    doc.saveas(os.path.join(FIXTURES, "border-sheet.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -332,6 +352,7 @@ def main():
     notched_plate()
     drawn_off()
     sheet_of_parts()
+    border_sheet()
 
 
 if __name__ == "__main__":

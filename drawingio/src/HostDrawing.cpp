@@ -72,6 +72,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::Reading r(drawing, expanded, options);
     reading::SortOutNonPart(r);
     reading::MarkCentreLines(r);
+    reading::LeaveOutBorder(r);
     reading::RoundPolylines(r);
     reading::ChainContours(r);
     reading::DropDoubles(r);

@@ -384,3 +384,28 @@ TEST(ReadingSteps, GroupsPartsInReadingOrder) {
                             run, false));
     EXPECT_EQ(run.summary.parts.size(), 1u);
 }
+
+// A sheet's border, frame and title block drawn on layer 0 are left out; a plate whose pocket
+// looks like a frame, or whose holes come close to its edge, is the part.
+TEST(ReadingSteps, LeavesOutTheSheetNotThePart) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/border-sheet.dxf"), run, false)) << run.error;
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(FreeCircles().size(), 4u);
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-border"));
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    const struct { const char* what; std::string entities; } parts[] = {
+        {"plate with a pocket", Rectangle(0, 0, 100, 60) + Rectangle(5, 5, 95, 55) +
+                                    CircleEntity(20, 30, 3, "0") + CircleEntity(80, 30, 3, "0")},
+        {"A3 plate with holes at its edge", Rectangle(0, 0, 420, 297) + Rectangle(10, 10, 410, 287) +
+                                                CircleEntity(12, 150, 1.5, "0")},
+        {"rectangle alone", Rectangle(0, 0, 420, 297)},
+    };
+    for (const auto& c : parts) {
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_FALSE(HasNote(run.summary.notes, "left-out-border")) << c.what;
+        EXPECT_EQ(run.summary.leftOut, 0) << c.what;
+    }
+}

@@ -4,16 +4,17 @@
 //
 //   1. SortOutNonPart        texts, existing dimensions, hidden lines, non-part layers left out
 //   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
-//   3. RoundPolylines        polylines and splines that are circles or arcs
-//   4. ChainContours         contour pieces chained head to tail through shared end points
-//   5. DropDoubles           open chains drawn over the outline a second time left out
-//   6. CloseGaps             open chains whose ends miss by a little joined
-//   7. RoundChains           chains of loose lines or arcs that are circles or arcs
-//   8. GatherHoleLayers      circles on HOLE layers become holes with machining steps
-//   9. GatherSteppedHoles    concentric circles inside an outline become stepped holes
-//  10. RecogniseCorners      fillets and chamfers at the corners of each chain
-//  11. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
-//  12. CreateHostSegments    the only step that touches the host
+//   3. LeaveOutBorder        a sheet's border, frame and title block left out
+//   4. RoundPolylines        polylines and splines that are circles or arcs
+//   5. ChainContours         contour pieces chained head to tail through shared end points
+//   6. DropDoubles           open chains drawn over the outline a second time left out
+//   7. CloseGaps             open chains whose ends miss by a little joined
+//   8. RoundChains           chains of loose lines or arcs that are circles or arcs
+//   9. GatherHoleLayers      circles on HOLE layers become holes with machining steps
+//  10. GatherSteppedHoles    concentric circles inside an outline become stepped holes
+//  11. RecogniseCorners      fillets and chamfers at the corners of each chain
+//  12. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
+//  13. CreateHostSegments    the only step that touches the host
 //
 // Only the last step creates host segments; the others work on a Reading.
 #pragma once
@@ -95,6 +96,7 @@ Piece PieceOf(const Shape& s);
 
 void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
+void LeaveOutBorder(Reading& r);
 void RoundPolylines(Reading& r);
 void ChainContours(Reading& r);
 void DropDoubles(Reading& r);
