@@ -73,6 +73,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::SortOutNonPart(r);
     reading::MarkCentreLines(r);
     reading::LeaveOutBorder(r);
+    reading::LeaveOutDashes(r);
     reading::RoundPolylines(r);
     reading::ChainContours(r);
     reading::DropDoubles(r);

@@ -409,3 +409,33 @@ TEST(ReadingSteps, LeavesOutTheSheetNotThePart) {
         EXPECT_EQ(run.summary.leftOut, 0) << c.what;
     }
 }
+
+// A run of short collinear lines with regular gaps is a dashed line, not part geometry, unless
+// its layer names an outline; a comb's teeth, whose tops line up with regular gaps but meet
+// their flanks, are the part.
+TEST(ReadingSteps, ReadsRunsOfDashesAsDashedLines) {
+    std::string dashes, outlineDashes;
+    for (int k = 0; k < 12; ++k) {
+        dashes += LineEntity(5 + 8 * k, 20, 10 + 8 * k, 20);
+        outlineDashes += LineEntity(5 + 8 * k, 10, 10 + 8 * k, 10, "Outline");
+    }
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 40) + dashes), run, false));
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(run.summary.leftOut, 12);
+    EXPECT_TRUE(HasNote(run.summary.notes, "dashed-line"));
+
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 40) + outlineDashes), run, false));
+    EXPECT_EQ(Contours(), 13u);
+
+    std::string comb = LineEntity(0, 0, 100, 0) + LineEntity(100, 0, 100, 20) + LineEntity(0, 20, 0, 0);
+    for (int k = 0; k < 10; ++k) {
+        double x = 100 - 10 * k;
+        comb += LineEntity(x, 20, x - 5, 20) + LineEntity(x - 5, 20, x - 5, 25) +
+                LineEntity(x - 5, 25, x - 10, 25) + LineEntity(x - 10, 25, x - 10, 20);
+    }
+    ASSERT_TRUE(LoadDxfText(R12Drawing(comb), run, false));
+    EXPECT_EQ(run.summary.leftOut, 0);
+    ASSERT_EQ(Contours(), 1u);
+    EXPECT_TRUE(Segments()[0]->closed);
+}

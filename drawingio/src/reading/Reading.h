@@ -5,16 +5,17 @@
 //   1. SortOutNonPart        texts, existing dimensions, hidden lines, non-part layers left out
 //   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
 //   3. LeaveOutBorder        a sheet's border, frame and title block left out
-//   4. RoundPolylines        polylines and splines that are circles or arcs
-//   5. ChainContours         contour pieces chained head to tail through shared end points
-//   6. DropDoubles           open chains drawn over the outline a second time left out
-//   7. CloseGaps             open chains whose ends miss by a little joined
-//   8. RoundChains           chains of loose lines or arcs that are circles or arcs
-//   9. GatherHoleLayers      circles on HOLE layers become holes with machining steps
-//  10. GatherSteppedHoles    concentric circles inside an outline become stepped holes
-//  11. RecogniseCorners      fillets and chamfers at the corners of each chain
-//  12. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
-//  13. CreateHostSegments    the only step that touches the host
+//   4. LeaveOutDashes        runs of short collinear lines with regular gaps left out
+//   5. RoundPolylines        polylines and splines that are circles or arcs
+//   6. ChainContours         contour pieces chained head to tail through shared end points
+//   7. DropDoubles           open chains drawn over the outline a second time left out
+//   8. CloseGaps             open chains whose ends miss by a little joined
+//   9. RoundChains           chains of loose lines or arcs that are circles or arcs
+//  10. GatherHoleLayers      circles on HOLE layers become holes with machining steps
+//  11. GatherSteppedHoles    concentric circles inside an outline become stepped holes
+//  12. RecogniseCorners      fillets and chamfers at the corners of each chain
+//  13. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
+//  14. CreateHostSegments    the only step that touches the host
 //
 // Only the last step creates host segments; the others work on a Reading.
 #pragma once
@@ -97,6 +98,7 @@ Piece PieceOf(const Shape& s);
 void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
 void LeaveOutBorder(Reading& r);
+void LeaveOutDashes(Reading& r);
 void RoundPolylines(Reading& r);
 void ChainContours(Reading& r);
 void DropDoubles(Reading& r);
