@@ -135,9 +135,18 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     if (!options.window) {
         std::vector<vex::Box> parts = SheetParts(options.drawing);
         if (!parts.empty()) {
+            // Each pick looks through the whole drawing: a sheet of thousands of parts is
+            // dimensioned up to a limit, and the user is told.
+            constexpr size_t kMaxSheetParts = 100;
+            size_t count = parts.size();
+            if (count > kMaxSheetParts) parts.resize(kMaxSheetParts);
             picks.assign(parts.begin(), parts.end());
-            outcome.notes.push_back(options.drawing + ": a sheet of " + std::to_string(parts.size()) +
-                                    " parts; each is dimensioned on its own, in reading order");
+            outcome.notes.push_back(options.drawing + ": a sheet of " + std::to_string(count) +
+                                    " parts; each is dimensioned on its own, in reading order" +
+                                    (count > kMaxSheetParts
+                                         ? " (the first " + std::to_string(kMaxSheetParts) +
+                                               " only; use --window for the others)"
+                                         : ""));
         }
     }
     for (const std::optional<vex::Box>& window : picks) {

@@ -49,22 +49,6 @@ void LeaveOutDashes(Reading& r) {
         if (s.kind == ShapeKind::Line) lines.push_back(i);
     }
     if (lines.size() < kMinDashes) return;
-    // End points shared with another piece, by their cells.
-    std::unordered_map<CellKey, int, CellHash> endsAt;
-    for (size_t i = 0; i < r.entries.size(); ++i) {
-        const Entry& e = r.entries[i];
-        if (e.role != Role::Contour || (e.shape->kind != ShapeKind::Line && e.shape->kind != ShapeKind::Arc))
-            continue;
-        for (Vec2 p : {e.shape->a, e.shape->b}) ++endsAt[CellAt(p)];
-    }
-    auto free = [&](Vec2 p) {
-        int n = 0;
-        for (const CellKey& key : CellsAround(p)) {
-            auto it = endsAt.find(key);
-            if (it != endsAt.end()) n += it->second;
-        }
-        return n <= 1;
-    };
     double size = std::hypot(hix - lox, hiy - loy);
     if (!(size > 0) || !std::isfinite(size)) return;
     double offTol = 1e-5 * size;
@@ -74,7 +58,7 @@ void LeaveOutDashes(Reading& r) {
     for (size_t i : lines) {
         const Shape& s = *r.entries[i].shape;
         double length = Dist(s.a, s.b);
-        if (length <= kJoin || length >= 0.05 * size || !free(s.a) || !free(s.b)) continue;
+        if (length <= kJoin || length >= 0.05 * size) continue;
         double angle = std::atan2(s.b.y - s.a.y, s.b.x - s.a.x);
         if (angle < 0) angle += kPi;
         if (angle >= kPi - 1e-9) angle = 0;
@@ -83,6 +67,26 @@ void LeaveOutDashes(Reading& r) {
         if (std::fabs(offset) / offTol > 1e15) continue;
         byLine[{std::llround(angle * 1e5), std::llround(offset / offTol)}].push_back(i);
     }
+    // End points shared with another piece, by their cells: made when a run is first found.
+    std::unordered_map<CellKey, int, CellHash> endsAt;
+    bool endsMade = false;
+    auto free = [&](Vec2 p) {
+        if (!endsMade) {
+            endsMade = true;
+            for (const Entry& e : r.entries) {
+                if (e.role != Role::Contour ||
+                    (e.shape->kind != ShapeKind::Line && e.shape->kind != ShapeKind::Arc))
+                    continue;
+                for (Vec2 q : {e.shape->a, e.shape->b}) ++endsAt[CellAt(q)];
+            }
+        }
+        int n = 0;
+        for (const CellKey& key : CellsAround(p)) {
+            auto it = endsAt.find(key);
+            if (it != endsAt.end()) n += it->second;
+        }
+        return n <= 1;
+    };
     int runs = 0, dashes = 0;
     for (auto& [key, members] : byLine) {
         if (members.size() < kMinDashes) continue;
@@ -115,6 +119,10 @@ void LeaveOutDashes(Reading& r) {
                 bool regular = gap <= 3 * dash && std::all_of(gaps.begin(), gaps.end(), [&](double g) {
                                    return g >= 0.5 * gap && g <= 2 * gap;
                                });
+                for (size_t j = start; j < k && regular; ++j) {
+                    const Shape& dashShape = *r.entries[ds[j].entry].shape;
+                    regular = free(dashShape.a) && free(dashShape.b);
+                }
                 if (regular) {
                     bool part = false;
                     for (size_t j = start; j < k && !part; ++j)

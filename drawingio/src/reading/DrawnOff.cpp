@@ -92,6 +92,7 @@ void DropDoubles(Reading& r) {
         if (rank(b) < rank(a)) std::swap(a, b);
         return Key{a, b, p.arc ? CellOf(p.radius) : CellAxis{0, true}};
     };
+    if (std::all_of(r.chains.begin(), r.chains.end(), [](const Chain& c) { return c.closed; })) return;
     std::unordered_set<Key, KeyHash> kept;
     for (const Chain& c : r.chains)
         if (c.closed)
@@ -165,7 +166,8 @@ void CloseGaps(Reading& r) {
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy) {
                 auto it = grid.find({c.x + dx, c.y + dy});
-                if (it == grid.end()) continue;
+                // Ends crowding one spot (a star of lines, copies) are no slip of the pen.
+                if (it == grid.end() || it->second.size() > 32) continue;
                 for (size_t other : it->second) {
                     if (other <= end) continue;
                     double gap = Dist(p, endPoint(other));

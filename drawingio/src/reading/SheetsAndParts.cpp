@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace drawingio::reading {
 
@@ -91,22 +92,47 @@ void GroupParts(Reading& r) {
     }
     double margin = 1e-3 * std::hypot(all.hi.x - all.lo.x, all.hi.y - all.lo.y);
 
-    // Union of the items whose boxes meet, swept along x so that only neighbours are compared.
-    std::vector<size_t> order(items.size()), parent(items.size());
-    std::iota(order.begin(), order.end(), 0);
+    // Union of the items whose boxes meet, found through a grid of cells about twice the middle
+    // item's size; the few items spanning many cells are compared with every item.
+    std::vector<size_t> parent(items.size());
     std::iota(parent.begin(), parent.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].lo.x < items[b].lo.x; });
-    std::vector<size_t> active;
-    for (size_t i : order) {
-        std::vector<size_t> still;
-        for (size_t j : active) {
-            if (items[j].hi.x + margin < items[i].lo.x) continue;  // ended before this one
-            still.push_back(j);
-            if (items[j].Meets(items[i], margin)) parent[Find(parent, i)] = Find(parent, j);
+    std::vector<double> sizes;
+    for (const Box& b : items) sizes.push_back(std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y));
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<long>(sizes.size() / 2), sizes.end());
+    double cell = std::max({2 * sizes[sizes.size() / 2], 4 * margin, 1e-9});
+    if (!std::isfinite(cell) || std::fabs(all.lo.x) / cell > 1e15 || std::fabs(all.hi.x) / cell > 1e15 ||
+        std::fabs(all.lo.y) / cell > 1e15 || std::fabs(all.hi.y) / cell > 1e15)
+        return;
+    struct CellHash2 {
+        size_t operator()(const std::pair<int64_t, int64_t>& k) const {
+            return std::hash<int64_t>()(k.first * 73856093LL ^ k.second * 19349663LL);
         }
-        still.push_back(i);
-        active.swap(still);
+    };
+    std::unordered_map<std::pair<int64_t, int64_t>, std::vector<size_t>, CellHash2> grid;
+    std::vector<size_t> big;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Box& b = items[i];
+        int64_t x0 = static_cast<int64_t>(std::floor((b.lo.x - margin) / cell));
+        int64_t x1 = static_cast<int64_t>(std::floor((b.hi.x + margin) / cell));
+        int64_t y0 = static_cast<int64_t>(std::floor((b.lo.y - margin) / cell));
+        int64_t y1 = static_cast<int64_t>(std::floor((b.hi.y + margin) / cell));
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
+            big.push_back(i);
+            continue;
+        }
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y) {
+                std::vector<size_t>& in = grid[{x, y}];
+                for (size_t j : in)
+                    if (Find(parent, i) != Find(parent, j) && items[j].Meets(b, margin))
+                        parent[Find(parent, i)] = Find(parent, j);
+                in.push_back(i);
+            }
     }
+    for (size_t i : big)
+        for (size_t j = 0; j < items.size(); ++j)
+            if (j != i && Find(parent, i) != Find(parent, j) && items[j].Meets(items[i], margin))
+                parent[Find(parent, i)] = Find(parent, j);
     // Merging can make a group's box reach another group: repeat on the group boxes until none
     // meet (a disc in a ring's hole, a part whose pieces lie apart).
     std::vector<Box> groups;
@@ -122,7 +148,7 @@ void GroupParts(Reading& r) {
             groups[static_cast<size_t>(index[root])].Merge(items[i]);
         }
     }
-    for (bool merged = true; merged && groups.size() > 1 && groups.size() < 2000;) {
+    for (bool merged = true; merged && groups.size() > 1 && groups.size() < 200;) {
         merged = false;
         for (size_t a = 0; a < groups.size() && !merged; ++a)
             for (size_t b = a + 1; b < groups.size() && !merged; ++b)
