@@ -79,6 +79,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::DropDoubles(r);
     reading::CloseGaps(r);
     reading::RoundChains(r);
+    reading::SquareEdges(r);
     reading::GatherHoleLayers(r);
     reading::GatherSteppedHoles(r);
     reading::RecogniseCorners(r);

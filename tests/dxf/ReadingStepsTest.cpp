@@ -439,3 +439,31 @@ TEST(ReadingSteps, ReadsRunsOfDashesAsDashedLines) {
     ASSERT_EQ(Contours(), 1u);
     EXPECT_TRUE(Segments()[0]->closed);
 }
+
+// An outline's edges a hair off square are set on the axis at their outer end: the step the
+// lean would make is gone, and the outline's extents stay as drawn.
+TEST(ReadingSteps, SetsEdgesAHairOffSquareOnTheAxis) {
+    // 100 x 50, the top rising 0.01 to the right, the right side 0.02 off upright.
+    std::string entities = LineEntity(0, 0, 100.02, 0) + LineEntity(100.02, 0, 100, 50.01) +
+                           LineEntity(100, 50.01, 0, 50) + LineEntity(0, 50, 0, 0);
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
+    ASSERT_EQ(Segments().size(), 1u);
+    const vex::Segment& s = *Segments()[0];
+    std::vector<double> xs, ys;
+    for (size_t i = 0; i < s.elements.size(); ++i) {
+        VexFigure f = Figure(s, i);
+        EXPECT_TRUE(f.u.line.x1 == f.u.line.x2 || f.u.line.y1 == f.u.line.y2) << i;
+        xs.push_back(f.u.line.x1);
+        ys.push_back(f.u.line.y1);
+    }
+    EXPECT_DOUBLE_EQ(*std::max_element(xs.begin(), xs.end()), 100.02);
+    EXPECT_DOUBLE_EQ(*std::max_element(ys.begin(), ys.end()), 50.01);
+    EXPECT_TRUE(HasNote(run.summary.notes, "squared-edge"));
+
+    // A real slope (1 in 100) stays a slope.
+    ASSERT_TRUE(LoadDxfText(R12Drawing(LineEntity(0, 0, 100, 0) + LineEntity(100, 0, 100, 51) +
+                                       LineEntity(100, 51, 0, 50) + LineEntity(0, 50, 0, 0)),
+                            run, false));
+    EXPECT_FALSE(HasNote(run.summary.notes, "squared-edge"));
+}
