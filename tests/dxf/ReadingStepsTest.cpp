@@ -467,3 +467,28 @@ TEST(ReadingSteps, SetsEdgesAHairOffSquareOnTheAxis) {
                             run, false));
     EXPECT_FALSE(HasNote(run.summary.notes, "squared-edge"));
 }
+
+// A lone title box beside the part (a rectangle of texts and table lines) is left out, so it
+// makes no second view; a plate with a text label is still a part.
+TEST(ReadingSteps, LeavesOutALoneTitleBox) {
+    auto text = [](double x, double y, const char* t) {
+        std::ostringstream o;
+        o << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n3\n1\n" << t << "\n";
+        return o.str();
+    };
+    std::string part = Rectangle(0, 0, 100, 60) + CircleEntity(50, 30, 5, "0");
+    std::string box = Rectangle(120, 0, 200, 30) + LineEntity(120, 15, 200, 15) +
+                      LineEntity(160, 0, 160, 15) + text(122, 20, "BRACKET") + text(122, 5, "1:1") +
+                      text(162, 5, "A-42");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(part + box), run, false));
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(FreeCircles().size(), 1u);
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-title-box"));
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+
+    std::string labelled = Rectangle(120, 0, 200, 30) + text(122, 20, "PART 7") + text(122, 5, "STEEL");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(part + labelled), run, false));
+    EXPECT_EQ(Contours(), 2u);
+    EXPECT_FALSE(HasNote(run.summary.notes, "left-out-title-box"));
+}

@@ -199,3 +199,69 @@ void LeaveOutBorder(Reading& r) {
 }
 
 }  // namespace drawingio::reading
+
+namespace drawingio::reading {
+
+namespace {
+
+bool AxisLine(const Piece& p) { return !p.arc && (p.a.x == p.b.x || p.a.y == p.b.y); }
+
+}  // namespace
+
+// A lone title box beside the part: a closed rectangle holding two or more texts and the lines of
+// its table (open runs of level and upright lines), and no circle, arc or other outline, while
+// other part geometry lies outside it. It is left out, so that it makes no second view.
+void LeaveOutTitleBoxes(Reading& r) {
+    if (r.chains.size() < 2) return;
+    std::vector<Vec2> texts, circles;
+    for (const Entry& e : r.entries) {
+        if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension) texts.push_back(e.shape->a);
+        if (e.role == Role::FreeCircle || e.role == Role::HoleCircle) circles.push_back(e.shape->centre);
+    }
+    if (texts.size() < 2) return;
+    std::vector<bool> drop(r.chains.size(), false);
+    int boxes = 0;
+    for (size_t i = 0; i < r.chains.size(); ++i) {
+        const Chain& c = r.chains[i];
+        if (!c.closed || c.pieces.size() != 4 ||
+            !std::all_of(c.pieces.begin(), c.pieces.end(), AxisLine))
+            continue;
+        Rect box;
+        for (const Piece& p : c.pieces) box.Add(p.a);
+        if (!box.Valid()) continue;
+        auto inside = [&](Vec2 p) { return p.x > box.x0 && p.x < box.x1 && p.y > box.y0 && p.y < box.y1; };
+        auto within = [&](Vec2 p) {
+            return p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1;
+        };
+        if (std::count_if(texts.begin(), texts.end(), inside) < 2) continue;
+        if (std::any_of(circles.begin(), circles.end(), within)) continue;
+        std::vector<size_t> table;
+        bool other = false, outside = false;
+        for (size_t j = 0; j < r.chains.size() && !other; ++j) {
+            if (j == i) continue;
+            const Chain& t = r.chains[j];
+            bool in = std::all_of(t.pieces.begin(), t.pieces.end(),
+                                  [&](const Piece& p) { return within(p.a) && within(p.b); });
+            if (!in) {
+                outside = true;
+                continue;
+            }
+            if (t.closed || !std::all_of(t.pieces.begin(), t.pieces.end(), AxisLine)) other = true;
+            else table.push_back(j);
+        }
+        if (other || !outside || table.empty()) continue;
+        drop[i] = true;
+        for (size_t j : table) drop[j] = true;
+        ++boxes;
+    }
+    if (boxes == 0) return;
+    std::vector<Chain> kept;
+    for (size_t i = 0; i < r.chains.size(); ++i)
+        if (!drop[i]) kept.push_back(std::move(r.chains[i]));
+    r.chains = std::move(kept);
+    AddNote(r.summary.notes, "left-out-title-box",
+            std::to_string(boxes) + (boxes == 1 ? " title box" : " title boxes") +
+                " beside the part left out: a rectangle of texts and table lines");
+}
+
+}  // namespace drawingio::reading

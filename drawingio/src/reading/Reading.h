@@ -12,11 +12,12 @@
 //   8. CloseGaps             open chains whose ends miss by a little joined
 //   9. RoundChains           chains of loose lines or arcs that are circles or arcs
 //  10. SquareEdges           closed outlines' edges a hair off the axis set on it
-//  11. GatherHoleLayers      circles on HOLE layers become holes with machining steps
-//  12. GatherSteppedHoles    concentric circles inside an outline become stepped holes
-//  13. RecogniseCorners      fillets and chamfers at the corners of each chain
-//  14. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
-//  15. CreateHostSegments    the only step that touches the host
+//  11. LeaveOutTitleBoxes    a lone title box beside the part left out
+//  12. GatherHoleLayers      circles on HOLE layers become holes with machining steps
+//  13. GatherSteppedHoles    concentric circles inside an outline become stepped holes
+//  14. RecogniseCorners      fillets and chamfers at the corners of each chain
+//  15. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
+//  16. CreateHostSegments    the only step that touches the host
 //
 // Only the last step creates host segments; the others work on a Reading.
 #pragma once
@@ -106,6 +107,7 @@ void DropDoubles(Reading& r);
 void CloseGaps(Reading& r);
 void RoundChains(Reading& r);
 void SquareEdges(Reading& r);
+void LeaveOutTitleBoxes(Reading& r);
 void GatherHoleLayers(Reading& r);
 void GatherSteppedHoles(Reading& r);
 void RecogniseCorners(Reading& r);
