@@ -3,11 +3,20 @@
 // process of its own (`vexhost dimension` on it); this process only starts them, collects what
 // they say, shows progress on a terminal and sums up. One drawing failing does not stop the
 // others; the exit code is 1 when any failed.
+#include "BatchList.h"
 #include "Commands.h"
+#include "DimensionOptions.h"
 #include "Drawing.h"
 #include "TerminalText.h"
+#include "drawingio/AsciiCase.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <optional>
 #include <cerrno>
 #include <cctype>
 #include <csignal>
@@ -35,17 +44,13 @@ namespace fs = std::filesystem;
 
 struct BatchArguments {
     std::vector<std::string> inputs;
+    std::string filesFrom;  // a list of paths, one a line; "-" standard input
     std::string out;
     unsigned jobs = 0;
-    // Passed on to every `vexhost dimension` as given.
-    std::string window;
-    std::vector<std::string> settings;
-    std::vector<std::string> references;
-    std::string textHeight;
-    std::string scale;
-    std::string plugin;
-    bool noCornerFeatures = false;
-    std::string placement;
+    std::optional<Shard> shard;
+    bool skipDone = false;  // leave out drawings whose outputs are newer than they are
+    bool json = false;      // a JSON line per drawing on stdout
+    DimensionOptions run;   // checked here, passed on to every `vexhost dimension`
 };
 
 struct Job {
@@ -56,15 +61,44 @@ struct Job {
     std::string output;  // what the child printed
     int exitCode = -1;
     std::string reason;  // why it failed
+    bool skipped = false;  // its outputs were up to date
+    std::chrono::steady_clock::time_point started;
+    double milliseconds = 0.0;
 };
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+std::vector<std::string> OutputPaths(const BatchArguments& a, const Job& job) {
+    fs::path out(a.out);
+    return {(out / (job.name + ".dxf")).string(), (out / (job.name + ".svg")).string(),
+            (out / (job.name + ".json")).string()};
+}
+
+// The count of dimensions in the drawing's report, or null when there is none to read.
+nlohmann::json DimensionsMade(const BatchArguments& a, const Job& job) {
+    std::ifstream in(fs::path(a.out) / (job.name + ".json"), std::ios::binary);
+    if (!in) return nullptr;
+    nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    if (report.is_discarded() || !report.is_object() || !report.contains("dimensions") ||
+        !report["dimensions"].is_array())
+        return nullptr;
+    return report["dimensions"].size();
+}
+
+// {"name", "input", "status": "done" | "failed" | "skipped", "dimensions", "milliseconds"}
+// and, for a failure, "reason": one line, written as the drawing is finished.
+void PrintJsonLine(const BatchArguments& a, const Job& job) {
+    nlohmann::ordered_json line;
+    line["name"] = job.name;
+    line["input"] = job.input;
+    line["status"] = job.skipped ? "skipped" : job.exitCode == 0 ? "done" : "failed";
+    line["dimensions"] = job.exitCode == 0 ? DimensionsMade(a, job) : nlohmann::json(nullptr);
+    line["milliseconds"] = std::round(job.milliseconds * 1000.0) / 1000.0;
+    if (job.exitCode != 0) line["reason"] = job.reason;
+    std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n"
+              << std::flush;
 }
 
 bool KnownDrawing(const fs::path& p) {
-    std::string ext = Lower(p.extension().string());
+    std::string ext = drawingio::AsciiLower(p.extension().string());
     for (const std::string& known : DrawingExtensions())
         if (ext == known) return true;
     return false;
@@ -99,10 +133,10 @@ void NameOutputs(std::vector<Job>& jobs) {
     for (Job& job : jobs) {
         fs::path p(job.input);
         std::string name = p.stem().string();
-        if (taken.count(Lower(name)) > 0) name = p.filename().string();
+        if (taken.count(drawingio::AsciiLower(name)) > 0) name = p.filename().string();
         std::string base = name;
-        for (int n = 2; taken.count(Lower(name)) > 0; ++n) name = base + "-" + std::to_string(n);
-        taken.insert(Lower(name));
+        for (int n = 2; taken.count(drawingio::AsciiLower(name)) > 0; ++n) name = base + "-" + std::to_string(n);
+        taken.insert(drawingio::AsciiLower(name));
         job.name = name;
     }
 }
@@ -120,14 +154,8 @@ std::vector<std::string> ChildArguments(const BatchArguments& a, const Job& job)
                                   "--report", (out / (job.name + ".json")).string(),
                                   "-o", (out / (job.name + ".dxf")).string(),
                                   "--svg", (out / (job.name + ".svg")).string()};
-    if (!a.window.empty()) v.insert(v.end(), {"--window", a.window});
-    for (const auto& s : a.settings) v.insert(v.end(), {"--set", s});
-    for (const auto& r : a.references) v.insert(v.end(), {"--ref", r});
-    if (!a.textHeight.empty()) v.insert(v.end(), {"--text-height", a.textHeight});
-    if (!a.scale.empty()) v.insert(v.end(), {"--scale", a.scale});
-    if (!a.plugin.empty()) v.insert(v.end(), {"--plugin", a.plugin});
-    if (a.noCornerFeatures) v.push_back("--no-corner-features");
-    if (!a.placement.empty()) v.insert(v.end(), {"--placement", a.placement});
+    std::vector<std::string> run = ArgumentsOf(a.run);
+    v.insert(v.end(), run.begin(), run.end());
     // The drawing last, after "--", so that a name beginning with "-" is not taken for an option.
     v.insert(v.end(), {"--", job.input});
     return v;
@@ -159,6 +187,7 @@ bool Start(const BatchArguments& a, Job& job) {
         return false;
     }
     job.pipe = fds[0];
+    job.started = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -216,8 +245,24 @@ int RunBatch(const BatchArguments& a) {
                   << (made ? made.message() : std::strerror(ENOTDIR)) << ")\n";
         return kExitBadInput;
     }
+    std::vector<std::string> inputs = a.inputs;
+    if (!a.filesFrom.empty()) {
+        std::vector<std::string> listed;
+        if (a.filesFrom == "-") {
+            listed = ReadPathList(std::cin);
+        } else {
+            std::ifstream list(a.filesFrom);
+            if (!list) {
+                std::cerr << EscapeForTerminal(a.filesFrom) << ": cannot read the list of drawings ("
+                          << std::strerror(errno) << ")\n";
+                return kExitBadInput;
+            }
+            listed = ReadPathList(list);
+        }
+        inputs.insert(inputs.end(), listed.begin(), listed.end());
+    }
     std::vector<Job> jobs;
-    for (const std::string& in : CollectInputs(a.inputs)) {
+    for (const std::string& in : CollectInputs(inputs)) {
         Job job;
         job.input = in;
         jobs.push_back(std::move(job));
@@ -228,10 +273,16 @@ int RunBatch(const BatchArguments& a) {
         std::cerr << "batch: no drawings found (" << kinds << ")\n";
         return kExitBadInput;
     }
+    // Named over the whole list, so that every shard gives a drawing the same outputs.
     NameOutputs(jobs);
+    if (a.shard) {
+        std::vector<Job> share;
+        for (size_t i : ShardPositions(jobs.size(), *a.shard)) share.push_back(std::move(jobs[i]));
+        jobs = std::move(share);
+    }
     unsigned width = a.jobs > 0 ? a.jobs : std::max(1u, std::thread::hardware_concurrency());
     bool terminal = isatty(STDERR_FILENO);
-    size_t next = 0, done = 0, failed = 0;
+    size_t next = 0, done = 0, failed = 0, skipped = 0;
     std::vector<Job*> running;
     auto progress = [&](const Job* last) {
         if (!terminal) return;
@@ -242,6 +293,14 @@ int RunBatch(const BatchArguments& a) {
     while (done < jobs.size()) {
         while (running.size() < width && next < jobs.size()) {
             Job& job = jobs[next++];
+            if (a.skipDone && OutputsUpToDate(job.input, OutputPaths(a, job))) {
+                job.skipped = true;
+                job.exitCode = kExitDone;
+                ++done;
+                ++skipped;
+                if (a.json) PrintJsonLine(a, job);
+                continue;
+            }
             // An output that would overwrite one of the inputs is refused.
             fs::path report = fs::path(a.out) / (job.name + ".json");
             fs::path drawing = fs::path(a.out) / (job.name + ".dxf");
@@ -250,6 +309,7 @@ int RunBatch(const BatchArguments& a) {
                 job.reason = job.input + ": its output would overwrite it (choose another --out)";
                 ++done;
                 ++failed;
+                if (a.json) PrintJsonLine(a, job);
                 continue;
             }
             if (Start(a, job)) running.push_back(&job);
@@ -257,6 +317,7 @@ int RunBatch(const BatchArguments& a) {
                 job.exitCode = kExitBadInput;
                 ++done;
                 ++failed;
+                if (a.json) PrintJsonLine(a, job);
             }
         }
         progress(nullptr);
@@ -269,8 +330,12 @@ int RunBatch(const BatchArguments& a) {
                 continue;
             }
             Reap(*j);
+            j->milliseconds = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - j->started)
+                                  .count();
             ++done;
             if (j->exitCode != 0) ++failed;
+            if (a.json) PrintJsonLine(a, *j);
             running.erase(running.begin() + static_cast<long>(i));
             progress(j);
         }
@@ -279,7 +344,10 @@ int RunBatch(const BatchArguments& a) {
     for (const Job& j : jobs)
         if (j.exitCode == 0)
             for (const std::string& remark : Remarks(j.output))
-                std::cerr << "note: " << EscapeForTerminal(remark) << "\n";
+                std::cerr << "note: "
+                          << EscapeForTerminal(remark.rfind(j.input, 0) == 0 ? remark
+                                                                              : j.input + ": " + remark)
+                          << "\n";
     for (const Job& j : jobs)
         if (j.name != fs::path(j.input).stem().string())
             std::cerr << "note: " << EscapeForTerminal(j.input) << ": written as "
@@ -292,7 +360,8 @@ int RunBatch(const BatchArguments& a) {
                                                ? j.reason
                                                : j.input + ": " + j.reason)
                       << "\n";
-    std::cerr << "batch: " << jobs.size() << " drawing(s), " << jobs.size() - failed << " done, "
+    std::cerr << "batch: " << jobs.size() << " drawing(s), " << jobs.size() - failed - skipped
+              << " done, " << (skipped > 0 ? std::to_string(skipped) + " skipped (up to date), " : "")
               << failed << " failed; written to " << EscapeForTerminal(a.out) << "\n";
     return failed > 0 ? kExitBadInput : kExitDone;
 }
@@ -304,26 +373,40 @@ void SetupBatchCommand(CLI::App& app, CommandStatus& status) {
     CLI::App* sub = app.add_subcommand(
         "batch", "Dimension every drawing with the same settings, several at once; writes "
                  "NAME.dxf, NAME.svg and NAME.json into --out");
-    sub->add_option("drawings", args->inputs, "Drawings (.json, .dxf) or directories of them")
-        ->required();
+    sub->add_option("drawings", args->inputs, "Drawings (.json, .dxf) or directories of them");
+    sub->add_option("--files-from", args->filesFrom,
+                    "Also the drawings (or directories) listed in this file, one a line; - reads "
+                    "standard input");
     sub->add_option("--out", args->out, "Directory for the outputs")->required();
     sub->add_option("-j,--jobs", args->jobs, "Drawings at once (default: one per core)")
         ->check(CLI::Range(1u, 1024u));
-    sub->add_option("--window", args->window, "Pick only what lies within this window");
-    sub->add_option("--set", args->settings, "Use this setting for these runs only")
-        ->allow_extra_args(false)
-        ->take_all();
-    sub->add_option("--ref", args->references, "Answer the reference-point prompts")
-        ->allow_extra_args(false)
-        ->take_all();
-    sub->add_option("--text-height", args->textHeight, "Dimension text height of the drawings");
-    sub->add_option("--scale", args->scale, "Drawing scale");
-    sub->add_option("--plugin", args->plugin, "The plug-in library to load");
-    sub->add_option("--placement", args->placement, "arranged (default) or as-placed")
-        ->check(CLI::IsMember({"arranged", "as-placed"}));
-    sub->add_flag("--no-corner-features", args->noCornerFeatures,
-                  "DXF input: no fillet and chamfer recognition");
-    sub->callback([args, &status] { status.exitCode = RunBatch(*args); });
+    sub->add_option_function<std::string>(
+           "--shard",
+           [args](const std::string& text) {
+               Shard shard;
+               ParseShard(text, shard);
+               args->shard = shard;
+           },
+           "Take only every N-th drawing of the list, from the K-th on (K from 0 to N-1), so that "
+           "N machines share one list")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                Shard shard;
+                return ParseShard(text, shard)
+                           ? std::string()
+                           : "expected K/N with 0 <= K < N, found \"" + text + "\"";
+            },
+            "K/N"));
+    sub->add_flag("--skip-done", args->skipDone,
+                  "Leave out drawings whose outputs exist and are newer than the drawing");
+    sub->add_flag("--json", args->json,
+                  "Print a JSON line per drawing on stdout (name, status, dimensions, milliseconds)");
+    AddDimensionOptions(*sub, args->run);
+    sub->callback([args, &status] {
+        if (args->inputs.empty() && args->filesFrom.empty())
+            throw CLI::ValidationError("batch", "give the drawings (or directories), or --files-from LIST");
+        status.exitCode = RunBatch(*args);
+    });
 }
 
 }  // namespace vexhost

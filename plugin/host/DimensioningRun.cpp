@@ -56,8 +56,6 @@ FigPoint SingleViewOrigin(const VxStFigDimCoord& coord) {
     return origin;
 }
 
-constexpr const wchar_t* kUnplacedTexts = L"치수 문자를 놓을 빈 자리를 찾지 못했습니다: %d개";
-
 // The feature passes in their fixed order; each pass handles the views in the order given.
 // views lists the views as the record counts them; after the passes the texts are arranged
 // when the run arranges.
@@ -92,9 +90,8 @@ void RunFeaturePasses(const std::vector<ViewModel*>& order, const std::vector<Vi
     for (ViewModel* v : views) frames.push_back(&v->frame);
     const ArrangeOutcome outcome = ArrangeTexts(made, frames, SelectionTable, SelectionCount);
     if (outcome.unplaced > 0) {
-        wchar_t text[96];
-        std::swprintf(text, sizeof text / sizeof text[0], kUnplacedTexts, outcome.unplaced);
-        VexMsgPutErrorMessage(text);
+        const std::wstring text = kUnplacedTextsMessage + std::to_wstring(outcome.unplaced) + L"개";
+        VexMsgPutErrorMessage(text.c_str());
     }
 }
 
@@ -158,7 +155,10 @@ void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second, MadeDims& made
         break;
     default:
         AxisDimsTwoViews(coords, doneX, doneY, frames,
-                         HoleDecimalsPair{&m0->holeDecimals, &m1->holeDecimals}, outFlag);
+                         HoleDecimalsPair{&m0->holeDecimals, &m1->holeDecimals},
+                         ReferencePointPair{FigPoint{FirstReferencePoint[0], FirstReferencePoint[1]},
+                                            FigPoint{SecondReferencePoint[0], SecondReferencePoint[1]}},
+                         outFlag);
         break;
     }
     if (outFlag)

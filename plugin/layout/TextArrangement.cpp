@@ -10,6 +10,7 @@
 
 #include "features/FeatureDims.h"
 #include "features/FeatureSlots.h"
+#include "layout/LayerRule.h"
 #include "layout/LinearDims.h"
 #include "settings/DimSettings.h"
 #include "settings/SettingsStore.h"
@@ -17,6 +18,7 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/geometries/segment.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <boost/iterator/function_output_iterator.hpp>
 
@@ -32,10 +34,11 @@ namespace {
 
 using BPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using BBox = bg::model::box<BPoint>;
+using BSegment = bg::model::segment<BPoint>;
 using Indexed = std::pair<BBox, size_t>;
 
-// Circle: a chord of a full circle's drawn line; Disc: the whole circle, for leaders.
-enum class ShapeKind { Outline, Circle, Disc, DimLine, Text, Leader };
+// Disc: a full circle, its line for texts and its inside for leaders.
+enum class ShapeKind { Outline, Disc, DimLine, Text, Leader };
 
 struct Rect {
     double x0, y0, x1, y1;
@@ -45,7 +48,7 @@ struct Shape {
     ShapeKind kind;
     FigPoint a, b;          // segments
     Rect box{};             // texts
-    FigPoint centre;        // circle chords and discs: the circle's centre
+    FigPoint centre;        // discs: the circle's centre
     size_t owner = SIZE_MAX;
     double radius = 0.0;    // discs
 };
@@ -53,6 +56,9 @@ struct Shape {
 constexpr double kBig = 1e6;
 constexpr int kMaxAlongSteps = 120;
 constexpr int kMaxOutSteps = 80;
+constexpr int kFineRings = 16;
+// How far, in text heights, a text that fits looks for a leader with fewer crossings.
+constexpr double kNearReach = 16.0;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -63,6 +69,9 @@ bool Overlap(const Rect& a, const Rect& b) {
 Rect Grown(Rect r, double m) { return {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}; }
 
 BBox ToBox(const Rect& r) { return BBox(BPoint(r.x0, r.y0), BPoint(r.x1, r.y1)); }
+
+// Queries along a leader look at the boxes the leader itself passes, not all within its extent.
+BSegment ToSegment(FigPoint a, FigPoint b) { return BSegment(BPoint(a.x, a.y), BPoint(b.x, b.y)); }
 
 Rect SegmentRect(FigPoint a, FigPoint b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -85,6 +94,15 @@ bool SegmentHitsRect(FigPoint a, FigPoint b, const Rect& r) {
         if (t0 > t1) return false;
     }
     return true;
+}
+
+// Does the rectangle touch the circle's line (not merely lie inside it)?
+bool RectTouchesCircle(const Rect& r, FigPoint c, double radius) {
+    const double nx = std::clamp(c.x, r.x0, r.x1), ny = std::clamp(c.y, r.y0, r.y1);
+    if (std::hypot(nx - c.x, ny - c.y) > radius) return false;
+    const double fx = std::max(std::fabs(r.x0 - c.x), std::fabs(r.x1 - c.x));
+    const double fy = std::max(std::fabs(r.y0 - c.y), std::fabs(r.y1 - c.y));
+    return std::hypot(fx, fy) >= radius;
 }
 
 double Cross(FigPoint o, FigPoint a, FigPoint b) {
@@ -268,18 +286,34 @@ public:
         const double w = TextWidthOf(ShownValue(length, gDimSettings.m_DecimalPlace), m_.height);
         if (std::fabs(d.angle) < 45.0) {
             const double y = d.y1 + d.offset;
+            // Extension lines run half a text height past the dimension line.
+            const double past1 = y >= d.y1 ? 0.5 * m_.height : -0.5 * m_.height;
+            const double past2 = y >= d.y2 ? 0.5 * m_.height : -0.5 * m_.height;
             AddSegment(ShapeKind::DimLine, {d.x1, y}, {d.x2, y});
-            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {d.x1, y});
-            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {d.x2, y});
+            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {d.x1, y + past1});
+            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {d.x2, y + past2});
             const double mid = (d.x1 + d.x2) / 2;
-            AddText({mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height});
+            // A text too wide for its extension lines stands just outside, past the right one.
+            if (w + 2 * m_.gap <= length)
+                AddText({mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height});
+            else {
+                const double x0 = std::max(d.x1, d.x2) + 2 * m_.height + m_.gap;
+                AddText({x0, y + m_.gap, x0 + w, y + m_.gap + m_.height});
+            }
         } else {
             const double x = d.x1 - d.offset;
+            const double past1 = x >= d.x1 ? 0.5 * m_.height : -0.5 * m_.height;
+            const double past2 = x >= d.x2 ? 0.5 * m_.height : -0.5 * m_.height;
             AddSegment(ShapeKind::DimLine, {x, d.y1}, {x, d.y2});
-            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {x, d.y1});
-            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {x, d.y2});
+            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {x + past1, d.y1});
+            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {x + past2, d.y2});
             const double mid = (d.y1 + d.y2) / 2;
-            AddText({x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2});
+            if (w + 2 * m_.gap <= length)
+                AddText({x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2});
+            else {
+                const double y0 = std::max(d.y1, d.y2) + 2 * m_.height + m_.gap;
+                AddText({x - m_.gap - m_.height, y0, x - m_.gap, y0 + w});
+            }
         }
     }
 
@@ -311,19 +345,45 @@ public:
             FigPoint chosen = given;
             const bool fits = c.slotFound && Fits(c, given);
             const CalloutPicture here = PictureOf(c, given, m_);
-            const double crossings = fits ? Crossings(c, here) : 0.0;
+            const double crossings = Crossings(c, here);
             const double leader = Dist(here.feature, here.text);
             FigPoint found;
             double foundCrossings = 0.0, foundLeader = 0.0;
-            if (Search(c, given, found, foundCrossings, foundLeader)) {
+            double chosenCrossings = crossings, chosenLeader = leader;
+            bool placed = fits;
+            FigPoint near;
+            const bool nearOther = NearestSidePlace(c, given, near);
+            // A leader much longer than the way to the nearest edge is worth a look.
+            const double shortWay = Dist(FeaturePoint(c, near), near) + 4.0 * m_.height;
+            const bool worthSearching = !fits || crossings > 0.0 || leader > 2.0 * shortWay;
+            // A text that fits looks for fewer crossings near where it stands; a long leader or
+            // a text that must move looks as far as its cost allows.
+            const double reach = fits && leader <= 2.0 * shortWay ? kNearReach * m_.height
+                                                                  : std::numeric_limits<double>::infinity();
+            if (worthSearching &&
+                Search(c, given, c.slotFound ? 0.5 : 0.0, found, foundCrossings, foundLeader, reach)) {
                 // A text that fits moves only for a leader with fewer crossings, or one with as
                 // many that is less than half as long.
                 if (!fits || foundCrossings < crossings ||
-                    (foundCrossings == crossings && foundLeader < 0.5 * leader))
+                    (foundCrossings == crossings && foundLeader < 0.5 * leader)) {
                     chosen = found;
-            } else if (!fits) {
-                ++out.unplaced;
+                    chosenCrossings = foundCrossings;
+                    chosenLeader = foundLeader;
+                    placed = true;
+                }
             }
+            // A leader running far across the view: the side nearest the feature is tried too,
+            // and taken for a leader less than half as long with no more crossings.
+            if (nearOther && chosenLeader > 2.0 * shortWay &&
+                Search(c, near, 0.0, found, foundCrossings, foundLeader,
+                       std::numeric_limits<double>::infinity()) &&
+                // Leaders of other callouts crossed (the fractions) do not hold it back.
+                std::floor(foundCrossings) <= std::floor(chosenCrossings) &&
+                foundLeader < 0.5 * chosenLeader) {
+                chosen = found;
+                placed = true;
+            }
+            if (!placed) ++out.unplaced;
             if (Dist(chosen, given) > 1e-9) {
                 if (Recreate(c, chosen)) ++out.moved;
                 else chosen = given;
@@ -360,12 +420,6 @@ private:
             const double r = f.u.circle.r;
             shapes_.push_back(Shape{ShapeKind::Disc, {}, {}, {}, c, SIZE_MAX, r});
             index_.insert({ToBox({c.x - r, c.y - r, c.x + r, c.y + r}), shapes_.size() - 1});
-            const int n = ChordCount(f.u.circle.r, 2 * Pi());
-            for (int k = 0; k < n; ++k) {
-                const double a0 = 2 * Pi() * k / n, a1 = 2 * Pi() * (k + 1) / n;
-                AddSegment(ShapeKind::Circle, {c.x + f.u.circle.r * std::cos(a0), c.y + f.u.circle.r * std::sin(a0)},
-                           {c.x + f.u.circle.r * std::cos(a1), c.y + f.u.circle.r * std::sin(a1)}, c);
-            }
             break;
         }
         case VEX_FIG_ARC:
@@ -399,7 +453,10 @@ private:
     // The text box and shoulder touch nothing already there and stay out of every view's box.
     bool Fits(const MadeCallout& c, FigPoint t) const {
         const CalloutPicture p = PictureOf(c, t, m_);
-        const Rect grown = Grown(p.box, m_.margin);
+        // Half a text height apart along the line, so neighbours on one line read as two.
+        Rect grown = Grown(p.box, m_.margin);
+        grown.x0 -= 0.4 * m_.height;
+        grown.x1 += 0.4 * m_.height;
         for (const Rect& v : viewBoxes_)
             if (Overlap(grown, v)) return false;
         bool hit = false;
@@ -408,13 +465,14 @@ private:
                 if (hit) return;
                 const Shape& s = shapes_[v.second];
                 if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
-                else if (s.kind != ShapeKind::Disc) hit = SegmentHitsRect(s.a, s.b, grown);
+                else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
+                else hit = SegmentHitsRect(s.a, s.b, grown);
             }));
         if (hit) return false;
         // Neither the shoulder nor the leader may run through another text.
         const FigPoint lines[2][2] = {{p.text, p.shoulderEnd}, {p.feature, p.text}};
         for (const auto& l : lines) {
-            index_.query(bgi::intersects(ToBox(SegmentRect(l[0], l[1]))),
+            index_.query(bgi::intersects(ToSegment(l[0], l[1])),
                          boost::make_function_output_iterator([&](const Indexed& v) {
                              if (hit) return;
                              const Shape& s = shapes_[v.second];
@@ -425,7 +483,8 @@ private:
         return true;
     }
 
-    // Outline edges the leader crosses, and (weighted heavier) circles of other features.
+    // Outline edges the leader crosses, circles of other features it passes through (weighted
+    // heavier) and leaders of other callouts it crosses (lighter).
     double Crossings(const MadeCallout& c, const CalloutPicture& p) const {
         const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
                              : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
@@ -433,8 +492,9 @@ private:
         const double length = Dist(p.feature, p.text);
         if (length < 1e-9) return 0.0;
         const double skip = std::min(0.5, 0.05 * m_.height) / length;  // the start touches its feature
-        double outline = 0.0, circles = 0.0;
-        index_.query(bgi::intersects(ToBox(SegmentRect(p.feature, p.text))),
+        double outline = 0.0, circles = 0.0, leaders = 0.0;
+        const double near = 0.05 * m_.height;
+        index_.query(bgi::intersects(ToSegment(p.feature, p.text)),
                      boost::make_function_output_iterator([&](const Indexed& v) {
                          const Shape& s = shapes_[v.second];
                          if (s.kind == ShapeKind::Disc) {
@@ -443,15 +503,60 @@ private:
                                  circles += 1.0;
                              return;
                          }
+                         if (s.kind == ShapeKind::Leader) {
+                             if (Crossing(p.feature, p.text, s.a, s.b) > skip) leaders += 1.0;
+                             return;
+                         }
                          if (s.kind != ShapeKind::Outline) return;
                          const double t = Crossing(p.feature, p.text, s.a, s.b);
-                         if (t > skip) outline += 1.0;
+                         if (t > skip) {
+                             outline += 1.0;
+                         } else if (Dist(s.a, p.feature) > near &&
+                                    SegmentDistance(s.a, p.feature, p.text) < near) {
+                             // Through a corner of the outline, which the crossing test may
+                             // miss by a rounding.
+                             outline += 1.0;
+                         }
                      }));
-        return outline + 4.0 * circles;
+        // Another callout's leader crossed counts a quarter of an outline edge.
+        return outline + 4.0 * circles + 0.25 * leaders;
     }
 
-    bool Search(const MadeCallout& c, FigPoint given, FigPoint& found, double& foundCrossings,
-                double& foundLeader) const {
+    // How far the feature reaches from the point its leader starts at.
+    static double FeatureSize(const MadeCallout& c) {
+        switch (c.kind) {
+        case CalloutKind::Diameter: return 2.0 * c.figure.u.circle.r;
+        case CalloutKind::Radius: return 2.0 * c.figure.u.arc.r;
+        case CalloutKind::Hole: return 2.0 * c.holeRadius;
+        case CalloutKind::Chamfer: break;
+        }
+        return 0.0;
+    }
+
+    // Beyond the view's edge nearest the feature, at the first gap.
+    bool NearestSidePlace(const MadeCallout& c, FigPoint given, FigPoint& place) const {
+        const VxStFigDimPosition* frame =
+            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        if (!frame) return false;
+        const FigPoint f = FeaturePoint(c, given);
+        const double toEdge[4] = {frame->MaxY() - f.y, f.y - frame->MinY(), f.x - frame->MinX(),
+                                  frame->MaxX() - f.x};
+        int side = 0;
+        for (int s = 1; s < 4; ++s)
+            if (toEdge[s] < toEdge[side]) side = s;
+        const double a = frame->mFirstGap;
+        switch (side) {
+        case 0: place = {f.x, frame->MaxY() + a}; break;
+        case 1: place = {f.x, frame->MinY() - a - 1.2 * m_.height}; break;
+        case 2: place = {frame->MinX() - a, f.y}; break;
+        default: place = {frame->MaxX() + a, f.y}; break;
+        }
+        return SideOf(*frame, place) != SideOf(*frame, given);
+    }
+
+    // moveWeight: what a unit of distance from the start costs against a unit of leader.
+    bool Search(const MadeCallout& c, FigPoint given, double moveWeight, FigPoint& found,
+                double& foundCrossings, double& foundLeader, double maxGone) const {
         const VxStFigDimPosition* frame =
             c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
         if (!frame) return false;
@@ -469,38 +574,57 @@ private:
         const double extent = side < 2 ? frame->MaxX() - frame->MinX() : frame->MaxY() - frame->MinY();
         const int alongSteps = std::min(kMaxAlongSteps,
                                         static_cast<int>(std::ceil((extent + 24 * m_.height) / pitch)));
-        // A callout that found no slot has no place to stay near: only its leader counts.
-        const double moveWeight = c.slotFound ? 0.5 : 0.0;
 
         double bestCost = std::numeric_limits<double>::infinity();
         foundCrossings = 0.0;
         bool any = false;
         const int rings = std::max(alongSteps, kMaxOutSteps);
+        // No leader is shorter than the distance from the feature's point less the distance
+        // the search has gone from the given place.
+        const FigPoint anchor = FeaturePoint(c, given);
+        const double reachOfFeature = Dist(anchor, given) + FeatureSize(c);
+        auto visit = [&](int i, int j) {
+            const FigPoint t{given.x + (j * out.x + i * along.x) * pitch,
+                             given.y + (j * out.y + i * along.y) * pitch};
+            const CalloutPicture p = PictureOf(c, t, m_);
+            const double leader = Dist(p.feature, p.text);
+            const double base = leader + moveWeight * Dist(t, given);
+            // Crossings only add: a place that cannot beat the best even without them is
+            // passed over before the index is asked.
+            if (any && base >= bestCost) return;
+            if (!Fits(c, t)) return;
+            const double crossings = Crossings(c, p);
+            const double cost = kBig * crossings + base;
+            if (cost < bestCost) {
+                bestCost = cost;
+                foundCrossings = crossings;
+                foundLeader = leader;
+                found = t;
+                any = true;
+            }
+        };
         for (int ring = 0; ring <= rings; ++ring) {
-            // Past the best cost nothing nearer the given place can win; with crossings left a
-            // little further is searched for a place without them.
-            const double slack = foundCrossings > 0.0 ? 20.0 * m_.height : 0.0;
-            if (any && moveWeight > 0.0 &&
-                ring * pitch * moveWeight >= bestCost - kBig * foundCrossings + slack)
-                break;
-            for (int j = -std::min(ring, inward); j <= std::min(ring, kMaxOutSteps); ++j) {
-                for (int i = -std::min(ring, alongSteps); i <= std::min(ring, alongSteps); ++i) {
-                    if (std::max(std::abs(i), std::abs(j)) != ring) continue;
-                    const FigPoint t{given.x + (j * out.x + i * along.x) * pitch,
-                                     given.y + (j * out.y + i * along.y) * pitch};
-                    if (!Fits(c, t)) continue;
-                    const CalloutPicture p = PictureOf(c, t, m_);
-                    const double crossings = Crossings(c, p);
-                    const double cost = kBig * crossings + Dist(p.feature, p.text) +
-                                        moveWeight * Dist(t, given);
-                    if (cost < bestCost) {
-                        bestCost = cost;
-                        foundCrossings = crossings;
-                        foundLeader = Dist(p.feature, p.text);
-                        found = t;
-                        any = true;
-                    }
-                }
+            // Past the best cost nothing further from the given place can win; with crossings
+            // left a little further is searched for a place without them.
+            const double slack = foundCrossings > 0.0 ? 10.0 * m_.height : 0.0;
+            const double gone = ring * pitch;
+            const double lowest = moveWeight * gone + std::max(0.0, gone - reachOfFeature);
+            if (any && lowest >= bestCost - kBig * foundCrossings + slack) break;
+            if (gone > maxGone) break;
+            // Far from the given place every other ring is enough.
+            if (ring > kFineRings && ring % 2 == 1) continue;
+            // The cells of this ring only: its two rows, then its two columns.
+            const int iMax = std::min(ring, alongSteps), jLow = -std::min(ring, inward),
+                      jHigh = std::min(ring, kMaxOutSteps);
+            for (int j : {-ring, ring}) {
+                if (j < jLow || j > jHigh || false) continue;
+                for (int i = -iMax; i <= iMax; ++i) visit(i, j);
+                if (ring == 0) break;
+            }
+            if (ring == 0) continue;
+            for (int i : {-ring, ring}) {
+                if (i < -alongSteps || i > alongSteps) continue;
+                for (int j = std::max(jLow, -ring + 1); j <= std::min(jHigh, ring - 1); ++j) visit(i, j);
             }
         }
         return any;

@@ -18,6 +18,10 @@
 // put them); any other text, or none, arranges.
 inline constexpr wchar_t kArrangeSettingName[] = L"mIsArrangeDim";
 
+// What the command says on the error line when callout texts found no free place; the count
+// follows.
+inline constexpr wchar_t kUnplacedTextsMessage[] = L"치수 문자를 놓을 빈 자리를 찾지 못했습니다: ";
+
 // Whether the command arranges its texts; read from the settings store, never written there.
 bool ArrangementWanted();
 

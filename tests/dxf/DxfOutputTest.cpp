@@ -273,3 +273,37 @@ TEST_F(DxfOutput, DrawsTheDimensionsInsideThePicture) {
     }
     EXPECT_EQ(texts, static_cast<int>(run.graphics.size()));
 }
+
+// A linear dimension whose text is wider than the distance between its extension lines gets
+// its text just outside, past the right (or upper) one and clear of the arrow; one that fits
+// keeps it centred on its line.
+TEST_F(DxfOutput, TextTooWideForItsExtensionLinesStandsOutside) {
+    vex::ResetHost();
+    struct Case {
+        double length, angle;
+        bool outside;
+    };
+    for (const Case c : {Case{3.0, 0.0, true}, Case{3.0, 90.0, true}, Case{40.0, 0.0, false}}) {
+        SCOPED_TRACE(c.length);
+        vex::Dimension dim;
+        dim.kind = vex::DimensionKind::Linear;
+        dim.line.x1 = 10;
+        dim.line.y1 = 10;
+        dim.line.x2 = c.angle == 0.0 ? 10 + c.length : 10;
+        dim.line.y2 = c.angle == 0.0 ? 10 : 10 + c.length;
+        dim.line.offset = 8;
+        dim.line.angle = c.angle;
+        dim.value = c.length;
+        dim.decimals = 2;
+        const drawingio::DimSizes z = drawingio::SizesOfHost(vex::TheHost());
+        const drawingio::DimGraphic g = drawingio::GraphicOf(vex::TheHost(), dim, z);
+        const double along = c.angle == 0.0 ? g.label.at.x : g.label.at.y;
+        const double far = 10 + c.length;  // the right or upper extension line
+        if (c.outside) {
+            EXPECT_GE(along, far + 2 * z.arrow);
+            EXPECT_EQ(g.label.anchor, drawingio::TextAnchor::BottomLeft);
+        } else {
+            EXPECT_NEAR(along, 10 + c.length / 2, 1e-9);
+        }
+    }
+}
