@@ -44,18 +44,18 @@ void SquareEdges(Reading& r) {
                 // Running +x with the inside to the left (above): a bottom edge, set on its lower end.
                 bool bottom = (dx > 0) == ccw;
                 double y = bottom ? std::min(p.a.y, p.b.y) : std::max(p.a.y, p.b.y);
+                if (std::fabs(dy) > kJoin) ++squared;  // rounding noise is set without a word
                 p.a.y = p.b.y = y;
                 prev.b = p.a;
                 next.a = p.b;
-                ++squared;
             } else if (dx != 0 && std::fabs(dx) <= kHair * std::fabs(dy)) {
                 // Running +y with the inside to the left: a right edge, set on its outer end.
                 bool right = (dy > 0) == ccw;
                 double x = right ? std::max(p.a.x, p.b.x) : std::min(p.a.x, p.b.x);
+                if (std::fabs(dx) > kJoin) ++squared;
                 p.a.x = p.b.x = x;
                 prev.b = p.a;
                 next.a = p.b;
-                ++squared;
             }
         }
     }
