@@ -19,6 +19,12 @@ namespace {
 
 constexpr double kGapOfSize = 5e-4;  // of the drawing's diagonal
 
+std::string Gap(double g) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", g);
+    return buf;
+}
+
 std::string Where(Vec2 p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.4g, %.4g)", p.x, p.y);
@@ -211,7 +217,7 @@ void CloseGaps(Reading& r) {
                 Meet(out.pieces.back(), c.pieces.front());
                 ++joins;
                 AddNote(r.summary.notes, "joined-gap",
-                        "outline ends " + std::to_string(gapAt[enter]).substr(0, 8) + " apart joined",
+                        "outline ends " + Gap(gapAt[enter]) + " apart joined",
                         Where(out.pieces.back().b));
             }
             out.pieces.insert(out.pieces.end(), c.pieces.begin(), c.pieces.end());
@@ -222,7 +228,7 @@ void CloseGaps(Reading& r) {
                 Meet(out.pieces.back(), out.pieces.front());
                 ++joins;
                 AddNote(r.summary.notes, "joined-gap",
-                        "outline ends " + std::to_string(gapAt[leave]).substr(0, 8) + " apart joined",
+                        "outline ends " + Gap(gapAt[leave]) + " apart joined",
                         Where(out.pieces.front().a));
                 out.closed = true;
                 break;
