@@ -7,6 +7,7 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "SettingsRegistry.h"
+#include "ViewGroups.h"
 #include "TerminalText.h"
 #include "drawingio/OutputFiles.h"
 #include "layout/TextArrangement.h"
@@ -56,6 +57,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     std::string error;
     LoadOptions load;
     load.cornerFeatures = options.cornerFeatures;
+    load.ownTextHeight = !options.textHeight;
     LoadedDrawing loaded;
     if (!LoadDrawing(options.drawing, load, host, loaded, outcome.notes, error)) return fail(error);
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
@@ -102,6 +104,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
         host.EndCommand();
     }
     overlay.End();
+    NoteViewGroups(host, options.window, outcome.notes);
 
     // Callout texts the arrangement found no place for: the plug-in said so on the error line.
     for (const vex::Message& m : host.Messages())

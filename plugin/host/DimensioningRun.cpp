@@ -14,6 +14,7 @@
 #include "layout/TwoViewArrangement.h"
 #include "layout/VxStFigDimPosition.h"
 #include "settings/DimSettings.h"
+#include "settings/SettingsStore.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -54,6 +55,14 @@ FigPoint SingleViewOrigin(const VxStFigDimCoord& coord) {
     FigPoint origin{coord.MinX(), coord.MinY()};
     OriginCorner(coord.mBox, s.m_Method4_OriginPt_0, origin);
     return origin;
+}
+
+// Whether the command arranges its texts: the value is read from the settings store, never
+// written there, so a store without it arranges.
+bool ArrangementWanted() {
+    std::wstring text = L"1";
+    GetSetting(kSettingsSubKey, kArrangeSettingName, text);
+    return text != L"0";
 }
 
 // The feature passes in their fixed order; each pass handles the views in the order given.

@@ -13,7 +13,6 @@
 #include "layout/LayerRule.h"
 #include "layout/LinearDims.h"
 #include "settings/DimSettings.h"
-#include "settings/SettingsStore.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
@@ -698,12 +697,6 @@ double TextWidthOf(const std::wstring& text, double height) {
             w += 0.62 * height;
     }
     return w;
-}
-
-bool ArrangementWanted() {
-    std::wstring text = L"1";
-    GetSetting(kSettingsSubKey, kArrangeSettingName, text);
-    return text != L"0";
 }
 
 ArrangeOutcome ArrangeTexts(MadeDims& made, const std::vector<const VxStFigDimPosition*>& frames,

@@ -22,9 +22,6 @@ inline constexpr wchar_t kArrangeSettingName[] = L"mIsArrangeDim";
 // follows.
 inline constexpr wchar_t kUnplacedTextsMessage[] = L"치수 문자를 놓을 빈 자리를 찾지 못했습니다: ";
 
-// Whether the command arranges its texts; read from the settings store, never written there.
-bool ArrangementWanted();
-
 struct ArrangeOutcome {
     int moved = 0;      // callouts created again at another place
     int unplaced = 0;   // callouts for which no free place was found

@@ -169,6 +169,8 @@ public:
     // in creation order, keeping those the compare callback returns 1 for. Returns the count.
     int32_t WindowPick(std::optional<Box> window = std::nullopt);
     void SetSelection(const std::vector<HostIdPair>& pairs);  // (owner, segment) in order
+    // What the last pick or SetSelection selected, (owner, segment) in order.
+    const std::vector<HostIdPair>& Selection() const;
     // Sends an event code to the current execute callback; on status 2 the ready callback that
     // was registered is called next. Returns the execute callback's status (-1 when none).
     int32_t SendEvent(int32_t code);

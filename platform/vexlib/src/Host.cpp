@@ -332,6 +332,8 @@ void Host::SetSelection(const std::vector<HostIdPair>& pairs) {
     in_->selectionCursor_ = 0;
 }
 
+const std::vector<HostIdPair>& Host::Selection() const { return in_->selection_; }
+
 int32_t Host::Dispatch(int32_t code, int32_t arg) {
     if (!in_->execute_) return -1;
     int32_t status = in_->execute_(code, arg);
