@@ -337,6 +337,11 @@ public:
 
     // Places every callout in the order it was made.
     ArrangeOutcome PlaceCallouts() {
+        for (int t = 0; t < kTreeCount; ++t) {
+            trees_[t] = bgi::rtree<Indexed, bgi::quadratic<16>>(pending_[t]);
+            pending_[t] = {};
+        }
+        built_ = true;
         ArrangeOutcome out;
         for (size_t i = 0; i < made_.callouts.size(); ++i) {
             MadeCallout& c = made_.callouts[i];
@@ -393,17 +398,35 @@ public:
     }
 
 private:
+    // Texts, the lines a leader may cross, and the lines texts keep off only, each in an index
+    // of its own: a leader's queries look at texts or at crossable lines, never at the rest.
+    enum Tree { kTexts, kCrossable, kLinesOnly, kTreeCount };
+
+    static Tree TreeOf(ShapeKind kind) {
+        switch (kind) {
+        case ShapeKind::Text: return kTexts;
+        case ShapeKind::DimLine: return kLinesOnly;
+        case ShapeKind::Outline:
+        case ShapeKind::Disc:
+        case ShapeKind::Leader: break;
+        }
+        return kCrossable;
+    }
+
+    void AddShape(const Shape& s, const BBox& box) {
+        shapes_.push_back(s);
+        const Tree t = TreeOf(s.kind);
+        if (built_) trees_[t].insert({box, shapes_.size() - 1});
+        else pending_[t].push_back({box, shapes_.size() - 1});
+    }
+
     void AddSegment(ShapeKind kind, FigPoint a, FigPoint b, FigPoint centre = {},
                     size_t owner = SIZE_MAX) {
-        Shape s{kind, a, b, {}, centre, owner};
-        shapes_.push_back(s);
-        index_.insert({ToBox(SegmentRect(a, b)), shapes_.size() - 1});
+        AddShape(Shape{kind, a, b, {}, centre, owner}, ToBox(SegmentRect(a, b)));
     }
 
     void AddText(const Rect& r, size_t owner = SIZE_MAX) {
-        Shape s{ShapeKind::Text, {}, {}, r, {}, owner};
-        shapes_.push_back(s);
-        index_.insert({ToBox(r), shapes_.size() - 1});
+        AddShape(Shape{ShapeKind::Text, {}, {}, r, {}, owner}, ToBox(r));
     }
 
     void AddFigure(const VexFigure& f, bool centreLine) {
@@ -417,8 +440,7 @@ private:
         case VEX_FIG_CIRCLE: {
             const FigPoint c{f.u.circle.cx, f.u.circle.cy};
             const double r = f.u.circle.r;
-            shapes_.push_back(Shape{ShapeKind::Disc, {}, {}, {}, c, SIZE_MAX, r});
-            index_.insert({ToBox({c.x - r, c.y - r, c.x + r, c.y + r}), shapes_.size() - 1});
+            AddShape(Shape{ShapeKind::Disc, {}, {}, {}, c, SIZE_MAX, r}, ToBox({c.x - r, c.y - r, c.x + r, c.y + r}));
             break;
         }
         case VEX_FIG_ARC:
@@ -459,24 +481,26 @@ private:
         for (const Rect& v : viewBoxes_)
             if (Overlap(grown, v)) return false;
         bool hit = false;
-        index_.query(bgi::intersects(ToBox(grown)), boost::make_function_output_iterator(
-            [&](const Indexed& v) {
-                if (hit) return;
-                const Shape& s = shapes_[v.second];
-                if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
-                else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
-                else hit = SegmentHitsRect(s.a, s.b, grown);
-            }));
-        if (hit) return false;
+        const BBox grownBox = ToBox(grown);
+        for (const auto& tree : trees_) {
+            tree.query(bgi::intersects(grownBox), boost::make_function_output_iterator(
+                [&](const Indexed& v) {
+                    if (hit) return;
+                    const Shape& s = shapes_[v.second];
+                    if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
+                    else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
+                    else hit = SegmentHitsRect(s.a, s.b, grown);
+                }));
+            if (hit) return false;
+        }
         // Neither the shoulder nor the leader may run through another text.
         const FigPoint lines[2][2] = {{p.text, p.shoulderEnd}, {p.feature, p.text}};
         for (const auto& l : lines) {
-            index_.query(bgi::intersects(ToSegment(l[0], l[1])),
-                         boost::make_function_output_iterator([&](const Indexed& v) {
-                             if (hit) return;
-                             const Shape& s = shapes_[v.second];
-                             if (s.kind == ShapeKind::Text) hit = SegmentHitsRect(l[0], l[1], s.box);
-                         }));
+            trees_[kTexts].query(bgi::intersects(ToSegment(l[0], l[1])),
+                                 boost::make_function_output_iterator([&](const Indexed& v) {
+                                     if (hit) return;
+                                     hit = SegmentHitsRect(l[0], l[1], shapes_[v.second].box);
+                                 }));
             if (hit) return false;
         }
         return true;
@@ -493,7 +517,7 @@ private:
         const double skip = std::min(0.5, 0.05 * m_.height) / length;  // the start touches its feature
         double outline = 0.0, circles = 0.0, leaders = 0.0;
         const double near = 0.05 * m_.height;
-        index_.query(bgi::intersects(ToSegment(p.feature, p.text)),
+        trees_[kCrossable].query(bgi::intersects(ToSegment(p.feature, p.text)),
                      boost::make_function_output_iterator([&](const Indexed& v) {
                          const Shape& s = shapes_[v.second];
                          if (s.kind == ShapeKind::Disc) {
@@ -678,7 +702,11 @@ private:
     Metrics m_;
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
-    bgi::rtree<Indexed, bgi::quadratic<16>> index_;
+    // The shapes added before the callouts are placed are packed into their index at once;
+    // the callouts' own shapes are inserted as each takes its place.
+    bool built_ = false;
+    std::vector<Indexed> pending_[kTreeCount];
+    bgi::rtree<Indexed, bgi::quadratic<16>> trees_[kTreeCount];
 };
 
 }  // namespace
