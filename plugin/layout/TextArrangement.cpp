@@ -12,6 +12,7 @@
 #include "features/FeatureSlots.h"
 #include "layout/LayerRule.h"
 #include "layout/LinearDims.h"
+#include "layout/SegmentGrid.h"
 #include "settings/DimSettings.h"
 
 #include <boost/geometry.hpp>
@@ -337,6 +338,9 @@ public:
 
     // Places every callout in the order it was made.
     ArrangeOutcome PlaceCallouts() {
+        std::vector<Indexed> outsideGrid;
+        crossingGrid_.Build(pending_[kCrossable], outsideGrid);
+        crossingOutsideGrid_ = bgi::rtree<Indexed, bgi::quadratic<16>>(outsideGrid);
         for (int t = 0; t < kTreeCount; ++t) {
             trees_[t] = bgi::rtree<Indexed, bgi::quadratic<16>>(pending_[t]);
             pending_[t] = {};
@@ -416,8 +420,12 @@ private:
     void AddShape(const Shape& s, const BBox& box) {
         shapes_.push_back(s);
         const Tree t = TreeOf(s.kind);
-        if (built_) trees_[t].insert({box, shapes_.size() - 1});
-        else pending_[t].push_back({box, shapes_.size() - 1});
+        if (!built_) {
+            pending_[t].push_back({box, shapes_.size() - 1});
+            return;
+        }
+        trees_[t].insert({box, shapes_.size() - 1});
+        if (t == kCrossable) crossingOutsideGrid_.insert({box, shapes_.size() - 1});
     }
 
     void AddSegment(ShapeKind kind, FigPoint a, FigPoint b, FigPoint centre = {},
@@ -517,30 +525,32 @@ private:
         const double skip = std::min(0.5, 0.05 * m_.height) / length;  // the start touches its feature
         double outline = 0.0, circles = 0.0, leaders = 0.0;
         const double near = 0.05 * m_.height;
-        trees_[kCrossable].query(bgi::intersects(ToSegment(p.feature, p.text)),
-                     boost::make_function_output_iterator([&](const Indexed& v) {
-                         const Shape& s = shapes_[v.second];
-                         if (s.kind == ShapeKind::Disc) {
-                             if (Dist(s.centre, own) < 1e-6) return;
-                             if (SegmentDistance(s.centre, p.feature, p.text) < s.radius - 1e-6)
-                                 circles += 1.0;
-                             return;
-                         }
-                         if (s.kind == ShapeKind::Leader) {
-                             if (Crossing(p.feature, p.text, s.a, s.b) > skip) leaders += 1.0;
-                             return;
-                         }
-                         if (s.kind != ShapeKind::Outline) return;
-                         const double t = Crossing(p.feature, p.text, s.a, s.b);
-                         if (t > skip) {
-                             outline += 1.0;
-                         } else if (Dist(s.a, p.feature) > near &&
-                                    SegmentDistance(s.a, p.feature, p.text) < near) {
-                             // Through a corner of the outline, which the crossing test may
-                             // miss by a rounding.
-                             outline += 1.0;
-                         }
-                     }));
+        const auto count = [&](const Indexed& v) {
+            const Shape& s = shapes_[v.second];
+            if (s.kind == ShapeKind::Disc) {
+                if (Dist(s.centre, own) < 1e-6) return;
+                if (SegmentDistance(s.centre, p.feature, p.text) < s.radius - 1e-6)
+                    circles += 1.0;
+                return;
+            }
+            if (s.kind == ShapeKind::Leader) {
+                if (Crossing(p.feature, p.text, s.a, s.b) > skip) leaders += 1.0;
+                return;
+            }
+            if (s.kind != ShapeKind::Outline) return;
+            const double t = Crossing(p.feature, p.text, s.a, s.b);
+            if (t > skip) {
+                outline += 1.0;
+            } else if (Dist(s.a, p.feature) > near &&
+                       SegmentDistance(s.a, p.feature, p.text) < near) {
+                // Through a corner of the outline, which the crossing test may
+                // miss by a rounding.
+                outline += 1.0;
+            }
+        };
+        const BSegment leader = ToSegment(p.feature, p.text);
+        crossingGrid_.Query(leader, count);
+        crossingOutsideGrid_.query(bgi::intersects(leader), boost::make_function_output_iterator(count));
         // Another callout's leader crossed counts a quarter of an outline edge.
         return outline + 4.0 * circles + 0.25 * leaders;
     }
@@ -707,6 +717,10 @@ private:
     bool built_ = false;
     std::vector<Indexed> pending_[kTreeCount];
     bgi::rtree<Indexed, bgi::quadratic<16>> trees_[kTreeCount];
+    // The crossable shapes once more, for the leaders' crossings: the small ones in a grid
+    // walked along the leader, the long ones and the callouts' own leaders in an index.
+    SegmentGrid crossingGrid_;
+    bgi::rtree<Indexed, bgi::quadratic<16>> crossingOutsideGrid_;
 };
 
 }  // namespace
