@@ -85,9 +85,18 @@ public:
         marks_.assign(items_.size(), 0);
     }
 
-    // Calls visit(item) once for every held item whose box the segment touches.
+    // Calls visit(item) once for every held item whose box the segment touches, until visit
+    // returns true.
     template <typename Visit>
     void Query(const Segment& s, Visit&& visit) const {
+        Offer(s, [&](const Item& it) { return boost::geometry::intersects(it.first, s) && visit(it); });
+    }
+
+    // Calls offer(item) once for every held item whose cells the segment passes, a few more
+    // than it touches, until offer returns true; a caller that tests most items cheaply applies
+    // boost::geometry::intersects(item.first, s) to the rest itself.
+    template <typename OfferItem>
+    void Offer(const Segment& s, OfferItem&& offer) const {
         if (items_.empty()) return;
         if (++stamp_ == 0) {
             std::fill(marks_.begin(), marks_.end(), 0);
@@ -120,8 +129,7 @@ public:
                     const uint32_t slot = cells_[k];
                     if (marks_[slot] == stamp_) continue;
                     marks_[slot] = stamp_;
-                    const Item& it = items_[slot];
-                    if (boost::geometry::intersects(it.first, s)) visit(it);
+                    if (offer(items_[slot])) return;
                 }
             }
         }

@@ -118,11 +118,27 @@ double Crossing(FigPoint p, FigPoint q, FigPoint a, FigPoint b) {
     return -1.0;
 }
 
-double SegmentDistance(FigPoint c, FigPoint a, FigPoint b) {
+// Dist(a, b) < limit, without the square root where one coordinate alone already reaches the
+// limit (the distance is never below either coordinate's difference).
+bool Within(FigPoint a, FigPoint b, double limit) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    if (std::fabs(dx) >= limit || std::fabs(dy) >= limit) return false;
+    return std::hypot(dx, dy) < limit;
+}
+
+// Dist(a, b) > limit, likewise.
+bool Beyond(FigPoint a, FigPoint b, double limit) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    if (std::fabs(dx) > limit || std::fabs(dy) > limit) return true;
+    return std::hypot(dx, dy) > limit;
+}
+
+// Is the distance from c to the segment a-b below the limit?
+bool SegmentWithin(FigPoint c, FigPoint a, FigPoint b, double limit) {
     const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
     double t = l2 > 0.0 ? ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return Dist(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+    return Within(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, limit);
 }
 
 // Where a callout text sits and what it draws, for a text point: the leader from the feature
@@ -516,7 +532,10 @@ private:
 
     // Outline edges the leader crosses, circles of other features it passes through (weighted
     // heavier) and leaders of other callouts it crosses (lighter).
-    double Crossings(const MadeCallout& c, const CalloutPicture& p) const {
+    // With a cost to beat (base + kBig * crossings against beat) the count may stop as soon as
+    // the crossings met so far lose; what it returns then loses as well.
+    double Crossings(const MadeCallout& c, const CalloutPicture& p, double base = 0.0,
+                     double beat = std::numeric_limits<double>::infinity()) const {
         const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
                              : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
                                                                : FigPoint{kBig, kBig};
@@ -525,32 +544,34 @@ private:
         const double skip = std::min(0.5, 0.05 * m_.height) / length;  // the start touches its feature
         double outline = 0.0, circles = 0.0, leaders = 0.0;
         const double near = 0.05 * m_.height;
-        const auto count = [&](const Indexed& v) {
-            const Shape& s = shapes_[v.second];
+        // What the shape adds to the count: 1 for an outline edge, 2 for a circle, 3 for a
+        // leader, 0 for nothing.
+        const auto meets = [&](const Shape& s) {
             if (s.kind == ShapeKind::Disc) {
-                if (Dist(s.centre, own) < 1e-6) return;
-                if (SegmentDistance(s.centre, p.feature, p.text) < s.radius - 1e-6)
-                    circles += 1.0;
-                return;
+                if (Within(s.centre, own, 1e-6)) return 0;
+                return SegmentWithin(s.centre, p.feature, p.text, s.radius - 1e-6) ? 2 : 0;
             }
-            if (s.kind == ShapeKind::Leader) {
-                if (Crossing(p.feature, p.text, s.a, s.b) > skip) leaders += 1.0;
-                return;
-            }
-            if (s.kind != ShapeKind::Outline) return;
-            const double t = Crossing(p.feature, p.text, s.a, s.b);
-            if (t > skip) {
-                outline += 1.0;
-            } else if (Dist(s.a, p.feature) > near &&
-                       SegmentDistance(s.a, p.feature, p.text) < near) {
-                // Through a corner of the outline, which the crossing test may
-                // miss by a rounding.
-                outline += 1.0;
-            }
+            if (s.kind == ShapeKind::Leader) return Crossing(p.feature, p.text, s.a, s.b) > skip ? 3 : 0;
+            if (s.kind != ShapeKind::Outline) return 0;
+            if (Crossing(p.feature, p.text, s.a, s.b) > skip) return 1;
+            // Through a corner of the outline, which the crossing test may miss by a rounding.
+            return SegmentWithin(s.a, p.feature, p.text, near) && Beyond(s.a, p.feature, near) ? 1 : 0;
+        };
+        const auto add = [&](int what) {
+            if (what == 1) outline += 1.0;
+            else if (what == 2) circles += 1.0;
+            else if (what == 3) leaders += 1.0;
         };
         const BSegment leader = ToSegment(p.feature, p.text);
-        crossingGrid_.Query(leader, count);
-        crossingOutsideGrid_.query(bgi::intersects(leader), boost::make_function_output_iterator(count));
+        crossingOutsideGrid_.query(bgi::intersects(leader), boost::make_function_output_iterator(
+            [&](const Indexed& v) { add(meets(shapes_[v.second])); }));
+        // Of the grid's shapes only the few that would count are put to the index's box test.
+        crossingGrid_.Offer(leader, [&](const Indexed& v) {
+            const int what = meets(shapes_[v.second]);
+            if (what == 0 || !bg::intersects(v.first, leader)) return false;
+            add(what);
+            return kBig * (outline + 4.0 * circles + 0.25 * leaders) + base >= beat;
+        });
         // Another callout's leader crossed counts a quarter of an outline edge.
         return outline + 4.0 * circles + 0.25 * leaders;
     }
@@ -626,7 +647,7 @@ private:
             // passed over before the index is asked.
             if (any && base >= bestCost) return;
             if (!Fits(c, t)) return;
-            const double crossings = Crossings(c, p);
+            const double crossings = any ? Crossings(c, p, base, bestCost) : Crossings(c, p);
             const double cost = kBig * crossings + base;
             if (cost < bestCost) {
                 bestCost = cost;

@@ -22,7 +22,10 @@ using Segment = SegmentGrid::Segment;
 std::set<size_t> FromGrid(const SegmentGrid& grid, const bgi::rtree<Item, bgi::quadratic<16>>& left,
                           const Segment& s) {
     std::set<size_t> found;
-    grid.Query(s, [&](const Item& it) { EXPECT_TRUE(found.insert(it.second).second) << "offered twice"; });
+    grid.Query(s, [&](const Item& it) {
+        EXPECT_TRUE(found.insert(it.second).second) << "offered twice";
+        return false;
+    });
     std::vector<Item> rest;
     left.query(bgi::intersects(s), std::back_inserter(rest));
     for (const Item& it : rest) EXPECT_TRUE(found.insert(it.second).second) << "held and left both";
@@ -93,7 +96,9 @@ TEST(SegmentGridTest, OffersExactlyWhatTheRtreeFinds) {
         std::vector<Item> left;
         grid.Build(items, left);
         const bgi::rtree<Item, bgi::quadratic<16>> leftTree(left), all(items);
-        if (c.count > 1) EXPECT_FALSE(left.empty()) << "the plate's long lines stay out of the grid";
+        if (c.count > 1) {
+            EXPECT_FALSE(left.empty()) << "the plate's long lines stay out of the grid";
+        }
         for (int q = 0; q < 4000; ++q) {
             const Segment s = RandomSegment(rng, items, c.origin, c.size);
             ASSERT_EQ(FromGrid(grid, leftTree, s), FromTree(all, s))
@@ -107,7 +112,7 @@ TEST(SegmentGridTest, EmptyAndDegeneratePlates) {
     std::vector<Item> left;
     grid.Build({}, left);
     int offered = 0;
-    grid.Query(Segment(Point(0, 0), Point(1, 1)), [&](const Item&) { ++offered; });
+    grid.Query(Segment(Point(0, 0), Point(1, 1)), [&](const Item&) { return ++offered, false; });
     EXPECT_EQ(offered, 0);
 
     // Every box on one vertical line: the grid has one column.
@@ -118,6 +123,11 @@ TEST(SegmentGridTest, EmptyAndDegeneratePlates) {
     for (const Segment& s : {Segment(Point(2, -1), Point(2, 60)), Segment(Point(0, 10.25), Point(4, 10.25)),
                              Segment(Point(0, 0), Point(4, 40)), Segment(Point(2.0000001, 0), Point(2.0000001, 9))})
         EXPECT_EQ(FromGrid(grid, leftTree, s), FromTree(all, s));
+
+    // A visit that asks to stop is the last.
+    offered = 0;
+    grid.Query(Segment(Point(2, -1), Point(2, 60)), [&](const Item&) { return ++offered, true; });
+    EXPECT_EQ(offered, 1);
 }
 
 }  // namespace
