@@ -135,6 +135,14 @@ bool Beyond(FigPoint a, FigPoint b, double limit) {
 
 // Is the distance from c to the segment a-b below the limit?
 bool SegmentWithin(FigPoint c, FigPoint a, FigPoint b, double limit) {
+    if (!(limit > 0.0)) return false;
+    // Well clear of the segment's box (by more than any rounding of its nearest point) is
+    // decided without the projection.
+    const double mx = 2.0 * limit + 1e-9 * (std::fabs(a.x) + std::fabs(b.x));
+    const double my = 2.0 * limit + 1e-9 * (std::fabs(a.y) + std::fabs(b.y));
+    if (c.x < std::min(a.x, b.x) - mx || c.x > std::max(a.x, b.x) + mx ||
+        c.y < std::min(a.y, b.y) - my || c.y > std::max(a.y, b.y) + my)
+        return false;
     const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
     double t = l2 > 0.0 ? ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
