@@ -243,9 +243,10 @@ void SetupDimensionCommand(CLI::App& app, CommandStatus& status) {
         ->take_all();
     args->textHeightOption =
         sub->add_option("--text-height", args->textHeight, "Dimension text height of the drawing")
-            ->check(CLI::PositiveNumber);
+            ->check(CLI::Range(kLeastTextHeightOrScale, kMostTextHeightOrScale));
     args->scaleOption =
-        sub->add_option("--scale", args->scale, "Drawing scale")->check(CLI::PositiveNumber);
+        sub->add_option("--scale", args->scale, "Drawing scale")
+            ->check(CLI::Range(kLeastTextHeightOrScale, kMostTextHeightOrScale));
     sub->add_option("-o,--output", args->outputDxf,
                     "Write the drawing with the created dimensions to this DXF file");
     sub->add_option("--svg", args->outputSvg, "Draw the drawing and its dimensions to this SVG file");
