@@ -151,6 +151,135 @@ def block_plate():
     doc.saveas(os.path.join(FIXTURES, "block-plate.dxf"))
 
 
+def regular_polygon(centre, radius, n, turn=0.0):
+    cx, cy = centre
+    return [(cx + radius * math.cos(turn + 2 * math.pi * k / n),
+             cy + radius * math.sin(turn + 2 * math.pi * k / n)) for k in range(n)]
+
+
+def counterbore_plate():
+    """An 80 x 50 plate drawn all on layer 0, as most drawings from elsewhere are: four Ø3.4
+    drills in Ø6.5 counterbores, drawn as concentric circles, and one plain Ø12 bore.
+    Expected: 80 x 50, "4-Ø3.4 / Ø6.5 C'B", "Ø12"."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 80, 50, layer="0")
+    for x, y in ((10, 10), (70, 10), (10, 40), (70, 40)):
+        msp.add_circle((x, y), 1.7)
+        msp.add_circle((x, y), 3.25)
+    msp.add_circle((40, 25), 6)
+    doc.saveas(os.path.join(FIXTURES, "counterbore-plate.dxf"))
+
+
+def polygon_holes():
+    """A 100 x 60 plate whose holes came out of an exporter: a Ø10 hole as a closed 64-vertex
+    polyline, a Ø6 hole as 16 loose LINEs, a Ø8 hole as two half-circle ARCs.
+    Expected: 100 x 60, Ø10, Ø6, Ø8 and no chamfer anywhere."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (100, 0), (100, 60), (0, 60)], close=True)
+    msp.add_lwpolyline(regular_polygon((25, 30), 5, 64), close=True)
+    pts = regular_polygon((50, 30), 3, 16)
+    for k in range(16):
+        msp.add_line(pts[k], pts[(k + 1) % 16])
+    msp.add_arc((75, 30), 4, 0, 180)
+    msp.add_arc((75, 30), 4, 180, 360)
+    doc.saveas(os.path.join(FIXTURES, "polygon-holes.dxf"))
+
+
+def hexagon():
+    """A regular hexagon of side 100 (a hexagon bar end) with a Ø40 bore in its middle.
+    Expected: 200 across the corners, 173.21 across the flats, Ø40, no chamfer."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    msp.add_lwpolyline(regular_polygon((100, 86.6025), 100, 6), close=True)
+    msp.add_circle((100, 86.6025), 20)
+    doc.saveas(os.path.join(FIXTURES, "hexagon.dxf"))
+
+
+def centre_past_ends():
+    """A 90 x 40 plate with its symmetry line drawn past both ends in DASHDOT, the hidden
+    edges of a Ø16 bore through it on a HIDDEN layer, and a construction line on Defpoints.
+    Expected: one view, 90 x 40; neither the hidden lines nor the construction line measured."""
+    doc = new("R2000")
+    doc.layers.add("HIDDEN", color=8, linetype="HIDDEN")
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 90, 40, layer="0")
+    msp.add_line((-8, 20), (98, 20), dxfattribs={"linetype": "DASHDOT"})
+    msp.add_line((37, 0), (37, 40), dxfattribs={"layer": "HIDDEN"})
+    msp.add_line((53, 0), (53, 40), dxfattribs={"layer": "HIDDEN"})
+    msp.add_line((-30, -30), (120, 70), dxfattribs={"layer": "Defpoints"})
+    doc.saveas(os.path.join(FIXTURES, "centre-past-ends.dxf"))
+
+
+def spline_plate():
+    """A 100 x 50 plate whose round features were drawn as SPLINEs: a Ø10 hole as one rational
+    spline, a 20 x 8 slot whose ends are half-circle splines between two lines, a Ø6 hole as a
+    spline through 16 fit points, and a free-form wave that is no circle.
+    Expected: 100 x 50, Ø10, Ø6, the slot's R4 ends; the wave drawn."""
+    from ezdxf.math import rational_bspline_from_arc
+    doc = new("R2000")
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 100, 50, layer="0")
+    msp.add_spline().apply_construction_tool(
+        rational_bspline_from_arc(center=(20, 25), radius=5, start_angle=0, end_angle=360))
+    msp.add_line((50, 21), (70, 21))
+    msp.add_line((70, 29), (50, 29))
+    msp.add_spline().apply_construction_tool(
+        rational_bspline_from_arc(center=(70, 25), radius=4, start_angle=-90, end_angle=90))
+    msp.add_spline().apply_construction_tool(
+        rational_bspline_from_arc(center=(50, 25), radius=4, start_angle=90, end_angle=270))
+    fit = regular_polygon((85, 25), 3, 16) 
+    msp.add_spline(fit_points=fit + [fit[0]])
+    msp.add_spline(fit_points=[(10, 5), (25, 10), (40, 4), (55, 10), (70, 5)])
+    doc.saveas(os.path.join(FIXTURES, "spline-plate.dxf"))
+
+
+def gear():
+    """A gear of 32 teeth drawn as an exporter does: 352 loose LINEs for the flanks and roots and
+    32 ARCs for the tips (tip radius 16.05), round a Ø6 bore. Expected: 32.02 x 32.02 overall
+    (the tips' extremes), Ø6."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    teeth, root, tip = 32, 14.5, 16.05
+    pitch = 2 * math.pi / teeth
+    prev = first = None
+    for k in range(teeth):
+        a0 = pitch * k
+        for flank, (r0, r1, start) in enumerate(((root, tip, 0.25), (tip, root, 0.55))):
+            if flank == 1:
+                msp.add_arc((0, 0), tip, math.degrees(a0 + pitch * 0.35),
+                            math.degrees(a0 + pitch * 0.55))
+                prev = (tip * math.cos(a0 + pitch * 0.55), tip * math.sin(a0 + pitch * 0.55))
+            for j in range(6):
+                t = j / 5
+                r, a = r0 + (r1 - r0) * t, a0 + pitch * (start + 0.1 * t)
+                p = (r * math.cos(a), r * math.sin(a))
+                if first is None:
+                    first = p
+                elif not (flank == 1 and j == 0):
+                    msp.add_line(prev, p)
+                prev = p
+    msp.add_line(prev, first)
+    msp.add_circle((0, 0), 3)
+    doc.saveas(os.path.join(FIXTURES, "gear.dxf"))
+
+
+def notched_plate():
+    """A 1.61 x 2.17 plate drawn as one closed LWPOLYLINE of 203 vertices: 40 small notches
+    along its lower edge. Expected: 1.61 x 2.17 overall."""
+    doc = new("R2000")
+    w, h, n = 1.61, 2.17, 40
+    pts = []
+    for i in range(n):
+        x, step = w * i / n, w / n
+        pts += [(x, 0), (x + step * 0.3, 0), (x + step * 0.3, 0.02), (x + step * 0.6, 0.02),
+                (x + step * 0.6, 0)]
+    pts += [(w, 0), (w, h), (0, h)]
+    doc.modelspace().add_lwpolyline(pts, close=True)
+    doc.saveas(os.path.join(FIXTURES, "notched-plate.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -161,6 +290,13 @@ def main():
     bracket_lines()
     cover_polyline()
     block_plate()
+    counterbore_plate()
+    polygon_holes()
+    hexagon()
+    centre_past_ends()
+    spline_plate()
+    gear()
+    notched_plate()
 
 
 if __name__ == "__main__":

@@ -46,7 +46,9 @@ bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error
     loaded->shapes.notes.clear();
     drawingio::BuildOptions options;
     options.cornerFeatures = gCornerFeatures;
-    drawingio::BuildHostDrawing(loaded->drawing, loaded->shapes, host, options);
+    drawingio::BuildSummary built =
+        drawingio::BuildHostDrawing(loaded->drawing, loaded->shapes, host, options);
+    for (drawingio::Note& note : built.notes) loaded->drawing.notes.push_back(std::move(note));
     gLoaded = std::move(loaded);
     return true;
 }

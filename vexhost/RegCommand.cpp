@@ -16,6 +16,7 @@ struct RegArguments {
     std::string name;
     std::string text;
     std::string file;
+    bool escaped = false;
 };
 
 int Failed(const std::string& error) {
@@ -45,6 +46,19 @@ int RunGet(const RegArguments& args) {
 int RunSet(const RegArguments& args) {
     std::string error;
     return SetSettingValue(args.name, args.text, error) ? kExitDone : Failed(error);
+}
+
+int RunDelete(const RegArguments& args) {
+    std::string name = args.name, error;
+    if (args.escaped && !UnescapeName(args.name, name))
+        return Failed("malformed escape in \"" + args.name + "\" (use \\xHH and \\\\)");
+    switch (DeleteSettingValue(name, error)) {
+    case Lookup::Found: return kExitDone;
+    case Lookup::Missing:
+        return Failed(EscapeName(name) + ": no such value under " + std::string(kSettingsKeyText));
+    case Lookup::Failed: break;
+    }
+    return Failed(error);
 }
 
 int RunExport(const RegArguments& args) {
@@ -83,11 +97,19 @@ void SetupRegCommand(CLI::App& app, CommandStatus& status) {
     set->add_option("text", args->text, "Its text")->required();
     set->callback([args, &status] { status.exitCode = RunSet(*args); });
 
+    CLI::App* del = reg->add_subcommand("delete", "Remove one value of the key, an option or a stray name");
+    del->add_option("name", args->name, "Value name")->required();
+    del->add_flag("--escaped", args->escaped,
+                  "NAME is written as `reg export` names it: \\xHH for a control character, \\\\ for \\");
+    del->callback([args, &status] { status.exitCode = RunDelete(*args); });
+
     CLI::App* exp = reg->add_subcommand("export", "Write the settings key to a .reg file");
     exp->add_option("file", args->file, "The .reg file")->required();
     exp->callback([args, &status] { status.exitCode = RunExport(*args); });
 
-    CLI::App* imp = reg->add_subcommand("import", "Read values from a .reg file");
+    CLI::App* imp = reg->add_subcommand(
+        "import", "Read the settings key's values from a .reg file; a foreign key or an unknown name "
+                  "imports nothing");
     imp->add_option("file", args->file, "The .reg file")->required();
     imp->callback([args, &status] { status.exitCode = RunImport(*args); });
 }

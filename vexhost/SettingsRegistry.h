@@ -28,8 +28,17 @@ bool ListSettingValues(std::vector<SettingValue>& values, std::string& error);
 Lookup GetSettingValue(const std::string& name, std::string& text, std::string& error);
 bool SetSettingValue(const std::string& name, const std::string& text, std::string& error);
 bool ExportSettings(const std::string& path, std::string& error);
-// A file that is not a .reg export changes nothing; error says why.
+// Imports the settings key's values from a .reg file, all or nothing: a file that is not a
+// .reg export, names another key, or holds a name that is not an option changes nothing, and
+// error has one line per fault.
 bool ImportSettings(const std::string& path, std::string& error);
+// Removes any value of the settings key, an option or not (a stray one left by an old import).
+Lookup DeleteSettingValue(const std::string& name, std::string& error);
+
+// name with control characters and backslashes written as \xHH and \\, as `reg delete
+// --escaped` reads it; UnescapeName is its inverse (false on a malformed escape).
+std::string EscapeName(const std::string& name);
+bool UnescapeName(const std::string& escaped, std::string& name);
 
 // While begun, reads of the settings key see the overrides and writes under it stay out of
 // the store; End (or the destructor) puts everything back as it was.

@@ -1,7 +1,10 @@
 // Reads an ASCII DXF file into a DxfDrawing with our own tokenizer: sections, the LAYER, LTYPE,
 // DIMSTYLE and BLOCK_RECORD tables, the blocks and the entities. It records where the writer
 // may splice new groups, and rejects what is not DXF, is truncated, or holds a malformed value
-// in a group it reads, naming the line.
+// in a group it reads, naming the line. Where LibreCAD and ezdxf's recover mode read on (a
+// stray ENDSEC, a section, table or block that is not closed before the next one or EOF, a
+// missing EOF, a section of an unknown name), it reads on too, with a note naming the line and
+// a repair the writer makes in its output.
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/DxfTokenizer.h"
 
@@ -11,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
@@ -77,6 +82,11 @@ private:
     }
     bool TokenFailed() { return Fail(0, tok_.Error()); }
     bool Next(DxfPair& p) {
+        if (pushed_) {
+            p = *pushed_;
+            pushed_.reset();
+            return true;
+        }
         if (tok_.Next(p)) {
             // $HANDSEED's own value is no handle of an object.
             if ((p.code == 5 || p.code == 105) && section_ != "HEADER") d_.splice.maxHandle =
@@ -121,6 +131,32 @@ private:
     bool UnexpectedEnd() {
         return Fail(0, "the file ends inside section " + section_ + " (truncated)");
     }
+    // The code 0 pair that ended a section, table or block early goes back to the caller.
+    void PushBack(const DxfPair& p) { pushed_ = p; }
+    std::string Group0(const char* value) const {
+        const char* eol = d_.crlf ? "\r\n" : "\n";
+        return std::string("  0") + eol + value + eol;
+    }
+    void Repair(const DxfPair& at, bool remove, std::string text, const char* code, std::string note,
+                bool beforeInserts = false) {
+        d_.splice.repairs.push_back({at.begin, remove ? at.end : at.begin, std::move(text), beforeInserts});
+        AddNote(d_.notes, code, std::move(note), d_.path + ": line " + std::to_string(at.line));
+    }
+    // A section that is not closed before the next SECTION or EOF ends there.
+    void MissingEndsec(const DxfPair& at) {
+        Repair(at, false, Group0("ENDSEC"), "missing-endsec",
+               "section " + section_ + " has no ENDSEC; it is read up to the " +
+                   std::string(TrimBlanks(at.value)) + " that follows");
+        PushBack(at);
+    }
+    std::string EndBlockText() const {
+        std::string s = Group0("ENDBLK");
+        const char* eol = d_.crlf ? "\r\n" : "\n";
+        if (d_.Modern()) s += std::string("100") + eol + "AcDbEntity" + eol;
+        s += std::string("  8") + eol + "0" + eol;
+        if (d_.Modern()) s += std::string("100") + eol + "AcDbBlockEnd" + eol;
+        return s;
+    }
 
     bool Header();
     bool Tables();
@@ -135,7 +171,15 @@ private:
     DxfTokenizer tok_;
     std::string section_;
     int32_t openPolyline_ = -1;  // index of a POLYLINE still collecting VERTEX entities
+    std::optional<DxfPair> pushed_;
 };
+
+bool IsKnownSection(std::string_view name) {
+    for (const char* known : {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS",
+                              "THUMBNAILIMAGE", "ACDSDATA"})
+        if (name == known) return true;
+    return false;
+}
 
 bool Reader::Run() {
     if (IsBinaryDxf(d_.source)) return Fail(0, "binary DXF is not read, only ASCII DXF");
@@ -147,7 +191,9 @@ bool Reader::Run() {
         if (!Next(p)) {
             if (!tok_.Error().empty()) return any ? TokenFailed() : Fail(0, "not an ASCII DXF file (" + tok_.Error() + ")");
             if (!any) return Fail(0, "not a DXF file: it holds no section");
-            return true;  // a file that ends after its last ENDSEC without EOF is still whole
+            // A file that ends after its last ENDSEC without EOF is still whole.
+            AddNote(d_.notes, "missing-eof", "the file ends without EOF after its last section", d_.path);
+            return true;
         }
         if (p.code == 999) continue;
         if (p.code != 0) {
@@ -159,6 +205,10 @@ bool Reader::Run() {
             d_.splice.eof = p.begin;
             return true;
         }
+        if (v == "ENDSEC" && any) {
+            Repair(p, true, "", "stray-endsec", "a stray ENDSEC after section " + section_ + " is passed over");
+            continue;
+        }
         if (v != "SECTION") {
             if (!any) return Fail(0, "not a DXF file: it does not start with a SECTION");
             return Fail(p.line, "SECTION or EOF expected, found \"" + std::string(v.substr(0, 40)) + "\"");
@@ -169,6 +219,9 @@ bool Reader::Run() {
         if (name.code != 2) return Fail(name.line, "section name (group 2) expected");
         any = true;
         section_ = std::string(TrimBlanks(name.value));
+        if (!IsKnownSection(section_))
+            AddNote(d_.notes, "unknown-section", "section " + section_.substr(0, 40) +
+                    " is no DXF section; it is kept in the file and not read", d_.path + ": line " + std::to_string(name.line));
         bool ok;
         if (section_ == "HEADER") {
             d_.splice.headerSection.begin = sectionBegin;
@@ -190,8 +243,13 @@ bool Reader::Run() {
 bool Reader::SkipSection() {
     DxfPair p;
     while (Next(p)) {
-        if (p.code == 0 && TrimBlanks(p.value) == "ENDSEC") return true;
-        if (p.code == 0 && TrimBlanks(p.value) == "EOF") break;
+        if (p.code != 0) continue;
+        std::string_view v = TrimBlanks(p.value);
+        if (v == "ENDSEC") return true;
+        if (v == "EOF" || v == "SECTION") {
+            MissingEndsec(p);
+            return true;
+        }
     }
     if (!tok_.Error().empty()) return TokenFailed();
     return UnexpectedEnd();
@@ -202,9 +260,17 @@ bool Reader::Header() {
     std::string var;
     while (Next(p)) {
         if (p.code == 0) {
-            if (TrimBlanks(p.value) == "ENDSEC") {
+            std::string_view v = TrimBlanks(p.value);
+            DxfPair after;
+            if (v == "ENDSEC" && tok_.Peek(after) && after.code == 9) {
+                // More variables follow: LibreCAD reads them as the header's, and so do we.
+                Repair(p, true, "", "stray-endsec", "a stray ENDSEC inside the HEADER section is passed over");
+                continue;
+            }
+            if (v == "ENDSEC" || v == "SECTION" || v == "EOF") {
                 d_.splice.headerEnd = p.begin;
                 if (d_.version.empty()) d_.version = "AC1009";
+                if (v != "ENDSEC") MissingEndsec(p);
                 return true;
             }
             return Fail(p.line, "ENDSEC expected in HEADER");
@@ -240,7 +306,11 @@ bool Reader::Tables() {
             if (!Table(p)) return false;
             continue;
         }
-        if (v == "EOF") break;
+        if (v == "EOF" || v == "SECTION") {
+            d_.splice.tablesEnd = p.begin;
+            MissingEndsec(p);
+            return true;
+        }
     }
     if (!tok_.Error().empty()) return TokenFailed();
     return UnexpectedEnd();
@@ -261,13 +331,18 @@ bool Reader::Table(const DxfPair&) {
     while (Next(p)) {
         // p is a code 0 pair: an entry or ENDTAB.
         std::string_view v = TrimBlanks(p.value);
-        if (v == "ENDTAB") {
+        bool unclosed = v == "ENDSEC" || v == "EOF" || v == "TABLE" || v == "SECTION";
+        if (v == "ENDTAB" || unclosed) {
             if (table == "LAYER") d_.splice.layerTableEnd = p.begin;
             if (table == "BLOCK_RECORD") d_.splice.blockRecordTableEnd = p.begin;
+            if (unclosed) {
+                Repair(p, false, Group0("ENDTAB"), "missing-endtab",
+                       "table " + table.substr(0, 40) + " has no ENDTAB; it is read up to the " +
+                           std::string(v) + " that follows");
+                PushBack(p);
+            }
             return true;
         }
-        if (v == "ENDSEC" || v == "EOF" || v == "TABLE")
-            return Fail(p.line, "ENDTAB expected in table " + table);
         std::string name, handle, linetype;
         int64_t colour = 7;
         ok = Groups([&](const DxfPair& g) {
@@ -305,17 +380,33 @@ bool Reader::Table(const DxfPair&) {
 bool Reader::BlocksSection() {
     DxfPair p;
     int32_t open = -1;  // index of the block being read
+    auto close = [&] {
+        Block& b = d_.blocks[static_cast<size_t>(open)];
+        b.count = static_cast<uint32_t>(d_.entities.size()) - b.first;
+        d_.blockOfName_.emplace(b.name, static_cast<size_t>(open));
+        open = -1;
+        openPolyline_ = -1;
+    };
+    // A block not closed before the next BLOCK or the end of the section ends there.
+    auto closeUnended = [&](const DxfPair& at) {
+        if (open < 0) return;
+        Repair(at, false, EndBlockText(), "missing-endblk",
+               "block " + d_.Name(d_.blocks[static_cast<size_t>(open)].name).substr(0, 40) +
+                   " has no ENDBLK; it is read up to the " + std::string(TrimBlanks(at.value)) + " that follows",
+               true);
+        close();
+    };
     while (Next(p)) {
         if (p.code != 0) continue;
         std::string_view v = TrimBlanks(p.value);
-        if (v == "ENDSEC") {
-            if (open >= 0) return Fail(p.line, "ENDBLK expected before ENDSEC");
+        if (v == "ENDSEC" || v == "EOF" || v == "SECTION") {
+            closeUnended(p);
             d_.splice.blocksEnd = p.begin;
+            if (v != "ENDSEC") MissingEndsec(p);
             return true;
         }
-        if (v == "EOF") break;
         if (v == "BLOCK") {
-            if (open >= 0) return Fail(p.line, "BLOCK inside a block (ENDBLK missing)");
+            closeUnended(p);
             Block b;
             std::string name;
             bool ok = Groups([&](const DxfPair& g) {
@@ -339,11 +430,7 @@ bool Reader::BlocksSection() {
         if (v == "ENDBLK") {
             if (open < 0) return Fail(p.line, "ENDBLK without BLOCK");
             if (!Groups([](const DxfPair&) { return true; })) return false;
-            Block& b = d_.blocks[static_cast<size_t>(open)];
-            b.count = static_cast<uint32_t>(d_.entities.size()) - b.first;
-            d_.blockOfName_.emplace(b.name, static_cast<size_t>(open));
-            open = -1;
-            openPolyline_ = -1;
+            close();
             continue;
         }
         if (open < 0) return Fail(p.line, "entity " + std::string(v.substr(0, 40)) + " outside a block");
@@ -358,14 +445,15 @@ bool Reader::EntitiesSection() {
     openPolyline_ = -1;
     DxfPair p;
     while (Next(p)) {
+        if (p.code == 999) continue;
         if (p.code != 0) return Fail(p.line, "entity (group 0) expected");
         std::string_view v = TrimBlanks(p.value);
-        if (v == "ENDSEC") {
+        if (v == "ENDSEC" || v == "EOF" || v == "SECTION") {
             d_.splice.entitiesEnd = p.begin;
             d_.modelCount = static_cast<uint32_t>(d_.entities.size()) - d_.modelFirst;
+            if (v != "ENDSEC") MissingEndsec(p);
             return true;
         }
-        if (v == "EOF") break;
         if (!Entity(p, false)) return false;
     }
     if (!tok_.Error().empty()) return TokenFailed();
@@ -381,6 +469,7 @@ EntityKind KindOf(std::string_view type) {
     if (type == "TEXT" || type == "MTEXT") return EntityKind::Text;
     if (type == "INSERT") return EntityKind::Insert;
     if (type == "DIMENSION") return EntityKind::Dimension;
+    if (type == "SPLINE") return EntityKind::Spline;
     return EntityKind::Other;
 }
 
@@ -506,6 +595,53 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
     case EntityKind::Dimension:
         if (p.code == 2) e.name = d_.Intern(TrimBlanks(p.value));
         return true;
+    case EntityKind::Spline:
+        switch (p.code) {
+        case 70:
+            if (!Int(p, i)) return false;
+            e.closed = (i & 3) != 0;  // closed or periodic
+            return true;
+        case 71:
+            if (!Int(p, i)) return false;
+            e.degree = static_cast<int16_t>(std::clamp<int64_t>(i, 0, 100));
+            return true;
+        case 40:
+            if (!Real(p, r)) return false;
+            if (e.knotCount == 0) e.firstKnot = static_cast<uint32_t>(d_.knots.size());
+            d_.knots.push_back(r);
+            ++e.knotCount;
+            return true;
+        case 41:
+            if (!Real(p, r)) return false;
+            if (e.weightCount == 0) e.firstWeight = static_cast<uint32_t>(d_.weights.size());
+            d_.weights.push_back(r);
+            ++e.weightCount;
+            return true;
+        case 10: {
+            PolyVertex v;
+            if (!Real(p, v.p.x)) return false;
+            d_.vertices.push_back(v);
+            ++e.vertexCount;
+            vertexState = 1;
+            return true;
+        }
+        case 20:
+            if (vertexState != 1) return true;
+            return Real(p, d_.vertices.back().p.y);
+        case 11: {
+            Vec2 f;
+            if (!Real(p, f.x)) return false;
+            if (e.fitCount == 0) e.firstFit = static_cast<uint32_t>(d_.fitPoints.size());
+            d_.fitPoints.push_back(f);
+            ++e.fitCount;
+            vertexState = 2;
+            return true;
+        }
+        case 21:
+            if (vertexState != 2) return true;
+            return Real(p, d_.fitPoints.back().y);
+        default: return true;
+        }
     case EntityKind::Other:
         return true;
     }

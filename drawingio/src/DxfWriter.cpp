@@ -378,6 +378,14 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
     }
     inserts.push_back({sp.entitiesEnd, entities.Take()});
     bool needEof = sp.eof == std::string_view::npos;
+    // What the reader passed over or found missing is mended too: a missing ENDTAB or ENDSEC
+    // follows what is inserted at the same place, a missing ENDBLK goes before the new blocks.
+    std::vector<std::pair<size_t, std::string>> first;
+    for (const TextRepair& r : sp.repairs) {
+        if (r.end > r.begin) replaces.push_back({TextSpan{r.begin, r.end}, r.text});
+        else (r.beforeInserts ? first : inserts).push_back({r.begin, r.text});
+    }
+    inserts.insert(inserts.begin(), first.begin(), first.end());
 
     // Assemble: replacements are value spans, insertions points; neither overlaps another.
     std::vector<std::tuple<size_t, size_t, const std::string*>> edits;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 namespace drawingio {
 
@@ -85,6 +86,7 @@ private:
     }
     void AddArc(Shape s, const Transform& t, Vec2 c, double r, Vec2 sp, Vec2 ep, bool full);
     void Polyline(const RawEntity& e, const Context& ctx, const Transform& t);
+    void Spline(const RawEntity& e, const Context& ctx);
     void Insert(const RawEntity& e, const Context& ctx);
     void BlockContents(const Block& b, const Context& ctx);
 
@@ -175,6 +177,196 @@ void Expander::Polyline(const RawEntity& e, const Context& ctx, const Transform&
         double r = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
         if (bulge > 0) AddArc(s, t, c, r, v1.p, v2.p, false);
         else AddArc(s, t, c, r, v2.p, v1.p, false);
+    }
+}
+
+// A B-spline (rational when weighted) evaluated by de Boor's algorithm.
+class SplineCurve {
+public:
+    SplineCurve(std::vector<Vec2> points, std::vector<double> weights, std::vector<double> knots,
+                int degree)
+        : p_(std::move(points)), w_(std::move(weights)), k_(std::move(knots)), degree_(degree) {}
+
+    double First() const { return k_[static_cast<size_t>(degree_)]; }
+    double Last() const { return k_[p_.size()]; }
+    // The knot values that begin spans, in order, with the end.
+    std::vector<double> Breaks() const {
+        std::vector<double> b;
+        for (size_t i = static_cast<size_t>(degree_); i <= p_.size(); ++i)
+            if (b.empty() || k_[i] > b.back()) b.push_back(k_[i]);
+        return b;
+    }
+    Vec2 At(double t) const {
+        size_t n = p_.size(), d = static_cast<size_t>(degree_);
+        size_t span = d;
+        while (span + 1 < n && t >= k_[span + 1]) ++span;
+        double hx[16], hy[16], hw[16];
+        for (size_t j = 0; j <= d; ++j) {
+            size_t i = span - d + j;
+            hw[j] = w_[i];
+            hx[j] = p_[i].x * w_[i];
+            hy[j] = p_[i].y * w_[i];
+        }
+        for (size_t r = 1; r <= d; ++r)
+            for (size_t j = d; j >= r; --j) {
+                size_t i = span - d + j;
+                double den = k_[i + d - r + 1] - k_[i];
+                double a = den > 0 ? (t - k_[i]) / den : 0.0;
+                hx[j] = (1 - a) * hx[j - 1] + a * hx[j];
+                hy[j] = (1 - a) * hy[j - 1] + a * hy[j];
+                hw[j] = (1 - a) * hw[j - 1] + a * hw[j];
+            }
+        return hw[d] != 0 ? Vec2{hx[d] / hw[d], hy[d] / hw[d]} : p_[span];
+    }
+
+private:
+    std::vector<Vec2> p_;
+    std::vector<double> w_, k_;
+    int degree_;
+};
+
+double DistanceToChord(Vec2 p, Vec2 a, Vec2 b) {
+    double dx = b.x - a.x, dy = b.y - a.y, l = std::hypot(dx, dy);
+    if (l <= 0) return std::hypot(p.x - a.x, p.y - a.y);
+    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / l;
+}
+
+// Points along the curve from t0 to t1, each chord within tol of it (t0's point not included).
+void Flatten(const SplineCurve& c, double t0, Vec2 p0, double t1, Vec2 p1, double tol, int depth,
+             std::vector<Vec2>& out) {
+    double tm = 0.5 * (t0 + t1);
+    Vec2 pm = c.At(tm);
+    // Quarter points too, so that an S within one span is not taken for a straight piece.
+    bool flat = depth >= 2 && DistanceToChord(pm, p0, p1) <= tol &&
+                DistanceToChord(c.At(0.5 * (t0 + tm)), p0, p1) <= tol &&
+                DistanceToChord(c.At(0.5 * (tm + t1)), p0, p1) <= tol;
+    if (flat || depth >= 12) {
+        out.push_back(p1);
+        return;
+    }
+    Flatten(c, t0, p0, tm, pm, tol, depth + 1, out);
+    Flatten(c, tm, pm, t1, p1, tol, depth + 1, out);
+}
+
+// A smooth curve through a spline's fit points when the file gives no control points: a
+// Catmull-Rom curve, 16 lines a span, the ends continued straight (a closed run wraps round).
+std::vector<Vec2> ThroughFitPoints(const std::vector<Vec2>& fit) {
+    size_t m = fit.size();
+    // Fit points on one circle (a hole drawn as a spline) stay as they are: the recognition
+    // reads them as that circle, where the curve between them would stray a little.
+    if (m >= 12) {
+        Vec2 a = fit[0], b = fit[m / 3], c = fit[2 * m / 3];
+        double den = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+        if (std::fabs(den) > 1e-300) {
+            double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+            Vec2 o{(a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / den,
+                   (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / den};
+            double r = std::hypot(a.x - o.x, a.y - o.y);
+            bool round = std::isfinite(r) && r > 0;
+            for (size_t i = 0; round && i < m; ++i)
+                round = std::fabs(std::hypot(fit[i].x - o.x, fit[i].y - o.y) - r) <= 1e-6 * r;
+            if (round) return fit;
+        }
+    }
+    bool closed = m > 3 && std::hypot(fit.front().x - fit.back().x, fit.front().y - fit.back().y) <= 1e-9;
+    size_t distinct = closed ? m - 1 : m;
+    auto at = [&](long i) -> Vec2 {
+        if (closed) return fit[static_cast<size_t>((i % static_cast<long>(distinct) + static_cast<long>(distinct)) %
+                                                   static_cast<long>(distinct))];
+        if (i < 0) return {2 * fit[0].x - fit[1].x, 2 * fit[0].y - fit[1].y};
+        if (i >= static_cast<long>(m))
+            return {2 * fit[m - 1].x - fit[m - 2].x, 2 * fit[m - 1].y - fit[m - 2].y};
+        return fit[static_cast<size_t>(i)];
+    };
+    std::vector<Vec2> out{fit.front()};
+    for (long i = 0; i + 1 < static_cast<long>(m); ++i) {
+        Vec2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        for (int k = 1; k <= 16; ++k) {
+            double t = k / 16.0, t2 = t * t, t3 = t2 * t;
+            auto f = [&](double a, double b, double c, double d) {
+                return 0.5 * (2 * b + (-a + c) * t + (2 * a - 5 * b + 4 * c - d) * t2 +
+                              (-a + 3 * b - 3 * c + d) * t3);
+            };
+            out.push_back(k == 16 ? p2 : Vec2{f(p0.x, p1.x, p2.x, p3.x), f(p0.y, p1.y, p2.y, p3.y)});
+        }
+    }
+    return out;
+}
+
+// The points of a spline's polyline: the curve flattened within a small part of its size when
+// its control points and knots make a B-spline, else its fit points or its control points.
+std::vector<Vec2> SplinePoints(const DxfDrawing& d, const RawEntity& e) {
+    std::vector<Vec2> pts, control;
+    std::vector<double> weights;
+    for (uint32_t i = 0; i < e.vertexCount; ++i) {
+        const PolyVertex& v = d.vertices[e.firstVertex + i];
+        control.push_back(v.p);
+        double w = e.weightCount == e.vertexCount ? d.weights[e.firstWeight + i] : 1.0;
+        weights.push_back(w > 0 && std::isfinite(w) ? w : 1.0);
+    }
+    size_t n = control.size();
+    int degree = e.degree;
+    if (degree >= 1 && degree <= 15 && n > static_cast<size_t>(degree)) {
+        std::vector<double> knots(d.knots.begin() + e.firstKnot,
+                                  d.knots.begin() + e.firstKnot + e.knotCount);
+        bool valid = knots.size() == n + static_cast<size_t>(degree) + 1;
+        for (size_t i = 1; valid && i < knots.size(); ++i)
+            valid = std::isfinite(knots[i]) && knots[i] >= knots[i - 1];
+        if (valid) valid = knots[n] > knots[static_cast<size_t>(degree)];
+        if (!valid) {  // clamped and uniform
+            knots.assign(n + static_cast<size_t>(degree) + 1, 0.0);
+            for (size_t i = 0; i < knots.size(); ++i)
+                knots[i] = static_cast<double>(std::clamp<long>(
+                    static_cast<long>(i) - degree, 0, static_cast<long>(n) - degree));
+        }
+        double lox = INFINITY, loy = INFINITY, hix = -INFINITY, hiy = -INFINITY;
+        for (Vec2 p : control)
+            lox = std::min(lox, p.x), loy = std::min(loy, p.y), hix = std::max(hix, p.x),
+            hiy = std::max(hiy, p.y);
+        double tol = std::max(1e-9, 1e-4 * std::hypot(hix - lox, hiy - loy));
+        SplineCurve curve(control, weights, knots, degree);
+        std::vector<double> breaks = curve.Breaks();
+        pts.push_back(curve.At(breaks.front()));
+        for (size_t i = 1; i < breaks.size(); ++i) {
+            double t1 = breaks[i];
+            Vec2 p1 = curve.At(t1);
+            Flatten(curve, breaks[i - 1], pts.back(), t1, p1, tol, 0, pts);
+        }
+        return pts;
+    }
+    if (e.fitCount >= 2)
+        return ThroughFitPoints(std::vector<Vec2>(d.fitPoints.begin() + e.firstFit,
+                                                  d.fitPoints.begin() + e.firstFit + e.fitCount));
+    return control;
+}
+
+void Expander::Spline(const RawEntity& e, const Context& ctx) {
+    // A spline's points are world coordinates of its plane: no object coordinate system.
+    std::vector<Vec2> pts = SplinePoints(d_, e);
+    bool closed = e.closed || (pts.size() > 2 && std::hypot(pts.front().x - pts.back().x,
+                                                            pts.front().y - pts.back().y) <= 1e-9);
+    if (closed && pts.size() > 2 &&
+        std::hypot(pts.front().x - pts.back().x, pts.front().y - pts.back().y) <= 1e-9)
+        pts.pop_back();
+    if (pts.size() < 2) {
+        ++result.skipped;
+        return;
+    }
+    uint32_t group = ++group_;
+    size_t pieces = closed ? pts.size() : pts.size() - 1;
+    for (size_t i = 0; i < pieces; ++i) {
+        Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+        if (std::hypot(b.x - a.x, b.y - a.y) < 1e-12) continue;
+        Shape s = Base(e, ctx);
+        s.kind = ShapeKind::Line;
+        s.polylinePiece = true;
+        s.fromSpline = true;
+        s.closedPolyline = closed;
+        s.group = group;
+        s.piece = piece_++;
+        s.a = ctx.toWorld.Apply(a);
+        s.b = ctx.toWorld.Apply(b);
+        if (!Push(s)) return;
     }
 }
 
@@ -300,6 +492,9 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         BlockContents(*block, inner);
         return;
     }
+    case EntityKind::Spline:
+        Spline(e, ctx);
+        return;
     case EntityKind::Other:
         return;
     }

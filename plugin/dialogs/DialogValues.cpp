@@ -21,7 +21,7 @@ std::wstring ReadDialogValue(const std::wstring& subKey, const std::wstring& val
     std::wstring text;
     if (GetSetting(subKey, valueName, text)) return text;
     text = DefaultTextOf(valueName);
-    SetSetting(subKey, valueName, text);
+    SetDefaultSetting(subKey, valueName, text);
     return text;
 }
 

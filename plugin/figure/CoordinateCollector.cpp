@@ -46,9 +46,35 @@ void WriteEntry(CoordPoint& slot, Side side, FigPoint p, int32_t elementId, int3
     slot.dimensioned = false;
 }
 
-// A point that would need a 100th entry is not taken into this list; the lists of the other
-// sides still get it, and the entries already held stay as they are.
-void OfferPoint(PointList& list, Side side, FigPoint p, int32_t elementId, int32_t ownerId) {
+// Whether a key lies at the view's extent along the list (the ends the overall size measures).
+bool AtExtent(double key, double low, double high) {
+    return SameCoord(key, low) || SameCoord(key, high);
+}
+
+// A full list makes room for a point at the view's extent by giving up the entry nearest to
+// where the point goes that is not itself at the extent; the overall size must not depend on
+// whether the outline's extremes come before or after its first 99 coordinates. Returns the
+// slot the point now goes to, or 0 when there is no room.
+int32_t MakeRoom(PointList& list, int32_t at, double low, double high, Side side) {
+    auto spare = [&](int32_t i) {
+        return i >= 1 && i <= list.count &&
+               !AtExtent(KeyOf(side, list.slots[i].x, list.slots[i].y), low, high);
+    };
+    int32_t victim = 0;
+    for (int32_t d = 0; d <= list.count && victim == 0; ++d) {
+        if (spare(at + d)) victim = at + d;
+        else if (spare(at - 1 - d)) victim = at - 1 - d;
+    }
+    if (victim == 0) return 0;
+    for (int32_t j = victim; j < list.count; ++j) list.slots[j] = list.slots[j + 1];
+    --list.count;
+    return victim < at ? at - 1 : at;
+}
+
+// A point that would need a 100th entry is not taken into this list, unless it lies at the
+// view's extent along the list (see MakeRoom); the lists of the other sides still get it.
+void OfferPoint(PointList& list, Side side, FigPoint p, int32_t elementId, int32_t ownerId,
+                double low, double high) {
     const double key = KeyOf(side, p.x, p.y);
     int32_t at = list.count + 1;
     for (int32_t i = 1; i <= list.count; ++i) {
@@ -63,7 +89,11 @@ void OfferPoint(PointList& list, Side side, FigPoint p, int32_t elementId, int32
         at = i;
         break;
     }
-    if (list.count >= PointList::kCapacity) return;
+    if (list.count >= PointList::kCapacity) {
+        if (!AtExtent(key, low, high)) return;
+        at = MakeRoom(list, at, low, high, side);
+        if (at == 0) return;
+    }
     for (int32_t j = list.count; j >= at; --j) list.slots[j + 1] = list.slots[j];
     WriteEntry(list.slots[at], side, p, elementId, ownerId);
     ++list.count;
@@ -182,10 +212,10 @@ VxStFigDimCoord::VxStFigDimCoord() {
 }
 
 void VxStFigDimCoord::AddPoint(FigPoint p, int32_t elementId, int32_t ownerId) {
-    OfferPoint(mUpList, Side::Up, p, elementId, ownerId);
-    OfferPoint(mDownList, Side::Down, p, elementId, ownerId);
-    OfferPoint(mLeftList, Side::Left, p, elementId, ownerId);
-    OfferPoint(mRightList, Side::Right, p, elementId, ownerId);
+    OfferPoint(mUpList, Side::Up, p, elementId, ownerId, MinX(), MaxX());
+    OfferPoint(mDownList, Side::Down, p, elementId, ownerId, MinX(), MaxX());
+    OfferPoint(mLeftList, Side::Left, p, elementId, ownerId, MinY(), MaxY());
+    OfferPoint(mRightList, Side::Right, p, elementId, ownerId, MinY(), MaxY());
 }
 
 void VxStFigDimCoord::DropEdgeMiddlePoints() {

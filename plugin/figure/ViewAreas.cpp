@@ -142,19 +142,60 @@ bool SegmentExtent(HostIdPair pair, ExtentBox& box) {
     return true;
 }
 
+namespace {
+
+// Boxes that share any point, a plus-shaped crossing included.
+bool Overlap(const ExtentBox& a, const ExtentBox& b) {
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+bool NothingFound(const ExtentBox& box) {
+    const ExtentBox initial;
+    return SameCoord(box.minX, initial.minX) && SameCoord(box.minY, initial.minY) &&
+           SameCoord(box.maxX, initial.maxX) && SameCoord(box.maxY, initial.maxY);
+}
+
+bool IsCentreLine(int32_t segment) {
+    return VexSgmGetType(segment) == 0 && !SegmentHasAttribute(segment, kHoleAttribute) &&
+           SegmentHasAttribute(segment, kCentreLineAttribute);
+}
+
+// A centre line picked after the views: one touching a view is left out as any other segment;
+// one crossing a view (drawn past both of its ends) belongs to it and leaves its box as it is;
+// one near nothing founds a node of its own, which a later outline may still join.
+void InsertCentreLine(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
+    const ExtentBox own = RoundedBox(*node);
+    for (const auto& s : stack.mNodes)
+        if (Touch(own, RoundedBox(*s))) return;
+    for (const auto& s : stack.mNodes) {
+        if (!s->mOnlyCentreLines && Overlap(own, RoundedBox(*s))) {
+            AppendIds(*s, *node);
+            return;
+        }
+    }
+    node->mOnlyCentreLines = true;
+    stack.mNodes.push_front(std::move(node));
+}
+
+}  // namespace
+
+// A node of centre lines alone joins the outline it touches or crosses (drawn past both ends,
+// as a plus sign) and adds nothing to its box: the lines are no part of the part's extent.
 VxStFigAreaNode* InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
     ExtentBox running = RoundedBox(*node);
     VxStFigAreaNode* target = nullptr;
     for (auto it = stack.mNodes.begin(); it != stack.mNodes.end();) {
         VxStFigAreaNode& s = **it;
         const ExtentBox rounded = RoundedBox(s);
-        if (!Touch(running, rounded)) {
+        const bool lines = s.mOnlyCentreLines;
+        if (lines ? !Overlap(running, rounded) : !Touch(running, rounded)) {
             ++it;
             continue;
         }
-        running = Union(running, rounded);
+        if (!lines) running = Union(running, rounded);
         if (target == nullptr) {
             target = &s;
+            s.mOnlyCentreLines = false;
             SetCorners(s, running);
             AppendIds(s, *node);
             ++it;
@@ -178,77 +219,22 @@ void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> n
     stack.mNodes.push_front(std::move(node));
 }
 
-namespace {
-
-// Boxes that share any point, a plus-shaped crossing included.
-bool Overlap(const ExtentBox& a, const ExtentBox& b) {
-    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
-}
-
-bool NothingFound(const ExtentBox& box) {
-    const ExtentBox initial;
-    return SameCoord(box.minX, initial.minX) && SameCoord(box.minY, initial.minY) &&
-           SameCoord(box.maxX, initial.maxX) && SameCoord(box.maxY, initial.maxY);
-}
-
-bool IsCentreLine(int32_t segment) {
-    return VexSgmGetType(segment) == 0 && !SegmentHasAttribute(segment, kHoleAttribute) &&
-           SegmentHasAttribute(segment, kCentreLineAttribute);
-}
-
-// The first view from the head whose box the centre line crosses or lies in, or none.
-VxStFigAreaNode* ViewCrossedBy(VxStFigAreaStack& stack, const VxStFigAreaNode& line) {
-    const ExtentBox own = RoundedBox(line);
-    for (const auto& s : stack.mNodes)
-        if (Overlap(own, RoundedBox(*s))) return s.get();
-    return nullptr;
-}
-
-// Centre lines that crossed no view when they were picked, in pick order.
-using WaitingLines = std::list<std::unique_ptr<VxStFigAreaNode>>;
-
-// The view takes every waiting centre line that crosses it, leaving its box as it is.
-void TakeWaitingLines(VxStFigAreaNode& view, WaitingLines& waiting) {
-    const ExtentBox box = RoundedBox(view);
-    for (auto it = waiting.begin(); it != waiting.end();) {
-        if (Overlap(RoundedBox(**it), box)) {
-            AppendIds(view, **it);
-            it = waiting.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-}  // namespace
 
 // A segment in which nothing was found is in no view. A centre line belongs to the view whose
 // outline it crosses, whichever was picked first, and never changes that view's box: it is
 // drawn past the outline's ends and is no part of the part's extent. One that crosses no view
-// at the end becomes a view of its own.
+// is a view of its own.
 void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t count) {
-    WaitingLines waiting;
     for (int32_t i = 0; i < count; ++i) {
         ExtentBox box;
         const bool outline = SegmentExtent(pairs[i], box);
         if (!outline && NothingFound(box)) continue;
         auto node = std::make_unique<VxStFigAreaNode>(box, pairs[i]);
-        if (outline) {
-            VxStFigAreaNode* view = InsertOutlineArea(stack, std::move(node));
-            if (!waiting.empty()) TakeWaitingLines(*view, waiting);
-        } else if (IsCentreLine(pairs[i].id)) {
-            if (VxStFigAreaNode* view = ViewCrossedBy(stack, *node))
-                AppendIds(*view, *node);
-            else
-                waiting.push_back(std::move(node));
-        } else {
-            InsertOtherArea(stack, std::move(node));
-        }
-    }
-    for (auto& line : waiting) {
-        if (VxStFigAreaNode* view = ViewCrossedBy(stack, *line))
-            AppendIds(*view, *line);
+        if (outline)
+            InsertOutlineArea(stack, std::move(node));
+        else if (IsCentreLine(pairs[i].id))
+            InsertCentreLine(stack, std::move(node));
         else
-            stack.mNodes.push_front(std::move(line));
+            InsertOtherArea(stack, std::move(node));
     }
 }

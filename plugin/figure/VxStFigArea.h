@@ -37,6 +37,7 @@ public:
     FigPoint mBox[4];  // (min x, min y), (max x, min y), (min x, max y), (max x, max y)
     std::vector<uint32_t> mSegmentIds;
     std::vector<uint32_t> mOwnerIds;
+    bool mOnlyCentreLines = false;  // founded by a centre line no outline has joined yet
 };
 
 class VxStFigAreaStack {

@@ -2,7 +2,9 @@
 // HKEY_CURRENT_USER\SOFTWARE\Strelvax\VEX\Mensor, read into gDimSettings by LoadSettings.
 //
 // Every access opens the key and closes it again; nothing is cached, so another process's
-// writes and the dialogs' immediate writes are seen at the next read. A read takes at most 255
+// writes and the dialogs' immediate writes are seen at the next read. A load reads all values
+// in one snapshot of the store, and a default is written only where a value is missing, so a
+// value another process writes at that moment is never replaced. A read takes at most 255
 // bytes, so the longest readable text is 126 UTF-16 units plus its NUL; anything longer counts
 // as missing and is replaced by its default. wchar_t is 32-bit here while REG_SZ is UTF-16, so
 // texts are converted at this boundary.
@@ -125,6 +127,20 @@ int RegWriteString(const std::wstring& path, const std::wstring& valueName, cons
     return rc == ERROR_SUCCESS ? 0 : -1;
 }
 
+int RegWriteDefaultString(const std::wstring& path, const std::wstring& valueName, const std::wstring& text) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, BackslashPath(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return -1;
+    const std::vector<uint8_t> data = Utf16WithNul(text);
+    LSTATUS rc = ERROR_INVALID_PARAMETER;
+    if (data.size() <= UINT32_MAX)
+        rc = RegSetDefaultValueW(key, valueName.c_str(), REG_SZ, data.data(), static_cast<uint32_t>(data.size()),
+                                 kReadBufferBytes);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? 0 : -1;
+}
+
 bool GetSetting(const std::wstring& subKey, const std::wstring& valueName, std::wstring& text) {
     return RegReadString(SettingsKeyPath(subKey), valueName, text) == 0;
 }
@@ -133,16 +149,35 @@ bool SetSetting(const std::wstring& subKey, const std::wstring& valueName, const
     return RegWriteString(SettingsKeyPath(subKey), valueName, text) == 0;
 }
 
+bool SetDefaultSetting(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text) {
+    return RegWriteDefaultString(SettingsKeyPath(subKey), valueName, text) == 0;
+}
+
 std::wstring ReadOrDefault(const std::wstring& valueName, const std::wstring& defaultText) {
     std::wstring text;
     if (GetSetting(kSettingsSubKey, valueName, text)) return text;
-    // A registry that cannot be written still gives the default, on every load.
-    SetSetting(kSettingsSubKey, valueName, defaultText);
+    // A registry that cannot be written still gives the default, on every load. A value another
+    // process wrote since the read is kept: a default only fills a gap.
+    SetDefaultSetting(kSettingsSubKey, valueName, defaultText);
     return defaultText;
 }
 
+namespace {
+
+// The reads of one load see one state of the store, never half of another process's import.
+class StoreSnapshot {
+public:
+    StoreSnapshot() { RegBeginSnapshot(); }
+    ~StoreSnapshot() { RegEndSnapshot(); }
+    StoreSnapshot(const StoreSnapshot&) = delete;
+    StoreSnapshot& operator=(const StoreSnapshot&) = delete;
+};
+
+}  // namespace
+
 void LoadSettings() {
     DimSettings& s = gDimSettings;
+    StoreSnapshot snapshot;
 #define MENSOR_LOAD_INT(name, text) s.name = LoadInteger(L"" #name, text);
 #define MENSOR_LOAD_BOOL(name, text) s.name = LoadBoolean(L"" #name, text, L"1");
 #define MENSOR_LOAD_BOOL0(name, text) s.name = LoadBoolean(L"" #name, text, L"0");

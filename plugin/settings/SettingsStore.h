@@ -12,13 +12,18 @@ std::wstring SettingsKeyPath(const std::wstring& subKey);
 // 0 on success, -1 on failure. "/" in the path is read as "\".
 int RegReadString(const std::wstring& path, const std::wstring& valueName, std::wstring& text);
 int RegWriteString(const std::wstring& path, const std::wstring& valueName, const std::wstring& text);
+// As RegWriteString, but leaves a value that exists and can be read as it is (checked and
+// written in one step): what a default write does.
+int RegWriteDefaultString(const std::wstring& path, const std::wstring& valueName, const std::wstring& text);
 
 // On false, text is left unchanged.
 bool GetSetting(const std::wstring& subKey, const std::wstring& valueName, std::wstring& text);
 bool SetSetting(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text);
+// Writes a default: only where the value is missing or too long to be read.
+bool SetDefaultSetting(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text);
 
 // The stored text, or the default (which is then written back) when it cannot be read.
 std::wstring ReadOrDefault(const std::wstring& valueName, const std::wstring& defaultText);
 
-// Fills every field of gDimSettings, in load order.
+// Fills every field of gDimSettings, in load order, from one snapshot of the store.
 void LoadSettings();

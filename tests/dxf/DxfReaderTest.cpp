@@ -4,8 +4,11 @@
 #include "DxfTestSupport.h"
 #include "DxflibReference.h"
 
+#include "drawingio/DxfWriter.h"
+
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,7 +58,12 @@ TEST(DxfReader, RefusesWhatIsNotAWholeAsciiDxf) {
         {"integer out of range", R12Drawing("0\nPOLYLINE\n8\n0\n70\n4.4e70\n"),
          "line 19: integer expected for group 70, found \"4.4e70\""},
         {"no entities", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n", "no ENTITIES section"},
-        {"block not ended", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nENDSEC\n0\nEOF\n", "ENDBLK expected"},
+        {"block end without a block", "0\nSECTION\n2\nBLOCKS\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n",
+         "line 5: ENDBLK without BLOCK"},
+        {"stray group between sections", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n8\nPART\n0\nEOF\n",
+         "line 7: SECTION or EOF expected"},
+        {"cut after an entity", R12Drawing(LineEntity(0, 0, 1, 0)).substr(0, R12Drawing(LineEntity(0, 0, 1, 0)).find("0\nENDSEC\n0\nEOF")),
+         "inside section ENTITIES (truncated)"},
     };
     for (const BadInput& c : cases) {
         drawingio::DxfDrawing d;
@@ -87,12 +95,82 @@ TEST(DxfReader, ReadsTheLineEndsAndPaddingWritersUse) {
     }
 }
 
+// The small faults LibreCAD or ezdxf's recover mode read through are read through with one note
+// naming the line (the missing EOF names the file only). The dimensioned output mends them, so
+// it reads back without a note and ezdxf reads it strictly. dxflib sees the same entities,
+// except that it runs an unended block on into the model space.
+TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
+    const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n";
+    const std::string tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nPART\n70\n0\n62\n1\n6\nCONTINUOUS\n";
+    const std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n8\n0\n70\n0\n10\n0\n20\n0\n" +
+                               CircleEntity(0, 0, 3, "0");
+    const std::string entities = "0\nSECTION\n2\nENTITIES\n" + LineEntity(0, 0, 100, 0, "PART") +
+                                 LineEntity(100, 0, 100, 60, "PART") + LineEntity(100, 60, 0, 60, "PART") +
+                                 LineEntity(0, 60, 0, 0, "PART") + "0\nINSERT\n8\nPART\n2\nB\n10\n20\n20\n20\n";
+    const std::string endsec = "0\nENDSEC\n", endtab = "0\nENDTAB\n", endblk = "0\nENDBLK\n8\n0\n", eof = "0\nEOF\n";
+    const std::string h = header + endsec, t = tables + endtab + endsec, b = blocks + endblk + endsec,
+                      e = entities + endsec;
+    struct Case {
+        const char* what;
+        std::string before, after;  // the fault stands at the start of after
+        const char* code;
+        bool asDxflib = true;
+        bool mended = true;  // an unknown section is kept as it is
+    };
+    const Case cases[] = {
+        {"stray ENDSEC inside HEADER", header, endsec + "9\n$DIMTXT\n40\n2.5\n" + endsec + t + b + e + eof, "stray-endsec"},
+        {"stray ENDSEC between sections", h + t + b, endsec + e + eof, "stray-endsec"},
+        {"HEADER without ENDSEC", header, t + b + e + eof, "missing-endsec"},
+        {"table without ENDTAB", h + tables, endsec + b + e + eof, "missing-endtab"},
+        {"block without ENDBLK", h + t + blocks, endsec + e + eof, "missing-endblk", false},
+        {"ENTITIES without ENDSEC", h + t + b + entities, eof, "missing-endsec"},
+        {"unknown section", h + "0\nSECTION\n", "2\nACME_DATA\n1\nanything\n0\nENDSEC\n" + t + b + e + eof,
+         "unknown-section", true, false},
+        {"no EOF", h + t + b + e, "", "missing-eof"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.before + c.after;
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(text, run)) << c.what << ": " << run.error;
+        drawingio::DxfDrawing& d = run.drawing;
+        ASSERT_EQ(d.modelCount, 5u) << c.what;
+        const drawingio::Block* block = d.FindBlock(d.Intern("B"));
+        ASSERT_NE(block, nullptr) << c.what;
+        EXPECT_EQ(block->count, 1u) << c.what;
+        ASSERT_EQ(d.notes.size(), 1u) << c.what;
+        EXPECT_EQ(d.notes[0].code, c.code) << c.what;
+        std::string where = c.after.empty()
+            ? run.drawing.path
+            : run.drawing.path + ": line " + std::to_string(std::count(c.before.begin(), c.before.end(), '\n') + 1);
+        EXPECT_EQ(d.notes[0].where, where) << c.what << ": " << d.notes[0].text;
+        EXPECT_FALSE(run.graphics.empty()) << c.what;
+
+        if (c.asDxflib) {
+            std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(text);
+            ASSERT_EQ(ours.size(), theirs.size()) << c.what;
+            for (size_t i = 0; i < ours.size(); ++i) EXPECT_TRUE(SameRecord(ours[i], theirs[i])) << c.what << " " << i;
+        }
+
+        std::string written = drawingio::BuildDimensionedDxf(d, run.graphics, drawingio::SizesOfHost(vex::TheHost()));
+        drawingio::DxfDrawing again;
+        std::string error;
+        ASSERT_TRUE(drawingio::ReadDxfText(written, "out.dxf", again, error)) << c.what << ": " << error;
+        EXPECT_EQ(again.notes.size(), c.mended ? 0u : 1u) << c.what;
+        EXPECT_EQ(again.modelCount, 5 + run.graphics.size()) << c.what;
+        std::string path = TempPath("mended.dxf"), out;
+        ASSERT_TRUE(drawingio::WriteFileAtomically(path, written, error)) << error;
+        EXPECT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {path}, out), 0) << c.what << ": " << out;
+    }
+}
+
 // Our reader and dxflib see the same entities with the same attributes in every drawing we
-// ship (examples, fixtures, fuzz seeds).
+// ship (examples, fixtures, fuzz seeds, the real-drawing corpus).
 TEST(DxfReader, AgreesWithDxflibOnEveryShippedDrawing) {
     std::vector<std::string> files = DxfFilesUnder("examples");
     for (const auto& f : DxfFilesUnder("tests/dxf/fixtures")) files.push_back(f);
     for (const auto& f : DxfFilesUnder("fuzz/corpus/dxf")) files.push_back(f);
+    for (const char* source : {"librecad", "openscad", "freecad", "own"})
+        for (const auto& f : DxfFilesUnder(std::string("tests/corpus/") + source)) files.push_back(f);
     ASSERT_GE(files.size(), 7u);
     for (const std::string& path : files) {
         std::string text = ReadAll(path);

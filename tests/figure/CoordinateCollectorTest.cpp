@@ -259,4 +259,30 @@ TEST(CoordinateCollector, FullListTakesNoNewKey) {
     EXPECT_EQ(c.mLeftList.count, 4);
 }
 
+// The view's extremes still get into a full list when they come late (a gear's outline of
+// hundreds of lines, a plate drawn as one polyline): each gives up an inner entry next to where it
+// goes, so the overall size spans the view. A late point inside the extent is still not taken.
+TEST(CoordinateCollector, FullListStillTakesTheViewsExtremes) {
+    VxStFigDimCoord c;
+    SetBox(c, 0, 0, 200, 100);
+    for (int i = 1; i <= 150; ++i) c.AddPoint({static_cast<double>(i), 50.0}, i, 1);
+    c.AddPoint({120.5, 60}, 500, 1);
+    EXPECT_EQ(FindEntry(c.mUpList, 120.5, 60), nullptr);
+    c.AddPoint({200, 40}, 501, 1);
+    c.AddPoint({0, 40}, 502, 1);
+    c.AddPoint({0, 45}, 503, 1);  // a second point at the extent: the lower one stays for up
+    for (const PointList* l : {&c.mUpList, &c.mDownList}) {
+        ASSERT_EQ(l->count, PointList::kCapacity);
+        EXPECT_EQ(l->slots[1].x, 200.0);
+        EXPECT_EQ(l->slots[2].x, 98.0);  // 99 gave way
+        EXPECT_EQ(l->slots[l->count].x, 0.0);
+        EXPECT_EQ(l->slots[l->count - 1].x, 2.0);  // 1 gave way
+    }
+    EXPECT_EQ(c.mUpList.slots[c.mUpList.count].y, 45.0);
+    EXPECT_EQ(c.mDownList.slots[c.mDownList.count].y, 40.0);
+    Finish(c);
+    EXPECT_EQ(c.mDownList.slots[1].level, kHighEdgeLevel);
+    EXPECT_EQ(c.mDownList.slots[c.mDownList.count].level, kLowEdgeLevel);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -250,12 +251,15 @@ TEST_F(ViewAreas, PhantomSegmentsAndCentreLines) {
         {"phantoms around two views", {fillet, rect, empty, farRect, typed},
          {Ids({farRect}), Ids({rect})}},
         {"centre line after", {rect, across}, {Ids({rect, across})}},
-        {"centre line before", {across, rect}, {Ids({rect, across})}},
-        {"plus-shaped centre line before", {plus, rect}, {Ids({rect, plus})}},
-        {"two centre lines before, one inside", {plus, inside, rect}, {Ids({rect, plus, inside})}},
+        // Picked first, the lines found nodes and the outline merges into them, as it always has.
+        {"centre line before", {across, rect}, {Ids({across, rect})}},
+        {"plus-shaped centre line before", {plus, rect}, {Ids({plus, rect})}},
+        {"two centre lines before, one inside", {plus, inside, rect}, {Ids({inside, rect, plus})}},
         {"centre line joins the view it crosses, not the later one",
          {across, farRect, rect},
-         {Ids({rect, across}), Ids({farRect})}},
+         {Ids({farRect}), Ids({across, rect})}},
+        // A line inside a view picked after it touches the view: left out, as any such segment.
+        {"inside centre line after", {rect, inside}, {Ids({rect})}},
         {"centre line crossing nothing", {rect, apart}, {Ids({apart}), Ids({rect})}},
     };
     for (const Case& c : cases) {
@@ -265,9 +269,12 @@ TEST_F(ViewAreas, PhantomSegmentsAndCentreLines) {
         for (const auto& node : stack.mNodes) views.push_back(node->mSegmentIds);
         EXPECT_EQ(views, c.views);
         for (const auto& node : stack.mNodes) {
-            if (node->mSegmentIds.front() == static_cast<uint32_t>(rect)) ExpectBox(*node, 0, 0, 10, 10);
-            if (node->mSegmentIds.front() == static_cast<uint32_t>(farRect))
-                ExpectBox(*node, 100, 0, 110, 10);
+            const auto& ids = node->mSegmentIds;
+            auto holds = [&](int32_t id) {
+                return std::find(ids.begin(), ids.end(), static_cast<uint32_t>(id)) != ids.end();
+            };
+            if (holds(rect)) ExpectBox(*node, 0, 0, 10, 10);
+            if (holds(farRect)) ExpectBox(*node, 100, 0, 110, 10);
         }
     }
 }

@@ -83,3 +83,66 @@ TEST_F(RegCommand, ImportOfNonRegFileChangesNothing) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(RegList(), before);
 }
+
+// An import is all or nothing: a file naming another key, an option name the command does not
+// know, or a value name with a control character (which no export could write back) imports
+// nothing, and every fault is named on a line of its own with the file and its line.
+TEST_F(RegCommand, ImportRefusesForeignKeysAndUnknownNames) {
+    Set("Method", "1");
+    const std::string before = RegList();
+    const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n";
+    const std::string mensor = "[HKEY_CURRENT_USER\\SOFTWARE\\Strelvax\\VEX\\Mensor]\r\n";
+    struct Case {
+        const char* file;
+        std::string text;
+        std::vector<std::string> faults;  // each expected on stderr
+    };
+    const Case cases[] = {
+        {"foreign.reg", head + "[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Method\"=\"3\"\r\n",
+         {"line 3: key HKEY_CURRENT_USER\\Software\\Other is not the settings key"}},
+        {"unknown.reg", head + mensor + "\"Method\"=\"3\"\r\n\"mNoSuchOption\"=\"1\"\r\n\"Colour\"=\"red\"\r\n",
+         {"line 5: unknown setting \"mNoSuchOption\"", "line 6: unknown setting \"Colour\""}},
+        {"both.reg", head + mensor + "\"Method\"=\"2\"\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Strelvax\\VEX\\Other]\r\n",
+         {"line 5: key HKEY_CURRENT_USER\\SOFTWARE\\Strelvax\\VEX\\Other"}},
+        {"control.reg", head + mensor + "\"Method\"=\"3\"\r\n\"Met\x01hod\"=\"1\"\r\n",
+         {"line 5: value name holds a control character"}},
+        {"nul.reg", head + mensor + std::string("\"Me\0thod\"=\"1\"\r\n", 15), {"line 4: value name holds a control"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        VexhostResult r = RunVexhost({"reg", "import", WriteFile(c.file, c.text)});
+        EXPECT_EQ(r.exitCode, 1);
+        for (const auto& fault : c.faults) EXPECT_NE(r.err.find(std::string(c.file) + ": " + fault), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was imported"), std::string::npos) << r.err;
+        EXPECT_EQ(RegList(), before);
+    }
+    // The key's name is compared as the registry compares it, without regard to case.
+    VexhostResult ok = RunVexhost(
+        {"reg", "import", WriteFile("case.reg", head + "[hkey_current_user\\software\\strelvax\\vex\\MENSOR]\r\n\"method\"=\"3\"\r\n")});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+    EXPECT_EQ(RegList(), "Method=3\n");
+}
+
+// A stray value name with a control character, left by an older import, stops `reg export`
+// with the way out, and `reg delete --escaped` removes it; delete also removes a plain value
+// and fails on one that is not there.
+TEST_F(RegCommand, DeleteRemovesStrayNames) {
+    Set("Method", "2");
+    Set("mLayer", "5");
+    ASSERT_TRUE(vexreg::SetValue(L"SOFTWARE\\Strelvax\\VEX\\Mensor", std::wstring(L"bad\x01na\0me", 9), L"x").ok);
+    VexhostResult ex = RunVexhost({"reg", "export", PathIn("out.reg")});
+    EXPECT_EQ(ex.exitCode, 1);
+    EXPECT_NE(ex.err.find("vexhost reg delete --escaped 'bad\\x01na\\x00me'"), std::string::npos) << ex.err;
+
+    VexhostResult del = RunVexhost({"reg", "delete", "--escaped", "bad\\x01na\\x00me"});
+    EXPECT_EQ(del.exitCode, 0) << del.err;
+    EXPECT_EQ(RegList(), "Method=2\nmLayer=5\n");
+    EXPECT_EQ(RunVexhost({"reg", "export", PathIn("out.reg")}).exitCode, 0);
+
+    EXPECT_EQ(RunVexhost({"reg", "delete", "mlayer"}).exitCode, 0);
+    EXPECT_EQ(RegList(), "Method=2\n");
+    VexhostResult missing = RunVexhost({"reg", "delete", "mLayer"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("mLayer: no such value"), std::string::npos) << missing.err;
+    EXPECT_EQ(RunVexhost({"reg", "delete", "--escaped", "bad\\q"}).exitCode, 1);
+}

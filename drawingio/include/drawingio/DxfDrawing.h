@@ -29,7 +29,8 @@ enum class EntityKind : uint8_t {
     Text,       // TEXT and MTEXT
     Insert,
     Dimension,  // an existing dimension: drawn from its block, not analysed
-    Other,      // hatches, splines, ellipses, ...: kept in the file, not analysed
+    Spline,     // control points in vertices, weights, knots, fit points
+    Other,      // hatches, ellipses, ...: kept in the file, not analysed
 };
 
 inline constexpr int32_t kByLayer = -1;  // linetype index of BYLAYER (or no linetype given)
@@ -66,6 +67,12 @@ struct RawEntity {
     int32_t text = -1;           // index into DxfDrawing::texts
     uint32_t firstVertex = 0;    // polylines: range in DxfDrawing::vertices
     uint32_t vertexCount = 0;
+    // Splines: degree, knots, weights and fit points (ranges in DxfDrawing::knots, weights and
+    // fitPoints); closed holds the closed or periodic flag.
+    int16_t degree = 3;
+    uint32_t firstKnot = 0, knotCount = 0;
+    uint32_t firstWeight = 0, weightCount = 0;
+    uint32_t firstFit = 0, fitCount = 0;
 };
 
 struct Layer {
@@ -88,6 +95,15 @@ struct TextSpan {
     bool Found() const { return begin != std::string_view::npos; }
 };
 
+// A change the writer makes to the input text so that a file read leniently comes out whole:
+// [begin, end) is replaced by text (an insertion when begin == end, a removal when text is empty).
+struct TextRepair {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string text;
+    bool beforeInserts = false;  // goes before what the writer inserts at the same place
+};
+
 struct SpliceMap {
     TextSpan headerSection;   // "0 SECTION" of HEADER .. past its "0 ENDSEC"
     size_t headerEnd = std::string_view::npos;    // its "0 ENDSEC" pair
@@ -103,6 +119,7 @@ struct SpliceMap {
     std::string layerTableHandle, blockRecordTableHandle, modelSpaceHandle;
     uint64_t maxHandle = 0;   // greatest handle met (groups 5 and 105)
     int maxAnonymousDimension = 0;  // greatest n of a "*Dn" block
+    std::vector<TextRepair> repairs;  // in file order; each one has its note in DxfDrawing::notes
 };
 
 struct DxfDrawing {
@@ -116,6 +133,9 @@ struct DxfDrawing {
     std::vector<std::string> names;   // interned layer, linetype and block names
     std::vector<std::string> texts;   // text contents (as in the file, codes left in)
     std::vector<PolyVertex> vertices;
+    std::vector<double> knots;    // of splines
+    std::vector<double> weights;  // of splines
+    std::vector<Vec2> fitPoints;  // of splines
     std::vector<RawEntity> entities;  // blocks' entities first (in file order), then the model's
     uint32_t modelFirst = 0, modelCount = 0;
     std::vector<Layer> layers;
@@ -139,7 +159,10 @@ struct DxfDrawing {
 };
 
 // Reads an ASCII DXF file (R12 to current). On failure returns false with a message that names
-// the file and, where it can, the line; nothing of the drawing is to be used then.
+// the file and, where it can, the line; nothing of the drawing is to be used then. Small faults
+// that LibreCAD and ezdxf's recover mode pass over (a stray ENDSEC, a missing ENDSEC, ENDTAB,
+// ENDBLK or EOF, a section no DXF version defines) are read through with a note each, and the
+// writer mends them in its output.
 bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error);
 // The same for a text already in memory; path only names it in messages.
 bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
@@ -154,6 +177,7 @@ struct Shape {
     bool fromDimension = false;  // drawn by an existing dimension's block: never analysed
     bool polylinePiece = false;
     bool closedPolyline = false;
+    bool fromSpline = false;     // a piece of a SPLINE flattened into lines
     int32_t layer = 0;     // effective layer name index (blocks' layer 0 takes the insert's)
     int32_t linetype = kByLayer;  // effective linetype name index, after BYLAYER / BYBLOCK
     int16_t colour = 7;    // effective colour number

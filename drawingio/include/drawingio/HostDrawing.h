@@ -25,6 +25,8 @@ struct BuildSummary {
     int fillets = 0;
     int chamfers = 0;
     int skipped = 0;  // shapes the host cannot hold (see ExpandDrawing)
+    int leftOut = 0;  // shapes that are no part geometry by their layer or linetype
+    Notes notes;      // what the recognition steps joined, repaired or left out
 };
 
 BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& shapes,
@@ -38,6 +40,10 @@ int32_t HostLayerOfName(const std::string& layer);
 std::wstring HoleTextOfSteps(const std::vector<vex::MachiningStep>& steps);
 
 bool IsHoleLayer(const std::string& layer);
+// Linetypes CENTER*, DASHDOT*, CHAIN* and ISO long-dash-dot, or a layer named CENTER.
 bool IsCentreLine(const std::string& layer, const std::string& linetype);
+// Why a layer or linetype is no part geometry ("hidden line", "construction", ...); empty when
+// it may be part geometry.
+std::string NonPartReason(const std::string& layer, const std::string& linetype);
 
 }  // namespace drawingio

@@ -4,6 +4,7 @@
 // dialogs' state each time it is about to wait again. An action's answer is the state after it
 // was handled, or after a dialog it opened came up.
 #include "dialogkit/BrowserPresenter.h"
+#include "dialogkit/LocalServer.h"
 
 #include "Page.h"
 #include "Utf8.h"
@@ -84,7 +85,7 @@ std::string EncodeBmp(const Bitmap& bitmap) {
 struct BrowserPresenter::Impl {
     BrowserOptions options;
     std::string token = NewToken();
-    httplib::Server server;
+    LocalServer server;
     std::thread serverThread;
     int port = 0;
     bool serving = false;
@@ -316,8 +317,6 @@ BrowserPresenter::~BrowserPresenter() {
 bool BrowserPresenter::Start(std::string& error) {
     Impl& d = *impl_;
     d.Routes();
-    d.server.set_keep_alive_max_count(1000);
-    d.server.set_keep_alive_timeout(1);  // bounds how long the last connections hold up the end
     if (d.options.port > 0) {
         if (!d.server.bind_to_port("127.0.0.1", d.options.port)) {
             error = "cannot listen on 127.0.0.1:" + std::to_string(d.options.port);

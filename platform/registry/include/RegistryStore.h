@@ -52,8 +52,35 @@ Result SetValue(const std::wstring& keyPath, const std::wstring& name, const std
 Result ExportRegFile(const std::wstring& keyPath, const std::string& filePath);
 // Reads a Registry Editor 5.00 file (UTF-16LE with BOM, or UTF-8, CRLF or LF) of string values
 // under HKEY_CURRENT_USER and writes all of them in one transaction; a file that does not
-// parse changes nothing and the message names the line and the fault.
+// parse changes nothing and the message names the line and the fault. Value names holding a
+// control character (or NUL) are refused: no export could write them back.
 Result ImportRegFile(const std::string& filePath);
+
+// The same file parsed and checked but not written, for callers that check it further first.
+struct RegFileKey {
+    std::wstring path;  // below HKEY_CURRENT_USER, as written
+    size_t line = 0;
+};
+struct RegFileValue {
+    std::wstring keyPath;
+    std::wstring name;
+    std::wstring text;
+    size_t line = 0;
+};
+struct RegFileContent {
+    bool ok = true;
+    std::string message;  // "FILE: line N: fault" when not ok
+    std::vector<RegFileKey> keys;
+    std::vector<RegFileValue> values;
+};
+RegFileContent ReadRegFile(const std::string& filePath);
+// The two key paths name the same key (the registry compares names without regard to case).
+bool SameKeyPath(const std::wstring& a, const std::wstring& b);
+
+// Writes the values (name, text) under keyPath, all of them or none, in one transaction.
+Result SetValues(const std::wstring& keyPath, const std::vector<std::pair<std::wstring, std::wstring>>& values);
+// Removes one value; found is false when there was none of that name.
+ValueText DeleteValue(const std::wstring& keyPath, const std::wstring& name);
 
 // Keys opened through the C API and not yet closed, in this process.
 int OpenKeyCount();

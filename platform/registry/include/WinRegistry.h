@@ -43,7 +43,22 @@ LSTATUS RegQueryValueExW(HKEY key, const wchar_t* valueName, uint32_t* reserved,
                          uint8_t* data, uint32_t* size);
 LSTATUS RegSetValueExW(HKEY key, const wchar_t* valueName, uint32_t reserved, uint32_t type,
                        const uint8_t* data, uint32_t size);
+LSTATUS RegDeleteValueW(HKEY key, const wchar_t* valueName);
 LSTATUS RegCloseKey(HKEY key);
+
+/* Additions of this stand-in, without a Windows namesake (a transacted registry serves there). */
+
+/* Writes a default: only when the key holds no value of that name, or one of more than
+ * readableBytes bytes (which a read of that size cannot take). The check and the write are one
+ * step, so a default never replaces a value another process has just written. Returns
+ * ERROR_SUCCESS also when the value was kept and nothing was written. */
+LSTATUS RegSetDefaultValueW(HKEY key, const wchar_t* valueName, uint32_t type, const uint8_t* data,
+                            uint32_t size, uint32_t readableBytes);
+/* Until RegEndSnapshot, every read of this process sees the store as it was at the first read,
+ * and the writes join one transaction committed by RegEndSnapshot. Other processes' writes wait
+ * (or, when the store cannot be written, are simply not seen) meanwhile; keep it short. */
+LSTATUS RegBeginSnapshot(void);
+LSTATUS RegEndSnapshot(void);
 
 #ifdef __cplusplus
 }

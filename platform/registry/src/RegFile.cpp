@@ -162,6 +162,8 @@ std::string LineError(size_t line, const std::string& what) { return "line " + s
 
 struct ParsedFile {
     std::vector<detail::TextWrite> writes;
+    std::vector<size_t> writeLines;
+    std::vector<RegFileKey> keys;
     std::string error;
 };
 
@@ -208,6 +210,7 @@ ParsedFile ParseRegFile(const std::wstring& content) {
                 parsed.error = LineError(lineNo, "invalid key path");
                 return parsed;
             }
+            parsed.keys.push_back(RegFileKey{key.display, lineNo});
             inKey = true;
             continue;
         }
@@ -220,6 +223,10 @@ ParsedFile ParseRegFile(const std::wstring& content) {
             ++i;
         } else if (!ParseQuoted(line, i, name)) {
             parsed.error = LineError(lineNo, expected);
+            return parsed;
+        }
+        if (HasControl(name)) {
+            parsed.error = LineError(lineNo, "value name holds a control character");
             return parsed;
         }
         i = SkipBlanks(line, i);
@@ -259,7 +266,26 @@ ParsedFile ParseRegFile(const std::wstring& content) {
             return parsed;
         }
         parsed.writes.push_back(detail::TextWrite{key, name, text});
+        parsed.writeLines.push_back(lineNo);
     }
+    return parsed;
+}
+
+// The file parsed; error set (with the file's name) when it cannot be read or does not parse.
+ParsedFile ParseFile(const std::string& filePath) {
+    ParsedFile parsed;
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) {
+        parsed.error = "cannot read " + filePath;
+        return parsed;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        parsed.error = "cannot read " + filePath;
+        return parsed;
+    }
+    parsed = ParseRegFile(DecodeFile(bytes));
+    if (!parsed.error.empty()) parsed.error = filePath + ": " + parsed.error;
     return parsed;
 }
 
@@ -297,17 +323,37 @@ Result ExportRegFile(const std::wstring& keyPath, const std::string& filePath) {
 }
 
 Result ImportRegFile(const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) return Result{false, "cannot read " + filePath};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Result{false, "cannot read " + filePath};
-    ParsedFile parsed = ParseRegFile(DecodeFile(bytes));
-    if (!parsed.error.empty()) return Result{false, filePath + ": " + parsed.error};
+    ParsedFile parsed = ParseFile(filePath);
+    if (!parsed.error.empty()) return Result{false, parsed.error};
 
     std::lock_guard lock(detail::RegistryLock());
     std::string message;
     if (!detail::WriteTexts(parsed.writes, message)) return Result{false, message};
     return Result{};
+}
+
+RegFileContent ReadRegFile(const std::string& filePath) {
+    ParsedFile parsed = ParseFile(filePath);
+    RegFileContent content;
+    if (!parsed.error.empty()) {
+        content.ok = false;
+        content.message = parsed.error;
+        return content;
+    }
+    content.keys = std::move(parsed.keys);
+    content.values.reserve(parsed.writes.size());
+    for (size_t i = 0; i < parsed.writes.size(); ++i) {
+        auto& w = parsed.writes[i];
+        content.values.push_back(
+            RegFileValue{w.key.display, std::move(w.name), std::move(w.text), parsed.writeLines[i]});
+    }
+    return content;
+}
+
+bool SameKeyPath(const std::wstring& a, const std::wstring& b) {
+    detail::KeyPath ka, kb;
+    return detail::JoinKeyPath(detail::KeyPath{}, a.c_str(), ka) &&
+           detail::JoinKeyPath(detail::KeyPath{}, b.c_str(), kb) && ka.fold == kb.fold;
 }
 
 }  // namespace vexreg

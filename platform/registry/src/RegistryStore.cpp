@@ -65,10 +65,14 @@ bool WriteTexts(const std::vector<TextWrite>& writes, std::string& message) {
         message = "cannot write registry store " + StorePath() + ": " + db->LastError();
         return false;
     }
+    // Writes come grouped by key: each key is made (or found) once per group.
+    const std::string* lastKey = nullptr;
+    int64_t id = 0;
     for (const auto& w : writes) {
-        int64_t id = 0;
         bool created = false;
-        if (!db->CreateKey(w.key, id, created) ||
+        const bool sameKey = lastKey != nullptr && *lastKey == w.key.fold;
+        lastKey = &w.key.fold;
+        if ((!sameKey && !db->CreateKey(w.key, id, created)) ||
             !db->SetValue(id, w.name, REG_SZ, ToUtf16Bytes(w.text, true))) {
             message = "cannot write registry store " + StorePath() + ": " + db->LastError();
             db->Rollback();
@@ -170,6 +174,47 @@ Result SetValue(const std::wstring& keyPath, const std::wstring& name, const std
     if (!ParseKey(keyPath, key, result.message) ||
         !detail::WriteTexts({detail::TextWrite{key, name, text}}, result.message))
         result.ok = false;
+    return result;
+}
+
+Result SetValues(const std::wstring& keyPath, const std::vector<std::pair<std::wstring, std::wstring>>& values) {
+    std::lock_guard lock(detail::RegistryLock());
+    Result result;
+    detail::KeyPath key;
+    if (!ParseKey(keyPath, key, result.message)) {
+        result.ok = false;
+        return result;
+    }
+    std::vector<detail::TextWrite> writes;
+    writes.reserve(values.size());
+    for (const auto& [name, text] : values) writes.push_back(detail::TextWrite{key, name, text});
+    if (!detail::WriteTexts(writes, result.message)) result.ok = false;
+    return result;
+}
+
+ValueText DeleteValue(const std::wstring& keyPath, const std::wstring& name) {
+    std::lock_guard lock(detail::RegistryLock());
+    ValueText result;
+    detail::KeyPath key;
+    if (!ParseKey(keyPath, key, result.message)) {
+        result.ok = false;
+        return result;
+    }
+    detail::OpenStatus status;
+    auto db = detail::OpenStore(false, status, result.message);
+    if (!db) {
+        result.ok = status == detail::OpenStatus::Missing;
+        if (result.ok) result.message.clear();
+        return result;
+    }
+    int64_t id = 0;
+    bool keyFound = false;
+    // The whole name, NUL and all: the C call would stop at its first NUL.
+    if (!db->FindKey(key.fold, id, keyFound) ||
+        (keyFound && !db->DeleteValue(id, detail::FoldName(name), result.found))) {
+        result.ok = false;
+        result.message = "cannot write registry store " + StorePath() + ": " + db->LastError();
+    }
     return result;
 }
 

@@ -49,7 +49,20 @@ constexpr int kBusyTimeoutMs = 10000;
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    // A statement prepared once per connection and kept in slot; reset, not finalised, after use.
+    Statement(sqlite3* db, const char* sql, sqlite3_stmt*& slot) : kept_(true) {
+        if (slot == nullptr && sqlite3_prepare_v2(db, sql, -1, &slot, nullptr) != SQLITE_OK) slot = nullptr;
+        stmt_ = slot;
+        ok_ = stmt_ != nullptr;
+    }
+    ~Statement() {
+        if (!kept_) {
+            sqlite3_finalize(stmt_);
+        } else if (stmt_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -76,6 +89,7 @@ public:
 private:
     sqlite3_stmt* stmt_ = nullptr;
     bool ok_ = false;
+    bool kept_ = false;
 };
 
 // result: the integer in the first column of the first row; the step's code on failure.
@@ -175,6 +189,7 @@ Database::~Database() {
         int persist = 1;
         sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     }
+    sqlite3_finalize(setValue_);
     sqlite3_close_v2(db_);
 }
 
@@ -203,7 +218,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, O
         if (!parent.empty()) fs::create_directories(parent, ec);
     }
     if (cached) {
-        if (cached->empty_ && create && !cached->Initialise()) {
+        if (cached->StillEmpty() && create && !cached->Initialise()) {
             status = OpenStatus::NotRegistry;
             message = "cannot make " + path + " a registry store: " + cached->LastError();
             return nullptr;
@@ -260,7 +275,10 @@ bool Database::Initialise() {
     if (!Exec("BEGIN IMMEDIATE")) return false;
     // Another process may have made it a registry (or something else) while we waited.
     Identity now = Identify(db_);
-    if (now == Identity::Ours) return Exec("COMMIT");
+    if (now == Identity::Ours) {
+        empty_ = false;
+        return Exec("COMMIT");
+    }
     if (now != Identity::Empty || !Exec(kSchema) || !Exec("COMMIT")) {
         Exec("ROLLBACK");
         return false;
@@ -270,13 +288,23 @@ bool Database::Initialise() {
     return true;
 }
 
+bool Database::StillEmpty() {
+    if (empty_ && !inTransaction_ && IdentifyInSnapshot(db_) == Identity::Ours) empty_ = false;
+    return empty_;
+}
+
 bool Database::Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 std::string Database::LastError() const { return sqlite3_errmsg(db_); }
 
-bool Database::Begin() {
-    if (inTransaction_ || !Exec("BEGIN IMMEDIATE")) return false;
+bool Database::Begin() { return BeginSnapshot(true); }
+
+bool Database::BeginSnapshot(bool write) {
+    if (inTransaction_) return false;
+    StillEmpty();
+    if (!Exec(write ? "BEGIN IMMEDIATE" : "BEGIN")) return false;
     inTransaction_ = true;
+    nextSeq_ = 0;
     return true;
 }
 
@@ -285,6 +313,7 @@ bool Database::Commit() {
     bool ok = Exec("COMMIT");
     if (!ok) Exec("ROLLBACK");
     inTransaction_ = false;
+    nextSeq_ = 0;
     return ok;
 }
 
@@ -292,11 +321,24 @@ void Database::Rollback() {
     if (!inTransaction_) return;
     Exec("ROLLBACK");
     inTransaction_ = false;
+    nextSeq_ = 0;
+}
+
+bool Database::NextSeq(int64_t& seq) {
+    if (inTransaction_ && nextSeq_ > 0) {
+        seq = nextSeq_++;
+        return true;
+    }
+    int64_t top = 0;
+    if (QueryInt(db_, "SELECT coalesce(max(seq), 0) FROM vals", top) != SQLITE_OK) return false;
+    seq = top + 1;
+    if (inTransaction_) nextSeq_ = seq + 1;
+    return true;
 }
 
 bool Database::FindKey(const std::string& fold, int64_t& id, bool& found) {
     found = false;
-    if (empty_) return true;
+    if (StillEmpty()) return true;
     Statement st(db_, "SELECT id FROM keys WHERE fold = ?1");
     st.Bind(1, fold);
     int rc = st.Step();
@@ -340,7 +382,7 @@ bool Database::CreateKey(const KeyPath& path, int64_t& id, bool& created) {
 
 bool Database::GetValue(int64_t key, const std::string& nameFold, StoredValue& value, bool& found) {
     found = false;
-    if (empty_) return true;
+    if (StillEmpty()) return true;
     Statement st(db_, "SELECT name, type, data, seq FROM vals WHERE key = ?1 AND fold = ?2");
     st.Bind(1, key);
     st.Bind(2, nameFold);
@@ -361,16 +403,21 @@ bool Database::SetValue(int64_t key, const std::wstring& name, uint32_t type, co
     const bool own = !inTransaction_;
     if (own && !Exec("BEGIN IMMEDIATE")) return false;
     // On a rewrite the name keeps its first spelling and the value its place in the order.
-    Statement st(db_,
-                 "INSERT INTO vals(key, name, fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5,"
-                 " (SELECT coalesce(max(seq), 0) + 1 FROM vals))"
-                 " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
-    st.Bind(1, key);
-    st.Bind(2, ToUtf8(name));
-    st.Bind(3, FoldName(name));
-    st.Bind(4, static_cast<int64_t>(type));
-    st.BindBlob(5, data);
-    bool ok = st.Step() == SQLITE_DONE;
+    int64_t seq = 0;
+    bool ok = NextSeq(seq);
+    if (ok) {
+        Statement st(db_,
+                     "INSERT INTO vals(key, name, fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+                     " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
+                     setValue_);
+        st.Bind(1, key);
+        st.Bind(2, ToUtf8(name));
+        st.Bind(3, FoldName(name));
+        st.Bind(4, static_cast<int64_t>(type));
+        st.BindBlob(5, data);
+        st.Bind(6, seq);
+        ok = st.Step() == SQLITE_DONE;
+    }
     if (own) {
         if (ok) ok = Exec("COMMIT");
         if (!ok) Exec("ROLLBACK");
@@ -378,9 +425,50 @@ bool Database::SetValue(int64_t key, const std::wstring& name, uint32_t type, co
     return ok;
 }
 
+bool Database::SetDefaultValue(int64_t key, const std::wstring& name, uint32_t type,
+                               const std::string& data, uint32_t keepUpTo, bool& written) {
+    written = false;
+    if (empty_) return false;
+    const bool own = !inTransaction_;
+    if (own && !Exec("BEGIN IMMEDIATE")) return false;
+    int64_t seq = 0;
+    bool ok = NextSeq(seq);
+    if (ok) {
+        Statement st(db_,
+                     "INSERT INTO vals(key, name, fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+                     " ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data"
+                     " WHERE length(vals.data) > ?7");
+        st.Bind(1, key);
+        st.Bind(2, ToUtf8(name));
+        st.Bind(3, FoldName(name));
+        st.Bind(4, static_cast<int64_t>(type));
+        st.BindBlob(5, data);
+        st.Bind(6, seq);
+        st.Bind(7, static_cast<int64_t>(keepUpTo));
+        ok = st.Step() == SQLITE_DONE;
+        written = ok && sqlite3_changes(db_) > 0;
+    }
+    if (own) {
+        if (ok) ok = Exec("COMMIT");
+        if (!ok) Exec("ROLLBACK");
+    }
+    return ok;
+}
+
+bool Database::DeleteValue(int64_t key, const std::string& nameFold, bool& found) {
+    found = false;
+    if (StillEmpty()) return true;
+    Statement st(db_, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+    st.Bind(1, key);
+    st.Bind(2, nameFold);
+    bool ok = st.Step() == SQLITE_DONE;
+    found = ok && sqlite3_changes(db_) > 0;
+    return ok;
+}
+
 bool Database::ListValues(int64_t key, std::vector<StoredValue>& values) {
     values.clear();
-    if (empty_) return true;
+    if (StillEmpty()) return true;
     Statement st(db_, "SELECT name, type, data, seq FROM vals WHERE key = ?1 ORDER BY seq");
     st.Bind(1, key);
     int rc;

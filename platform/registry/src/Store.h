@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vexreg::detail {
 
@@ -49,10 +50,19 @@ public:
     bool CreateKey(const KeyPath& path, int64_t& id, bool& created);
     bool GetValue(int64_t key, const std::string& nameFold, StoredValue& value, bool& found);
     bool SetValue(int64_t key, const std::wstring& name, uint32_t type, const std::string& data);
+    // Writes the value only when the key has none of that name or one longer than keepUpTo
+    // bytes, checked and written in one statement; written tells whether it did.
+    bool SetDefaultValue(int64_t key, const std::wstring& name, uint32_t type, const std::string& data,
+                         uint32_t keepUpTo, bool& written);
+    bool DeleteValue(int64_t key, const std::string& nameFold, bool& found);
     bool ListValues(int64_t key, std::vector<StoredValue>& values);
 
     // An explicit transaction around several writes; the writes then join it.
     bool Begin();
+    // A transaction whose reads all see the store as it was at its first read. write: take
+    // the write lock at once, so that the writes that follow cannot fail on a stale snapshot.
+    bool BeginSnapshot(bool write);
+    bool InTransaction() const { return inTransaction_; }
     bool Commit();
     void Rollback();
 
@@ -62,10 +72,17 @@ private:
     explicit Database(sqlite3* db) : db_(db) {}
     bool Exec(const char* sql);
     bool Initialise();
+    // An empty file another process has made a registry since we looked is ours now.
+    bool StillEmpty();
+    bool NextSeq(int64_t& seq);
 
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* setValue_ = nullptr;  // prepared at the first write, kept for the next
     bool empty_ = false;
     bool inTransaction_ = false;
+    // Inside a transaction the next first-written number is counted here instead of being
+    // looked up for every value, which made a long import quadratic.
+    int64_t nextSeq_ = 0;
     // Which file this connection is to, and in which process it was opened.
     std::string path_;
     uint64_t device_ = 0, inode_ = 0;

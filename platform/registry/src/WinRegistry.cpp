@@ -43,6 +43,12 @@ bool BasePath(HKEY key, KeyPath& path) {
     return true;
 }
 
+// The connection a snapshot runs on, while one is open.
+std::shared_ptr<Database>& SnapshotStore() {
+    static std::shared_ptr<Database> store;
+    return store;
+}
+
 HKEY Register(std::unique_ptr<RegKeyHandle> handle) {
     HKEY raw = handle.release();
     LiveHandles().insert(raw);
@@ -192,6 +198,67 @@ LSTATUS RegSetValueExW(HKEY key, const wchar_t* valueName, uint32_t, uint32_t ty
     }
     if (opened) RegCloseKey(opened);
     return rc;
+}
+
+LSTATUS RegSetDefaultValueW(HKEY key, const wchar_t* valueName, uint32_t type, const uint8_t* data,
+                            uint32_t size, uint32_t readableBytes) {
+    std::lock_guard lock(vexreg::detail::RegistryLock());
+    if (!data && size > 0) return ERROR_INVALID_PARAMETER;
+    if (LiveHandles().count(key) == 0) return ERROR_INVALID_HANDLE;
+    if ((key->access & kKeySetValue) == 0) return ERROR_ACCESS_DENIED;
+    const std::wstring name = valueName ? valueName : L"";
+    const std::string bytes = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
+    auto& overlay = vexreg::detail::TheOverlay();
+    if (overlay.active) {
+        StoredValue existing;
+        LSTATUS found = FindValue(*key, valueName, existing);
+        if (found == ERROR_FILE_NOT_FOUND || (found == ERROR_SUCCESS && existing.data.size() > readableBytes))
+            overlay.Set(key->path, name, type, bytes);
+        return found == ERROR_CANTOPEN ? ERROR_CANTOPEN : ERROR_SUCCESS;
+    }
+    bool written = false;
+    if (!key->db || key->keyId == 0 || !key->db->SetDefaultValue(key->keyId, name, type, bytes, readableBytes, written))
+        return ERROR_CANTWRITE;
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegDeleteValueW(HKEY key, const wchar_t* valueName) {
+    std::lock_guard lock(vexreg::detail::RegistryLock());
+    if (LiveHandles().count(key) == 0) return ERROR_INVALID_HANDLE;
+    if ((key->access & kKeySetValue) == 0) return ERROR_ACCESS_DENIED;
+    if (vexreg::detail::TheOverlay().active) return ERROR_ACCESS_DENIED;
+    if (!key->db || key->keyId == 0) return ERROR_FILE_NOT_FOUND;
+    bool found = false;
+    if (!key->db->DeleteValue(key->keyId, vexreg::detail::FoldName(valueName ? valueName : L""), found))
+        return ERROR_CANTWRITE;
+    return found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+LSTATUS RegBeginSnapshot(void) {
+    std::lock_guard lock(vexreg::detail::RegistryLock());
+    auto& snapshot = SnapshotStore();
+    if (snapshot) return ERROR_INVALID_PARAMETER;
+    OpenStatus status;
+    std::string message;
+    // The run overlay keeps every write in memory: then the store is only read.
+    const bool write = !vexreg::detail::TheOverlay().active;
+    std::shared_ptr<Database> db;
+    if (write) db = vexreg::detail::OpenStore(true, status, message);
+    if (!db) db = vexreg::detail::OpenStore(false, status, message);
+    if (!db) return status == OpenStatus::Missing ? ERROR_SUCCESS : ERROR_CANTOPEN;
+    // A store that cannot be written is still read in one snapshot.
+    if (!(write && db->BeginSnapshot(true)) && !db->BeginSnapshot(false)) return ERROR_CANTOPEN;
+    snapshot = std::move(db);
+    return ERROR_SUCCESS;
+}
+
+LSTATUS RegEndSnapshot(void) {
+    std::lock_guard lock(vexreg::detail::RegistryLock());
+    auto& snapshot = SnapshotStore();
+    if (!snapshot) return ERROR_SUCCESS;
+    const bool ok = !snapshot->InTransaction() || snapshot->Commit();
+    snapshot.reset();
+    return ok ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LSTATUS RegCloseKey(HKEY key) {

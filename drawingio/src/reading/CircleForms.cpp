@@ -1,0 +1,263 @@
+// Circles drawn another way. A polyline or a flattened SPLINE of 12 or more vertices, all within
+// a small tolerance of one distance from a centre, is that circle when closed and that arc when
+// open (RoundPolylines, before chaining, so that such an arc joins the outline it belongs to).
+// After chaining, a closed chain of 12 or more loose lines on one circle is that circle, an open
+// one that arc, and a closed chain of arcs on one centre and radius (two half circles) is that
+// circle (RoundChains). The circle takes the place of the first piece.
+#include "Geometry.h"
+#include "Reading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace drawingio::reading {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr size_t kMinVertices = 12;
+constexpr double kRoundTolerance = 0.005;  // of the radius: vertices this close are on the circle
+
+struct Fit {
+    Vec2 centre;
+    double radius = 0;
+};
+
+// The least-squares circle through the points (Kåsa), solved about their mean for accuracy.
+bool FitCircle(const std::vector<Vec2>& pts, Fit& fit) {
+    double mx = 0, my = 0;
+    for (Vec2 p : pts) mx += p.x, my += p.y;
+    mx /= static_cast<double>(pts.size());
+    my /= static_cast<double>(pts.size());
+    double suu = 0, svv = 0, suv = 0, suuu = 0, svvv = 0, suvv = 0, svuu = 0;
+    for (Vec2 p : pts) {
+        double u = p.x - mx, v = p.y - my;
+        suu += u * u, svv += v * v, suv += u * v;
+        suuu += u * u * u, svvv += v * v * v, suvv += u * v * v, svuu += v * u * u;
+    }
+    double det = suu * svv - suv * suv;
+    if (!(std::fabs(det) > 1e-300)) return false;
+    double bu = 0.5 * (suuu + suvv), bv = 0.5 * (svvv + svuu);
+    double uc = (bu * svv - bv * suv) / det, vc = (bv * suu - bu * suv) / det;
+    fit.centre = {uc + mx, vc + my};
+    double sum = 0;
+    for (Vec2 p : pts) sum += Dist(p, fit.centre);
+    fit.radius = sum / static_cast<double>(pts.size());
+    return std::isfinite(fit.radius) && fit.radius > 0;
+}
+
+// The vertices of a chain of lines all lie on one circle and go round it one way, each step
+// turning less than a half turn; turned is the signed total angle.
+bool RoundPolygon(const std::vector<Vec2>& pts, Fit& fit, double& turned) {
+    if (!FitCircle(pts, fit)) return false;
+    for (Vec2 p : pts)
+        if (std::fabs(Dist(p, fit.centre) - fit.radius) > kRoundTolerance * fit.radius) return false;
+    turned = 0;
+    int sign = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+        double a0 = std::atan2(pts[i - 1].y - fit.centre.y, pts[i - 1].x - fit.centre.x);
+        double a1 = std::atan2(pts[i].y - fit.centre.y, pts[i].x - fit.centre.x);
+        double d = std::remainder(a1 - a0, 2 * kPi);
+        if (std::fabs(d) < 1e-9 || std::fabs(d) > kPi / 2) return false;
+        int s = d > 0 ? 1 : -1;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+        turned += d;
+    }
+    return true;
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.4g", v);
+    return buf;
+}
+
+struct Tally {
+    int count = 0;
+    size_t fewest = SIZE_MAX, most = 0;
+    double smallest = INFINITY, largest = 0;
+    std::string where;
+    void Add(size_t pieces, const Fit& f) {
+        if (count++ == 0) where = "(" + Number(f.centre.x) + ", " + Number(f.centre.y) + ")";
+        fewest = std::min(fewest, pieces), most = std::max(most, pieces);
+        smallest = std::min(smallest, 2 * f.radius), largest = std::max(largest, 2 * f.radius);
+    }
+    std::string Range(double a, double b, const char* prefix) const {
+        return a == b ? prefix + Number(a) : prefix + Number(a) + " to " + prefix + Number(b);
+    }
+};
+
+}  // namespace
+
+void RoundPolylines(Reading& r) {
+    Tally polygons, arcPolygons, splineCircles, splineArcs;
+    int flattened = 0;
+    std::string flattenedWhere;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        Entry& head = r.entries[i];
+        if (head.role != Role::Contour || !head.shape->polylinePiece) continue;
+        size_t end = r.GroupEnd(i);
+        bool spline = head.shape->fromSpline;
+        bool closed = head.shape->closedPolyline;
+        std::vector<Vec2> pts;
+        bool lines = true;
+        for (size_t j = i; j < end && lines; ++j) {
+            const Shape& s = *r.entries[j].shape;
+            lines = s.kind == ShapeKind::Line && (j == i || Dist(s.a, pts.back()) <= kJoin);
+            if (j == i) pts.push_back(s.a);
+            pts.push_back(s.b);
+        }
+        size_t pieces = end - i;
+        Fit fit;
+        double turned = 0;
+        bool round = lines && pieces >= (closed ? kMinVertices : kMinVertices - 1) &&
+                     RoundPolygon(pts, fit, turned);
+        if (round && closed && std::fabs(std::fabs(turned) - 2 * kPi) < 1e-6) {
+            Shape s = *head.shape;
+            s.kind = ShapeKind::Circle;
+            s.polylinePiece = s.closedPolyline = false;
+            s.centre = fit.centre;
+            s.radius = fit.radius;
+            r.made.push_back(s);
+            head.shape = &r.made.back();
+            head.role = Role::FreeCircle;
+            (spline ? splineCircles : polygons).Add(pieces, fit);
+        } else if (round && !closed && std::fabs(turned) < 2 * kPi - 1e-6) {
+            Shape s = *head.shape;
+            s.kind = ShapeKind::Arc;
+            s.polylinePiece = false;
+            s.centre = fit.centre;
+            s.radius = fit.radius;
+            s.a = pts.front();
+            s.b = pts.back();
+            if (turned < 0) std::swap(s.a, s.b);  // arcs run counter-clockwise
+            s.start = std::atan2(s.a.y - s.centre.y, s.a.x - s.centre.x);
+            s.end = std::atan2(s.b.y - s.centre.y, s.b.x - s.centre.x);
+            r.made.push_back(s);
+            head.shape = &r.made.back();
+            (spline ? splineArcs : arcPolygons).Add(pieces, fit);
+        } else {
+            if (spline && flattened++ == 0)
+                flattenedWhere = "(" + Number(pts.front().x) + ", " + Number(pts.front().y) + ")";
+            i = end - 1;
+            continue;
+        }
+        for (size_t j = i + 1; j < end; ++j) r.entries[j].role = Role::Left;
+        i = end - 1;
+    }
+    auto plural = [](int n, const char* one, const char* many) { return n == 1 ? one : many; };
+    if (polygons.count > 0)
+        AddNote(r.summary.notes, "polygon-circle",
+                std::to_string(polygons.count) + plural(polygons.count, " closed polyline", " closed polylines") +
+                    " of " + polygons.Range(double(polygons.fewest), double(polygons.most), "") +
+                    " vertices on one circle read as " + plural(polygons.count, "circle ", "circles ") +
+                    polygons.Range(polygons.smallest, polygons.largest, "\xC3\x98"),
+                polygons.where);
+    if (arcPolygons.count > 0)
+        AddNote(r.summary.notes, "polygon-arc",
+                std::to_string(arcPolygons.count) + plural(arcPolygons.count, " open polyline", " open polylines") +
+                    " on one circle read as " + plural(arcPolygons.count, "an arc", "arcs"),
+                arcPolygons.where);
+    if (splineCircles.count > 0)
+        AddNote(r.summary.notes, "spline-circle",
+                std::to_string(splineCircles.count) + plural(splineCircles.count, " spline", " splines") +
+                    " read as " + plural(splineCircles.count, "circle ", "circles ") +
+                    splineCircles.Range(splineCircles.smallest, splineCircles.largest, "\xC3\x98"),
+                splineCircles.where);
+    if (splineArcs.count > 0)
+        AddNote(r.summary.notes, "spline-arc",
+                std::to_string(splineArcs.count) + plural(splineArcs.count, " spline", " splines") +
+                    " read as " + plural(splineArcs.count, "an arc", "arcs"),
+                splineArcs.where);
+    if (flattened > 0)
+        AddNote(r.summary.notes, "spline-flattened",
+                std::to_string(flattened) + plural(flattened, " spline", " splines") +
+                    " read as " + plural(flattened, "a polyline", "polylines") +
+                    " through " + plural(flattened, "its", "their") +
+                    " points, within 1/10000 of " + plural(flattened, "its", "each one's") + " size",
+                flattenedWhere);
+}
+
+void RoundChains(Reading& r) {
+    Tally polygons, arcPolygons, arcRings;
+    std::vector<Chain> kept;
+    kept.reserve(r.chains.size());
+    for (Chain& chain : r.chains) {
+        const std::vector<Piece>& ps = chain.pieces;
+        bool allLines = std::all_of(ps.begin(), ps.end(), [](const Piece& p) { return !p.arc; });
+        bool allArcs = std::all_of(ps.begin(), ps.end(), [](const Piece& p) { return p.arc; });
+        Fit fit;
+        bool circle = false;
+        if (allLines && ps.size() >= (chain.closed ? kMinVertices : kMinVertices - 1)) {
+            std::vector<Vec2> pts;
+            pts.reserve(ps.size() + 1);
+            pts.push_back(ps.front().a);
+            for (const Piece& p : ps) pts.push_back(p.b);
+            double turned = 0;
+            if (chain.closed) pts.pop_back();  // the last vertex is the first
+            std::vector<Vec2> round = pts;
+            if (chain.closed) round.push_back(pts.front());
+            if (RoundPolygon(round, fit, turned)) {
+                if (chain.closed && std::fabs(std::fabs(turned) - 2 * kPi) < 1e-6) {
+                    circle = true;
+                    polygons.Add(ps.size(), fit);
+                } else if (!chain.closed && std::fabs(turned) < 2 * kPi - 1e-6) {
+                    Piece arc;
+                    arc.arc = true;
+                    arc.kind = VEX_FIG_ARC;
+                    arc.a = pts.front();
+                    arc.b = pts.back();
+                    arc.centre = fit.centre;
+                    arc.radius = fit.radius;
+                    arc.clockwise = turned < 0;
+                    chain.pieces = {arc};
+                    arcPolygons.Add(ps.size(), fit);
+                }
+            }
+        } else if (allArcs && chain.closed && ps.size() >= 2) {
+            fit.centre = ps.front().centre;
+            fit.radius = ps.front().radius;
+            double tol = std::max(kJoin, 1e-9 * fit.radius);
+            circle = std::all_of(ps.begin(), ps.end(), [&](const Piece& p) {
+                return Dist(p.centre, fit.centre) <= tol && std::fabs(p.radius - fit.radius) <= tol &&
+                       p.clockwise == ps.front().clockwise;
+            });
+            if (circle) arcRings.Add(ps.size(), fit);
+        }
+        if (!circle) {
+            kept.push_back(std::move(chain));
+            continue;
+        }
+        Entry& first = r.entries[chain.order];
+        Shape s = *first.shape;
+        s.kind = ShapeKind::Circle;
+        s.polylinePiece = s.closedPolyline = false;
+        s.centre = fit.centre;
+        s.radius = fit.radius;
+        r.made.push_back(s);
+        first.shape = &r.made.back();
+        first.role = Role::FreeCircle;
+    }
+    r.chains = std::move(kept);
+    if (polygons.count > 0)
+        AddNote(r.summary.notes, "polygon-circle",
+                std::to_string(polygons.count) + " closed loop" + (polygons.count == 1 ? "" : "s") +
+                    " of " + polygons.Range(double(polygons.fewest), double(polygons.most), "") +
+                    " loose lines read as circle" + (polygons.count == 1 ? " " : "s ") +
+                    polygons.Range(polygons.smallest, polygons.largest, "\xC3\x98"),
+                polygons.where);
+    if (arcPolygons.count > 0)
+        AddNote(r.summary.notes, "polygon-arc",
+                std::to_string(arcPolygons.count) + " open run" + (arcPolygons.count == 1 ? "" : "s") +
+                    " of loose lines on one circle read as arc" + (arcPolygons.count == 1 ? "" : "s"),
+                arcPolygons.where);
+    if (arcRings.count > 0)
+        AddNote(r.summary.notes, "arcs-circle",
+                std::to_string(arcRings.count) + " ring" + (arcRings.count == 1 ? "" : "s") +
+                    " of arcs on one centre read as circle" + (arcRings.count == 1 ? "" : "s"),
+                arcRings.where);
+}
+
+}  // namespace drawingio::reading

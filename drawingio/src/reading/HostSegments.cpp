@@ -1,0 +1,95 @@
+// The last step: host segments, in the order the window pick then delivers them. Centre lines,
+// pitch arcs, free circles and points in file order, then the holes in the order of their first
+// circle, then the contours in the file order of their first piece.
+#include "Reading.h"
+
+#include <algorithm>
+
+namespace drawingio::reading {
+
+namespace {
+
+VexFigure FigureOf(const Piece& p) {
+    vex::Point a{p.a.x, p.a.y}, b{p.b.x, p.b.y}, c{p.centre.x, p.centre.y};
+    switch (p.kind) {
+    case VEX_FIG_ARC: return vex::ArcFigure(c, a, b, p.clockwise);
+    case VEX_FIG_FILLET: return vex::FilletFigure(c, a, b, p.clockwise);
+    case VEX_FIG_CHAMFER: return vex::ChamferFigure(a, b);
+    default: return vex::LineFigure(a, b);
+    }
+}
+
+}  // namespace
+
+void CreateHostSegments(Reading& r, vex::Host& host) {
+    BuildSummary& summary = r.summary;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        const Shape& s = *e.shape;
+        vex::SegmentSpec spec;
+        switch (e.role) {
+        case Role::Point:
+            spec.layer = r.HostLayer(s.layer);
+            spec.elements.push_back(vex::PointFigure({s.a.x, s.a.y}));
+            host.AddSegment(spec);
+            ++summary.points;
+            break;
+        case Role::FreeCircle:
+            spec.layer = r.HostLayer(s.layer);
+            spec.elements.push_back(vex::CircleFigure({s.centre.x, s.centre.y}, s.radius));
+            host.AddSegment(spec);
+            ++summary.circles;
+            break;
+        case Role::CentreLine: {
+            // One segment per entity: the pieces of a centre-line polyline stay together.
+            spec.layer = r.HostLayer(s.layer);
+            spec.attributes = {vex::kCentreLineAttribute};
+            size_t end = r.GroupEnd(i);
+            for (size_t j = i; j < end; ++j)
+                spec.elements.push_back(FigureOf(PieceOf(*r.entries[j].shape)));
+            spec.closed = s.closedPolyline;
+            host.AddSegment(spec);
+            ++summary.centreLines;
+            i = end - 1;
+            break;
+        }
+        case Role::PitchArc:
+            spec.layer = r.HostLayer(s.layer);
+            spec.elements.push_back(FigureOf(PieceOf(s)));
+            host.AddSegment(spec);
+            ++summary.contours;
+            break;
+        default: break;
+        }
+    }
+
+    for (const Hole& h : r.holes) {
+        std::vector<size_t> order(h.radii.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return h.radii[a] < h.radii[b]; });
+        vex::SegmentSpec spec;
+        spec.attributes = {vex::kHoleAttribute};
+        spec.layer = h.layer;
+        vex::HoleSpec hole;
+        for (size_t k : order) {
+            spec.elements.push_back(vex::CircleFigure({h.centre.x, h.centre.y}, h.radii[k]));
+            hole.steps.push_back({h.codes[k], 2.0 * h.radii[k]});
+        }
+        hole.text = HoleTextOfSteps(hole.steps);
+        hole.segments.push_back(host.AddSegment(spec));
+        host.AddHole(hole);
+        ++summary.holes;
+    }
+
+    for (const Chain& chain : r.chains) {
+        vex::SegmentSpec spec;
+        spec.layer = chain.layer;
+        spec.closed = chain.closed;
+        for (const Piece& p : chain.pieces) spec.elements.push_back(FigureOf(p));
+        host.AddSegment(spec);
+        ++summary.contours;
+    }
+}
+
+}  // namespace drawingio::reading

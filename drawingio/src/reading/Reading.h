@@ -1,0 +1,103 @@
+// The recognition pipeline between the world-coordinate shapes of a drawing and the segments of
+// the host. Each step is a small function in a file of its own; they run in this order, each
+// turning the shapes (and what earlier steps made of them) into what the next step needs:
+//
+//   1. SortOutNonPart        texts, existing dimensions, hidden lines, non-part layers left out
+//   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
+//   3. RoundPolylines        polylines and splines that are circles or arcs
+//   4. ChainContours         contour pieces chained head to tail through shared end points
+//   5. RoundChains           chains of loose lines or arcs that are circles or arcs
+//   6. GatherHoleLayers      circles on HOLE layers become holes with machining steps
+//   7. GatherSteppedHoles    concentric circles inside an outline become stepped holes
+//   8. RecogniseCorners      fillets and chamfers at the corners of each chain
+//   9. CreateHostSegments    the only step that touches the host
+//
+// Only the last step creates host segments; the others work on a Reading.
+#pragma once
+
+#include "drawingio/HostDrawing.h"
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace drawingio::reading {
+
+// What a shape is to the part.
+enum class Role : uint8_t {
+    Contour,     // a piece of an outline (lines, arcs, polyline pieces)
+    FreeCircle,  // a circle that is no hole step
+    Point,
+    CentreLine,  // a line, or a polyline starting with a line, drawn as a centre line
+    PitchArc,    // a lone arc drawn as a centre line
+    HoleCircle,  // a circle gathered into a hole
+    Left,        // no part geometry (texts, existing dimensions)
+};
+
+struct Entry {
+    const Shape* shape = nullptr;
+    Role role = Role::Contour;
+    bool centre = false;  // drawn as a centre line (by linetype or layer)
+};
+
+// One oriented piece of a chain.
+struct Piece {
+    bool arc = false;
+    Vec2 a, b;  // from, to
+    Vec2 centre;
+    double radius = 0;
+    bool clockwise = false;
+    int kind = VEX_FIG_LINE;  // VEX_FIG_LINE or VEX_FIG_ARC; becomes VEX_FIG_FILLET or VEX_FIG_CHAMFER
+};
+
+struct Chain {
+    std::vector<Piece> pieces;
+    bool closed = false;
+    int32_t layer = 0;   // host layer
+    uint32_t order = 0;  // entry of its first shape in file order
+};
+
+// Concentric circles gathered into one hole; each circle one machining step.
+struct Hole {
+    Vec2 centre;
+    int32_t layer = 0;  // host layer
+    std::vector<double> radii;
+    std::vector<int32_t> codes;
+    std::set<double> knownRadii;  // the radii, for the drawn-twice test
+};
+
+struct Reading {
+    Reading(const DxfDrawing& d, const ExpandResult& expanded, const BuildOptions& o);
+
+    const DxfDrawing& drawing;
+    const BuildOptions& options;
+    std::vector<Entry> entries;  // one per shape, in file order
+    std::deque<Shape> made;      // shapes the steps made (entries point into it)
+    std::vector<Hole> holes;     // in the order of their first circle
+    std::vector<Chain> chains;   // in the file order of their first piece
+    BuildSummary summary;
+
+    // The host layer of a DXF layer name index.
+    int32_t HostLayer(int32_t name);
+    // One past the last entry of the polyline that entry i starts (i + 1 for a lone shape).
+    size_t GroupEnd(size_t i) const;
+
+private:
+    std::unordered_map<int32_t, int32_t> hostLayer_;
+};
+
+Piece PieceOf(const Shape& s);
+
+void SortOutNonPart(Reading& r);
+void MarkCentreLines(Reading& r);
+void RoundPolylines(Reading& r);
+void ChainContours(Reading& r);
+void RoundChains(Reading& r);
+void GatherHoleLayers(Reading& r);
+void GatherSteppedHoles(Reading& r);
+void RecogniseCorners(Reading& r);
+void CreateHostSegments(Reading& r, vex::Host& host);
+
+}  // namespace drawingio::reading

@@ -1,0 +1,177 @@
+// Holes. From circles on HOLE layers: concentric circles on such layers are one hole, each circle
+// one machining step whose code the layer name gives; a circle drawn twice is one step. Then,
+// wherever they are drawn: two or more concentric circles of other layers whose centre lies
+// inside a closed outline are one stepped hole, the smallest a drill (101), each larger one a
+// counterbore (501). A single circle stays a free circle.
+#include "Geometry.h"
+#include "Reading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace drawingio::reading {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A closed chain as a polygon (arcs by a few points) with its box.
+struct Outline {
+    std::vector<Vec2> pts;
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    bool Contains(Vec2 p) const {
+        if (p.x < lo.x || p.x > hi.x || p.y < lo.y || p.y > hi.y) return false;
+        bool inside = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            Vec2 a = pts[i], b = pts[j];
+            if ((a.y > p.y) != (b.y > p.y) &&
+                p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                inside = !inside;
+        }
+        return inside;
+    }
+};
+
+Outline OutlineOf(const Chain& chain) {
+    Outline o;
+    auto add = [&](Vec2 p) {
+        o.pts.push_back(p);
+        o.lo = {std::min(o.lo.x, p.x), std::min(o.lo.y, p.y)};
+        o.hi = {std::max(o.hi.x, p.x), std::max(o.hi.y, p.y)};
+    };
+    for (const Piece& p : chain.pieces) {
+        add(p.a);
+        if (!p.arc) continue;
+        double a0 = std::atan2(p.a.y - p.centre.y, p.a.x - p.centre.x);
+        double a1 = std::atan2(p.b.y - p.centre.y, p.b.x - p.centre.x);
+        double sweep = std::fmod(a1 - a0 + 4 * kPi, 2 * kPi);
+        if (p.clockwise) sweep -= 2 * kPi;
+        if (sweep == 0) sweep = p.clockwise ? -2 * kPi : 2 * kPi;
+        for (int k = 1; k < 8; ++k) {
+            double t = a0 + sweep * k / 8.0;
+            add({p.centre.x + p.radius * std::cos(t), p.centre.y + p.radius * std::sin(t)});
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+void GatherHoleLayers(Reading& r) {
+    std::unordered_map<int32_t, bool> holeLayer;
+    auto onHoleLayer = [&](int32_t layer) {
+        auto it = holeLayer.find(layer);
+        if (it != holeLayer.end()) return it->second;
+        bool hole = IsHoleLayer(r.drawing.Name(layer));
+        holeLayer.emplace(layer, hole);
+        return hole;
+    };
+    std::unordered_map<CellKey, std::vector<size_t>, CellHash> cells;
+    for (Entry& e : r.entries) {
+        if (e.role != Role::FreeCircle || e.centre || !onHoleLayer(e.shape->layer)) continue;
+        const Shape& s = *e.shape;
+        e.role = Role::HoleCircle;
+        size_t found = r.holes.size();
+        for (const CellKey& key : CellsAround(s.centre)) {
+            auto it = cells.find(key);
+            if (it == cells.end()) continue;
+            for (size_t h : it->second)
+                if (Dist(r.holes[h].centre, s.centre) <= kJoin) {
+                    found = h;
+                    break;
+                }
+            if (found != r.holes.size()) break;
+        }
+        if (found == r.holes.size()) {
+            Hole h;
+            h.centre = s.centre;
+            h.layer = r.HostLayer(s.layer);
+            r.holes.push_back(h);
+            cells[CellAt(s.centre)].push_back(found);
+        }
+        Hole& h = r.holes[found];
+        auto near = h.knownRadii.lower_bound(s.radius - kJoin);
+        bool same = near != h.knownRadii.end() && std::fabs(*near - s.radius) < kJoin;
+        if (!same) {
+            h.knownRadii.insert(s.radius);
+            h.radii.push_back(s.radius);
+            h.codes.push_back(MachiningCodeOfLayer(r.drawing.Name(s.layer)));
+        }
+    }
+}
+
+}  // namespace drawingio::reading
+
+namespace drawingio::reading {
+
+void GatherSteppedHoles(Reading& r) {
+    // Free circles by centre: the first circle of a centre holds the others met near it.
+    struct Group {
+        Vec2 centre;
+        std::vector<size_t> entries;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<CellKey, std::vector<size_t>, CellHash> cells;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role != Role::FreeCircle || e.centre) continue;
+        Vec2 c = e.shape->centre;
+        size_t found = groups.size();
+        for (const CellKey& key : CellsAround(c)) {
+            auto it = cells.find(key);
+            if (it == cells.end()) continue;
+            for (size_t g : it->second)
+                if (Dist(groups[g].centre, c) <= 10 * kJoin) {
+                    found = g;
+                    break;
+                }
+            if (found != groups.size()) break;
+        }
+        if (found == groups.size()) {
+            groups.push_back({c, {}});
+            cells[CellAt(c)].push_back(found);
+        }
+        groups[found].entries.push_back(i);
+    }
+    std::vector<Outline> outlines;
+    for (const Chain& chain : r.chains)
+        if (chain.closed && chain.pieces.size() >= 2) outlines.push_back(OutlineOf(chain));
+    int made = 0;
+    for (const Group& g : groups) {
+        if (g.entries.size() < 2) continue;
+        std::vector<size_t> circles = g.entries;
+        std::stable_sort(circles.begin(), circles.end(), [&](size_t a, size_t b) {
+            return r.entries[a].shape->radius < r.entries[b].shape->radius;
+        });
+        double largest = r.entries[circles.back()].shape->radius;
+        if (largest - r.entries[circles.front()].shape->radius <= kJoin) continue;  // drawn twice
+        bool inside = std::any_of(outlines.begin(), outlines.end(), [&](const Outline& o) {
+            return o.hi.x - o.lo.x > 2 * largest && o.hi.y - o.lo.y > 2 * largest &&
+                   o.Contains(g.centre);
+        });
+        if (!inside) continue;
+        Hole h;
+        h.centre = r.entries[g.entries.front()].shape->centre;
+        h.layer = r.HostLayer(r.entries[circles.front()].shape->layer);
+        for (size_t i : circles) {
+            Entry& e = r.entries[i];
+            e.role = Role::HoleCircle;
+            double radius = e.shape->radius;
+            auto near = h.knownRadii.lower_bound(radius - kJoin);
+            if (near != h.knownRadii.end() && std::fabs(*near - radius) < kJoin) continue;
+            h.codes.push_back(h.radii.empty() ? 101 : 501);
+            h.knownRadii.insert(radius);
+            h.radii.push_back(radius);
+        }
+        r.holes.push_back(std::move(h));
+        ++made;
+    }
+    if (made > 0)
+        AddNote(r.summary.notes, "stepped-hole",
+                std::to_string(made) + " set" + (made == 1 ? "" : "s") +
+                    " of concentric circles inside the outline read as stepped hole" +
+                    (made == 1 ? "" : "s") + ": the smallest a drill, the larger counterbores");
+}
+
+}  // namespace drawingio::reading

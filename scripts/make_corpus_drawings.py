@@ -1,0 +1,189 @@
+#!/usr/bin/python3
+"""Draws the corpus's own drawings under tests/corpus/own/ with ezdxf (Debian's python3-ezdxf).
+
+Each drawing is one way people really draw a part that the drawings from elsewhere show only
+now and then: counterbored holes as two concentric circles on layer 0, holes exported as
+polygons, a circle drawn as a SPLINE, a plate on an A3 sheet with a border and title block, a
+sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, and a
+hexagon. What a draughtsman expects of each is written by hand beside it (NAME.expect.json);
+this script only draws, it never writes expectations.
+
+Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py
+"""
+import math
+import os
+
+import ezdxf
+from ezdxf.math import ConstructionArc, rational_bspline_from_arc
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OWN = os.path.join(ROOT, "tests", "corpus", "own")
+
+
+def new(units=4):
+    doc = ezdxf.new("R2010", setup=True)
+    doc.header["$INSUNITS"] = units
+    doc.header["$MEASUREMENT"] = 0 if units == 1 else 1
+    return doc
+
+
+def rectangle(msp, x0, y0, x1, y1, layer="0"):
+    pts = [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+    for i in range(4):
+        msp.add_line(pts[i], pts[(i + 1) % 4], dxfattribs={"layer": layer})
+
+
+def polygon_points(cx, cy, r, n, phase=0.0):
+    return [(cx + r * math.cos(phase + 2 * math.pi * i / n), cy + r * math.sin(phase + 2 * math.pi * i / n))
+            for i in range(n)]
+
+
+def save(doc, name):
+    doc.saveas(os.path.join(OWN, name + ".dxf"))
+
+
+def counterbore_plate():
+    # 100 x 60 plate, everything on layer 0: four Ø3.4 drills in Ø6.5 counterbores, one Ø8 hole.
+    doc = new()
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 100, 60)
+    for x, y in ((10, 10), (90, 10), (90, 50), (10, 50)):
+        msp.add_circle((x, y), 3.25)
+        msp.add_circle((x, y), 1.7)
+    msp.add_circle((50, 30), 4)
+    save(doc, "counterbore-plate")
+
+
+def polygon_holes():
+    # 80 x 50 plate whose holes came out of a mesh exporter: a Ø20 bore as a closed 64-gon
+    # LWPOLYLINE, two Ø6 holes as sixteen loose LINEs each.
+    doc = new()
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (80, 0), (80, 50), (0, 50)], close=True)
+    msp.add_lwpolyline(polygon_points(40, 25, 10, 64), close=True)
+    for cx in (12, 68):
+        pts = polygon_points(cx, 25, 3, 16)
+        for i in range(16):
+            msp.add_line(pts[i], pts[(i + 1) % 16])
+    save(doc, "polygon-holes")
+
+
+def spline_circles():
+    # 60 x 40 plate with a Ø10 hole drawn as an exact rational SPLINE and a Ø8 hole drawn as a
+    # SPLINE through fit points, as some programs export circles.
+    doc = new()
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 60, 40)
+    arc = ConstructionArc(center=(20, 20), radius=5, start_angle=0, end_angle=360)
+    spline = msp.add_spline()
+    spline.apply_construction_tool(rational_bspline_from_arc(
+        center=arc.center, radius=arc.radius, start_angle=0, end_angle=360))
+    spline.closed = True
+    fit = polygon_points(42, 20, 4, 12) + [(46, 20)]
+    msp.add_spline(fit_points=fit)
+    save(doc, "spline-circles")
+
+
+def a3_border_plate():
+    # An A3 sheet (420 x 297): paper edge, a frame 10 in (20 on the binding side), a title
+    # block of lines and texts in the lower right corner, and in the middle a 120 x 80 plate
+    # with four Ø9 holes on layer CONTOUR.
+    doc = new()
+    doc.layers.add("BORDER", color=7)
+    doc.layers.add("TITLE", color=7)
+    doc.layers.add("CONTOUR", color=7)
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 420, 297, "BORDER")
+    rectangle(msp, 20, 10, 410, 287, "BORDER")
+    tx0, ty0, tx1, ty1 = 230, 10, 410, 66
+    rectangle(msp, tx0, ty0, tx1, ty1, "TITLE")
+    for y in (24, 38, 52):
+        msp.add_line((tx0, y), (tx1, y), dxfattribs={"layer": "TITLE"})
+    for x in (270, 340):
+        msp.add_line((x, ty0), (x, ty1), dxfattribs={"layer": "TITLE"})
+    texts = [("TITLE", 232, 55), ("BASE PLATE", 272, 55), ("DRAWN", 232, 41), ("K. LEE", 272, 41),
+             ("SCALE", 232, 27), ("1:1", 272, 27), ("MATERIAL", 232, 13), ("SS400", 272, 13),
+             ("DWG NO", 342, 55), ("BP-001", 342, 41), ("SHEET 1/1", 342, 27), ("A3", 342, 13)]
+    for text, x, y in texts:
+        msp.add_text(text, dxfattribs={"layer": "TITLE", "height": 3.5, "insert": (x, y)})
+    rectangle(msp, 100, 110, 220, 190, "CONTOUR")
+    for x, y in ((110, 120), (210, 120), (210, 180), (110, 180)):
+        msp.add_circle((x, y), 4.5, dxfattribs={"layer": "CONTOUR"})
+    save(doc, "a3-border-plate")
+
+
+def sheet_of_three():
+    # A laser sheet of three parts side by side: a 50 x 30 strap with two Ø6 holes, a 40 x 40
+    # plate with a Ø12 hole, a 60 x 40 bracket with one C5 corner and two Ø5 holes.
+    doc = new()
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 50, 30)
+    for x in (10, 40):
+        msp.add_circle((x, 15), 3)
+    rectangle(msp, 80, 0, 120, 40)
+    msp.add_circle((100, 20), 6)
+    pts = [(150, 0), (210, 0), (210, 35), (205, 40), (150, 40)]
+    msp.add_lwpolyline(pts, close=True)
+    for x in (165, 195):
+        msp.add_circle((x, 20), 2.5)
+    save(doc, "sheet-of-three")
+
+
+def inch_plate():
+    # An inch drawing ($INSUNITS 1, $MEASUREMENT 0): a 1.61 x 2.17 plate drawn as one closed
+    # LWPOLYLINE, two Ø0.25 holes, and one existing dimension of the drawing's own style
+    # ($DIMTXT 0.18, the imperial default).
+    doc = new(units=1)
+    doc.header["$DIMTXT"] = 0.18
+    doc.header["$DIMASZ"] = 0.18
+    doc.header["$DIMSCALE"] = 1.0
+    style = doc.dimstyles.get("Standard")
+    style.dxf.dimtxt = 0.18
+    style.dxf.dimasz = 0.18
+    style.dxf.dimexo = 0.0625
+    style.dxf.dimexe = 0.18
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (1.61, 0), (1.61, 2.17), (0, 2.17)], close=True)
+    for y in (0.5, 1.67):
+        msp.add_circle((0.805, y), 0.125)
+    dim = msp.add_linear_dim(base=(0.805, 2.6), p1=(0.0, 2.17), p2=(1.61, 2.17), dimstyle="Standard")
+    dim.render()
+    save(doc, "inch-plate")
+
+
+def shaft_centre_line():
+    # Side view of a stepped shaft, Ø30 x 40 then Ø20 x 60, C1 at the free end, with its axis
+    # drawn as a CENTER line running 5 past both ends, the usual way.
+    doc = new()
+    doc.layers.add("CENTER", color=1, linetype="CENTER")
+    msp = doc.modelspace()
+    pts = [(0, -15), (40, -15), (40, -10), (99, -10), (100, -9), (100, 9), (99, 10), (40, 10),
+           (40, 15), (0, 15)]
+    msp.add_lwpolyline(pts, close=True)
+    msp.add_line((-5, 0), (105, 0), dxfattribs={"layer": "CENTER"})
+    save(doc, "shaft-centre-line")
+
+
+def hexagon():
+    # A hexagon 17 across flats (flats at top and bottom, so 19.63 across the corners left to
+    # right) with a Ø10 bore: the sides are sides, not chamfers.
+    doc = new()
+    msp = doc.modelspace()
+    r = 17 / math.sqrt(3)
+    pts = polygon_points(0, 0, r, 6)
+    for i in range(6):
+        msp.add_line(pts[i], pts[(i + 1) % 6])
+    msp.add_circle((0, 0), 5)
+    save(doc, "hexagon")
+
+
+if __name__ == "__main__":
+    os.makedirs(OWN, exist_ok=True)
+    counterbore_plate()
+    polygon_holes()
+    spline_circles()
+    a3_border_plate()
+    sheet_of_three()
+    inch_plate()
+    shaft_centre_line()
+    hexagon()

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Checks vexhost's result on the real-drawing corpus against what a draughtsman expects.
+
+Every drawing NAME.dxf under tests/corpus/ has NAME.expect.json beside it, written by hand
+before the drawing was run: the overall width and height of each view, the holes with their
+diameters and counts, the chamfers (and, where given, the corner radii and the text height).
+This script runs `vexhost dimension NAME.dxf --set Method=0` (overall dimensions, so that the
+linear dimensions are exactly the views' overall sizes) and compares:
+
+- views: the horizontal linear dimensions are the expected widths and the vertical ones the
+  expected heights, no more and no fewer (a border or a centre line taken for a view shows);
+- holes: every hole and diameter callout, summed by diameters, is an expected hole with its
+  count, and every expected hole is called out ("holes": null leaves them unjudged);
+- chamfers and radii: the same by leg and radius ("radii" is judged only when given);
+- nothing else: no ordinate dimensions, and the output's $DIM* header values are the input's;
+- textHeight, where given: the text height of the written dimensions.
+
+tests/corpus/known-failures.json names the drawings that fail today with the reason; they
+count as expected failures, and one that passes is reported so its mark comes off.
+
+    check_corpus.py --vexhost PATH [FILE.expect.json|FILE.dxf ...]   (default: the whole corpus)
+
+Exit status 0 when every drawing passes or fails as marked; a table of results on stdout.
+"""
+import argparse
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def read_groups(path):
+    with open(path, "rb") as f:
+        lines = f.read().decode("utf-8", "replace").splitlines()
+    return [(lines[i].strip(), lines[i + 1].strip()) for i in range(0, len(lines) - 1, 2)]
+
+
+def header_dim_values(groups):
+    """The $DIM* variables of the HEADER section as {name: [values]}."""
+    values, name, in_header = {}, None, False
+    for code, value in groups:
+        if code == "2" and value == "HEADER":
+            in_header = True
+        elif code == "0" and value in ("ENDSEC", "EOF") and in_header:
+            break
+        elif in_header and code == "9":
+            name = value if value.startswith("$DIM") else None
+            if name:
+                values[name] = []
+        elif in_header and name:
+            values[name].append(value)
+    return values
+
+
+def dimstyle_text_heights(groups):
+    """{style name: DIMTXT} of the DIMSTYLE table entries."""
+    styles, name, in_style = {}, None, False
+    for code, value in groups:
+        if code == "0":
+            in_style = value == "DIMSTYLE"
+            name = None
+        elif in_style and code == "2":
+            name = value
+        elif in_style and name and code == "140":
+            styles[name] = float(value)
+    return styles
+
+
+def count_of(note_or_label):
+    m = re.match(r"\s*(\d+)-", note_or_label or "")
+    return int(m.group(1)) if m else 1
+
+
+def callouts(report):
+    holes, chamfers, radii, widths, heights, others = [], [], [], [], [], []
+    for d in report["dimensions"]:
+        kind = d["kind"]
+        if kind == "hole":
+            label = d.get("label", "")
+            diameters = [float(x) for x in re.findall(r"Ø\s*([0-9]+(?:\.[0-9]+)?)", label)]
+            # The label rounds; the measured value is exact for the step it measures.
+            if diameters:
+                nearest = min(range(len(diameters)), key=lambda i: abs(diameters[i] - d["value"]))
+                diameters[nearest] = d["value"]
+            holes.append((count_of(label), sorted(diameters) or [d["value"]]))
+        elif kind == "diameter":
+            holes.append((count_of(d["note"]), [d["value"]]))
+        elif kind == "chamfer":
+            chamfers.append((count_of(d["note"]), [d["value"]]))
+        elif kind == "radius":
+            radii.append((count_of(d["note"]), [d["value"]]))
+        elif kind == "linear":
+            (widths if abs(d["angle"]) < 1e-6 else heights).append(d["value"])
+        else:
+            others.append(kind)
+    return holes, chamfers, radii, widths, heights, others
+
+
+def compare_counted(what, actual, expected, tol):
+    """actual and expected: lists of (count, [sizes]); sums counts of equal sizes."""
+    faults = []
+    left = {}
+    for count, sizes in actual:
+        key = None
+        for k in left:
+            if len(k) == len(sizes) and all(abs(a - b) <= tol for a, b in zip(k, sorted(sizes))):
+                key = k
+        key = key or tuple(sorted(sizes))
+        left[key] = left.get(key, 0) + count
+    for count, sizes in expected:
+        sizes = sorted(sizes)
+        match = next((k for k in left if len(k) == len(sizes)
+                      and all(abs(a - b) <= tol for a, b in zip(k, sizes))), None)
+        got = left.pop(match) if match is not None else 0
+        if got != count:
+            faults.append("%s %s: %d expected, %d made" % (what, "/".join("%g" % s for s in sizes), count, got))
+    for k, count in left.items():
+        faults.append("%s %s: %d made, none expected" % (what, "/".join("%g" % s for s in k), count))
+    return faults
+
+
+def compare_sizes(what, actual, expected, tol):
+    actual = sorted(actual)
+    faults = []
+    for e in sorted(expected):
+        match = next((a for a in actual if abs(a - e) <= tol), None)
+        if match is None:
+            faults.append("%s %g expected, not made" % (what, e))
+        else:
+            actual.remove(match)
+    faults += ["%s %g made, none expected" % (what, a) for a in actual]
+    return faults
+
+
+def check(vexhost, expect_path):
+    with open(expect_path, encoding="utf-8") as f:
+        expect = json.load(f)
+    dxf = expect_path[: -len(".expect.json")] + ".dxf"
+    tol = expect.get("tolerance", 0.01)
+    with tempfile.TemporaryDirectory() as tmp:
+        report_path, out_path = os.path.join(tmp, "report.json"), os.path.join(tmp, "out.dxf")
+        run = subprocess.run([vexhost, "dimension", dxf, "--set", "Method=0", "--report", report_path,
+                              "-o", out_path], capture_output=True, text=True, timeout=120)
+        if run.returncode != 0:
+            return ["vexhost exit %d: %s" % (run.returncode, run.stderr.strip().splitlines()[-1:] or "")]
+        with open(report_path, encoding="utf-8") as f:
+            report = json.load(f)
+        holes, chamfers, radii, widths, heights, others = callouts(report)
+        faults = []
+        faults += compare_sizes("width", widths, [v["width"] for v in expect["views"]], tol)
+        faults += compare_sizes("height", heights, [v["height"] for v in expect["views"]], tol)
+        if expect.get("holes") is not None:
+            faults += compare_counted("hole Ø", holes, [(h["count"], h["diameters"]) for h in expect["holes"]], tol)
+        faults += compare_counted("chamfer C", chamfers, [(c["count"], [c["leg"]]) for c in expect["chamfers"]], tol)
+        if expect.get("radii") is not None:
+            faults += compare_counted("radius R", radii, [(r["count"], [r["radius"]]) for r in expect["radii"]], tol)
+        faults += ["%s dimension made, none expected" % k for k in sorted(set(others))]
+        before, after = read_groups(dxf), read_groups(out_path)
+        changed = sorted(k for k, v in header_dim_values(before).items() if header_dim_values(after).get(k) != v)
+        if changed:
+            faults.append("header values rewritten: " + ", ".join(changed))
+        if "textHeight" in expect:
+            heights_written = set(dimstyle_text_heights(after).items()) - set(dimstyle_text_heights(before).items())
+            got = [h for _, h in heights_written]
+            if not any(abs(h - expect["textHeight"]) <= tol for h in got):
+                faults.append("text height %g expected, dimension styles added: %s" % (
+                    expect["textHeight"], ", ".join("%s %g" % s for s in sorted(heights_written)) or "none"))
+        return faults
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--vexhost", required=True)
+    parser.add_argument("files", nargs="*")
+    args = parser.parse_args()
+    files = [f if f.endswith(".expect.json") else f[: -len(".dxf")] + ".expect.json" for f in args.files]
+    files = files or sorted(glob.glob(os.path.join(HERE, "**", "*.expect.json"), recursive=True))
+    with open(os.path.join(HERE, "known-failures.json"), encoding="utf-8") as f:
+        known = json.load(f)
+    bad = 0
+    for path in files:
+        name = os.path.relpath(path, HERE)[: -len(".expect.json")]
+        faults = check(args.vexhost, path)
+        reason = known.get(name)
+        if not faults:
+            state = "XPASS" if reason else "PASS"
+        else:
+            state = "XFAIL" if reason else "FAIL"
+        bad += state in ("FAIL", "XPASS")
+        print("%-5s %s" % (state, name))
+        for fault in faults:
+            print("      - " + fault)
+        if reason:
+            print("      known: " + reason)
+        if state == "XPASS":
+            print("      passes now: take it out of known-failures.json")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
