@@ -143,3 +143,17 @@ TEST_F(Outputs, ErrorsQuotingTheFileAreEscaped) {
     EXPECT_THAT(r.err, Not(HasSubstr("\x07")));
     EXPECT_EQ(Lines(r.err), 1u) << r.err;
 }
+
+// A batch into the folder of its drawings never writes over one of them: p.dxf's report would
+// be p.json, another drawing, so both keep their extension.
+TEST_F(Outputs, BatchIntoItsOwnFolderKeepsEveryDrawing) {
+    fs::copy_file(ExamplePath("plain-plate.dxf"), dir_ / "p.dxf");
+    fs::copy_file(ExamplePath("stepped-plate.json"), dir_ / "p.json");
+    VexhostResult r = RunVexhost({"batch", dir_.string(), "--out", dir_.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadText(dir_ / "p.dxf"), ReadText(ExamplePath("plain-plate.dxf")));
+    EXPECT_EQ(ReadText(dir_ / "p.json"), ReadText(ExamplePath("stepped-plate.json")));
+    for (const char* name : {"p.dxf", "p.json"})
+        for (const char* ext : {".dxf", ".svg", ".json"})
+            EXPECT_TRUE(fs::exists(dir_ / (std::string(name) + ext))) << name << ext;
+}
