@@ -308,8 +308,9 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         layers.G(2, name).I(70, 0).I(62, 7).G(6, continuous_);
     }
 
-    // Everything to put in, by offset; equal offsets keep this order.
-    std::vector<std::pair<size_t, std::string>> inserts;
+    // Everything to put in, by offset; equal offsets keep this order. New sections go after
+    // what closes the section or table open at their place (a repair of the reader's).
+    std::vector<std::pair<size_t, std::string>> inserts, sections;
     std::vector<std::pair<TextSpan, std::string>> replaces;
     const SpliceMap& sp = d_.splice;
     Out header(d_.crlf);
@@ -331,7 +332,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         } else {
             Out section(d_.crlf);
             section.G(0, "SECTION").G(2, "HEADER");
-            inserts.push_back({0, section.Take() + header.Take() + [&] {
+            sections.push_back({0, section.Take() + header.Take() + [&] {
                                   Out e(d_.crlf);
                                   e.G(0, "ENDSEC");
                                   return e.Take();
@@ -358,7 +359,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
                 e.G(0, "ENDSEC");
                 // TABLES go before BLOCKS; without a BLOCKS section, before ENTITIES.
                 size_t at = sp.blocksBegin != std::string_view::npos ? sp.blocksBegin : sp.entitiesBegin;
-                inserts.push_back({at, s.Take() + text + e.Take()});
+                sections.push_back({at, s.Take() + text + e.Take()});
             }
         }
     }
@@ -373,7 +374,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
             Out s(d_.crlf), e(d_.crlf);
             s.G(0, "SECTION").G(2, "BLOCKS");
             e.G(0, "ENDSEC");
-            inserts.push_back({sp.entitiesBegin, s.Take() + blocks.Take() + e.Take()});
+            sections.push_back({sp.entitiesBegin, s.Take() + blocks.Take() + e.Take()});
         }
     }
     inserts.push_back({sp.entitiesEnd, entities.Take()});
@@ -386,6 +387,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         else (r.beforeInserts ? first : inserts).push_back({r.begin, r.text});
     }
     inserts.insert(inserts.begin(), first.begin(), first.end());
+    inserts.insert(inserts.end(), sections.begin(), sections.end());
 
     // Assemble: replacements are value spans, insertions points; neither overlaps another.
     std::vector<std::tuple<size_t, size_t, const std::string*>> edits;
