@@ -4,6 +4,7 @@
 // they say, shows progress on a terminal and sums up. One drawing failing does not stop the
 // others; the exit code is 1 when any failed.
 #include "Commands.h"
+#include "DimensionOptions.h"
 #include "Drawing.h"
 #include "TerminalText.h"
 
@@ -37,14 +38,7 @@ struct BatchArguments {
     std::vector<std::string> inputs;
     std::string out;
     unsigned jobs = 0;
-    // Passed on to every `vexhost dimension` as given.
-    std::string window;
-    std::vector<std::string> settings;
-    std::vector<std::string> references;
-    std::string textHeight;
-    std::string scale;
-    std::string plugin;
-    bool noCornerFeatures = false;
+    DimensionOptions run;  // checked here, passed on to every `vexhost dimension`
 };
 
 struct Job {
@@ -133,13 +127,8 @@ std::vector<std::string> ChildArguments(const BatchArguments& a, const Job& job)
                                   "--report", (out / (job.name + ".json")).string(),
                                   "-o", (out / (job.name + ".dxf")).string(),
                                   "--svg", (out / (job.name + ".svg")).string()};
-    if (!a.window.empty()) v.insert(v.end(), {"--window", a.window});
-    for (const auto& s : a.settings) v.insert(v.end(), {"--set", s});
-    for (const auto& r : a.references) v.insert(v.end(), {"--ref", r});
-    if (!a.textHeight.empty()) v.insert(v.end(), {"--text-height", a.textHeight});
-    if (!a.scale.empty()) v.insert(v.end(), {"--scale", a.scale});
-    if (!a.plugin.empty()) v.insert(v.end(), {"--plugin", a.plugin});
-    if (a.noCornerFeatures) v.push_back("--no-corner-features");
+    std::vector<std::string> run = ArgumentsOf(a.run);
+    v.insert(v.end(), run.begin(), run.end());
     // The drawing last, after "--", so that a name beginning with "-" is not taken for an option.
     v.insert(v.end(), {"--", job.input});
     return v;
@@ -291,7 +280,10 @@ int RunBatch(const BatchArguments& a) {
     for (const Job& j : jobs)
         if (j.exitCode == 0)
             for (const std::string& remark : Remarks(j.output))
-                std::cerr << "note: " << EscapeForTerminal(remark) << "\n";
+                std::cerr << "note: "
+                          << EscapeForTerminal(remark.rfind(j.input, 0) == 0 ? remark
+                                                                              : j.input + ": " + remark)
+                          << "\n";
     for (const Job& j : jobs)
         if (j.name != fs::path(j.input).stem().string())
             std::cerr << "note: " << EscapeForTerminal(j.input) << ": written as "
@@ -321,18 +313,7 @@ void SetupBatchCommand(CLI::App& app, CommandStatus& status) {
     sub->add_option("--out", args->out, "Directory for the outputs")->required();
     sub->add_option("-j,--jobs", args->jobs, "Drawings at once (default: one per core)")
         ->check(CLI::Range(1u, 1024u));
-    sub->add_option("--window", args->window, "Pick only what lies within this window");
-    sub->add_option("--set", args->settings, "Use this setting for these runs only")
-        ->allow_extra_args(false)
-        ->take_all();
-    sub->add_option("--ref", args->references, "Answer the reference-point prompts")
-        ->allow_extra_args(false)
-        ->take_all();
-    sub->add_option("--text-height", args->textHeight, "Dimension text height of the drawings");
-    sub->add_option("--scale", args->scale, "Drawing scale");
-    sub->add_option("--plugin", args->plugin, "The plug-in library to load");
-    sub->add_flag("--no-corner-features", args->noCornerFeatures,
-                  "DXF input: no fillet and chamfer recognition");
+    AddDimensionOptions(*sub, args->run);
     sub->callback([args, &status] { status.exitCode = RunBatch(*args); });
 }
 

@@ -3,48 +3,29 @@
 // that run many drawings in one process.
 #pragma once
 
+#include "DimensionOptions.h"
 #include "Report.h"
+#include "drawingio/Notes.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace vexhost {
-
-// One answer to a reference-point prompt: a picked point, or the confirm event (origin).
-struct ReferenceAnswer {
-    bool confirm = false;
-    double x = 0.0;
-    double y = 0.0;
-};
-
-struct DimensionOptions {
-    std::string drawing;
-    std::string report;                 // written with the other outputs; empty: the terminal
-    std::optional<vex::Box> window;     // none: the whole drawing
-    std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=TEXT, in order
-    std::vector<ReferenceAnswer> references;
-    std::optional<double> textHeight;   // over the drawing's own
-    std::optional<double> scale;
-    std::string plugin;                 // empty: $VEX_PLUGIN or the built plug-in
-    std::string outputDxf;              // -o: the drawing with its dimensions as DXF
-    std::string outputSvg;              // --svg: the same as a picture
-    bool cornerFeatures = true;         // DXF input: fillets and chamfers recognised
-};
 
 struct DimensionOutcome {
     int exitCode = 0;                   // 0 done, 1 bad input or unusable plug-in
     std::string error;                  // the line to show when exitCode is not 0
-    std::vector<std::string> notes;     // remarks about the run that are not failures
+    // What loading, building, the run and writing left out, repaired or cut short, in that
+    // order; also the report's "notes".
+    drawingio::Notes notes;
     Report report;
 };
 
 // Resets the host, loads the drawing and the plug-in, starts the command with the settings
-// overridden for this run only, picks, answers the reference-point prompts and builds the
-// report. The host is left as the run left it, for writers of other outputs.
+// overridden for this run only, picks, answers the reference-point prompts, writes the outputs
+// and builds the report. The host is left as the run left it.
 DimensionOutcome RunDimensionCommand(const DimensionOptions& options);
 
-// "X,Y" or "confirm"; false when the text is neither.
-bool ParseReferenceAnswer(const std::string& text, ReferenceAnswer& answer);
+// A note as one line for the terminal: "WHERE: TEXT", or the text alone.
+std::string NoteLine(const drawingio::Note& note);
 
 }  // namespace vexhost

@@ -13,7 +13,13 @@ namespace vexhost {
 
 namespace {
 
-using Loader = bool (*)(const std::string& path, vex::Host& host, std::string& error);
+using Loader = bool (*)(const std::string& path, const LoadOptions& options, vex::Host& host,
+                       LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error);
+
+bool LoadScene(const std::string& path, const LoadOptions&, vex::Host& host, LoadedDrawing&,
+               drawingio::Notes&, std::string& error) {
+    return LoadSceneJson(path, host, error);
+}
 
 struct Format {
     const char* extension;
@@ -21,7 +27,7 @@ struct Format {
 };
 
 constexpr Format kFormats[] = {
-    {".json", LoadSceneJson},
+    {".json", LoadScene},
     {".dxf", LoadDxfDrawing},
 };
 
@@ -34,10 +40,13 @@ std::string LowerExtension(const std::string& path) {
 
 }  // namespace
 
-bool LoadDrawing(const std::string& path, vex::Host& host, std::string& error) {
+bool LoadDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
+                 LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error) {
+    loaded = LoadedDrawing{};
+    loaded.path = path;
     std::string ext = LowerExtension(path);
     for (const Format& format : kFormats)
-        if (ext == format.extension) return format.load(path, host, error);
+        if (ext == format.extension) return format.load(path, options, host, loaded, notes, error);
     std::string known;
     for (const Format& format : kFormats) known += (known.empty() ? "" : ", ") + std::string(format.extension);
     error = path + ": unknown drawing format \"" + ext + "\" (known: " + known + ")";

@@ -1,6 +1,6 @@
 // The DXF loader and the output writers of vexhost, over drawingio. The loaded drawing (its
-// text, its shapes) is held here between loading and writing: the host keeps only what the
-// plug-in sees, and the writers need the file as it was.
+// text, its shapes) travels from the loader to the writers in a LoadedDrawing: the host keeps
+// only what the plug-in sees, and the writers need the file as it was.
 #include "DrawingOutputs.h"
 
 #include "drawingio/DimensionGraphics.h"
@@ -8,64 +8,48 @@
 #include "drawingio/HostDrawing.h"
 #include "drawingio/SvgWriter.h"
 
-#include <memory>
+#include <iterator>
 
 namespace vexhost {
 
 namespace {
 
-struct LoadedDxf {
-    std::string path;
-    drawingio::DxfDrawing drawing;
-    drawingio::ExpandResult shapes;
-};
-
-std::unique_ptr<LoadedDxf> gLoaded;
-bool gCornerFeatures = true;
+void Append(drawingio::Notes& to, drawingio::Notes& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
 
 }  // namespace
 
-void SetCornerFeatures(bool on) { gCornerFeatures = on; }
-
-std::string LoadRemark(const std::string& drawingPath) {
-    if (!gLoaded || gLoaded->path != drawingPath || !gLoaded->shapes.stopped) return "";
-    return gLoaded->path + ": its inserts unfold into more than " +
-           std::to_string(drawingio::kMaxExpandedShapes) + " shapes or " +
-           std::to_string(drawingio::kMaxBlockPlacements) +
-           " block placements; only the part before that limit was read";
-}
-
-bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error) {
-    gLoaded.reset();
-    auto loaded = std::make_unique<LoadedDxf>();
-    if (!drawingio::ReadDxfFile(path, loaded->drawing, error)) return false;
-    loaded->path = path;
-    loaded->shapes = drawingio::ExpandDrawing(loaded->drawing);
-    if (!drawingio::CheckShapeExtents(loaded->drawing, loaded->shapes, path, error)) return false;
-    for (drawingio::Note& note : loaded->shapes.notes) loaded->drawing.notes.push_back(std::move(note));
-    loaded->shapes.notes.clear();
-    drawingio::BuildOptions options;
-    options.cornerFeatures = gCornerFeatures;
+bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
+                    LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error) {
+    if (!drawingio::ReadDxfFile(path, loaded.dxf, error)) return false;
+    loaded.fromDxf = true;
+    Append(notes, loaded.dxf.notes);
+    loaded.shapes = drawingio::ExpandDrawing(loaded.dxf);
+    if (!drawingio::CheckShapeExtents(loaded.dxf, loaded.shapes, path, error)) return false;
+    Append(notes, loaded.shapes.notes);
+    drawingio::BuildOptions build;
+    build.cornerFeatures = options.cornerFeatures;
     drawingio::BuildSummary built =
-        drawingio::BuildHostDrawing(loaded->drawing, loaded->shapes, host, options);
-    for (drawingio::Note& note : built.notes) loaded->drawing.notes.push_back(std::move(note));
-    gLoaded = std::move(loaded);
+        drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build);
+    Append(notes, built.notes);
     return true;
 }
 
-bool AddDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
+bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
-                       drawingio::OutputFiles& files, std::string& error) {
+                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error) {
     if (dxfPath.empty() && svgPath.empty()) return true;
     const drawingio::DxfDrawing* drawing = nullptr;
     const drawingio::ExpandResult* shapes = nullptr;
     drawingio::DxfDrawing fromScene;
     drawingio::ExpandResult sceneShapes;
-    if (gLoaded && gLoaded->path == drawingPath) {
-        drawing = &gLoaded->drawing;
-        shapes = &gLoaded->shapes;
+    if (loaded.fromDxf) {
+        drawing = &loaded.dxf;
+        shapes = &loaded.shapes;
     } else {
-        if (!drawingio::ReadDxfText(drawingio::NewDxfOfHost(host), drawingPath, fromScene, error))
+        if (!drawingio::ReadDxfText(drawingio::NewDxfOfHost(host), loaded.path, fromScene, error))
             return false;
         sceneShapes = drawingio::ExpandDrawing(fromScene);
         drawing = &fromScene;
@@ -75,9 +59,11 @@ bool AddDrawingOutputs(const std::string& drawingPath, const std::string& dxfPat
     drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
     // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes
     // is not held twice).
+    drawingio::DxfWriteSummary written;
     if (!dxfPath.empty() &&
-        !files.Add(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes), error))
+        !files.Add(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes, &written), error))
         return false;
+    Append(notes, written.notes);
     return svgPath.empty() ||
            files.Add(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes), error);
 }

@@ -3,6 +3,7 @@
 // a scene is written as a new DXF of what the host holds.
 #pragma once
 
+#include "Drawing.h"
 #include "VexHost.h"
 #include "drawingio/OutputFiles.h"
 
@@ -10,21 +11,16 @@
 
 namespace vexhost {
 
-// Reads an ASCII DXF into the host; the drawing is kept for the writers until the next load.
-bool LoadDxfDrawing(const std::string& path, vex::Host& host, std::string& error);
+// Reads an ASCII DXF into the host and keeps it, with its shapes, in loaded for the writers.
+// What reading, expanding the blocks and building the host drawing noted goes to notes.
+bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
+                    LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error);
 
-// What the DXF load of drawingPath (when it was the last one) left out of the drawing, as a line
-// for the user; empty when nothing.
-std::string LoadRemark(const std::string& drawingPath);
-
-// Whether the next DXF load recognises fillets and chamfers at the corners of contours.
-void SetCornerFeatures(bool on);
-
-// Writes the outputs the paths name (an empty path writes nothing) for the drawing last loaded
-// from drawingPath and the dimensions now in the host, into the set's temporary files; they take
-// their names when the set is committed.
-bool AddDrawingOutputs(const std::string& drawingPath, const std::string& dxfPath,
+// Writes the outputs the paths name (an empty path writes nothing) for the loaded drawing and
+// the dimensions now in the host into the set's temporary files; they take their names when
+// the set is committed. What the writer could not write as asked goes to notes.
+bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
-                       drawingio::OutputFiles& files, std::string& error);
+                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error);
 
 }  // namespace vexhost

@@ -20,7 +20,7 @@ struct RegArguments {
 };
 
 int Failed(const std::string& error) {
-    std::cerr << EscapeForTerminal(error) << "\n";
+    std::cerr << EscapeForTerminal(error, true) << "\n";  // an import names each fault on its own line
     return kExitBadInput;
 }
 

@@ -95,6 +95,13 @@ Report BuildReport(const vex::Host& host) {
     return report;
 }
 
+Report NotesJson(const drawingio::Notes& notes) {
+    Report out = Report::array();
+    for (const drawingio::Note& n : notes)
+        out.push_back(Report{{"code", n.code}, {"text", n.text}, {"where", n.where}});
+    return out;
+}
+
 std::string ReportText(const Report& report) {
     return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VexHost.h"
+#include "drawingio/Notes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,9 @@ using Report = nlohmann::ordered_json;
 
 // {"messages": [...], "dimensions": [...]} of the host as it stands.
 Report BuildReport(const vex::Host& host);
+
+// [{"code", "text", "where"}, ...]: the report's "notes".
+Report NotesJson(const drawingio::Notes& notes);
 
 // Rounds to 1e-9 so that reports compare equal across builds; -0 becomes 0.
 double RoundForReport(double value);

@@ -8,18 +8,13 @@
 
 #include "VexHost.h"
 #include "dialogkit/BrowserPresenter.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "dialogkit/PageLauncher.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-
-extern char** environ;
 
 namespace vexhost {
 
@@ -38,36 +33,6 @@ struct SettingsArguments {
     bool noOpen = false;
     std::string plugin;
 };
-
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::string dirs = path;
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-        if (colon == std::string::npos) break;
-        start = colon + 1;
-    }
-    return false;
-}
-
-// Hands the address to the desktop's browser, without waiting for it.
-pid_t OpenInBrowser(const std::string& address) {
-    if (!OnPath("xdg-open")) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", 0, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0, 0);
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(address.c_str()), nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 int RunSettings(const SettingsArguments& args) {
     vex::ResetHost();
@@ -89,7 +54,14 @@ int RunSettings(const SettingsArguments& args) {
     dk::PresenterScope presenterScope(presenter);
     std::cout << "The settings dialog is open at " << presenter.Address() << "\n"
               << "(waiting for OK or Cancel on that page)" << std::endl;
-    pid_t browser = args.noOpen ? -1 : OpenInBrowser(presenter.Address());
+    // The browser gets a private file that redirects to the address: the token stays off
+    // every command line.
+    dk::PageLauncher launcher;
+    if (!args.noOpen) {
+        std::string why;
+        if (!launcher.Open(presenter.Address(), why) && why != "xdg-open is not installed")
+            std::cerr << "vexhost: cannot open a browser: " << why << "\n";
+    }
 
     host.StartCommand();
     host.SendEvent(VEX_CODE_CONFIRM);
@@ -113,7 +85,6 @@ int RunSettings(const SettingsArguments& args) {
         presenter.Finish(L"설정 대화상자를 취소했습니다. 이 창은 닫으셔도 됩니다.");
         std::cout << "Cancelled: only the values the dialogs write at once were stored.\n";
     }
-    if (browser > 0) waitpid(browser, nullptr, WNOHANG);
     return code;
 }
 

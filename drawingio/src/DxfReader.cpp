@@ -680,6 +680,7 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     e.line = head.line;
     e.mtext = type == "MTEXT";
     if (type == "ATTRIB" || type == "ATTDEF") e.kind = EntityKind::Other;
+    if (e.kind == EntityKind::Other) e.name = d_.Intern(type);  // named in notes of what is left out
     bool lw = type == "LWPOLYLINE";
     e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
     int vertexState = 0;

@@ -366,7 +366,9 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
     if (!records.Empty() && sp.blockRecordTableEnd != std::string_view::npos)
         inserts.push_back({sp.blockRecordTableEnd, records.Take()});
     else if (!records.Empty())
-        summary.notes.push_back("the drawing has no BLOCK_RECORD table; dimension blocks are not registered");
+        AddNote(summary.notes, "writer-no-block-records",
+                "the drawing has no BLOCK_RECORD table; dimension blocks are not registered",
+                d_.path);
     if (!blocks.Empty()) {
         if (sp.blocksEnd != std::string_view::npos) {
             inserts.push_back({sp.blocksEnd, blocks.Take()});

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace drawingio {
@@ -68,6 +70,9 @@ public:
     void Entity(const RawEntity& e, const Context& ctx);
     // The one note on inserts left out for their depth, once expansion is done.
     void NoteDeepInserts();
+    // The notes of the entities left out, one per entity of the file, in the order first met,
+    // and of an expansion cut short.
+    void NoteLeftOut();
     ExpandResult result;
 
 private:
@@ -84,7 +89,9 @@ private:
         result.shapes.push_back(s);
         return true;
     }
-    void AddArc(Shape s, const Transform& t, Vec2 c, double r, Vec2 sp, Vec2 ep, bool full);
+    void AddArc(const RawEntity& e, Shape s, const Transform& t, Vec2 c, double r, Vec2 sp,
+                Vec2 ep, bool full);
+    void LeftOut(const RawEntity& e, const char* code, const char* why);
     void Polyline(const RawEntity& e, const Context& ctx, const Transform& t);
     void Spline(const RawEntity& e, const Context& ctx);
     void Insert(const RawEntity& e, const Context& ctx);
@@ -97,7 +104,71 @@ private:
     size_t placements_ = 0;  // of blocks, nested ones included
     size_t deepInserts_ = 0;  // inserts left out for being nested past kMaxDepth
     uint32_t firstDeepSource_ = 0;
+    struct LeftOutEntity {
+        Note note;
+        size_t times = 0;
+    };
+    std::vector<LeftOutEntity> leftOut_;
+    std::unordered_map<const RawEntity*, size_t> leftOutIndex_;
 };
+
+std::string TypeName(const DxfDrawing& d, const RawEntity& e) {
+    switch (e.kind) {
+    case EntityKind::Line: return "LINE";
+    case EntityKind::Arc: return "ARC";
+    case EntityKind::Circle: return "CIRCLE";
+    case EntityKind::Point: return "POINT";
+    case EntityKind::Polyline: return "POLYLINE";
+    case EntityKind::Spline: return "SPLINE";
+    case EntityKind::Text: return e.mtext ? "MTEXT" : "TEXT";
+    case EntityKind::Insert: return "INSERT";
+    case EntityKind::Dimension: return "DIMENSION";
+    case EntityKind::Other: return e.name >= 0 ? d.Name(e.name) : "entity";
+    }
+    return "entity";
+}
+
+// Entities that annotate or arrange the drawing rather than draw the part: leaving them out of
+// the analysis loses nothing of the part's shape.
+bool Annotation(std::string_view type) {
+    for (std::string_view t : {"ATTRIB", "ATTDEF", "VIEWPORT", "LEADER", "MLEADER", "MULTILEADER",
+                               "TOLERANCE", "ACAD_TABLE", "SEQEND"})
+        if (type == t) return true;
+    return false;
+}
+
+std::string LowerCode(std::string s) {
+    for (char& c : s) c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void Expander::LeftOut(const RawEntity& e, const char* code, const char* why) {
+    auto [it, fresh] = leftOutIndex_.try_emplace(&e, leftOut_.size());
+    if (fresh) {
+        std::string type = TypeName(d_, e);
+        std::string where = (d_.path.empty() ? "" : d_.path + ": ") + "line " + std::to_string(e.line);
+        leftOut_.push_back({Note{code[0] ? code : "left-out-" + LowerCode(type),
+                                 type + " left out: " + why, where},
+                            0});
+    }
+    ++leftOut_[it->second].times;
+}
+
+void Expander::NoteLeftOut() {
+    for (LeftOutEntity& l : leftOut_) {
+        if (l.times > 1)
+            l.note.text += " (" + std::to_string(l.times) + " times, through block inserts)";
+        result.notes.push_back(std::move(l.note));
+    }
+    leftOut_.clear();
+    leftOutIndex_.clear();
+    if (result.stopped)
+        AddNote(result.notes, "cut-short-inserts",
+                "its inserts unfold into more than " + std::to_string(kMaxExpandedShapes) +
+                    " shapes or " + std::to_string(kMaxBlockPlacements) +
+                    " block placements; only the part before that limit was read",
+                d_.path);
+}
 
 void Expander::NoteDeepInserts() {
     if (deepInserts_ == 0) return;
@@ -123,11 +194,14 @@ Shape Expander::Base(const RawEntity& e, const Context& ctx) const {
     return s;
 }
 
-void Expander::AddArc(Shape s, const Transform& t, Vec2 c, double r, Vec2 sp, Vec2 ep,
-                      bool full) {
+void Expander::AddArc(const RawEntity& e, Shape s, const Transform& t, Vec2 c, double r,
+                      Vec2 sp, Vec2 ep, bool full) {
     double k = t.UniformScale();
     if (k <= 0.0 || r <= 0.0) {
         ++result.skipped;
+        if (r <= 0.0) LeftOut(e, "left-out-zero-radius", "its radius is not positive");
+        else LeftOut(e, "left-out-distorted-arc",
+                     "a block scale that is not the same in x and y makes it no circular arc");
         return;
     }
     s.centre = t.Apply(c);
@@ -175,8 +249,8 @@ void Expander::Polyline(const RawEntity& e, const Context& ctx, const Transform&
         double along = (1.0 - bulge * bulge) / (4.0 * bulge);
         Vec2 c{(v1.p.x + v2.p.x) * 0.5 - dy * along, (v1.p.y + v2.p.y) * 0.5 + dx * along};
         double r = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-        if (bulge > 0) AddArc(s, t, c, r, v1.p, v2.p, false);
-        else AddArc(s, t, c, r, v2.p, v1.p, false);
+        if (bulge > 0) AddArc(e, s, t, c, r, v1.p, v2.p, false);
+        else AddArc(e, s, t, c, r, v2.p, v1.p, false);
     }
 }
 
@@ -350,6 +424,7 @@ void Expander::Spline(const RawEntity& e, const Context& ctx) {
         pts.pop_back();
     if (pts.size() < 2) {
         ++result.skipped;
+        LeftOut(e, "left-out-spline", "it has fewer than two points on its curve");
         return;
     }
     uint32_t group = ++group_;
@@ -414,6 +489,7 @@ void Expander::Insert(const RawEntity& e, const Context& ctx) {
 void Expander::Entity(const RawEntity& e, const Context& ctx) {
     if (e.tilted) {
         ++result.skipped;
+        LeftOut(e, "left-out-tilted", "its extrusion is tilted, so it does not lie in the drawing plane");
         return;
     }
     Transform ocs = e.mirrored ? kFlipX.Then(ctx.toWorld) : ctx.toWorld;
@@ -438,7 +514,7 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
     case EntityKind::Circle: {
         Shape s = Base(e, ctx);
         s.piece = piece_++;
-        AddArc(s, ocs, e.p1, e.radius, {}, {}, true);
+        AddArc(e, s, ocs, e.p1, e.radius, {}, {}, true);
         return;
     }
     case EntityKind::Arc: {
@@ -451,9 +527,10 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         if (sweep < 0) sweep += 360.0;
         if (sweep < 1e-9) {  // a zero-length arc draws nothing
             ++result.skipped;
+            LeftOut(e, "left-out-empty-arc", "its start and end angles are the same");
             return;
         }
-        AddArc(s, ocs, e.p1, e.radius, sp, ep, false);
+        AddArc(e, s, ocs, e.p1, e.radius, sp, ep, false);
         return;
     }
     case EntityKind::Polyline:
@@ -496,6 +573,8 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         Spline(e, ctx);
         return;
     case EntityKind::Other:
+        // Kept in the written file and the picture's source, but not part of the pick.
+        if (!ctx.dimension && !Annotation(TypeName(d_, e))) LeftOut(e, "", "it is not analysed");
         return;
     }
 }
@@ -518,6 +597,7 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
         x.Entity(e, ctx);
     }
     x.NoteDeepInserts();
+    x.NoteLeftOut();
     return std::move(x.result);
 }
 

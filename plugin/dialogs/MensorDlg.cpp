@@ -15,6 +15,15 @@ namespace {
 
 const wchar_t* const kArrangeItems[3] = {L"자동배치", L"상단배치 우선", L"하단배치 우선"};
 
+// A side value as the run reads it: the first side (0) exactly when the text is "0". Any other
+// text, " 0", "00", "" or a word among them, is the second side; a number other than 0 stays
+// itself, so OK stores it back unchanged.
+int SideValue(const std::wstring& text) {
+    if (text == L"0") return 0;
+    const int value = TextToInt(text);
+    return value == 0 ? 1 : value;
+}
+
 }  // namespace
 
 MensorDlg::MensorDlg() : dk::Dialog(ids::kMainDialog), SettingsSubKey(kSettingsSubKey) {
@@ -159,10 +168,10 @@ void MensorDlg::InitFromRegistry() {
     list(L"m_HoleDim_Arrange", m_HoleDim_Arrange, mHoleArrangeList);
     list(L"m_CircleDim_Arrange", m_CircleDim_Arrange, mCircleArrangeList);
     list(L"m_DecimalPlace", m_DecimalPlace, mDecimalPlaceList);
-    m_ProjFrontSide = TextToInt(read(L"m_ProjFrontSide"));
+    m_ProjFrontSide = SideValue(read(L"m_ProjFrontSide"));
     CheckRadioButton(ids::kFrontSideFirstAbove, ids::kFrontSideFirstBelow,
                      m_ProjFrontSide == 0 ? ids::kFrontSideFirstAbove : ids::kFrontSideFirstBelow);
-    m_ProjRightSide = TextToInt(read(L"m_ProjRightSide"));
+    m_ProjRightSide = SideValue(read(L"m_ProjRightSide"));
     CheckRadioButton(ids::kRightSideFirstLeft, ids::kRightSideFirstRight,
                      m_ProjRightSide == 0 ? ids::kRightSideFirstLeft : ids::kRightSideFirstRight);
     flag(L"mIsNonDimLinePoint", mIsNonDimLinePoint, ids::kLinePointCheck);

@@ -2,6 +2,7 @@
 // diameter and hole passes.
 #include "features/FeatureSlots.h"
 
+#include "layout/LayerRule.h"
 #include "layout/LinearDims.h"
 #include "settings/DimSettings.h"
 #include "VexLib.h"

@@ -10,6 +10,7 @@
 #include "features/FeatureDims.h"
 #include "features/FeatureSlots.h"
 
+#include "layout/LayerRule.h"
 #include "layout/LinearDims.h"
 #include "settings/DimSettings.h"
 #include "VexLib.h"

@@ -125,7 +125,10 @@ void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second) {
         break;
     default:
         AxisDimsTwoViews(coords, doneX, doneY, frames,
-                         HoleDecimalsPair{&m0->holeDecimals, &m1->holeDecimals}, outFlag);
+                         HoleDecimalsPair{&m0->holeDecimals, &m1->holeDecimals},
+                         ReferencePointPair{FigPoint{FirstReferencePoint[0], FirstReferencePoint[1]},
+                                            FigPoint{SecondReferencePoint[0], SecondReferencePoint[1]}},
+                         outFlag);
         break;
     }
     if (outFlag)

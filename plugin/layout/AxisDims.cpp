@@ -5,7 +5,7 @@
 // predecessor so that the side always ends at its outermost coordinate.
 #include "layout/DimensionMethods.h"
 
-#include "host/Startup.h"
+#include "layout/LayerRule.h"
 #include "layout/LinearDims.h"
 #include "layout/SideDims.h"
 #include "layout/TwoViewArrangement.h"
@@ -163,7 +163,7 @@ void AxisDims(VxStFigDimCoord& coord, CoordinateList& doneX, CoordinateList& don
 
 void AxisDimsTwoViews(const CoordPair& coords, CoordinateList& doneX, CoordinateList& doneY,
                       const FramePair& frames, const HoleDecimalsPair& holeDecimals,
-                      bool& outFlag) {
+                      const ReferencePointPair& references, bool& outFlag) {
     const TwoViewOrder order = ArrangeTwoViews(*coords[0], *coords[1]);
     const bool picked = gDimSettings.mIsMethod4OriginPt != 0;
     FigPoint origin;
@@ -172,8 +172,7 @@ void AxisDimsTwoViews(const CoordPair& coords, CoordinateList& doneX, Coordinate
         VxStFigDimCoord& coord = *coords[v];
         const PlacementChoices c = TwoViewChoices(4, order.configuration, k + 1);
         if (picked) {
-            const double* ref = k == 0 ? FirstReferencePoint : SecondReferencePoint;
-            origin = {ref[0], ref[1]};
+            origin = references[static_cast<size_t>(k)];
         } else if (!OriginCorner(coord.mBox, c.originCorner, origin) && k == 0) {
             // A corner code the dialog does not offer: the first view falls back to its
             // lower-left corner, the second keeps the first view's origin.

@@ -14,6 +14,8 @@
 using CoordPair = std::array<VxStFigDimCoord*, 2>;
 using FramePair = std::array<VxStFigDimPosition*, 2>;
 using HoleDecimalsPair = std::array<VxStFigHoleDimDecimal*, 2>;
+// The two reference points the user picked, first and second, in drawing coordinates.
+using ReferencePointPair = std::array<FigPoint, 2>;
 
 void OverallDims(VxStFigDimCoord& coord, CoordinateList& doneX, CoordinateList& doneY,
                  VxStFigDimPosition& frame, int32_t upDown, int32_t leftRight);
@@ -43,6 +45,8 @@ void SerialDimsAbsoluteTwoViews(const CoordPair& coords, CoordinateList& doneX,
 void AxisDims(VxStFigDimCoord& coord, CoordinateList& doneX, CoordinateList& doneY,
               VxStFigDimPosition& frame, const VxStFigHoleDimDecimal& holeDecimals,
               FigPoint origin, int32_t upDownPriority, int32_t leftRightPriority);
+// With mIsMethod4OriginPt set, the views' origins are the reference points (the first view
+// arranged takes the first point); otherwise their chosen box corners.
 void AxisDimsTwoViews(const CoordPair& coords, CoordinateList& doneX, CoordinateList& doneY,
                       const FramePair& frames, const HoleDecimalsPair& holeDecimals,
-                      bool& outFlag);
+                      const ReferencePointPair& references, bool& outFlag);

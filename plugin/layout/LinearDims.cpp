@@ -5,8 +5,8 @@
 // layer rule moves.
 #include "layout/LinearDims.h"
 
-#include "settings/DimSettings.h"
-#include "settings/WideNumbers.h"
+#include "layout/LayerRule.h"
+
 #include "VexLib.h"
 
 #include <cmath>
@@ -62,15 +62,6 @@ int32_t CreateLineDimLeft(CoordPoint& first, CoordPoint& second, double d, const
 int32_t CreateLineDimRight(CoordPoint& first, CoordPoint& second, double d, const FigPoint box[4]) {
     const double maxX = box[1].x;
     return Emit(first, second, first.x - maxX - d, kVertical);
-}
-
-void ApplyLayerRule(int32_t dimensionId) {
-    if (gDimSettings.mIsCurLayer != 0) return;
-    const int32_t layer = WideToInt(gDimSettings.mLayer.c_str());
-    if (layer == 0) return;
-    const int32_t segment = VexElmGetSegment(dimensionId);
-    if (segment == -1) return;
-    VexSgmChangeLayer(segment, layer);
 }
 
 double TextAllowance() {

@@ -12,8 +12,5 @@ int32_t CreateLineDimDown(CoordPoint& first, CoordPoint& second, double d, const
 int32_t CreateLineDimLeft(CoordPoint& first, CoordPoint& second, double d, const FigPoint box[4]);
 int32_t CreateLineDimRight(CoordPoint& first, CoordPoint& second, double d, const FigPoint box[4]);
 
-// Moves the dimension's segment to mLayer when mIsCurLayer is 0 and mLayer reads non-zero.
-void ApplyLayerRule(int32_t dimensionId);
-
 // Text height allowance below and right of a view: 1.2 x text height / drawing scale.
 double TextAllowance();

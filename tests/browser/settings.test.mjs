@@ -124,6 +124,11 @@ await test("serial method and a chain direction reach the store", async () => {
     await page.goto(address);
     const main = page.locator('[data-template="23000"]');
     await main.waitFor();
+    // The token leaves the address bar once the page has it; a reload still finds the dialogs.
+    check(!page.url().includes("t="), `the token is still in the address: ${page.url()}`);
+    await page.reload();
+    await main.waitFor();
+    check(!page.url().includes("t="), `the token is back in the address after a reload: ${page.url()}`);
     await page.waitForFunction(() => {
       const img = document.querySelector('[data-template="23000"] img[data-id="12028"]');
       return img && img.complete && img.naturalWidth > 0;
@@ -171,6 +176,73 @@ await test("serial method and a chain direction reach the store", async () => {
       const got = regGet(store, name);
       check(got === text, `${name}: expected "${text}", found "${got}"`);
     }
+  } finally {
+    await page.close();
+    run.proc.kill();
+    rmSync(store.dir, { recursive: true, force: true });
+  }
+});
+
+// The keyboard as in a native dialog: a new dialog starts on its first tab stop, a radio group
+// is one tab stop whose buttons the arrow keys choose, Tab never reaches a dialog under
+// another, Escape cancels the top dialog and focus returns to where it was.
+await test("dialog keyboard", async () => {
+  const store = newStore();
+  const run = startSettings(store, ["--timeout", "60"]);
+  const page = await browser.newPage({ viewport: { width: 1280, height: 860 } });
+  const focused = () => page.evaluate(() => {
+    const el = document.activeElement && document.activeElement.closest("[data-id]");
+    return el ? { id: el.dataset.id, template: el.closest("[data-template]").dataset.template } : null;
+  });
+  try {
+    const address = await withTimeout(run.address, 15000, "the page's address");
+    await page.goto(address);
+    const main = page.locator('[data-template="23000"]');
+    await main.waitFor();
+    await page.waitForFunction(() => document.activeElement && document.activeElement.closest('[data-id="23001"]'));
+
+    await page.keyboard.press("ArrowDown");
+    await page.waitForFunction(() => document.querySelector('[data-template="23000"] [data-id="23002"] input').checked);
+    let at = await focused();
+    check(at && at.id === "23002", `the arrow key moved the focus to 23002, not ${JSON.stringify(at)}`);
+    check(regGet(store, "Method") === "1", "choosing the step method with the keyboard writes it at once");
+    await page.keyboard.press("ArrowUp");
+    await page.waitForFunction(() => document.querySelector('[data-template="23000"] [data-id="23001"] input').checked);
+
+    // Tab leaves the method group at once and walks every tab stop of the dialog once; shift+Tab
+    // back into the group lands on its checked button.
+    const methods = ["23001", "23002", "23003", "23004"];
+    const seen = [];
+    for (let i = 0; i < 40; ++i) {
+      await page.keyboard.press("Tab");
+      at = await focused();
+      if (!at) continue;
+      if (methods.includes(at.id)) break;
+      seen.push(at.id);
+    }
+    check(!seen.some(id => methods.includes(id)), "Tab entered the method group twice");
+    check(seen.includes("12020") && !seen.includes("12021"), `one stop per side group: ${seen.join(" ")}`);
+    check(at && at.id === "23001", `Tab comes round to the checked method button, not ${JSON.stringify(at)}`);
+
+    await main.locator('[data-id="12023"]').click();
+    const detail = page.locator('[data-template="23002"]');
+    await detail.waitFor();
+    await page.waitForFunction(() => {
+      const el = document.activeElement;
+      return el && el.closest('[data-template="23002"]');
+    });
+    for (let i = 0; i < 40; ++i) {
+      await page.keyboard.press("Tab");
+      at = await focused();
+      check(!at || at.template === "23002", `Tab reached ${JSON.stringify(at)} under the detail dialog`);
+    }
+    await page.keyboard.press("Escape");
+    await detail.waitFor({ state: "detached" });
+    await page.waitForFunction(() => document.activeElement && document.activeElement.closest('[data-id="12023"]'));
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.body.dataset.state === "finished");
+    const code = await withTimeout(run.exited, 15000, "vexhost to end");
+    check(code === 0, `exit code ${code}: ${run.output().stderr}`);
   } finally {
     await page.close();
     run.proc.kill();

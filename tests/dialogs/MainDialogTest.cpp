@@ -286,3 +286,36 @@ TEST_F(MainDialog, DetailButtonsOpenTheirDialogs) {
     OpenSettingsDialog();
     EXPECT_EQ(Stored(L"mIsAbsolutePosition"), L"1");
 }
+
+// The side radios show the side the run will take for any stored text (the run reads the
+// first side only from exactly "0"), and OK writes back what they show.
+TEST_F(MainDialog, SideRadiosShowTheRunsReading) {
+    struct Case {
+        const wchar_t* text;
+        bool firstSide;
+        const wchar_t* afterOk;
+    };
+    const Case cases[] = {
+        {L"0", true, L"0"},  {L"1", false, L"1"},  {L"x", false, L"1"}, {L"", false, L"1"},
+        {L" 0", false, L"1"}, {L"00", false, L"1"}, {L"2", false, L"2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << std::string(c.text, c.text + wcslen(c.text)) << "\"");
+        Store(L"m_ProjFrontSide", c.text);
+        Store(L"m_ProjRightSide", c.text);
+        LoadSettings();
+        ASSERT_EQ(settings().m_ProjFrontSide, c.firstSide);
+        ASSERT_EQ(settings().m_ProjRightSide, c.firstSide);
+        Run<MensorDlg>([&](dk::Dialog& d) {
+            EXPECT_EQ(d.IsDlgButtonChecked(12020), c.firstSide);
+            EXPECT_EQ(d.IsDlgButtonChecked(12021), !c.firstSide);
+            EXPECT_EQ(d.IsDlgButtonChecked(12016), c.firstSide);
+            EXPECT_EQ(d.IsDlgButtonChecked(12017), !c.firstSide);
+            d.UserClick(dk::IDOK);
+        });
+        EXPECT_EQ(Stored(L"m_ProjFrontSide"), c.afterOk);
+        EXPECT_EQ(Stored(L"m_ProjRightSide"), c.afterOk);
+        LoadSettings();
+        EXPECT_EQ(settings().m_ProjFrontSide, c.firstSide);
+    }
+}

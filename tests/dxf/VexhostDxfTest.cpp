@@ -148,4 +148,43 @@ TEST(VexhostDxf, BatchDoesEveryDrawingAndReportsFailures) {
     EXPECT_EQ(nlohmann::json::parse(ez)["dimensions"].size(), 2u);
 }
 
+// What the pick cannot use is named once per entity of the file, in the report's notes and on
+// stderr: an ellipse, a hatch, a tilted line, and an ellipse in a block placed three times.
+TEST(VexhostDxf, NotesEveryLeftOutShapeOnce) {
+    std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n"
+                         "0\nELLIPSE\n8\n0\n10\n5\n20\n5\n11\n2\n21\n0\n40\n0.5\n0\nENDBLK\n0\nENDSEC\n";
+    std::string text = R12Drawing("0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n0\n40\n0.5\n"
+                                  "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n" +
+                                  std::string("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n210\n1\n220\n0\n230\n0\n") +
+                                  "0\nINSERT\n2\nB\n10\n0\n20\n0\n70\n3\n44\n10\n");
+    text.insert(text.find("0\nSECTION\n2\nENTITIES"), blocks);
+    auto lineOf = [&](const std::string& entity, size_t nth) {
+        size_t at = 0;
+        for (size_t k = 0; k <= nth; ++k) at = text.find("\n0\n" + entity + "\n", at) + 1;
+        return "line " + std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n'));
+    };
+    std::string drawing = Write("left-out.dxf", text), report = TempPath("left-out.json");
+    Result r = Vexhost("dimension '" + drawing + "' --report '" + report + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    nlohmann::json notes = nlohmann::json::parse(std::ifstream(report))["notes"];
+    const struct { const char* code; const char* entity; size_t nth; const char* says; } expected[] = {
+        {"left-out-ellipse", "ELLIPSE", 1, "ELLIPSE left out: it is not analysed"},
+        {"left-out-hatch", "HATCH", 0, "HATCH left out: it is not analysed"},
+        {"left-out-tilted", "LINE", 4, "LINE left out: its extrusion is tilted"},
+        {"left-out-ellipse", "ELLIPSE", 0, "ELLIPSE left out: it is not analysed (3 times, through block inserts)"},
+    };
+    ASSERT_EQ(notes.size(), std::size(expected)) << notes.dump(1);
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& e = expected[i];
+        std::string where = drawing + ": " + lineOf(e.entity, e.nth);
+        EXPECT_EQ(notes[i]["code"], e.code) << i;
+        EXPECT_THAT(notes[i]["text"].get<std::string>(), HasSubstr(e.says)) << i;
+        EXPECT_EQ(notes[i]["where"], where) << i;
+        std::string line = "vexhost: " + where + ": " + notes[i]["text"].get<std::string>() + "\n";
+        size_t first = r.out.find(line);
+        EXPECT_NE(first, std::string::npos) << line << r.out;
+        EXPECT_EQ(r.out.find(line, first + 1), std::string::npos) << line;
+    }
+}
+
 #endif

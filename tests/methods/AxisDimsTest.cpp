@@ -184,10 +184,6 @@ TEST_F(AxisTest, TwoViewOrigins) {
         settings().m_Method4_OriginPt1_3 = c.firstCorner;
         settings().m_Method4_OriginPt2_3 = c.secondCorner;
         settings().mIsMethod4OriginPt = c.picked;
-        FirstReferencePoint[0] = -5;
-        FirstReferencePoint[1] = -6;
-        SecondReferencePoint[0] = 7;
-        SecondReferencePoint[1] = 8;
         auto left = MakeCoord(kPlate);
         auto right = MakeCoord({{150, 0}, {250, 0}, {250, 50}, {150, 50}});
         auto f0 = MakeFrame(*left, 8, 6);
@@ -196,7 +192,7 @@ TEST_F(AxisTest, TwoViewOrigins) {
         CoordinateList doneX, doneY;
         bool outFlag = true;
         AxisDimsTwoViews({left.get(), right.get()}, doneX, doneY, {f0.get(), f1.get()},
-                         {&h0, &h1}, outFlag);
+                         {&h0, &h1}, {FigPoint{-5, -6}, FigPoint{7, 8}}, outFlag);
         EXPECT_FALSE(outFlag) << c.what;
         // Four segments per view, the first view's made first.
         const std::vector<int32_t> segments = host().SegmentIds();

@@ -98,7 +98,7 @@ TEST_F(TwoViewTest, OutFlagOfEveryMethod) {
          [](const CoordPair& c, CoordinateList& dx, CoordinateList& dy, const FramePair& f,
             bool& out) {
              VxStFigHoleDimDecimal h0, h1;
-             AxisDimsTwoViews(c, dx, dy, f, {&h0, &h1}, out);
+             AxisDimsTwoViews(c, dx, dy, f, {&h0, &h1}, {}, out);
          }},
     };
     // Configuration 4 (right view first); view 1 is the right view in the first round.

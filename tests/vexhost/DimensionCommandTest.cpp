@@ -58,7 +58,7 @@ protected:
 
 }  // namespace
 
-// The report holds exactly messages and dimensions; the plate gets its width and height with
+// The report holds exactly messages, dimensions and notes (none here); the plate gets its width and height with
 // every common field, and the dimension line is where the offset puts it.
 TEST_F(DimensionCommand, ReportOfPlainPlate) {
     VexhostResult r = RunVexhost({"dimension", ExamplePath("plain-plate.json")});
@@ -67,7 +67,8 @@ TEST_F(DimensionCommand, ReportOfPlainPlate) {
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(r.out);
     for (const auto& item : ordered.items()) keys.push_back(item.key());
     json report = json::parse(r.out);
-    EXPECT_EQ(keys, (std::vector<std::string>{"messages", "dimensions"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"messages", "dimensions", "notes"}));
+    EXPECT_EQ(report["notes"], json::array());
     EXPECT_TRUE(Has(report["messages"], "message", "부품형상 범위지시 ::"));
     EXPECT_TRUE(Has(report["messages"], "cursor", "부품지시"));
 
@@ -208,7 +209,13 @@ TEST_F(DimensionCommand, ReferencePromptsCountedAgainstRefs) {
     VexhostResult extra = run({"confirm", "150,0", "1,1"});
     ASSERT_EQ(extra.exitCode, 0) << extra.err;
     EXPECT_NE(extra.err.find("1 --ref value(s) left over"), std::string::npos) << extra.err;
-    EXPECT_EQ(json::parse(extra.out), report);
+    json extraReport = json::parse(extra.out);
+    EXPECT_EQ(extraReport["notes"],
+              json::parse(R"([{"code": "unused-ref", "where": "",
+                               "text": "1 --ref value(s) left over: the command did not ask for them"}])"));
+    extraReport.erase("notes");
+    report.erase("notes");
+    EXPECT_EQ(extraReport, report);
 }
 
 // --text-height and --scale take the place of the scene's own values.
@@ -279,6 +286,30 @@ TEST_F(DimensionCommand, UsageErrors) {
         EXPECT_EQ(r.out.find("\"dimensions\""), std::string::npos);
     }
     EXPECT_EQ(RegList(), "");
+}
+
+// batch takes the run options of dimension with the same checks: a wrong one ends with exit 2
+// and the line dimension prints, before any drawing is started (no output folder is made).
+TEST_F(DimensionCommand, BatchRefusesWhatDimensionRefuses) {
+    std::string plate = ExamplePath("plain-plate.json");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--set", "Bogus=1"},          {"--set", "mDimHeight"}, {"--window", "0,0,100"},
+        {"--ref", "origin"},           {"--scale", "0"},        {"--text-height", "-1"},
+    };
+    for (const auto& option : cases) {
+        SCOPED_TRACE(option[0] + " " + option[1]);
+        std::vector<std::string> dimension = {"dimension", plate};
+        dimension.insert(dimension.end(), option.begin(), option.end());
+        std::vector<std::string> batch = {"batch", ExamplePath(""), "--out", PathIn("out")};
+        batch.insert(batch.end(), option.begin(), option.end());
+        VexhostResult single = RunVexhost(dimension), many = RunVexhost(batch);
+        EXPECT_EQ(single.exitCode, 2);
+        EXPECT_EQ(many.exitCode, 2) << many.err;
+        std::string firstLine = single.err.substr(0, single.err.find('\n'));
+        EXPECT_FALSE(firstLine.empty());
+        EXPECT_EQ(many.err.substr(0, many.err.find('\n')), firstLine);
+        EXPECT_FALSE(std::filesystem::exists(PathIn("out")));
+    }
 }
 
 // The kinds with an element carry that element's id, their text position and the host's value;

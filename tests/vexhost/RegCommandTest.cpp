@@ -4,6 +4,8 @@
 
 #include "RegistryStore.h"
 
+#include <algorithm>
+
 namespace {
 
 class RegCommand : public VexhostTest {
@@ -129,6 +131,7 @@ TEST_F(RegCommand, ImportRefusesForeignKeysAndUnknownNames) {
         EXPECT_EQ(r.exitCode, 1);
         for (const auto& fault : c.faults) EXPECT_NE(r.err.find(std::string(c.file) + ": " + fault), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("nothing was imported"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<long>(c.faults.size() + 1)) << r.err;
         EXPECT_EQ(RegList(), before);
     }
     // The key's name is compared as the registry compares it, without regard to case.

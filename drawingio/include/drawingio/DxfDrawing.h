@@ -63,7 +63,7 @@ struct RawEntity {
     int16_t halign = 0, valign = 0;  // TEXT 72/73; MTEXT attachment in halign
     int16_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
-    int32_t name = -1;           // insert and dimension: block name index
+    int32_t name = -1;           // insert and dimension: block name index; other: entity type
     int32_t text = -1;           // index into DxfDrawing::texts
     uint32_t firstVertex = 0;    // polylines: range in DxfDrawing::vertices
     uint32_t vertexCount = 0;
@@ -201,12 +201,14 @@ constexpr size_t kMaxBlockPlacements = 1'000'000;
 
 struct ExpandResult {
     std::vector<Shape> shapes;
-    Notes notes;  // what expansion left out (inserts nested too deep)
+    Notes notes;  // what expansion left out
     int skipped = 0;  // shapes left out: tilted, or circles and arcs under a non-uniform scale
     bool stopped = false;  // a limit was reached: the rest of the model space is missing
 };
 
-// The model space in world coordinates, blocks expanded, in file order.
+// The model space in world coordinates, blocks expanded, in file order. Each entity left out
+// (ellipses, hatches, tilted entities, ...) has a note in the result, once per entity of the
+// file however often inserts place it, and so has an expansion cut short.
 ExpandResult ExpandDrawing(const DxfDrawing& drawing);
 
 // Coordinates, radii and text heights of the world shapes are refused beyond this size: the

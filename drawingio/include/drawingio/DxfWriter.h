@@ -18,7 +18,7 @@ namespace drawingio {
 struct DxfWriteSummary {
     int dimensions = 0;  // DIMENSION entities written
     int leaders = 0;     // chamfer and hole callouts
-    std::vector<std::string> notes;  // what the file's version cannot hold as asked
+    Notes notes;  // what the file's version cannot hold as asked
 };
 
 // The output text. The graphics are those of DimensionGraphics (same host).

@@ -26,6 +26,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
+constexpr const char* kReloadPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>403</title></head><body>403 forbidden\n"
+    "<script>const t = sessionStorage.getItem(\"mensor-token\");"
+    " if (t && !location.search) location.replace(\"/?t=\" + encodeURIComponent(t));</script></body></html>\n";
+
 struct Action {
     uint64_t seq = 0;
     uint64_t serial = 0;  // the dialog it is meant for
@@ -143,6 +148,7 @@ struct BrowserPresenter::Impl {
                 {"px", {units.PixelsX(ct.rect.x), units.PixelsY(ct.rect.y), units.PixelsX(ct.rect.width),
                         units.PixelsY(ct.rect.height)}},
                 {"group", (ct.style & kGroupStart) != 0},
+                {"tabstop", (ct.style & kTabStop) != 0},
                 {"default", (ct.style & kDefaultButton) != 0},
                 {"checked", c.checked},
                 {"enabled", c.enabled},
@@ -234,12 +240,18 @@ struct BrowserPresenter::Impl {
 
     void Routes() {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("Cache-Control", "no-store");
+            res.set_header("Referrer-Policy", "no-referrer");
             if (!HostAllowed(req) || req.get_param_value("t") != token) {
                 res.status = 403;
-                res.set_content("403 forbidden\n", "text/plain");
+                // A reload of the page, whose address no longer shows the token, finds it in
+                // the tab's own storage; the answer itself holds no secret.
+                if (req.path == "/" && HostAllowed(req))
+                    res.set_content(kReloadPage, "text/html; charset=utf-8");
+                else
+                    res.set_content("403 forbidden\n", "text/plain");
                 return httplib::Server::HandlerResponse::Handled;
             }
-            res.set_header("Cache-Control", "no-store");
             return httplib::Server::HandlerResponse::Unhandled;
         });
         server.Get("/", [](const httplib::Request&, httplib::Response& res) {

@@ -164,10 +164,11 @@ private:
         return rc;
     }
 
-    // Polls in short slices so that a stopping server is noticed; 1 ready, 0 timed out, -1 error.
+    // Polls in short slices so that a stopping server is noticed while waiting for a request
+    // (an answer already made is still written out); 1 ready, 0 timed out, -1 error.
     int WaitUntil(short events, Clock::time_point deadline) const {
         while (true) {
-            if (listening_ == INVALID_SOCKET) return -1;
+            if (events == POLLIN && listening_ == INVALID_SOCKET) return -1;
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return 0;
             int rc = Poll(events, static_cast<int>(std::min<long long>(left, 100)));
@@ -218,6 +219,11 @@ LocalServer::LocalServer(LocalServerLimits limits)
     const auto write = std::chrono::duration_cast<std::chrono::microseconds>(limits_.writeTimeout).count();
     set_write_timeout(write / 1000000, write % 1000000);
     set_logger([](const httplib::Request&, const httplib::Response& res) { lastStatus = res.status; });
+    // The connection ends after a refusal: tell the client, so it sends nothing more on it.
+    set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Connection", "close");
+        return HandlerResponse::Unhandled;
+    }));
 }
 
 LocalServer::~LocalServer() = default;

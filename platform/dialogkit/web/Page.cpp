@@ -46,7 +46,11 @@ const std::string& DialogPageHtml() {
 <div id="closed"></div>
 <script>
 "use strict";
-const token = new URLSearchParams(location.search).get("t") || "";
+// The token arrives in the address once; it is kept for this tab (a reload finds it again) and
+// dropped from the address bar and the history, where anybody could read it later.
+const token = new URLSearchParams(location.search).get("t") || sessionStorage.getItem("mensor-token") || "";
+try { sessionStorage.setItem("mensor-token", token); } catch (e) {}
+if (location.search) history.replaceState(null, "", location.pathname);
 const desk = document.getElementById("desk");
 const windows = new Map();   // serial -> {el, client, controls: [element]}
 let version = 0;
@@ -124,7 +128,67 @@ function makeControl(d, c, index) {
   el.classList.add("ctl");
   el.dataset.id = c.id;
   el.dataset.kind = c.kind;
+  const focusable = focusTarget(el, c);
+  if (focusable) focusable.tabIndex = c.tabstop ? 0 : -1;
   return el;
+}
+
+// The element of a control that takes the keyboard focus, or null.
+function focusTarget(el, c) {
+  switch (c.kind) {
+  case "button": case "list": case "edit": return el;
+  case "check": case "radio": return el.firstChild;
+  default: return null;
+  }
+}
+
+// Radio buttons group from one that starts a group up to the next control that starts one.
+// A group is one tab stop: the checked button (the first when none is) takes Tab; the others
+// are reached with the arrow keys.
+function radioGroups(d) {
+  const groups = [];
+  let current = null;
+  d.controls.forEach((c, i) => {
+    if (c.group) current = null;
+    if (c.kind !== "radio") return;
+    if (!current) { current = []; groups.push(current); }
+    current.push(i);
+  });
+  return groups;
+}
+
+function updateRadioStops(w, d) {
+  for (const group of w.groups) {
+    const checked = group.find(i => d.controls[i].checked);
+    const stop = checked !== undefined ? checked : group[0];
+    for (const i of group) w.controls[i].firstChild.tabIndex = i === stop ? 0 : -1;
+  }
+}
+
+// The arrow keys move to the next or previous radio button of the group, and choose it, as in a
+// native dialog.
+function moveInRadioGroup(w, serial, index, step) {
+  const group = w.groups.find(g => g.includes(index));
+  if (!group || group.length < 2) return;
+  let at = group.indexOf(index);
+  for (let tries = 0; tries < group.length - 1; ++tries) {
+    at = (at + step + group.length) % group.length;
+    const box = w.controls[group[at]].firstChild;
+    if (box.disabled) continue;
+    box.focus();
+    send(serial, Number(w.controls[group[at]].dataset.id), "click");
+    return;
+  }
+}
+
+// The first tab stop of a dialog, in template order, that can take the focus.
+function firstTabStop(w) {
+  for (const el of w.client.children) {
+    const target = el.dataset.kind === "check" || el.dataset.kind === "radio" ? el.firstChild : el;
+    if (target.tabIndex === 0 && !target.disabled && el.dataset.kind !== "group" && el.dataset.kind !== "picture")
+      return target;
+  }
+  return null;
 }
 
 function updateControl(el, c) {
@@ -191,14 +255,33 @@ function makeWindow(d) {
   const client = document.createElement("div");
   client.className = "client";
   client.style.width = d.client[0] + "px"; client.style.height = d.client[1] + "px";
-  const controls = d.controls.map((c, i) => { const ce = makeControl(d, c, i); client.appendChild(ce); return ce; });
+  const controls = d.controls.map((c, i) => makeControl(d, c, i));
+  // Tab follows the template's order, with a radio group's buttons together at the place of
+  // the one that starts it (the controls are placed absolutely, so the order shows nowhere else).
+  const groups = radioGroups(d);
+  const placed = new Set();
+  d.controls.forEach((c, i) => {
+    if (placed.has(i)) return;
+    const group = c.kind === "radio" ? groups.find(g => g.includes(i)) : null;
+    for (const j of group || [i]) { client.appendChild(controls[j]); placed.add(j); }
+  });
   el.appendChild(bar); el.appendChild(client);
   const blocker = document.createElement("div");
   blocker.className = "blocker";
   blocker.style.display = "none";
   desk.appendChild(el);
   el.appendChild(blocker);
-  const w = {el, client, controls, blocker};
+  const w = {el, client, controls, blocker, groups, lastFocus: null};
+  el.addEventListener("focusin", e => { w.lastFocus = e.target; });
+  controls.forEach((ce, i) => {
+    if (d.controls[i].kind !== "radio") return;
+    ce.firstChild.addEventListener("keydown", e => {
+      const step = {ArrowDown: 1, ArrowRight: 1, ArrowUp: -1, ArrowLeft: -1}[e.key];
+      if (!step) return;
+      e.preventDefault();
+      moveInRadioGroup(w, d.serial, i, step);
+    });
+  });
   // Centred on the page, each dialog over the one that opened it.
   const left = Math.max(8, (window.innerWidth - el.offsetWidth) / 2);
   const top = Math.max(8, (window.innerHeight - el.offsetHeight) / 2);
@@ -216,11 +299,22 @@ function apply(s) {
     if (!w) { w = makeWindow(d); windows.set(d.serial, w); }
     w.el.style.zIndex = 10 + 2 * level;
     d.controls.forEach((c, i) => updateControl(w.controls[i], c));
+    updateRadioStops(w, d);
     const isTop = level === s.dialogs.length - 1;
     w.el.classList.toggle("inactive", !isTop);
     w.blocker.style.display = isTop ? "none" : "";
+    // A dialog under another takes no focus: Tab walks the top dialog only.
+    w.el.inert = !isTop;
   });
-  topSerial = s.dialogs.length ? s.dialogs[s.dialogs.length - 1].serial : 0;
+  const newTop = s.dialogs.length ? s.dialogs[s.dialogs.length - 1].serial : 0;
+  if (newTop !== topSerial && newTop) {
+    // A new dialog starts on its first tab stop; one shown again returns to where it was.
+    const w = windows.get(newTop);
+    const back = w.lastFocus && w.el.contains(w.lastFocus) && !w.lastFocus.disabled ? w.lastFocus : null;
+    const target = back || firstTabStop(w);
+    if (target) target.focus();
+  }
+  topSerial = newTop;
   document.body.dataset.state = s.state;
   document.body.dataset.version = s.version;
   if (s.state === "finished" || s.state === "timeout") {

@@ -1,7 +1,7 @@
 // The in-memory drawing behind the stand-in VexLib: segments with their element chains, holes,
 // dimensions, the selection, the registered callbacks, the recorded messages and the failure
 // plan. The C calls in VexLibCalls.cpp act on the one process-wide instance.
-#include "VexHost.h"
+#include "HostState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,12 +160,25 @@ const char* ChannelName(Channel channel) {
 
 // ---- the drawing ----
 
+Host::Host() : in_(std::make_unique<HostState>()) {}
+
+void Host::SetProjectionGivesNewId(bool on) { in_->projectionNewId_ = on; }
+bool Host::HasExecuteCallback() const { return in_->execute_ != nullptr; }
+const std::vector<int32_t>& Host::PickFilter() const { return in_->filter_; }
+int32_t Host::EventMask() const { return in_->eventMask_; }
+bool Host::Registered() const { return in_->start_ != nullptr; }
+double Host::Scale() const { return in_->scale_; }
+double Host::CharHeight() const { return in_->charHeight_; }
+void Host::SetScale(double scale) { in_->scale_ = scale; }
+void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
+int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.size()); }
+
 Host::~Host() {
-    for (auto& [id, block] : blocks_) {
+    for (auto& [id, block] : in_->blocks_) {
         delete[] block.text;
         delete[] block.machining;
     }
-    for (void* list : lists_) std::free(list);
+    for (void* list : in_->lists_) std::free(list);
 }
 
 int32_t Host::AddSegment(const SegmentSpec& spec) {
@@ -178,12 +191,12 @@ int32_t Host::AddSegment(const SegmentSpec& spec) {
     seg.layer = spec.layer;
     for (const auto& fig : spec.elements) {
         int32_t eid = NewId();
-        elements_[eid] = Element{seg.id, fig, false};
+        in_->elements_[eid] = HostState::Element{seg.id, fig, false};
         seg.elements.push_back(eid);
     }
-    segmentOrder_.push_back(seg.id);
-    segments_[seg.id] = std::move(seg);
-    return segmentOrder_.back();
+    in_->segmentOrder_.push_back(seg.id);
+    in_->segments_[seg.id] = std::move(seg);
+    return in_->segmentOrder_.back();
 }
 
 int32_t Host::AddHole(const HoleSpec& spec) {
@@ -194,46 +207,46 @@ int32_t Host::AddHole(const HoleSpec& spec) {
     hole.steps = spec.steps;
     hole.segments = spec.segments;
     hole.sameKey = spec.sameKey.empty() ? KeyFromSteps(spec.steps, hole.id) : spec.sameKey;
-    holeOrder_.push_back(hole.id);
-    for (int32_t seg : hole.segments) holeOfSegment_.emplace(seg, hole.id);
-    holesByKey_[hole.sameKey].push_back(hole.id);
-    holes_[hole.id] = std::move(hole);
-    return holeOrder_.back();
+    in_->holeOrder_.push_back(hole.id);
+    for (int32_t seg : hole.segments) in_->holeOfSegment_.emplace(seg, hole.id);
+    in_->holesByKey_[hole.sameKey].push_back(hole.id);
+    in_->holes_[hole.id] = std::move(hole);
+    return in_->holeOrder_.back();
 }
 
 const Segment* Host::FindSegment(int32_t id) const {
-    auto it = segments_.find(id);
-    return it == segments_.end() ? nullptr : &it->second;
+    auto it = in_->segments_.find(id);
+    return it == in_->segments_.end() ? nullptr : &it->second;
 }
 
 Segment* Host::FindSegmentMutable(int32_t id) {
-    auto it = segments_.find(id);
-    return it == segments_.end() ? nullptr : &it->second;
+    auto it = in_->segments_.find(id);
+    return it == in_->segments_.end() ? nullptr : &it->second;
 }
 
-std::vector<int32_t> Host::SegmentIds() const { return segmentOrder_; }
+std::vector<int32_t> Host::SegmentIds() const { return in_->segmentOrder_; }
 
 const VexFigure* Host::FindFigure(int32_t element) const {
-    auto it = elements_.find(element);
-    if (it == elements_.end() || it->second.isDimension) return nullptr;
+    auto it = in_->elements_.find(element);
+    if (it == in_->elements_.end() || it->second.isDimension) return nullptr;
     return &it->second.figure;
 }
 
 int32_t Host::SegmentOf(int32_t element) const {
-    auto it = elements_.find(element);
-    return it == elements_.end() ? -1 : it->second.segment;
+    auto it = in_->elements_.find(element);
+    return it == in_->elements_.end() ? -1 : it->second.segment;
 }
 
 const Hole* Host::FindHole(int32_t id) const {
-    auto it = holes_.find(id);
-    return it == holes_.end() ? nullptr : &it->second;
+    auto it = in_->holes_.find(id);
+    return it == in_->holes_.end() ? nullptr : &it->second;
 }
 
-std::vector<int32_t> Host::HoleIds() const { return holeOrder_; }
+std::vector<int32_t> Host::HoleIds() const { return in_->holeOrder_; }
 
 int32_t Host::HoleOfSegment(int32_t segment) const {
-    auto it = holeOfSegment_.find(segment);
-    return it == holeOfSegment_.end() ? -1 : it->second;
+    auto it = in_->holeOfSegment_.find(segment);
+    return it == in_->holeOfSegment_.end() ? -1 : it->second;
 }
 
 std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
@@ -242,7 +255,7 @@ std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
     Box b;
     bool any = false;
     for (int32_t e : seg->elements) {
-        const Element& el = elements_.at(e);
+        const HostState::Element& el = in_->elements_.at(e);
         if (!el.isDimension) ExtendByFigure(b, any, el.figure);
     }
     if (!any) return std::nullopt;
@@ -251,22 +264,22 @@ std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
 
 std::vector<Dimension> Host::Dimensions() const {
     std::vector<Dimension> out;
-    out.reserve(dimensionOrder_.size());
-    for (int32_t id : dimensionOrder_) {
-        auto it = dimensions_.find(id);
-        if (it != dimensions_.end()) out.push_back(it->second);
+    out.reserve(in_->dimensionOrder_.size());
+    for (int32_t id : in_->dimensionOrder_) {
+        auto it = in_->dimensions_.find(id);
+        if (it != in_->dimensions_.end()) out.push_back(it->second);
     }
     return out;
 }
 
 const Dimension* Host::FindDimension(int32_t id) const {
-    auto it = dimensions_.find(id);
-    return it == dimensions_.end() ? nullptr : &it->second;
+    auto it = in_->dimensions_.find(id);
+    return it == in_->dimensions_.end() ? nullptr : &it->second;
 }
 
 Dimension* Host::FindDimensionMutable(int32_t id) {
-    auto it = dimensions_.find(id);
-    return it == dimensions_.end() ? nullptr : &it->second;
+    auto it = in_->dimensions_.find(id);
+    return it == in_->dimensions_.end() ? nullptr : &it->second;
 }
 
 int32_t Host::LayerOfDimension(const Dimension& dim) const {
@@ -277,19 +290,19 @@ int32_t Host::LayerOfDimension(const Dimension& dim) const {
 // ---- the command ----
 
 void Host::StartCommand() {
-    if (start_) start_();
+    if (in_->start_) in_->start_();
 }
 
 void Host::EndCommand() {
-    if (end_) end_();
+    if (in_->end_) in_->end_();
 }
 
 int32_t Host::WindowPick(std::optional<Box> window) {
-    selection_.clear();
-    selectionCursor_ = 0;
-    for (int32_t id : segmentOrder_) {
-        const Segment& seg = segments_.at(id);
-        bool pickable = compare_ ? compare_(seg.owner, seg.id) == 1
+    in_->selection_.clear();
+    in_->selectionCursor_ = 0;
+    for (int32_t id : in_->segmentOrder_) {
+        const Segment& seg = in_->segments_.at(id);
+        bool pickable = in_->compare_ ? in_->compare_(seg.owner, seg.id) == 1
                                  : (seg.type >= 0 && seg.type <= 8);
         if (!pickable) continue;
         if (window) {
@@ -299,35 +312,35 @@ int32_t Host::WindowPick(std::optional<Box> window) {
                 ext->maxY > window->maxY)
                 continue;
         }
-        selection_.push_back(HostIdPair{seg.owner, seg.id});
+        in_->selection_.push_back(HostIdPair{seg.owner, seg.id});
     }
-    return static_cast<int32_t>(selection_.size());
+    return static_cast<int32_t>(in_->selection_.size());
 }
 
 void Host::SetSelection(const std::vector<HostIdPair>& pairs) {
-    selection_ = pairs;
-    selectionCursor_ = 0;
+    in_->selection_ = pairs;
+    in_->selectionCursor_ = 0;
 }
 
 int32_t Host::Dispatch(int32_t code, int32_t arg) {
-    if (!execute_) return -1;
-    int32_t status = execute_(code, arg);
-    pendingPoint_.reset();
-    if (status == 2 && ready_) {
-        VexReadyFunc ready = ready_;
-        ready_ = nullptr;
+    if (!in_->execute_) return -1;
+    int32_t status = in_->execute_(code, arg);
+    in_->pendingPoint_.reset();
+    if (status == 2 && in_->ready_) {
+        VexReadyFunc ready = in_->ready_;
+        in_->ready_ = nullptr;
         ready();
     }
     return status;
 }
 
 int32_t Host::SendEvent(int32_t code) {
-    pendingPoint_.reset();
+    in_->pendingPoint_.reset();
     return Dispatch(code, 0);
 }
 
 int32_t Host::SendPoint(Point p) {
-    pendingPoint_ = p;
+    in_->pendingPoint_ = p;
     return Dispatch(kPointEventCode, kPointEventArg);
 }
 

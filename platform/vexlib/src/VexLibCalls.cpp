@@ -1,6 +1,6 @@
 // The C entry points of the stand-in VexLib. Each call is logged and may be made to fail by the
 // host's failure plan; then it answers -1 (or does nothing, for the calls without a result).
-#include "VexHost.h"
+#include "HostState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 using vex::Dimension;
 using vex::DimensionKind;
 using vex::Host;
+using vex::HostState;
 using vex::TheHost;
 
 namespace {
@@ -20,14 +21,14 @@ constexpr const wchar_t* kHoleMarker = L"_DORVAN";
 
 Host& H() { return TheHost(); }
 
-const Host::Element* FindElement(int32_t id) {
-    auto it = H().elements_.find(id);
-    return it == H().elements_.end() ? nullptr : &it->second;
+const HostState::Element* FindElement(int32_t id) {
+    auto it = H().Internals().elements_.find(id);
+    return it == H().Internals().elements_.end() ? nullptr : &it->second;
 }
 
 // The figure element (owner, element), or null when the pair names nothing of that owner.
-const Host::Element* FigureElement(HostIdPair pair) {
-    const Host::Element* el = FindElement(pair.id);
+const HostState::Element* FigureElement(HostIdPair pair) {
+    const HostState::Element* el = FindElement(pair.id);
     if (!el || el->isDimension) return nullptr;
     const vex::Segment* seg = H().FindSegment(el->segment);
     if (!seg || seg->owner != pair.ownerId) return nullptr;
@@ -35,7 +36,7 @@ const Host::Element* FigureElement(HostIdPair pair) {
 }
 
 int32_t Neighbour(int32_t element, int step) {
-    const Host::Element* el = FindElement(element);
+    const HostState::Element* el = FindElement(element);
     if (!el) return -1;
     const vex::Segment* seg = H().FindSegment(el->segment);
     if (!seg) return -1;
@@ -52,11 +53,11 @@ int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
     dim.id = H().NewId();
     dim.kind = kind;
     dim.segment = segment;
-    H().elements_[dim.id] = Host::Element{segment, VexFigure{}, true};
+    H().Internals().elements_[dim.id] = HostState::Element{segment, VexFigure{}, true};
     seg->elements.push_back(dim.id);
     dim.value = vex::MeasureDimension(H(), dim);
-    H().dimensionOrder_.push_back(dim.id);
-    H().dimensions_[dim.id] = dim;
+    H().Internals().dimensionOrder_.push_back(dim.id);
+    H().Internals().dimensions_[dim.id] = dim;
     return dim.id;
 }
 
@@ -76,8 +77,8 @@ std::wstring WithoutMarker(std::wstring text) {
 std::wstring HoleLabel(const DimHoleData& data) {
     int marked = 0;
     std::wstring firstMarked;
-    for (int32_t id : H().holeOrder_) {
-        const vex::Hole& h = H().holes_.at(id);
+    for (int32_t id : H().Internals().holeOrder_) {
+        const vex::Hole& h = H().Internals().holes_.at(id);
         if (EndsWithMarker(h.text)) {
             if (marked == 0) firstMarked = h.text;
             ++marked;
@@ -85,7 +86,7 @@ std::wstring HoleLabel(const DimHoleData& data) {
     }
     std::wstring text = firstMarked;
     int32_t hole = H().HoleOfSegment(H().SegmentOf(data.element));
-    if (hole >= 0) text = H().holes_.at(hole).text;
+    if (hole >= 0) text = H().Internals().holes_.at(hole).text;
     text = WithoutMarker(text);
     if (marked > 1) return std::to_wstring(marked) + L"-" + text;
     return text;
@@ -99,47 +100,47 @@ extern "C" {
 
 int32_t VexCtlRegisterVexLib2(VexStartFunc start, VexSecondFunc second, VexEndFunc end) {
     if (!H().Enter("VexCtlRegisterVexLib2")) return -1;
-    H().start_ = start;
-    H().second_ = second;
-    H().end_ = end;
+    H().Internals().start_ = start;
+    H().Internals().second_ = second;
+    H().Internals().end_ = end;
     return 1;
 }
 
 int32_t VexCtlSetExecuteFunc(VexExecuteFunc func, const wchar_t*) {
     if (!H().Enter("VexCtlSetExecuteFunc")) return -1;
-    H().execute_ = func;
+    H().Internals().execute_ = func;
     return 0;
 }
 
 int32_t VexCtlSetReadyFunc(VexReadyFunc func, const wchar_t*) {
     if (!H().Enter("VexCtlSetReadyFunc")) return -1;
-    H().ready_ = func;
+    H().Internals().ready_ = func;
     return 0;
 }
 
 int32_t VexEvtSetEventMask(int32_t mask) {
     if (!H().Enter("VexEvtSetEventMask")) return -1;
-    H().eventMask_ = mask;
+    H().Internals().eventMask_ = mask;
     return 0;
 }
 
 int32_t VexEvtSetCompareFunction(VexCompareFunc func) {
     if (!H().Enter("VexEvtSetCompareFunction")) return -1;
-    H().compare_ = func;
+    H().Internals().compare_ = func;
     return 0;
 }
 
 int32_t VexEvtSetObject(const int32_t filter[5]) {
     if (!H().Enter("VexEvtSetObject")) return -1;
-    H().filter_.assign(filter, filter + 5);
+    H().Internals().filter_.assign(filter, filter + 5);
     return 0;
 }
 
 int32_t VexEvtGetPoint(int32_t, int32_t arg, double point[2]) {
     if (!H().Enter("VexEvtGetPoint")) return -1;
-    if (arg != vex::kPointEventArg || !H().pendingPoint_) return -1;
-    point[0] = H().pendingPoint_->x;
-    point[1] = H().pendingPoint_->y;
+    if (arg != vex::kPointEventArg || !H().Internals().pendingPoint_) return -1;
+    point[0] = H().Internals().pendingPoint_->x;
+    point[1] = H().Internals().pendingPoint_->y;
     return 0;
 }
 
@@ -168,20 +169,20 @@ int32_t VexDlgMessageBox(const wchar_t* text) {
 
 void VexIddClearSysIdData(void) {
     H().Enter("VexIddClearSysIdData");
-    H().selection_.clear();
-    H().selectionCursor_ = 0;
+    H().Internals().selection_.clear();
+    H().Internals().selectionCursor_ = 0;
 }
 
 int32_t VexIddOpenSelIdData(int32_t) {
     if (!H().Enter("VexIddOpenSelIdData")) return -1;
-    H().selectionCursor_ = 0;
+    H().Internals().selectionCursor_ = 0;
     return 1;
 }
 
 static int32_t ReadSelection(int32_t record[2]) {
     Host& h = H();
-    if (h.selectionCursor_ >= h.selection_.size()) return -1;
-    const HostIdPair& p = h.selection_[h.selectionCursor_++];
+    if (h.Internals().selectionCursor_ >= h.Internals().selection_.size()) return -1;
+    const HostIdPair& p = h.Internals().selection_[h.Internals().selectionCursor_++];
     record[0] = p.id;
     record[1] = p.ownerId;
     return 0;
@@ -189,7 +190,7 @@ static int32_t ReadSelection(int32_t record[2]) {
 
 int32_t VexIddGetHeadSelIdData(int32_t handle, int32_t record[2]) {
     if (!H().Enter("VexIddGetHeadSelIdData") || handle != 1) return -1;
-    H().selectionCursor_ = 0;
+    H().Internals().selectionCursor_ = 0;
     return ReadSelection(record);
 }
 
@@ -207,7 +208,7 @@ int32_t VexIddOpenApIdData(int32_t list, int32_t) {
 
 int32_t VexIddInitApIdData(int32_t) {
     if (!H().Enter("VexIddInitApIdData")) return -1;
-    H().applicationList_.clear();
+    H().Internals().applicationList_.clear();
     return 0;
 }
 
@@ -218,7 +219,7 @@ int32_t VexIddCloseApIdData(int32_t) { return H().Enter("VexIddCloseApIdData") ?
 int32_t VexSgmSearchSegment2(int32_t, VexSearchFunc func, int32_t) {
     if (!H().Enter("VexSgmSearchSegment2")) return -1;
     int32_t found = 0;
-    for (size_t i = 0; i < H().applicationList_.size(); ++i)
+    for (size_t i = 0; i < H().Internals().applicationList_.size(); ++i)
         if (func && func() == 1) ++found;
     return found;
 }
@@ -226,26 +227,26 @@ int32_t VexSgmSearchSegment2(int32_t, VexSearchFunc func, int32_t) {
 int32_t VexSgmChangeProjection(int32_t segment, int32_t plane) {
     if (!H().Enter("VexSgmChangeProjection")) return -1;
     Host& h = H();
-    auto it = h.segments_.find(segment);
-    if (it == h.segments_.end()) return -1;
+    auto it = h.Internals().segments_.find(segment);
+    if (it == h.Internals().segments_.end()) return -1;
     it->second.projection = plane;
-    if (!h.projectionNewId_) return segment;
+    if (!h.Internals().projectionNewId_) return segment;
     // The host re-files the segment under a new id; the old one names nothing any more.
     int32_t fresh = h.NewId();
     vex::Segment seg = std::move(it->second);
-    h.segments_.erase(it);
+    h.Internals().segments_.erase(it);
     seg.id = fresh;
-    for (int32_t e : seg.elements) h.elements_[e].segment = fresh;
-    h.segments_[fresh] = std::move(seg);
-    std::replace(h.segmentOrder_.begin(), h.segmentOrder_.end(), segment, fresh);
-    for (auto& [id, hole] : h.holes_)
+    for (int32_t e : seg.elements) h.Internals().elements_[e].segment = fresh;
+    h.Internals().segments_[fresh] = std::move(seg);
+    std::replace(h.Internals().segmentOrder_.begin(), h.Internals().segmentOrder_.end(), segment, fresh);
+    for (auto& [id, hole] : h.Internals().holes_)
         std::replace(hole.segments.begin(), hole.segments.end(), segment, fresh);
-    if (auto owner = h.holeOfSegment_.find(segment); owner != h.holeOfSegment_.end()) {
+    if (auto owner = h.Internals().holeOfSegment_.find(segment); owner != h.Internals().holeOfSegment_.end()) {
         int32_t hole = owner->second;
-        h.holeOfSegment_.erase(owner);
-        h.holeOfSegment_[fresh] = hole;
+        h.Internals().holeOfSegment_.erase(owner);
+        h.Internals().holeOfSegment_[fresh] = hole;
     }
-    for (auto& [id, dim] : h.dimensions_)
+    for (auto& [id, dim] : h.Internals().dimensions_)
         if (dim.segment == segment) dim.segment = fresh;
     return fresh;
 }
@@ -302,27 +303,27 @@ int32_t VexElmGetType(int32_t ownerId, int32_t id) {
     if (!H().Enter("VexElmGetType")) return -1;
     const vex::Segment* seg = H().FindSegment(id);
     if (seg) return seg->owner == ownerId ? seg->type : -1;
-    const Host::Element* el = FindElement(id);
+    const HostState::Element* el = FindElement(id);
     if (!el) return -1;
     return el->isDimension ? vex::kDimensionSegmentType : el->figure.kind;
 }
 
 int32_t VexElmGetSegment(int32_t element) {
     if (!H().Enter("VexElmGetSegment")) return -1;
-    const Host::Element* el = FindElement(element);
+    const HostState::Element* el = FindElement(element);
     return el ? el->segment : -1;
 }
 
 int32_t VexElmDeleteElement(int32_t element) {
     if (!H().Enter("VexElmDeleteElement")) return -1;
     Host& h = H();
-    auto it = h.elements_.find(element);
-    if (it == h.elements_.end()) return -1;
+    auto it = h.Internals().elements_.find(element);
+    if (it == h.Internals().elements_.end()) return -1;
     if (vex::Segment* seg = h.FindSegmentMutable(it->second.segment))
         seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
                             seg->elements.end());
-    h.dimensions_.erase(element);
-    h.elements_.erase(it);
+    h.Internals().dimensions_.erase(element);
+    h.Internals().elements_.erase(it);
     return 0;
 }
 
@@ -343,7 +344,7 @@ int32_t VexSgmChangeLayer(int32_t segment, int32_t layer) {
 
 int32_t VexFigGetFigure(HostIdPair element, VexFigure* record) {
     if (!H().Enter("VexFigGetFigure")) return -1;
-    const Host::Element* el = FigureElement(element);
+    const HostState::Element* el = FigureElement(element);
     if (!el || !record) return -1;
     *record = el->figure;
     return 0;
@@ -356,7 +357,7 @@ int32_t VexFigGetFigure2(HostIdPair segment, VexFigure* records, int32_t capacit
     int32_t n = 0;
     for (int32_t e : seg->elements) {
         if (n >= capacity) break;
-        const Host::Element& el = H().elements_.at(e);
+        const HostState::Element& el = H().Internals().elements_.at(e);
         if (!el.isDimension) records[n++] = el.figure;
     }
     return n;
@@ -408,7 +409,7 @@ int32_t VexHolGetHoleData(int32_t hole, HoleData* record) {
     const vex::Hole* h = H().FindHole(hole);
     if (!h) return -1;
     std::memset(record, 0, sizeof *record);
-    Host::Block block;
+    HostState::Block block;
     block.text = new wchar_t[h->text.size() + 1];
     std::wmemcpy(block.text, h->text.c_str(), h->text.size() + 1);
     if (!h->steps.empty()) {
@@ -418,8 +419,8 @@ int32_t VexHolGetHoleData(int32_t hole, HoleData* record) {
             block.machining[i].diameter = h->steps[i].diameter;
         }
     }
-    int32_t id = H().nextBlock_++;
-    H().blocks_[id] = block;
+    int32_t id = H().Internals().nextBlock_++;
+    H().Internals().blocks_[id] = block;
     record->hostBlock = id;
     record->status = h->status;
     record->text = block.text;
@@ -430,8 +431,8 @@ int32_t VexHolGetHoleData(int32_t hole, HoleData* record) {
 
 int32_t VexHolAmendHoleData(int32_t hole, const HoleData* record) {
     if (!H().Enter("VexHolAmendHoleData") || !record) return -1;
-    auto it = H().holes_.find(hole);
-    if (it == H().holes_.end()) return -1;
+    auto it = H().Internals().holes_.find(hole);
+    if (it == H().Internals().holes_.end()) return -1;
     if (record->text) it->second.text = record->text;
     return 0;
 }
@@ -439,13 +440,13 @@ int32_t VexHolAmendHoleData(int32_t hole, const HoleData* record) {
 void VexHoleFreeHoleData(HoleData* record) {
     H().Enter("VexHoleFreeHoleData");
     if (!record) return;
-    auto it = H().blocks_.find(record->hostBlock);
-    if (it == H().blocks_.end()) return;
+    auto it = H().Internals().blocks_.find(record->hostBlock);
+    if (it == H().Internals().blocks_.end()) return;
     if (record->text == it->second.text) record->text = nullptr;
     if (record->machining == it->second.machining) record->machining = nullptr;
     delete[] it->second.text;
     delete[] it->second.machining;
-    H().blocks_.erase(it);
+    H().Internals().blocks_.erase(it);
     record->hostBlock = 0;
     record->machiningCount = 0;
 }
@@ -455,18 +456,18 @@ int32_t VexHolSearchSameHole(int32_t hole, int32_t** list) {
     *list = nullptr;
     const vex::Hole* h = H().FindHole(hole);
     if (!h) return -1;
-    const std::vector<int32_t>& same = H().holesByKey_.at(h->sameKey);
+    const std::vector<int32_t>& same = H().Internals().holesByKey_.at(h->sameKey);
     auto* block = static_cast<int32_t*>(std::malloc(std::max<size_t>(1, same.size()) * sizeof(int32_t)));
     if (!block) return -1;
     std::copy(same.begin(), same.end(), block);
-    H().lists_.push_back(block);
+    H().Internals().lists_.push_back(block);
     *list = block;
     return static_cast<int32_t>(same.size());
 }
 
 void VexMemFree(void* block) {
     H().Enter("VexMemFree");
-    auto& lists = H().lists_;
+    auto& lists = H().Internals().lists_;
     auto it = std::find(lists.begin(), lists.end(), block);
     if (it == lists.end()) return;
     std::free(block);
@@ -580,12 +581,12 @@ int32_t VexDimSetNote(int32_t dimension, int32_t, const wchar_t* text, const wch
 
 double VexDimGetCurrentCharHeight(void) {
     H().Enter("VexDimGetCurrentCharHeight");
-    return H().charHeight_;
+    return H().Internals().charHeight_;
 }
 
 int32_t VexEnvGetScale(double* scale) {
     if (!H().Enter("VexEnvGetScale") || !scale) return -1;
-    *scale = H().scale_;
+    *scale = H().Internals().scale_;
     return 0;
 }
 

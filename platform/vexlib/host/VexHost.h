@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <optional>
 #include <string>
@@ -113,9 +114,12 @@ struct Message {
 inline constexpr int32_t kPointEventCode = 1;
 inline constexpr int32_t kPointEventArg = 1;
 
+// The host's drawing, callbacks and selection; defined in the library's private header.
+struct HostState;
+
 class Host {
 public:
-    Host() = default;
+    Host();
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -123,10 +127,10 @@ public:
     // ---- the drawing ----
     int32_t AddSegment(const SegmentSpec& spec);  // returns the segment id
     int32_t AddHole(const HoleSpec& spec);        // returns the hole id
-    void SetCharHeight(double height) { charHeight_ = height; }
-    void SetScale(double scale) { scale_ = scale; }
-    double CharHeight() const { return charHeight_; }
-    double Scale() const { return scale_; }
+    void SetCharHeight(double height);
+    void SetScale(double scale);
+    double CharHeight() const;
+    double Scale() const;
 
     const Segment* FindSegment(int32_t id) const;
     Segment* FindSegmentMutable(int32_t id);
@@ -148,12 +152,10 @@ public:
     const std::vector<std::string>& Calls() const { return calls_; }
     void SetCallLog(bool on) { callLog_ = on; }
     // Hole records and id lists handed out and not yet released.
-    int32_t OutstandingBlocks() const {
-        return static_cast<int32_t>(blocks_.size() + lists_.size());
-    }
+    int32_t OutstandingBlocks() const;
 
     // ---- the command ----
-    bool Registered() const { return start_ != nullptr; }
+    bool Registered() const;
     void StartCommand();  // the user starts the command
     void EndCommand();
     // Selects the segments whose extent lies within the window (the whole drawing when none),
@@ -166,9 +168,9 @@ public:
     // The user picks a point: an event whose VexEvtGetPoint answers with the point.
     int32_t SendPoint(Point p);
 
-    int32_t EventMask() const { return eventMask_; }
-    const std::vector<int32_t>& PickFilter() const { return filter_; }
-    bool HasExecuteCallback() const { return execute_ != nullptr; }
+    int32_t EventMask() const;
+    const std::vector<int32_t>& PickFilter() const;
+    bool HasExecuteCallback() const;
 
     // ---- failures ----
     // The nth call (1-based, counted from now) of the named VexLib function fails (-1).
@@ -177,54 +179,20 @@ public:
     void ClearFailures();
     int32_t CallCount(const std::string& name) const;
     // VexSgmChangeProjection hands out a new id for the segment, as a host may do.
-    void SetProjectionGivesNewId(bool on) { projectionNewId_ = on; }
+    void SetProjectionGivesNewId(bool on);
 
     // ---- used by the C calls ----
-    struct Element {
-        int32_t segment = -1;
-        VexFigure figure{};
-        bool isDimension = false;
-    };
-    struct Block {
-        wchar_t* text = nullptr;
-        HoleMachining* machining = nullptr;
-    };
     bool Enter(const char* name);  // logs the call; false when it is to fail
     void Record(Channel channel, const wchar_t* text);
     int32_t NewId() { return nextId_++; }
-
-    std::unordered_map<int32_t, Segment> segments_;
-    std::vector<int32_t> segmentOrder_;
-    std::unordered_map<int32_t, Element> elements_;
-    std::unordered_map<int32_t, Hole> holes_;
-    std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
-    std::unordered_map<std::string, std::vector<int32_t>> holesByKey_;  // same holes, in order
-    std::vector<int32_t> holeOrder_;
-    std::unordered_map<int32_t, Dimension> dimensions_;
-    std::vector<int32_t> dimensionOrder_;
-    std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
-    std::vector<void*> lists_;         // same-hole id lists handed out
-    int32_t nextBlock_ = 1;
-    std::vector<HostIdPair> selection_;
-    size_t selectionCursor_ = 0;
-    std::vector<int32_t> applicationList_;
-
-    VexStartFunc start_ = nullptr;
-    VexSecondFunc second_ = nullptr;
-    VexEndFunc end_ = nullptr;
-    VexExecuteFunc execute_ = nullptr;
-    VexReadyFunc ready_ = nullptr;
-    VexCompareFunc compare_ = nullptr;
-    int32_t eventMask_ = 0;
-    std::vector<int32_t> filter_;
-    std::optional<Point> pendingPoint_;
-
-    double charHeight_ = 2.5;
-    double scale_ = 1.0;
-    bool projectionNewId_ = false;
+    // The drawing and the command's state, for the C calls (platform/vexlib/src/HostState.h).
+    HostState& Internals() { return *in_; }
+    const HostState& Internals() const { return *in_; }
 
 private:
     int32_t Dispatch(int32_t code, int32_t arg);
+
+    std::unique_ptr<HostState> in_;
 
     std::vector<Message> messages_;
     std::vector<std::string> calls_;

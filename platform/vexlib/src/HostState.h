@@ -1,0 +1,58 @@
+// The inside of the stand-in host: the drawing's segments, elements, holes and dimensions, the
+// hole records and lists handed out, the selection and the command's registered callbacks.
+// Only the library's own sources see it; tests and vexhost go through VexHost.h.
+#pragma once
+
+#include "VexHost.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vex {
+
+struct HostState {
+    struct Element {
+        int32_t segment = -1;
+        VexFigure figure{};
+        bool isDimension = false;
+    };
+    struct Block {
+        wchar_t* text = nullptr;
+        HoleMachining* machining = nullptr;
+    };
+
+    std::unordered_map<int32_t, Segment> segments_;
+    std::vector<int32_t> segmentOrder_;
+    std::unordered_map<int32_t, Element> elements_;
+    std::unordered_map<int32_t, Hole> holes_;
+    std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
+    std::unordered_map<std::string, std::vector<int32_t>> holesByKey_;  // same holes, in order
+    std::vector<int32_t> holeOrder_;
+    std::unordered_map<int32_t, Dimension> dimensions_;
+    std::vector<int32_t> dimensionOrder_;
+    std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
+    std::vector<void*> lists_;         // same-hole id lists handed out
+    int32_t nextBlock_ = 1;
+    std::vector<HostIdPair> selection_;
+    size_t selectionCursor_ = 0;
+    std::vector<int32_t> applicationList_;
+
+    VexStartFunc start_ = nullptr;
+    VexSecondFunc second_ = nullptr;
+    VexEndFunc end_ = nullptr;
+    VexExecuteFunc execute_ = nullptr;
+    VexReadyFunc ready_ = nullptr;
+    VexCompareFunc compare_ = nullptr;
+    int32_t eventMask_ = 0;
+    std::vector<int32_t> filter_;
+    std::optional<Point> pendingPoint_;
+
+    double charHeight_ = 2.5;
+    double scale_ = 1.0;
+    bool projectionNewId_ = false;
+};
+
+}  // namespace vex

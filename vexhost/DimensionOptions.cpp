@@ -1,0 +1,180 @@
+// Declaring, checking and passing on the options of a dimension run. Each option's text is
+// checked by its validator (the message names what was expected and what was found) and then
+// converted into DimensionOptions.
+#include "DimensionOptions.h"
+
+#include "Drawing.h"
+#include "SettingsRegistry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vexhost {
+
+namespace {
+
+// A whole decimal number and nothing else ("1e3" and " 5" included as strtod reads them,
+// "5mm" refused).
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.back()))) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(out);
+}
+
+bool ParseNumberList(const std::string& text, size_t count, std::vector<double>& out) {
+    out.clear();
+    size_t start = 0;
+    while (true) {
+        size_t comma = text.find(',', start);
+        double value = 0.0;
+        if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos
+                                                                         : comma - start),
+                         value))
+            return false;
+        out.push_back(value);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out.size() == count;
+}
+
+bool ParseWindow(const std::string& text, vex::Box& box) {
+    std::vector<double> v;
+    if (!ParseNumberList(text, 4, v)) return false;
+    // Either pair of opposite corners will do, as with a window dragged in any direction.
+    box = vex::Box{std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]),
+                   std::max(v[1], v[3])};
+    return true;
+}
+
+bool ParseSetting(const std::string& text, std::pair<std::string, std::string>& setting) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    setting = {text.substr(0, eq), text.substr(eq + 1)};
+    return true;
+}
+
+// Shortest text that reads back as the same double.
+std::string NumberText(double value) {
+    char buf[32];
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    return buf;
+}
+
+const CLI::Validator kWindowCheck(
+    [](std::string& text) {
+        vex::Box box;
+        return ParseWindow(text, box) ? std::string()
+                                      : "expected X1,Y1,X2,Y2 (four numbers), found \"" + text + "\"";
+    },
+    "X1,Y1,X2,Y2");
+
+const CLI::Validator kReferenceCheck(
+    [](std::string& text) {
+        ReferenceAnswer answer;
+        return ParseReferenceAnswer(text, answer)
+                   ? std::string()
+                   : "expected X,Y or confirm, found \"" + text + "\"";
+    },
+    "X,Y|confirm");
+
+const CLI::Validator kSettingCheck(
+    [](std::string& text) {
+        std::pair<std::string, std::string> setting;
+        if (!ParseSetting(text, setting)) return "expected NAME=TEXT, found \"" + text + "\"";
+        if (!IsSettingName(setting.first)) return "unknown setting \"" + setting.first + "\"";
+        return std::string();
+    },
+    "NAME=TEXT");
+
+}  // namespace
+
+bool ParseReferenceAnswer(const std::string& text, ReferenceAnswer& answer) {
+    if (text == "confirm") {
+        answer = ReferenceAnswer{true, 0.0, 0.0};
+        return true;
+    }
+    std::vector<double> v;
+    if (!ParseNumberList(text, 2, v)) return false;
+    answer = ReferenceAnswer{false, v[0], v[1]};
+    return true;
+}
+
+void AddDimensionOptions(CLI::App& sub, DimensionOptions& options) {
+    DimensionOptions* o = &options;
+    sub.add_option_function<std::string>(
+           "--window",
+           [o](const std::string& text) {
+               vex::Box box;
+               ParseWindow(text, box);
+               o->window = box;
+           },
+           "Pick only what lies within this window")
+        ->check(kWindowCheck);
+    sub.add_option_function<std::vector<std::string>>(
+           "--set",
+           [o](const std::vector<std::string>& texts) {
+               for (const std::string& text : texts) {
+                   std::pair<std::string, std::string> setting;
+                   ParseSetting(text, setting);
+                   o->settings.push_back(setting);
+               }
+           },
+           "Use this setting for this run only")
+        ->check(kSettingCheck)
+        ->allow_extra_args(false)
+        ->take_all();
+    sub.add_option_function<std::vector<std::string>>(
+           "--ref",
+           [o](const std::vector<std::string>& texts) {
+               for (const std::string& text : texts) {
+                   ReferenceAnswer answer;
+                   ParseReferenceAnswer(text, answer);
+                   o->references.push_back(answer);
+               }
+           },
+           "Answer the next reference-point prompt with a point, or confirm (origin)")
+        ->check(kReferenceCheck)
+        ->allow_extra_args(false)
+        ->take_all();
+    sub.add_option_function<double>(
+           "--text-height", [o](double value) { o->textHeight = value; },
+           "Dimension text height of the drawing")
+        ->check(CLI::Range(kLeastTextHeightOrScale, kMostTextHeightOrScale));
+    sub.add_option_function<double>(
+           "--scale", [o](double value) { o->scale = value; }, "Drawing scale")
+        ->check(CLI::Range(kLeastTextHeightOrScale, kMostTextHeightOrScale));
+    sub.add_flag_callback(
+        "--no-corner-features", [o] { o->cornerFeatures = false; },
+        "DXF input: leave arcs and short lines at corners as they are (no fillets, no chamfers)");
+    sub.add_option("--plugin", options.plugin,
+                   "The plug-in library to load (default: $VEX_PLUGIN, else the one built with "
+                   "vexhost)");
+}
+
+std::vector<std::string> ArgumentsOf(const DimensionOptions& o) {
+    std::vector<std::string> v;
+    if (o.window)
+        v.insert(v.end(), {"--window", NumberText(o.window->minX) + "," + NumberText(o.window->minY) +
+                                           "," + NumberText(o.window->maxX) + "," +
+                                           NumberText(o.window->maxY)});
+    for (const auto& [name, text] : o.settings) v.insert(v.end(), {"--set", name + "=" + text});
+    for (const ReferenceAnswer& r : o.references)
+        v.insert(v.end(), {"--ref", r.confirm ? "confirm" : NumberText(r.x) + "," + NumberText(r.y)});
+    if (o.textHeight) v.insert(v.end(), {"--text-height", NumberText(*o.textHeight)});
+    if (o.scale) v.insert(v.end(), {"--scale", NumberText(*o.scale)});
+    if (!o.plugin.empty()) v.insert(v.end(), {"--plugin", o.plugin});
+    if (!o.cornerFeatures) v.push_back("--no-corner-features");
+    return v;
+}
+
+}  // namespace vexhost

@@ -1,0 +1,50 @@
+// The options of one dimension run, shared by `vexhost dimension` and `vexhost batch`: one
+// struct, and one function that declares them on a subcommand with their checks, so that a
+// wrong value is refused by either command before anything runs. Batch passes the same
+// options on to each drawing's run; ArgumentsOf gives them back as a command line.
+#pragma once
+
+#include "VexHost.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexhost {
+
+// One answer to a reference-point prompt: a picked point, or the confirm event (origin).
+struct ReferenceAnswer {
+    bool confirm = false;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct DimensionOptions {
+    std::string drawing;
+    std::string report;                 // written with the other outputs; empty: the terminal
+    std::optional<vex::Box> window;     // none: the whole drawing
+    std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=TEXT, in order
+    std::vector<ReferenceAnswer> references;
+    std::optional<double> textHeight;   // over the drawing's own
+    std::optional<double> scale;
+    std::string plugin;                 // empty: $VEX_PLUGIN or the built plug-in
+    std::string outputDxf;              // -o: the drawing with its dimensions as DXF
+    std::string outputSvg;              // --svg: the same as a picture
+    bool cornerFeatures = true;         // DXF input: fillets and chamfers recognised
+};
+
+// Declares on sub the options every run takes (--window, --set, --ref, --text-height, --scale,
+// --plugin, --no-corner-features), checked as they are parsed and stored into options. The
+// drawing and the output paths are the subcommand's own.
+void AddDimensionOptions(CLI::App& sub, DimensionOptions& options);
+
+// Those options as command-line arguments that AddDimensionOptions reads back the same.
+std::vector<std::string> ArgumentsOf(const DimensionOptions& options);
+
+// "X,Y" or "confirm"; false when the text is neither.
+bool ParseReferenceAnswer(const std::string& text, ReferenceAnswer& answer);
+
+}  // namespace vexhost
