@@ -4,8 +4,8 @@
 // The input is one byte N, N bytes from which the run's settings are drawn, then the drawing's
 // text (so that a DXF file behind a zero byte is a seed).
 //
-// What must hold: no crash or undefined behaviour anywhere; the written DXF reads back; the
-// picture's size is a finite number.
+// What must hold: no crash or undefined behaviour anywhere; every dimension's points and value
+// are finite; the written DXF reads back; the picture's size is a finite number.
 #include "VexHost.h"
 #include "RegistryStore.h"
 #include "host/Startup.h"
@@ -19,6 +19,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      settings.size(), shapes.shapes.size(), host.SegmentIds().size(),
                      host.Dimensions().size(), status);
     drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
+    // A finite drawing gets finite dimensions: no "inf" text, no NaN point in either output.
+    auto finite = [](drawingio::Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    for (const drawingio::DimGraphic& g : graphics) {
+        bool ok = std::isfinite(g.measurement) && finite(g.label.at) && finite(g.label.middle) &&
+                  finite(g.p10) && finite(g.p13) && finite(g.p14) && finite(g.p15);
+        for (const auto& line : g.lines) ok = ok && finite(line[0]) && finite(line[1]);
+        for (drawingio::Vec2 p : g.leader) ok = ok && finite(p);
+        Check(ok, "a dimension with a point or value that is not finite");
+    }
     std::string dxf = drawingio::BuildDimensionedDxf(drawing, graphics, sizes);
     drawingio::DxfDrawing again;
     if (!drawingio::ReadDxfText(dxf, "again.dxf", again, error)) {
