@@ -142,6 +142,11 @@ TEST_F(Outputs, ErrorsQuotingTheFileAreEscaped) {
     EXPECT_THAT(r.err, Not(HasSubstr("\x1b")));
     EXPECT_THAT(r.err, Not(HasSubstr("\x07")));
     EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    // The command line's own complaints quote what was typed, escaped as well.
+    VexhostResult usage = RunVexhost({"dimension", drawing, "--window", "\x1b]0;owned\x07"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_THAT(usage.err, HasSubstr("\\x1B]0;owned\\x07"));
+    EXPECT_THAT(usage.err, Not(HasSubstr("\x1b")));
 }
 
 // A batch into the folder of its drawings never writes over one of them: p.dxf's report would
