@@ -4,6 +4,7 @@
 // they say, shows progress on a terminal and sums up. One drawing failing does not stop the
 // others; the exit code is 1 when any failed.
 #include "Commands.h"
+#include "drawingio/AsciiCase.h"
 #include "DimensionOptions.h"
 #include "Drawing.h"
 #include "TerminalText.h"
@@ -51,13 +52,8 @@ struct Job {
     std::string reason;  // why it failed
 };
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool KnownDrawing(const fs::path& p) {
-    std::string ext = Lower(p.extension().string());
+    std::string ext = drawingio::AsciiLower(p.extension().string());
     for (const std::string& known : DrawingExtensions())
         if (ext == known) return true;
     return false;
@@ -93,11 +89,11 @@ void NameOutputs(std::vector<Job>& jobs, const std::string& out) {
     std::error_code ec;
     for (const Job& job : jobs) {
         fs::path p(job.input), dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-        if (fs::equivalent(dir, out, ec)) inputsInOut.insert(Lower(p.filename().string()));
+        if (fs::equivalent(dir, out, ec)) inputsInOut.insert(drawingio::AsciiLower(p.filename().string()));
     }
     std::set<std::string> taken;
     auto free = [&](const std::string& name) {
-        std::string key = Lower(name);
+        std::string key = drawingio::AsciiLower(name);
         if (taken.count(key) > 0) return false;
         for (const char* ext : {".dxf", ".svg", ".json"})
             if (inputsInOut.count(key + ext) > 0) return false;
@@ -109,7 +105,7 @@ void NameOutputs(std::vector<Job>& jobs, const std::string& out) {
         if (!free(name)) name = p.filename().string();
         std::string base = name;
         for (int n = 2; !free(name); ++n) name = base + "-" + std::to_string(n);
-        taken.insert(Lower(name));
+        taken.insert(drawingio::AsciiLower(name));
         job.name = name;
     }
 }

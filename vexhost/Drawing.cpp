@@ -1,6 +1,7 @@
 // The table of drawing formats by extension. Extensions compare without regard to case, as
 // drawings often come from systems that write SCENE.JSON or PART.DXF.
 #include "Drawing.h"
+#include "drawingio/AsciiCase.h"
 
 #include "DrawingOutputs.h"
 #include "SceneJson.h"
@@ -32,10 +33,7 @@ constexpr Format kFormats[] = {
 };
 
 std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return ext;
+    return drawingio::AsciiLower(std::filesystem::path(path).extension().string());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // vexhost's access to the settings key, over the registry store. Names and texts are UTF-8 on
 // the command line and UTF-16 in the store.
 #include "SettingsRegistry.h"
+#include "drawingio/AsciiCase.h"
 
 #include "RegistryStore.h"
 #include "TextUtf8.h"
@@ -12,12 +13,6 @@
 namespace vexhost {
 
 namespace {
-
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::wstring KeyPath() { return FromUtf8(kSettingsKeyText); }
 
@@ -33,10 +28,10 @@ bool StoreExists() {
 const std::string* OptionNamed(const std::string& name) {
     static const std::map<std::string, const std::string*> byFold = [] {
         std::map<std::string, const std::string*> map;
-        for (const std::string& option : SettingNames()) map[AsciiLower(option)] = &option;
+        for (const std::string& option : SettingNames()) map[drawingio::AsciiLower(option)] = &option;
         return map;
     }();
-    auto it = byFold.find(AsciiLower(name));
+    auto it = byFold.find(drawingio::AsciiLower(name));
     return it == byFold.end() ? nullptr : it->second;
 }
 

@@ -7,13 +7,13 @@
 #include "drawingio/TextCodec.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 namespace drawingio {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 Vec2 Add(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 Vec2 Sub(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
@@ -102,7 +102,7 @@ void Linear(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const s
         Extension(g, p1, {1, 0}, x - p1.x, z);
         Extension(g, p2, {1, 0}, x - p2.x, z);
         DimensionLine(g, a, b, z);
-        SetLabel(g, text, {x - z.gap, (a.y + b.y) / 2}, kPi / 2, TextAnchor::BottomCentre, z);
+        SetLabel(g, text, {x - z.gap, (a.y + b.y) / 2}, std::numbers::pi / 2, TextAnchor::BottomCentre, z);
     }
 }
 
@@ -117,7 +117,7 @@ void Ordinate(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const
         double s = Sign(y - p.y);
         g.p14 = {p.x, y};
         if (std::fabs(y - p.y) > z.extOffset) g.lines.push_back({Vec2{p.x, p.y + s * z.extOffset}, g.p14});
-        SetLabel(g, text, {p.x, y + s * z.gap}, kPi / 2,
+        SetLabel(g, text, {p.x, y + s * z.gap}, std::numbers::pi / 2,
                  s > 0 ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, z);
     } else {
         g.form = DimForm::OrdinateY;
@@ -148,8 +148,8 @@ bool InSweep(const VexFigure& f, double a) {
     double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
     double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
     if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    double sweep = std::fmod(e - s + 4 * kPi, 2 * kPi);
-    double rel = std::fmod(a - s + 4 * kPi, 2 * kPi);
+    double sweep = std::fmod(e - s + 4 * std::numbers::pi, 2 * std::numbers::pi);
+    double rel = std::fmod(a - s + 4 * std::numbers::pi, 2 * std::numbers::pi);
     return rel <= sweep + 1e-9;
 }
 
@@ -157,7 +157,7 @@ Vec2 ArcMiddle(const VexFigure& f) {
     double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
     double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
     if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    double sweep = std::fmod(e - s + 4 * kPi, 2 * kPi);
+    double sweep = std::fmod(e - s + 4 * std::numbers::pi, 2 * std::numbers::pi);
     double m = s + sweep / 2;
     return {f.u.arc.cx + f.u.arc.r * std::cos(m), f.u.arc.cy + f.u.arc.r * std::sin(m)};
 }

@@ -6,6 +6,7 @@
 // get handles only when they use them, and their callouts are drawn with lines, a solid and a
 // text because R12 has no LEADER.
 #include "drawingio/DxfWriter.h"
+#include "drawingio/AsciiCase.h"
 #include "drawingio/HostDrawing.h"
 #include "drawingio/TextCodec.h"
 
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +25,6 @@
 namespace drawingio {
 
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Num(double v) {
     if (!std::isfinite(v)) v = 0.0;
@@ -105,7 +102,7 @@ private:
     std::string ChooseDimstyle() const {
         auto find = [&](const std::string& name) -> std::string {
             for (const std::string& s : d_.dimstyles)
-                if (Upper(s) == Upper(name)) return s;
+                if (AsciiUpper(s) == AsciiUpper(name)) return s;
             return {};
         };
         std::string s;
@@ -116,7 +113,7 @@ private:
     }
     std::string ChooseContinuous() const {
         for (const std::string& s : d_.linetypes)
-            if (Upper(s) == "CONTINUOUS") return s;
+            if (AsciiUpper(s) == "CONTINUOUS") return s;
         return modern_ ? "Continuous" : "CONTINUOUS";
     }
     std::string LayerName(int32_t hostLayer) const {
@@ -128,7 +125,7 @@ private:
     }
     bool LayerExists(const std::string& name) const {
         for (const Layer& l : d_.layers)
-            if (Upper(d_.Name(l.name)) == Upper(name)) return true;
+            if (AsciiUpper(d_.Name(l.name)) == AsciiUpper(name)) return true;
         return false;
     }
     std::string Text(const std::wstring& t, bool mtext) const { return EncodeDxfText(t, utf8_, mtext); }
@@ -153,7 +150,7 @@ private:
         case TextAnchor::MiddleLeft: h = 0; v = 2; break;
         case TextAnchor::MiddleRight: h = 2; v = 2; break;
         }
-        double deg = l.rotation * 180.0 / 3.14159265358979323846;
+        double deg = l.rotation * 180.0 / std::numbers::pi;
         // The first alignment point: where the baseline starts (readers place the text by the
         // second one, group 11, when alignments are given).
         double w = TextWidth(l.text, z_.text);
@@ -498,8 +495,8 @@ std::string NewDxfOfHost(const vex::Host& host) {
             case VEX_FIG_ARC:
             case VEX_FIG_FILLET: {
                 const auto& a = f->u.arc;
-                double s = std::atan2(a.sy - a.cy, a.sx - a.cx) * 180.0 / 3.14159265358979323846;
-                double en = std::atan2(a.ey - a.cy, a.ex - a.cx) * 180.0 / 3.14159265358979323846;
+                double s = std::atan2(a.sy - a.cy, a.sx - a.cx) * 180.0 / std::numbers::pi;
+                double en = std::atan2(a.ey - a.cy, a.ex - a.cx) * 180.0 / std::numbers::pi;
                 if (f->direction == VEX_ARC_CLOCKWISE) std::swap(s, en);
                 o.G(0, "ARC").G(8, layer).P(10, {a.cx, a.cy}).G(40, a.r).G(50, s).G(51, en);
                 break;

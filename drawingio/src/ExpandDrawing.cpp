@@ -3,10 +3,12 @@
 // point, scale, rotation and column/row arrays, and layer 0, BYLAYER and BYBLOCK resolved the
 // way CAD programs resolve them. Existing dimensions are drawn from their blocks.
 #include "drawingio/DxfDrawing.h"
+#include "drawingio/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -15,7 +17,6 @@ namespace drawingio {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxDepth = 16;
 
 // p' = m * p + t
@@ -138,7 +139,8 @@ bool Annotation(std::string_view type) {
 }
 
 std::string LowerCode(std::string s) {
-    for (char& c : s) c = c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    s = AsciiLower(std::move(s));
+    std::replace(s.begin(), s.end(), '_', '-');
     return s;
 }
 
@@ -463,7 +465,7 @@ void Expander::Insert(const RawEntity& e, const Context& ctx) {
     inner.layer = base.layer;
     inner.linetype = base.linetype;
     inner.colour = base.colour;
-    double rot = e.angle1 * kPi / 180.0;
+    double rot = e.angle1 * std::numbers::pi / 180.0;
     double c = std::cos(rot), s = std::sin(rot);
     for (int row = 0; row < e.rows; ++row) {
         for (int col = 0; col < e.columns; ++col) {
@@ -520,7 +522,7 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
     case EntityKind::Arc: {
         Shape s = Base(e, ctx);
         s.piece = piece_++;
-        double a1 = e.angle1 * kPi / 180.0, a2 = e.angle2 * kPi / 180.0;
+        double a1 = e.angle1 * std::numbers::pi / 180.0, a2 = e.angle2 * std::numbers::pi / 180.0;
         Vec2 sp{e.p1.x + e.radius * std::cos(a1), e.p1.y + e.radius * std::sin(a1)};
         Vec2 ep{e.p1.x + e.radius * std::cos(a2), e.p1.y + e.radius * std::sin(a2)};
         double sweep = std::fmod(e.angle2 - e.angle1, 360.0);
@@ -542,7 +544,7 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         bool aligned = !e.mtext && (e.halign != 0 || e.valign != 0);
         s.a = ocs.Apply(aligned ? e.p2 : e.p1);
         s.height = e.height * std::sqrt(std::fabs(ocs.Det()));
-        Vec2 dir = ocs.Direction({std::cos(e.angle1 * kPi / 180.0), std::sin(e.angle1 * kPi / 180.0)});
+        Vec2 dir = ocs.Direction({std::cos(e.angle1 * std::numbers::pi / 180.0), std::sin(e.angle1 * std::numbers::pi / 180.0)});
         s.rotation = std::atan2(dir.y, dir.x);
         s.halign = e.halign;
         s.valign = e.valign;
@@ -579,10 +581,6 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
     }
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 }  // namespace
 
@@ -603,7 +601,7 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
 
 std::string EffectiveLinetype(const DxfDrawing& drawing, const Shape& shape) {
     if (shape.linetype < 0) return "CONTINUOUS";
-    return Upper(drawing.Name(shape.linetype));
+    return AsciiUpper(drawing.Name(shape.linetype));
 }
 
 }  // namespace drawingio

@@ -1,6 +1,7 @@
 // Puts a DXF drawing into the host: runs the recognition steps (drawingio/src/reading/) over the
 // world-coordinate shapes in their one order, and holds the names and texts of hole steps.
 #include "drawingio/HostDrawing.h"
+#include "drawingio/AsciiCase.h"
 
 #include "reading/Reading.h"
 
@@ -10,11 +11,6 @@
 namespace drawingio {
 
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string FormatDiameter(double d) {
     char buf[64];
@@ -35,7 +31,7 @@ const wchar_t* KindLabel(int32_t code) {
 
 }  // namespace
 
-bool IsHoleLayer(const std::string& layer) { return Upper(layer).rfind("HOLE", 0) == 0; }
+bool IsHoleLayer(const std::string& layer) { return AsciiUpper(layer).rfind("HOLE", 0) == 0; }
 
 int32_t MachiningCodeOfLayer(const std::string& layer) {
     size_t i = 4;

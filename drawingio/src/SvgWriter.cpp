@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <map>
 
@@ -14,7 +15,6 @@ namespace drawingio {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct Bounds {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
@@ -89,7 +89,7 @@ public:
     std::string Text(const std::wstring& text, Vec2 at, double height, double rotation,
                      const char* anchor, double baselineShift) const {
         Vec2 p = Map(at);
-        double deg = -rotation * 180.0 / kPi;
+        double deg = -rotation * 180.0 / std::numbers::pi;
         std::string s = "<text x=\"" + F(p.x) + "\" y=\"" + F(p.y) + "\" font-size=\"" + F(height) +
                         "\" text-anchor=\"" + anchor + "\"";
         if (std::fabs(deg) > 1e-9) s += " transform=\"rotate(" + F(deg) + " " + F(p.x) + " " + F(p.y) + ")\"";
@@ -105,10 +105,10 @@ private:
 void AddArcBounds(Bounds& b, const Shape& s) {
     b.Add(s.a);
     b.Add(s.b);
-    double sweep = std::fmod(s.end - s.start + 4 * kPi, 2 * kPi);
+    double sweep = std::fmod(s.end - s.start + 4 * std::numbers::pi, 2 * std::numbers::pi);
     for (int q = 0; q < 4; ++q) {
-        double a = q * kPi / 2;
-        double rel = std::fmod(a - s.start + 4 * kPi, 2 * kPi);
+        double a = q * std::numbers::pi / 2;
+        double rel = std::fmod(a - s.start + 4 * std::numbers::pi, 2 * std::numbers::pi);
         if (rel <= sweep) b.Add({s.centre.x + s.radius * std::cos(a), s.centre.y + s.radius * std::sin(a)});
     }
 }
@@ -215,9 +215,9 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
             }
             case ShapeKind::Arc: {
                 Vec2 p = pic.Map(s.a), q = pic.Map(s.b);
-                double sweep = std::fmod(s.end - s.start + 4 * kPi, 2 * kPi);
+                double sweep = std::fmod(s.end - s.start + 4 * std::numbers::pi, 2 * std::numbers::pi);
                 out += "<path d=\"M" + F(p.x) + " " + F(p.y) + " A" + F(s.radius) + " " + F(s.radius) +
-                       " 0 " + (sweep > kPi ? "1" : "0") + " 0 " + F(q.x) + " " + F(q.y) + "\"" + dash +
+                       " 0 " + (sweep > std::numbers::pi ? "1" : "0") + " 0 " + F(q.x) + " " + F(q.y) + "\"" + dash +
                        colourAttr + "/>\n";
                 break;
             }

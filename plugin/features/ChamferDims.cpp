@@ -26,25 +26,14 @@ SlotChoice FindChamferSlot(VxStFigDimPosition& frame, const VxStFigChamferNode& 
     const auto strips = StripsInOrder(frame);
     const size_t members = ChamferMembers(group);
     SlotSearch best;
-    double bestDeviation = kNoBest;
-    double bestDirection = 0.0;
-
-    for (size_t i = 0; i < members; ++i) {
-        const FigPoint mid{group.mMidX[i], group.mMidY[i]};
-        const double d = DirectionAngle(mid, {group.mCornerX[i], group.mCornerY[i]});
-        for (int k = kFirstSlot; k <= kLastSlot; ++k) {
-            for (const StripView& view : strips) {
-                if (!SlotFree(view, k) || !ChamferMayUse(view, k)) continue;
-                const FigPoint p = SlotAnchor(view, k);
-                const double deviation = std::fabs(d - DirectionAngle(mid, p));
-                if (ClearlyBetter(deviation, bestDeviation)) {
-                    bestDeviation = deviation;
-                    bestDirection = d;
-                    best.Take(p, static_cast<int32_t>(i), view, k);
-                }
-            }
-        }
-    }
+    // Aimed from the chamfer's middle toward the corner it cuts off.
+    const double bestDirection = TakeAimedSlot(
+        best, strips, members,
+        [&](size_t i) {
+            const FigPoint mid{group.mMidX[i], group.mMidY[i]};
+            return SlotAim{mid, DirectionAngle(mid, {group.mCornerX[i], group.mCornerY[i]})};
+        },
+        ChamferMayUse);
 
     if (best.found && NearlyVertical(bestDirection))
         TakeNearestSlot(best, strips, members, kFirstSlot,

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "features/FeatureDims.h"
+#include "figure/Geometry.h"
 #include "layout/VxStFigDimPosition.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,6 +71,39 @@ struct SlotSearch {
     // Marks the chosen slot used and hands the choice out; not found changes nothing.
     SlotChoice Commit();
 };
+
+// Where a member's text is aimed: seen from a point, in a direction (radians).
+struct SlotAim {
+    FigPoint from;
+    double direction = 0.0;
+};
+
+// The aimed search: for each member (aimOf(i)), each slot from the innermost out and each strip
+// in order, the free slot accepted by mayUse(view, k) whose anchor, seen from the aim's point,
+// deviates least from the aim's direction. Ties stay with the member, slot and strip met first.
+// Returns the direction of the chosen member's aim (0 when nothing was found).
+template <typename AimOf, typename MayUse>
+double TakeAimedSlot(SlotSearch& best, const std::array<StripView, kStripCount>& strips,
+                     size_t members, AimOf aimOf, MayUse mayUse) {
+    double bestDeviation = kNoBest;
+    double bestDirection = 0.0;
+    for (size_t i = 0; i < members; ++i) {
+        const SlotAim aim = aimOf(i);
+        for (int k = kFirstSlot; k <= kLastSlot; ++k) {
+            for (const StripView& view : strips) {
+                if (!SlotFree(view, k) || !mayUse(view, k)) continue;
+                const FigPoint p = SlotAnchor(view, k);
+                const double deviation = std::fabs(aim.direction - DirectionAngle(aim.from, p));
+                if (ClearlyBetter(deviation, bestDeviation)) {
+                    bestDeviation = deviation;
+                    bestDirection = aim.direction;
+                    best.Take(p, static_cast<int32_t>(i), view, k);
+                }
+            }
+        }
+    }
+    return bestDirection;
+}
 
 // The placement by distance that may follow an aimed search: the free slot, from slot firstSlot
 // out and accepted by mayUse(view, k), nearest to one member's point (pointOf(i)) replaces what

@@ -27,32 +27,19 @@ SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& gr
     const auto strips = StripsInOrder(frame);
     const size_t members = RadiusMembers(group);
     SlotSearch best;
-    double bestDeviation = kNoBest;
-    double bestDirection = 0.0;
-    int32_t bestCentreQuadrant = 0;
-
-    for (size_t i = 0; i < members; ++i) {
-        const FigPoint centre{group.mCenterX[i], group.mCenterY[i]};
-        const FigPoint mid{group.mArcMidX[i], group.mArcMidY[i]};
-        const double d = DirectionAngle(centre, mid);
-        const int32_t q = QuadrantOf(frame, centre);
-        for (int k = kFirstSlot; k <= kLastSlot; ++k) {
-            for (const StripView& view : strips) {
-                if (!SlotFree(view, k)) continue;
-                const FigPoint p = SlotAnchor(view, k);
-                const double deviation = std::fabs(d - DirectionAngle(mid, p));
-                if (ClearlyBetter(deviation, bestDeviation)) {
-                    bestDeviation = deviation;
-                    bestDirection = d;
-                    bestCentreQuadrant = q;
-                    best.Take(p, static_cast<int32_t>(i), view, k);
-                }
-            }
-        }
-    }
+    // Aimed from the arc's middle straight out along the radius through it.
+    const double bestDirection = TakeAimedSlot(
+        best, strips, members,
+        [&](size_t i) {
+            const FigPoint mid{group.mArcMidX[i], group.mArcMidY[i]};
+            return SlotAim{mid, DirectionAngle({group.mCenterX[i], group.mCenterY[i]}, mid)};
+        },
+        [](const StripView&, int) { return true; });
 
     if (best.found &&
-        (NearlyVertical(bestDirection) || best.stripQuadrant != bestCentreQuadrant))
+        (NearlyVertical(bestDirection) ||
+         best.stripQuadrant != QuadrantOf(frame, {group.mCenterX[static_cast<size_t>(best.member)],
+                                                  group.mCenterY[static_cast<size_t>(best.member)]})))
         TakeNearestSlot(best, strips, members, kFirstSlotByDistance,
                         [&](size_t i) { return FigPoint{group.mArcMidX[i], group.mArcMidY[i]}; },
                         [](const StripView&, int) { return true; });

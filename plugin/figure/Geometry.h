@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 struct FigPoint {
@@ -13,7 +14,7 @@ struct FigPoint {
 // Two coordinates are equal when they differ by less than this.
 inline const double kCoordTolerance = 1.0 / std::pow(10.0, 6);
 
-inline double Pi() { return 4.0 * std::atan(1.0); }
+inline constexpr double Pi() { return std::numbers::pi; }
 
 inline bool SameCoord(double a, double b) { return std::fabs(a - b) < kCoordTolerance; }
 

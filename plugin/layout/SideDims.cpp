@@ -102,15 +102,20 @@ OverallPair ChooseOverallPair(Side preferred, const PointList& preferredList,
     return pair;
 }
 
+int32_t CreateSideLineDim(Side side, CoordPoint& first, CoordPoint& second, double d,
+                          const BoxCorners& box) {
+    switch (side) {
+    case Side::Up: return CreateLineDimUp(first, second, d, box);
+    case Side::Down: return CreateLineDimDown(first, second, d, box);
+    case Side::Left: return CreateLineDimLeft(first, second, d, box);
+    case Side::Right: return CreateLineDimRight(first, second, d, box);
+    }
+    return -1;
+}
+
 int32_t MakeSideDim(Side side, CoordPoint first, CoordPoint second, double d,
                     const BoxCorners& box, VxStFigDimPosition& frame, CoordinateList& done) {
-    int32_t id = -1;
-    switch (side) {
-    case Side::Up: id = CreateLineDimUp(first, second, d, box); break;
-    case Side::Down: id = CreateLineDimDown(first, second, d, box); break;
-    case Side::Left: id = CreateLineDimLeft(first, second, d, box); break;
-    case Side::Right: id = CreateLineDimRight(first, second, d, box); break;
-    }
+    const int32_t id = CreateSideLineDim(side, first, second, d, box);
     VexDimSetDecimalPlace(id, gDimSettings.m_DecimalPlace);
 
     const FigPoint p1{first.x, first.y};

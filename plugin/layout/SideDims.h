@@ -54,6 +54,10 @@ struct OverallPair {
 OverallPair ChooseOverallPair(Side preferred, const PointList& preferredList,
                               const EdgePoints& preferredEdges, const EdgePoints& otherEdges);
 
+// The emission alone: CreateLineDimUp, Down, Left or Right by side. Returns the id or -1.
+int32_t CreateSideLineDim(Side side, CoordPoint& first, CoordPoint& second, double d,
+                          const BoxCorners& box);
+
 // One dimension from first to second on the side at distance d: emission, m_DecimalPlace, the
 // lane in the frame at the same distance, then both axis values appended to done (also when
 // the host refused it). Returns the dimension id or -1.

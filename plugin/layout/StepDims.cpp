@@ -68,13 +68,7 @@ bool StepPair(StepState& s, Side side, CoordPoint p, CoordPoint q, ReadBackList&
         return false;
 
     const double d = s.offsets[side];
-    int32_t id = -1;
-    switch (side) {
-    case Side::Up: id = CreateLineDimUp(p, q, d, s.coord.mBox); break;
-    case Side::Down: id = CreateLineDimDown(p, q, d, s.coord.mBox); break;
-    case Side::Left: id = CreateLineDimLeft(p, q, d, s.coord.mBox); break;
-    case Side::Right: id = CreateLineDimRight(p, q, d, s.coord.mBox); break;
-    }
+    const int32_t id = CreateSideLineDim(side, p, q, d, s.coord.mBox);
     VexDimSetDecimalPlace(id, set.m_DecimalPlace);
     done.Append(AxisValue(side, p));
     done.Append(AxisValue(side, q));

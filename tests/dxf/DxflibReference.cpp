@@ -2,6 +2,7 @@
 // file, both as flat records (kind, container block, layer, linetype, numbers), so that a test
 // can compare them entity by entity.
 #include "DxflibReference.h"
+#include "drawingio/AsciiCase.h"
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -11,11 +12,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 class Collector : public DL_CreationAdapter {
 public:
@@ -52,7 +48,7 @@ private:
         r.block = block_;
         DL_Attributes a = getAttributes();
         r.layer = a.getLayer();
-        r.linetype = Upper(a.getLinetype());
+        r.linetype = drawingio::AsciiUpper(a.getLinetype());
         r.mirrored = getExtrusion() && getExtrusion()->getDirection()[2] < -0.5;
         r.values = std::move(values);
         records.push_back(std::move(r));
@@ -80,7 +76,7 @@ std::vector<EntityRecord> RecordsOf(const drawingio::DxfDrawing& d) {
         r.layer = d.Name(e.layer);
         r.linetype = e.linetype == drawingio::kByLayer   ? "BYLAYER"
                      : e.linetype == drawingio::kByBlock ? "BYBLOCK"
-                                                         : Upper(d.Name(e.linetype));
+                                                         : drawingio::AsciiUpper(d.Name(e.linetype));
         r.mirrored = e.mirrored;
         switch (e.kind) {
         case drawingio::EntityKind::Line: r.kind = "LINE"; r.values = {e.p1.x, e.p1.y, e.p2.x, e.p2.y}; break;

@@ -7,11 +7,11 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<const vex::Segment*> Segments() {
     std::vector<const vex::Segment*> out;
@@ -62,7 +62,7 @@ std::string Polygon(double cx, double cy, double r, int n, const std::string& la
                     double turn = 0, double lastR = -1) {
     std::string s;
     for (int k = 0; k < n; ++k) {
-        double a0 = turn + 2 * kPi * k / n, a1 = turn + 2 * kPi * (k + 1) / n;
+        double a0 = turn + 2 * std::numbers::pi * k / n, a1 = turn + 2 * std::numbers::pi * (k + 1) / n;
         double r1 = (k + 1 == n - 1 && lastR > 0) ? lastR : r;
         double r0 = (k == n - 1 && lastR > 0) ? lastR : r;
         s += PreciseLine(cx + r0 * std::cos(a0), cy + r0 * std::sin(a0), cx + r1 * std::cos(a1),
@@ -161,7 +161,7 @@ TEST(ReadingSteps, ReadsAnOpenPolygonAsAnArc) {
     std::string entities;
     const int n = 12;  // a quarter circle of radius 10 about (5, 5), drawn clockwise
     for (int k = 0; k < n; ++k) {
-        double a0 = kPi / 2 - kPi / 2 * k / n, a1 = kPi / 2 - kPi / 2 * (k + 1) / n;
+        double a0 = std::numbers::pi / 2 - std::numbers::pi / 2 * k / n, a1 = std::numbers::pi / 2 - std::numbers::pi / 2 * (k + 1) / n;
         entities += PreciseLine(5 + 10 * std::cos(a0), 5 + 10 * std::sin(a0),
                                5 + 10 * std::cos(a1), 5 + 10 * std::sin(a1));
     }
@@ -303,7 +303,7 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
 // Overall sizes are the outline's extents, however many pieces the outline has.
 TEST(ReadingSteps, OverallSizesSpanOutlinesOfManyPieces) {
     // The gear's extremes are the starts of the tip arcs nearest the axes, 0.35 of a pitch off.
-    const double gear = 2 * 16.05 * std::cos(0.35 * 2 * kPi / 32);
+    const double gear = 2 * 16.05 * std::cos(0.35 * 2 * std::numbers::pi / 32);
     const struct { const char* fixture; double width, height; } cases[] = {
         {"gear.dxf", gear, gear}, {"notched-plate.dxf", 1.61, 2.17}};
     for (const auto& c : cases) {

@@ -73,13 +73,6 @@ protected:
 TEST_F(HoleDimsTest, OneCalloutPerGroupFromTheLargestCircle) {
     BuildPlate();
     VxStFigDimPosition frame = FrameAround(0, 0, 60, 40);
-    VxStFigDimPosition probe = frame;
-    const SlotChoice drillChoice = PlaceLeaderText(probe, stack_.mNodes.front()->mCenterX,
-                                                   stack_.mNodes.front()->mCenterY, 0, 50.0);
-    const SlotChoice boreChoice = PlaceLeaderText(probe, stack_.mNodes.back()->mCenterX,
-                                                  stack_.mNodes.back()->mCenterY, 0, 50.0);
-    ASSERT_TRUE(drillChoice.found && boreChoice.found);
-
     const int32_t last = HoleDims(stack_, frame);
     const auto dims = host().Dimensions();
     ASSERT_EQ(dims.size(), 2u);
@@ -93,10 +86,11 @@ TEST_F(HoleDimsTest, OneCalloutPerGroupFromTheLargestCircle) {
         int32_t circle;
         const wchar_t* label;
     } expected[] = {
-        {dims[0], drills_[static_cast<size_t>(drillChoice.member)], drillChoice.position, 3.3,
-         drills_[static_cast<size_t>(drillChoice.member)].circles[0], L"4-Ø6.6 DRILL"},
-        {dims[1], counterbores_[static_cast<size_t>(boreChoice.member)], boreChoice.position, 5.5,
-         counterbores_[static_cast<size_t>(boreChoice.member)].circles[1], L"2-Ø6.6 C'B Ø11"},
+        // The first member of each group is called out: the drills from (-1, 23) on the left
+        // strip, the counterbores, placed second, from (-1, 47) further up that strip.
+        {dims[0], drills_[0], FigPoint{-1, 23}, 3.3, drills_[0].circles[0], L"4-Ø6.6 DRILL"},
+        {dims[1], counterbores_[0], FigPoint{-1, 47}, 5.5, counterbores_[0].circles[1],
+         L"2-Ø6.6 C'B Ø11"},
     };
     for (const auto& e : expected) {
         const DimHoleData& b = e.dim.hole;

@@ -4,23 +4,17 @@
 // drawn so is a pitch arc, a segment of its own that never joins an outline. Circles drawn so
 // stay free circles and are never hole steps.
 #include "Reading.h"
+#include "drawingio/AsciiCase.h"
 
 #include <cctype>
 
 namespace drawingio {
 
-namespace {
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-}  // namespace
-
 bool IsCentreLine(const std::string& layer, const std::string& linetype) {
-    std::string lt = Upper(linetype);
+    std::string lt = AsciiUpper(linetype);
     for (const char* prefix : {"CENTER", "DASHDOT", "CHAIN", "ACAD_ISO04", "ISO04"})
         if (lt.rfind(prefix, 0) == 0) return true;
-    return Upper(layer).find("CENTER") != std::string::npos;
+    return AsciiUpper(layer).find("CENTER") != std::string::npos;
 }
 
 namespace reading {

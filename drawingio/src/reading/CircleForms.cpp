@@ -9,13 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 namespace drawingio::reading {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kMinVertices = 12;
 constexpr double kRoundTolerance = 0.005;  // of the radius: vertices this close are on the circle
 
@@ -58,8 +58,8 @@ bool RoundPolygon(const std::vector<Vec2>& pts, Fit& fit, double& turned) {
     for (size_t i = 1; i < pts.size(); ++i) {
         double a0 = std::atan2(pts[i - 1].y - fit.centre.y, pts[i - 1].x - fit.centre.x);
         double a1 = std::atan2(pts[i].y - fit.centre.y, pts[i].x - fit.centre.x);
-        double d = std::remainder(a1 - a0, 2 * kPi);
-        if (std::fabs(d) < 1e-9 || std::fabs(d) > kPi / 2) return false;
+        double d = std::remainder(a1 - a0, 2 * std::numbers::pi);
+        if (std::fabs(d) < 1e-9 || std::fabs(d) > std::numbers::pi / 2) return false;
         int s = d > 0 ? 1 : -1;
         if (sign != 0 && s != sign) return false;
         sign = s;
@@ -114,7 +114,7 @@ void RoundPolylines(Reading& r) {
         double turned = 0;
         bool round = lines && pieces >= (closed ? kMinVertices : kMinVertices - 1) &&
                      RoundPolygon(pts, fit, turned);
-        if (round && closed && std::fabs(std::fabs(turned) - 2 * kPi) < 1e-6) {
+        if (round && closed && std::fabs(std::fabs(turned) - 2 * std::numbers::pi) < 1e-6) {
             Shape s = *head.shape;
             s.kind = ShapeKind::Circle;
             s.polylinePiece = s.closedPolyline = false;
@@ -124,7 +124,7 @@ void RoundPolylines(Reading& r) {
             head.shape = &r.made.back();
             head.role = Role::FreeCircle;
             (spline ? splineCircles : polygons).Add(pieces, fit);
-        } else if (round && !closed && std::fabs(turned) < 2 * kPi - 1e-6) {
+        } else if (round && !closed && std::fabs(turned) < 2 * std::numbers::pi - 1e-6) {
             Shape s = *head.shape;
             s.kind = ShapeKind::Arc;
             s.polylinePiece = false;
@@ -200,10 +200,10 @@ void RoundChains(Reading& r) {
             std::vector<Vec2> round = pts;
             if (chain.closed) round.push_back(pts.front());
             if (RoundPolygon(round, fit, turned)) {
-                if (chain.closed && std::fabs(std::fabs(turned) - 2 * kPi) < 1e-6) {
+                if (chain.closed && std::fabs(std::fabs(turned) - 2 * std::numbers::pi) < 1e-6) {
                     circle = true;
                     polygons.Add(ps.size(), fit);
-                } else if (!chain.closed && std::fabs(turned) < 2 * kPi - 1e-6) {
+                } else if (!chain.closed && std::fabs(turned) < 2 * std::numbers::pi - 1e-6) {
                     Piece arc;
                     arc.arc = true;
                     arc.kind = VEX_FIG_ARC;

@@ -4,6 +4,7 @@
 // They stay in the file and in the picture, but no segment is made of them. When that would leave
 // no geometry at all, the layers are taken as the part after all: when in doubt it is the part.
 #include "Reading.h"
+#include "drawingio/AsciiCase.h"
 
 #include <cctype>
 #include <map>
@@ -12,17 +13,12 @@ namespace drawingio {
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
 }  // namespace
 
 std::string NonPartReason(const std::string& layer, const std::string& linetype) {
-    std::string lt = Upper(linetype), name = Upper(layer);
+    std::string lt = AsciiUpper(linetype), name = AsciiUpper(layer);
     for (const char* prefix : {"HIDDEN", "DASHED", "ACAD_ISO02", "ISO02"})
         if (lt.rfind(prefix, 0) == 0) return "hidden lines (linetype " + linetype + ")";
     if (Has(name, "HIDDEN") || Has(name, "DASHED")) return "hidden lines";

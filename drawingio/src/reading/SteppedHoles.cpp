@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <map>
 
 namespace drawingio::reading {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A closed chain as a polygon (arcs by a few points) with its box.
 struct Outline {
@@ -45,9 +45,9 @@ Outline OutlineOf(const Chain& chain) {
         if (!p.arc) continue;
         double a0 = std::atan2(p.a.y - p.centre.y, p.a.x - p.centre.x);
         double a1 = std::atan2(p.b.y - p.centre.y, p.b.x - p.centre.x);
-        double sweep = std::fmod(a1 - a0 + 4 * kPi, 2 * kPi);
-        if (p.clockwise) sweep -= 2 * kPi;
-        if (sweep == 0) sweep = p.clockwise ? -2 * kPi : 2 * kPi;
+        double sweep = std::fmod(a1 - a0 + 4 * std::numbers::pi, 2 * std::numbers::pi);
+        if (p.clockwise) sweep -= 2 * std::numbers::pi;
+        if (sweep == 0) sweep = p.clockwise ? -2 * std::numbers::pi : 2 * std::numbers::pi;
         for (int k = 1; k < 8; ++k) {
             double t = a0 + sweep * k / 8.0;
             add({p.centre.x + p.radius * std::cos(t), p.centre.y + p.radius * std::sin(t)});

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <map>
 
 namespace dk {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 using Strokes = std::vector<std::vector<PointD>>;
 
@@ -155,7 +155,7 @@ void Canvas::FillCircle(double cx, double cy, double r, uint32_t color) {
     std::vector<PointD> p;
     int n = std::max(24, int(r * 2));
     for (int i = 0; i < n; ++i) {
-        double a = 2 * kPi * i / n;
+        double a = 2 * std::numbers::pi * i / n;
         p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     FillPolygon(p, color);
@@ -166,8 +166,8 @@ void Canvas::Arc(double cx, double cy, double r, double fromDeg, double toDeg, d
     int n = std::max(8, int((toDeg - fromDeg) / 360.0 * std::max(24.0, r * 2)));
     double ro = r + width / 2, ri = std::max(0.0, r - width / 2);
     for (int i = 0; i < n; ++i) {
-        double a0 = (fromDeg + (toDeg - fromDeg) * i / n) * kPi / 180;
-        double a1 = (fromDeg + (toDeg - fromDeg) * (i + 1) / n) * kPi / 180;
+        double a0 = (fromDeg + (toDeg - fromDeg) * i / n) * std::numbers::pi / 180;
+        double a1 = (fromDeg + (toDeg - fromDeg) * (i + 1) / n) * std::numbers::pi / 180;
         // Screen y points down, so counter-clockwise on screen subtracts the sine.
         FillPolygon({{cx + ro * std::cos(a0), cy - ro * std::sin(a0)},
                      {cx + ro * std::cos(a1), cy - ro * std::sin(a1)},

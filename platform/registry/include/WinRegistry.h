@@ -56,7 +56,9 @@ LSTATUS RegSetDefaultValueW(HKEY key, const wchar_t* valueName, uint32_t type, c
                             uint32_t size, uint32_t readableBytes);
 /* Until RegEndSnapshot, every read of this process sees the store as it was at the first read,
  * and the writes join one transaction committed by RegEndSnapshot. Other processes' writes wait
- * (or, when the store cannot be written, are simply not seen) meanwhile; keep it short. */
+ * (or, when the store cannot be written, are simply not seen) meanwhile; keep it short. Every
+ * RegBeginSnapshot, whatever it returned, is matched by one RegEndSnapshot; one begun inside
+ * another joins it. */
 LSTATUS RegBeginSnapshot(void);
 LSTATUS RegEndSnapshot(void);
 

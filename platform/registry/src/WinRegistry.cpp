@@ -49,6 +49,11 @@ std::shared_ptr<Database>& SnapshotStore() {
     return store;
 }
 
+int& SnapshotDepth() {
+    static int depth = 0;
+    return depth;
+}
+
 HKEY Register(std::unique_ptr<RegKeyHandle> handle) {
     HKEY raw = handle.release();
     LiveHandles().insert(raw);
@@ -237,7 +242,8 @@ LSTATUS RegDeleteValueW(HKEY key, const wchar_t* valueName) {
 LSTATUS RegBeginSnapshot(void) {
     std::lock_guard lock(vexreg::detail::RegistryLock());
     auto& snapshot = SnapshotStore();
-    if (snapshot) return ERROR_INVALID_PARAMETER;
+    // A snapshot begun inside another joins it; the outermost end commits.
+    if (SnapshotDepth()++ > 0) return ERROR_SUCCESS;
     OpenStatus status;
     std::string message;
     // The run overlay keeps every write in memory: then the store is only read.
@@ -255,7 +261,7 @@ LSTATUS RegBeginSnapshot(void) {
 LSTATUS RegEndSnapshot(void) {
     std::lock_guard lock(vexreg::detail::RegistryLock());
     auto& snapshot = SnapshotStore();
-    if (!snapshot) return ERROR_SUCCESS;
+    if (SnapshotDepth() == 0 || --SnapshotDepth() > 0 || !snapshot) return ERROR_SUCCESS;
     const bool ok = !snapshot->InTransaction() || snapshot->Commit();
     snapshot.reset();
     return ok ? ERROR_SUCCESS : ERROR_CANTWRITE;

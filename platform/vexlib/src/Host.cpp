@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <memory>
 
@@ -14,7 +15,6 @@ namespace {
 
 std::unique_ptr<Host> gHost;
 
-constexpr double kPi = 3.14159265358979323846;
 
 VexFigure BlankFigure(int32_t kind) {
     VexFigure f{};
@@ -23,8 +23,8 @@ VexFigure BlankFigure(int32_t kind) {
 }
 
 double Normalised(double a) {
-    a = std::fmod(a, 2.0 * kPi);
-    return a < 0.0 ? a + 2.0 * kPi : a;
+    a = std::fmod(a, 2.0 * std::numbers::pi);
+    return a < 0.0 ? a + 2.0 * std::numbers::pi : a;
 }
 
 void Extend(Box& b, bool& any, double x, double y) {
@@ -45,10 +45,10 @@ bool InSweep(const VexFigure& arc, double a) {
     double e = std::atan2(arc.u.arc.ey - arc.u.arc.cy, arc.u.arc.ex - arc.u.arc.cx);
     if (arc.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
     double sweep = Normalised(e - s);
-    if (sweep < 1e-12) sweep = 2.0 * kPi;  // start and end coincide: a full turn
+    if (sweep < 1e-12) sweep = 2.0 * std::numbers::pi;  // start and end coincide: a full turn
     const double eps = 1e-9;
     double rel = Normalised(a - s);
-    return rel <= sweep + eps || rel >= 2.0 * kPi - eps;
+    return rel <= sweep + eps || rel >= 2.0 * std::numbers::pi - eps;
 }
 
 void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
@@ -68,7 +68,7 @@ void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
         Extend(b, any, a.sx, a.sy);
         Extend(b, any, a.ex, a.ey);
         for (int q = 0; q < 4; ++q) {
-            double ang = q * kPi / 2.0;
+            double ang = q * std::numbers::pi / 2.0;
             if (InSweep(f, ang))
                 Extend(b, any, a.cx + a.r * std::cos(ang), a.cy + a.r * std::sin(ang));
         }

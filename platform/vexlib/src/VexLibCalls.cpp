@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -16,7 +17,6 @@ using vex::TheHost;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr const wchar_t* kHoleMarker = L"_DORVAN";
 
 Host& H() { return TheHost(); }
@@ -373,7 +373,7 @@ double VexAriLen2Pnts(const double from[2], const double to[2]) {
 double VexAriAngRad2Pnts(const double from[2], const double to[2]) {
     H().Enter("VexAriAngRad2Pnts");
     double a = std::atan2(to[1] - from[1], to[0] - from[0]);
-    return a < 0.0 ? a + 2.0 * kPi : a;
+    return a < 0.0 ? a + 2.0 * std::numbers::pi : a;
 }
 
 int32_t VexAriOnchkArc(const VexFigure* arc, const double point[2]) {
@@ -385,14 +385,14 @@ int32_t VexAriOnchkArc(const VexFigure* arc, const double point[2]) {
     double e = std::atan2(a.ey - a.cy, a.ex - a.cx);
     if (arc->direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
     auto norm = [](double v) {
-        v = std::fmod(v, 2.0 * kPi);
-        return v < 0.0 ? v + 2.0 * kPi : v;
+        v = std::fmod(v, 2.0 * std::numbers::pi);
+        return v < 0.0 ? v + 2.0 * std::numbers::pi : v;
     };
     double sweep = norm(e - s);
-    if (sweep < 1e-12) sweep = 2.0 * kPi;
+    if (sweep < 1e-12) sweep = 2.0 * std::numbers::pi;
     double rel = norm(std::atan2(point[1] - a.cy, point[0] - a.cx) - s);
     const double eps = 1e-9;
-    return (rel <= sweep + eps || rel >= 2.0 * kPi - eps) ? 2 : 1;
+    return (rel <= sweep + eps || rel >= 2.0 * std::numbers::pi - eps) ? 2 : 1;
 }
 
 // ---- holes ----
