@@ -5,7 +5,8 @@
 // text (so that a DXF file behind a zero byte is a seed).
 //
 // What must hold: no crash or undefined behaviour anywhere; every dimension's points and value
-// are finite; the written DXF reads back; the picture's size is a finite number.
+// are finite; the written DXF reads back; the picture's size is a finite number and it holds no
+// character XML refuses.
 #include "VexHost.h"
 #include "RegistryStore.h"
 #include "host/Startup.h"
@@ -168,5 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string attributes = svg.substr(head, end - head);
     Check(attributes.find("nan") == std::string::npos && attributes.find("inf") == std::string::npos,
           "the picture's size is not a finite number");
+    for (unsigned char c : svg)
+        Check(c >= 0x20 || c == '\n' || c == '\t' || c == '\r', "the picture holds a control character");
     return 0;
 }

@@ -243,6 +243,22 @@ TEST_F(DxfOutput, ClosesAnOpenTableBeforeTheSectionsItAdds) {
     EXPECT_LT(out.find("ENDSEC", endtab), blocks);
 }
 
+// A drawing text or a file name with a control character still gives a picture XML can read:
+// the character becomes U+FFFD.
+TEST_F(DxfOutput, PictureHoldsNoCharacterXmlRefuses) {
+    std::string text = R12Drawing(LineEntity(0, 0, 60, 0) + LineEntity(60, 0, 60, 30) + LineEntity(60, 30, 0, 30) +
+                                  LineEntity(0, 30, 0, 0) +
+                                  "0\nTEXT\n8\n0\n10\n5\n20\n5\n40\n2.5\n1\nPART\x1b]0;x\x07 A\n");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(text, run)) << run.error;
+    run.drawing.path = "bad\x01name.dxf";
+    std::string svg = drawingio::BuildSvg(run.drawing, run.shapes, run.graphics,
+                                          drawingio::SizesOfHost(vex::TheHost()));
+    for (unsigned char c : svg) EXPECT_FALSE(c < 0x20 && c != '\n' && c != '\t' && c != '\r') << int(c);
+    EXPECT_THAT(svg, HasSubstr("<title>bad\uFFFDname.dxf</title>"));
+    EXPECT_THAT(svg, HasSubstr("PART\uFFFD]0;x\uFFFD A"));
+}
+
 // LibreCAD draws the dimensioned drawings to PDF.
 TEST_F(DxfOutput, LibreCadDrawsTheOutput) {
     if (std::system("command -v librecad > /dev/null 2>&1") != 0) GTEST_SKIP() << "librecad is not installed";
