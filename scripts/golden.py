@@ -136,14 +136,39 @@ def compare(base, suffix, lines, src):
     return False
 
 
+def orphans(src):
+    """References (and .args files) whose drawing is gone: left behind by a renamed or removed
+    drawing, they would never be compared again."""
+    refs = os.path.join(src, "tests", "golden")
+    found = []
+    for folder, _, files in os.walk(refs):
+        for f in files:
+            for suffix in (".report", ".texts", ".args"):
+                if not f.endswith(suffix):
+                    continue
+                rel = os.path.relpath(os.path.join(folder, f[: -len(suffix)]), refs)
+                rel = rel.split("@")[0]
+                drawing = rel if rel.startswith("examples" + os.sep) else os.path.join("tests", rel)
+                if not os.path.exists(os.path.join(src, drawing)):
+                    found.append(os.path.relpath(os.path.join(folder, f), src))
+    for f in sorted(found):
+        print("%s: its drawing is gone; remove it (git rm) or restore the drawing" % f)
+    return 1 if found else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--vexhost", required=True)
+    parser.add_argument("--vexhost")
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--variant", default="", help="the run NAME@VARIANT.args describes")
-    parser.add_argument("drawing", help="the drawing, relative to the source directory")
+    parser.add_argument("--orphans", action="store_true", help="list references without a drawing")
+    parser.add_argument("drawing", nargs="?", help="the drawing, relative to the source directory")
     opts = parser.parse_args()
     src = os.path.abspath(opts.source_dir)
+    if opts.orphans:
+        return orphans(src)
+    if not opts.vexhost or not opts.drawing:
+        parser.error("--vexhost and a drawing are needed")
     base = reference_base(os.path.join(src, "tests", "golden"), opts.drawing)
     if opts.variant:
         base += "@" + opts.variant

@@ -3,13 +3,20 @@
 // process of its own (`vexhost dimension` on it); this process only starts them, collects what
 // they say, shows progress on a terminal and sums up. One drawing failing does not stop the
 // others; the exit code is 1 when any failed.
+#include "BatchList.h"
 #include "Commands.h"
-#include "drawingio/AsciiCase.h"
 #include "DimensionOptions.h"
 #include "Drawing.h"
 #include "TerminalText.h"
+#include "drawingio/AsciiCase.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <optional>
 #include <cerrno>
 #include <cctype>
 #include <csignal>
@@ -37,9 +44,13 @@ namespace fs = std::filesystem;
 
 struct BatchArguments {
     std::vector<std::string> inputs;
+    std::string filesFrom;  // a list of paths, one a line; "-" standard input
     std::string out;
     unsigned jobs = 0;
-    DimensionOptions run;  // checked here, passed on to every `vexhost dimension`
+    std::optional<Shard> shard;
+    bool skipDone = false;  // leave out drawings whose outputs are newer than they are
+    bool json = false;      // a JSON line per drawing on stdout
+    DimensionOptions run;   // checked here, passed on to every `vexhost dimension`
 };
 
 struct Job {
@@ -50,7 +61,41 @@ struct Job {
     std::string output;  // what the child printed
     int exitCode = -1;
     std::string reason;  // why it failed
+    bool skipped = false;  // its outputs were up to date
+    std::chrono::steady_clock::time_point started;
+    double milliseconds = 0.0;
 };
+
+std::vector<std::string> OutputPaths(const BatchArguments& a, const Job& job) {
+    fs::path out(a.out);
+    return {(out / (job.name + ".dxf")).string(), (out / (job.name + ".svg")).string(),
+            (out / (job.name + ".json")).string()};
+}
+
+// The count of dimensions in the drawing's report, or null when there is none to read.
+nlohmann::json DimensionsMade(const BatchArguments& a, const Job& job) {
+    std::ifstream in(fs::path(a.out) / (job.name + ".json"), std::ios::binary);
+    if (!in) return nullptr;
+    nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+    if (report.is_discarded() || !report.is_object() || !report.contains("dimensions") ||
+        !report["dimensions"].is_array())
+        return nullptr;
+    return report["dimensions"].size();
+}
+
+// {"name", "input", "status": "done" | "failed" | "skipped", "dimensions", "milliseconds"}
+// and, for a failure, "reason": one line, written as the drawing is finished.
+void PrintJsonLine(const BatchArguments& a, const Job& job) {
+    nlohmann::ordered_json line;
+    line["name"] = job.name;
+    line["input"] = job.input;
+    line["status"] = job.skipped ? "skipped" : job.exitCode == 0 ? "done" : "failed";
+    line["dimensions"] = job.exitCode == 0 ? DimensionsMade(a, job) : nlohmann::json(nullptr);
+    line["milliseconds"] = std::round(job.milliseconds * 1000.0) / 1000.0;
+    if (job.exitCode != 0) line["reason"] = job.reason;
+    std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n"
+              << std::flush;
+}
 
 bool KnownDrawing(const fs::path& p) {
     std::string ext = drawingio::AsciiLower(p.extension().string());
@@ -156,6 +201,7 @@ bool Start(const BatchArguments& a, Job& job) {
         return false;
     }
     job.pipe = fds[0];
+    job.started = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -213,8 +259,24 @@ int RunBatch(const BatchArguments& a) {
                   << (made ? made.message() : std::strerror(ENOTDIR)) << ")\n";
         return kExitBadInput;
     }
+    std::vector<std::string> inputs = a.inputs;
+    if (!a.filesFrom.empty()) {
+        std::vector<std::string> listed;
+        if (a.filesFrom == "-") {
+            listed = ReadPathList(std::cin);
+        } else {
+            std::ifstream list(a.filesFrom);
+            if (!list) {
+                std::cerr << EscapeForTerminal(a.filesFrom) << ": cannot read the list of drawings ("
+                          << std::strerror(errno) << ")\n";
+                return kExitBadInput;
+            }
+            listed = ReadPathList(list);
+        }
+        inputs.insert(inputs.end(), listed.begin(), listed.end());
+    }
     std::vector<Job> jobs;
-    for (const std::string& in : CollectInputs(a.inputs)) {
+    for (const std::string& in : CollectInputs(inputs)) {
         Job job;
         job.input = in;
         jobs.push_back(std::move(job));
@@ -225,10 +287,16 @@ int RunBatch(const BatchArguments& a) {
         std::cerr << "batch: no drawings found (" << kinds << ")\n";
         return kExitBadInput;
     }
+    // Named over the whole list, so that every shard gives a drawing the same outputs.
     NameOutputs(jobs, a.out);
+    if (a.shard) {
+        std::vector<Job> share;
+        for (size_t i : ShardPositions(jobs.size(), *a.shard)) share.push_back(std::move(jobs[i]));
+        jobs = std::move(share);
+    }
     unsigned width = a.jobs > 0 ? a.jobs : std::max(1u, std::thread::hardware_concurrency());
     bool terminal = isatty(STDERR_FILENO);
-    size_t next = 0, done = 0, failed = 0;
+    size_t next = 0, done = 0, failed = 0, skipped = 0;
     std::vector<Job*> running;
     auto progress = [&](const Job* last) {
         if (!terminal) return;
@@ -239,6 +307,14 @@ int RunBatch(const BatchArguments& a) {
     while (done < jobs.size()) {
         while (running.size() < width && next < jobs.size()) {
             Job& job = jobs[next++];
+            if (a.skipDone && OutputsUpToDate(job.input, OutputPaths(a, job))) {
+                job.skipped = true;
+                job.exitCode = kExitDone;
+                ++done;
+                ++skipped;
+                if (a.json) PrintJsonLine(a, job);
+                continue;
+            }
             // An output that would overwrite one of the inputs is refused.
             fs::path report = fs::path(a.out) / (job.name + ".json");
             fs::path drawing = fs::path(a.out) / (job.name + ".dxf");
@@ -247,6 +323,7 @@ int RunBatch(const BatchArguments& a) {
                 job.reason = job.input + ": its output would overwrite it (choose another --out)";
                 ++done;
                 ++failed;
+                if (a.json) PrintJsonLine(a, job);
                 continue;
             }
             if (Start(a, job)) running.push_back(&job);
@@ -254,6 +331,7 @@ int RunBatch(const BatchArguments& a) {
                 job.exitCode = kExitBadInput;
                 ++done;
                 ++failed;
+                if (a.json) PrintJsonLine(a, job);
             }
         }
         progress(nullptr);
@@ -266,8 +344,12 @@ int RunBatch(const BatchArguments& a) {
                 continue;
             }
             Reap(*j);
+            j->milliseconds = std::chrono::duration<double, std::milli>(
+                                  std::chrono::steady_clock::now() - j->started)
+                                  .count();
             ++done;
             if (j->exitCode != 0) ++failed;
+            if (a.json) PrintJsonLine(a, *j);
             running.erase(running.begin() + static_cast<long>(i));
             progress(j);
         }
@@ -292,7 +374,8 @@ int RunBatch(const BatchArguments& a) {
                                                ? j.reason
                                                : j.input + ": " + j.reason)
                       << "\n";
-    std::cerr << "batch: " << jobs.size() << " drawing(s), " << jobs.size() - failed << " done, "
+    std::cerr << "batch: " << jobs.size() << " drawing(s), " << jobs.size() - failed - skipped
+              << " done, " << (skipped > 0 ? std::to_string(skipped) + " skipped (up to date), " : "")
               << failed << " failed; written to " << EscapeForTerminal(a.out) << "\n";
     return failed > 0 ? kExitBadInput : kExitDone;
 }
@@ -304,13 +387,40 @@ void SetupBatchCommand(CLI::App& app, CommandStatus& status) {
     CLI::App* sub = app.add_subcommand(
         "batch", "Dimension every drawing with the same settings, several at once; writes "
                  "NAME.dxf, NAME.svg and NAME.json into --out");
-    sub->add_option("drawings", args->inputs, "Drawings (.json, .dxf) or directories of them")
-        ->required();
+    sub->add_option("drawings", args->inputs, "Drawings (.json, .dxf) or directories of them");
+    sub->add_option("--files-from", args->filesFrom,
+                    "Also the drawings (or directories) listed in this file, one a line; - reads "
+                    "standard input");
     sub->add_option("--out", args->out, "Directory for the outputs")->required();
     sub->add_option("-j,--jobs", args->jobs, "Drawings at once (default: one per core)")
         ->check(CLI::Range(1u, 1024u));
+    sub->add_option_function<std::string>(
+           "--shard",
+           [args](const std::string& text) {
+               Shard shard;
+               ParseShard(text, shard);
+               args->shard = shard;
+           },
+           "Take only every N-th drawing of the list, from the K-th on (K from 0 to N-1), so that "
+           "N machines share one list")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                Shard shard;
+                return ParseShard(text, shard)
+                           ? std::string()
+                           : "expected K/N with 0 <= K < N, found \"" + text + "\"";
+            },
+            "K/N"));
+    sub->add_flag("--skip-done", args->skipDone,
+                  "Leave out drawings whose outputs exist and are newer than the drawing");
+    sub->add_flag("--json", args->json,
+                  "Print a JSON line per drawing on stdout (name, status, dimensions, milliseconds)");
     AddDimensionOptions(*sub, args->run);
-    sub->callback([args, &status] { status.exitCode = RunBatch(*args); });
+    sub->callback([args, &status] {
+        if (args->inputs.empty() && args->filesFrom.empty())
+            throw CLI::ValidationError("batch", "give the drawings (or directories), or --files-from LIST");
+        status.exitCode = RunBatch(*args);
+    });
 }
 
 }  // namespace vexhost

@@ -20,5 +20,6 @@ void SetupDimensionCommand(CLI::App& app, CommandStatus& status);
 void SetupRegCommand(CLI::App& app, CommandStatus& status);
 void SetupSettingsCommand(CLI::App& app, CommandStatus& status);
 void SetupBatchCommand(CLI::App& app, CommandStatus& status);
+void SetupOpenCommand(CLI::App& app, CommandStatus& status);
 
 }  // namespace vexhost

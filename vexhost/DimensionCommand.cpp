@@ -9,7 +9,9 @@
 #include "SettingsRegistry.h"
 #include "TerminalText.h"
 #include "drawingio/OutputFiles.h"
+#include "layout/TextArrangement.h"
 
+#include <cwchar>
 #include <iostream>
 #include <memory>
 
@@ -65,7 +67,9 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     // store. Without --set the run writes what the plug-in writes in the host (the defaults
     // of values it finds missing).
     SettingsOverlay overlay;
-    if (!options.settings.empty() && !overlay.Begin(options.settings, error)) return fail(error);
+    std::vector<std::pair<std::string, std::string>> settings = options.settings;
+    if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
+    if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
     host.StartCommand();
     host.WindowPick(options.window);
     int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
@@ -73,6 +77,13 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     host.EndCommand();
     overlay.End();
 
+    // Callout texts the arrangement found no place for: the plug-in said so on the error line.
+    for (const vex::Message& m : host.Messages())
+        if (m.channel == vex::Channel::Error && m.text.rfind(kUnplacedTextsMessage, 0) == 0)
+            drawingio::AddNote(outcome.notes, "unplaced-texts",
+                               "callout texts left where no free place was found: " +
+                                   std::to_string(std::wcstol(
+                                       m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
     outcome.report = BuildReport(host);
     // The drawing, the picture and the report appear together or not at all. The report goes
     // last, with what writing the others noted.

@@ -156,6 +156,15 @@ void AddDimensionOptions(CLI::App& sub, DimensionOptions& options) {
     sub.add_flag_callback(
         "--no-corner-features", [o] { o->cornerFeatures = false; },
         "DXF input: leave arcs and short lines at corners as they are (no fillets, no chamfers)");
+    sub.add_option_function<std::string>(
+           "--placement",
+           [o](const std::string& text) {
+               bool arranged = true;
+               if (ParsePlacement(text, arranged)) o->arranged = arranged;
+           },
+           "arranged (default): callout texts moved clear of texts, dimension lines and the "
+           "outline; as-placed: left where the free slots put them")
+        ->check(CLI::IsMember({"arranged", "as-placed"}));
     sub.add_option("--plugin", options.plugin,
                    "The plug-in library to load (default: $VEX_PLUGIN, else the one built with "
                    "vexhost)");
@@ -174,7 +183,14 @@ std::vector<std::string> ArgumentsOf(const DimensionOptions& o) {
     if (o.scale) v.insert(v.end(), {"--scale", NumberText(*o.scale)});
     if (!o.plugin.empty()) v.insert(v.end(), {"--plugin", o.plugin});
     if (!o.cornerFeatures) v.push_back("--no-corner-features");
+    if (o.arranged) v.insert(v.end(), {"--placement", *o.arranged ? "arranged" : "as-placed"});
     return v;
+}
+
+bool ParsePlacement(const std::string& text, bool& arranged) {
+    if (text != "arranged" && text != "as-placed") return false;
+    arranged = text == "arranged";
+    return true;
 }
 
 }  // namespace vexhost

@@ -34,15 +34,21 @@ struct DimensionOptions {
     std::string outputDxf;              // -o: the drawing with its dimensions as DXF
     std::string outputSvg;              // --svg: the same as a picture
     bool cornerFeatures = true;         // DXF input: fillets and chamfers recognised
+    // --placement: arranged (the callout texts moved clear of each other) or as-placed (where
+    // the slot search put them); none: as the store says, arranged by default.
+    std::optional<bool> arranged;
 };
 
 // Declares on sub the options every run takes (--window, --set, --ref, --text-height, --scale,
-// --plugin, --no-corner-features), checked as they are parsed and stored into options. The
+// --plugin, --no-corner-features, --placement), checked as they are parsed and stored into options. The
 // drawing and the output paths are the subcommand's own.
 void AddDimensionOptions(CLI::App& sub, DimensionOptions& options);
 
 // Those options as command-line arguments that AddDimensionOptions reads back the same.
 std::vector<std::string> ArgumentsOf(const DimensionOptions& options);
+
+// "arranged" or "as-placed"; false for any other text.
+bool ParsePlacement(const std::string& text, bool& arranged);
 
 // "X,Y" or "confirm"; false when the text is neither.
 bool ParseReferenceAnswer(const std::string& text, ReferenceAnswer& answer);

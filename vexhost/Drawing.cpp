@@ -1,10 +1,10 @@
 // The table of drawing formats by extension. Extensions compare without regard to case, as
 // drawings often come from systems that write SCENE.JSON or PART.DXF.
 #include "Drawing.h"
-#include "drawingio/AsciiCase.h"
 
 #include "DrawingOutputs.h"
 #include "SceneJson.h"
+#include "drawingio/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>

@@ -37,24 +37,49 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
     return true;
 }
 
-bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
-                       const std::string& svgPath, const vex::Host& host,
-                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error) {
-    if (dxfPath.empty() && svgPath.empty()) return true;
+namespace {
+
+// The drawing the writers draw: the DXF as loaded, or for a scene a new DXF of the host.
+struct WrittenDrawing {
     const drawingio::DxfDrawing* drawing = nullptr;
     const drawingio::ExpandResult* shapes = nullptr;
     drawingio::DxfDrawing fromScene;
     drawingio::ExpandResult sceneShapes;
-    if (loaded.fromDxf) {
-        drawing = &loaded.dxf;
-        shapes = &loaded.shapes;
-    } else {
+
+    bool Take(const LoadedDrawing& loaded, const vex::Host& host, std::string& error) {
+        if (loaded.fromDxf) {
+            drawing = &loaded.dxf;
+            shapes = &loaded.shapes;
+            return true;
+        }
         if (!drawingio::ReadDxfText(drawingio::NewDxfOfHost(host), loaded.path, fromScene, error))
             return false;
         sceneShapes = drawingio::ExpandDrawing(fromScene);
         drawing = &fromScene;
         shapes = &sceneShapes;
+        return true;
     }
+};
+
+}  // namespace
+
+bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
+                    drawingio::SvgFrame& frame, std::string& error) {
+    WrittenDrawing written;
+    if (!written.Take(loaded, host, error)) return false;
+    svg = drawingio::BuildSvg(*written.drawing, *written.shapes, drawingio::DimensionGraphics(host),
+                              drawingio::SizesOfHost(host), &frame);
+    return true;
+}
+
+bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
+                       const std::string& svgPath, const vex::Host& host,
+                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error) {
+    if (dxfPath.empty() && svgPath.empty()) return true;
+    WrittenDrawing source;
+    if (!source.Take(loaded, host, error)) return false;
+    const drawingio::DxfDrawing* drawing = source.drawing;
+    const drawingio::ExpandResult* shapes = source.shapes;
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
     drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
     // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes

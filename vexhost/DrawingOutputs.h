@@ -6,6 +6,7 @@
 #include "Drawing.h"
 #include "VexHost.h"
 #include "drawingio/OutputFiles.h"
+#include "drawingio/SvgWriter.h"
 
 #include <string>
 
@@ -22,5 +23,10 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
 bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
                        drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error);
+
+// The SVG picture of the loaded drawing with the dimensions now in the host, as --svg draws it,
+// and where the drawing lies on its sheet. False with a reason when it cannot be drawn.
+bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
+                    drawingio::SvgFrame& frame, std::string& error);
 
 }  // namespace vexhost

@@ -33,15 +33,22 @@ void AddOrdinate(const vex::Dimension& dim, Report& out) {
     out["value"] = RoundForReport(dim.value);
 }
 
+// Where the slot search put the callout's text, before the texts were arranged.
+void AddPlaced(const vex::Dimension& dim, Report& out) {
+    if (dim.placed) out["placed"] = PointJson(dim.placed->x, dim.placed->y);
+}
+
 void AddChamfer(const vex::Dimension& dim, Report& out) {
     out["element"] = dim.chamfer.element;
     out["text"] = PointJson(dim.chamfer.textX, dim.chamfer.textY);
+    AddPlaced(dim, out);
     out["value"] = RoundForReport(dim.value);
 }
 
 void AddRadiusLike(const vex::Dimension& dim, Report& out) {
     out["element"] = dim.radius.element;
     out["text"] = PointJson(dim.radius.textX, dim.radius.textY);
+    AddPlaced(dim, out);
     out["value"] = RoundForReport(dim.value);
 }
 
@@ -50,6 +57,7 @@ void AddHole(const vex::Dimension& dim, Report& out) {
     out["element"] = d.element;
     out["start"] = PointJson(d.startX, d.startY);
     out["text"] = PointJson(d.textX, d.textY);
+    AddPlaced(dim, out);
     out["value"] = RoundForReport(dim.value);
     out["label"] = ToUtf8(dim.label);
 }

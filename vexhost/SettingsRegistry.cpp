@@ -1,10 +1,10 @@
 // vexhost's access to the settings key, over the registry store. Names and texts are UTF-8 on
 // the command line and UTF-16 in the store.
 #include "SettingsRegistry.h"
-#include "drawingio/AsciiCase.h"
 
 #include "RegistryStore.h"
 #include "TextUtf8.h"
+#include "drawingio/AsciiCase.h"
 
 #include <algorithm>
 #include <filesystem>

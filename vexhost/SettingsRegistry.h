@@ -15,6 +15,9 @@ inline constexpr const char* kSettingsKeyText = "SOFTWARE\\Strelvax\\VEX\\Mensor
 const std::vector<std::string>& SettingNames();
 bool IsSettingName(const std::string& name);
 
+// The value the plug-in reads for the placement of its callout texts ("0": as placed).
+inline constexpr const char* kPlacementSettingName = "mIsArrangeDim";
+
 struct SettingValue {
     std::string name;
     std::string text;

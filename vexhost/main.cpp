@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     vexhost::SetupRegCommand(app, status);
     vexhost::SetupSettingsCommand(app, status);
     vexhost::SetupBatchCommand(app, status);
+    vexhost::SetupOpenCommand(app, status);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -6,6 +6,7 @@
 #include "drawingio/DimensionGraphics.h"
 #include "drawingio/TextCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <cstdio>
@@ -79,6 +80,12 @@ void DimensionLine(DimGraphic& g, Vec2 a, Vec2 b, const DimSizes& z) {
     }
 }
 
+// A linear dimension's text stands between its extension lines when it fits there with a gap
+// on either side.
+bool TextFits(const std::wstring& text, Vec2 a, Vec2 b, const DimSizes& z) {
+    return TextWidth(text, z.text) + 2.0 * z.gap <= Len(Sub(b, a));
+}
+
 void Linear(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const std::wstring& text) {
     const DimLineData& d = dim.line;
     Vec2 p1{d.x1, d.y1}, p2{d.x2, d.y2};
@@ -93,7 +100,11 @@ void Linear(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const s
         Extension(g, p1, {0, 1}, y - p1.y, z);
         Extension(g, p2, {0, 1}, y - p2.y, z);
         DimensionLine(g, a, b, z);
-        SetLabel(g, text, {(a.x + b.x) / 2, y + z.gap}, 0.0, TextAnchor::BottomCentre, z);
+        if (TextFits(text, a, b, z))
+            SetLabel(g, text, {(a.x + b.x) / 2, y + z.gap}, 0.0, TextAnchor::BottomCentre, z);
+        else  // just outside, beyond the arrow past the right-hand extension line
+            SetLabel(g, text, {std::max(a.x, b.x) + 2.0 * z.arrow + z.gap, y + z.gap}, 0.0,
+                     TextAnchor::BottomLeft, z);
     } else {
         double x = d.x1 - d.offset;
         Vec2 a{x, p1.y}, b{x, p2.y};
@@ -102,7 +113,12 @@ void Linear(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const s
         Extension(g, p1, {1, 0}, x - p1.x, z);
         Extension(g, p2, {1, 0}, x - p2.x, z);
         DimensionLine(g, a, b, z);
-        SetLabel(g, text, {x - z.gap, (a.y + b.y) / 2}, std::numbers::pi / 2, TextAnchor::BottomCentre, z);
+        if (TextFits(text, a, b, z))
+            SetLabel(g, text, {x - z.gap, (a.y + b.y) / 2}, std::numbers::pi / 2,
+                     TextAnchor::BottomCentre, z);
+        else  // just outside, beyond the arrow past the upper extension line
+            SetLabel(g, text, {x - z.gap, std::max(a.y, b.y) + 2.0 * z.arrow + z.gap},
+                     std::numbers::pi / 2, TextAnchor::BottomLeft, z);
     }
 }
 

@@ -277,13 +277,21 @@ void Splicer::LeaderEntities(Out& o, const DimGraphic& g, const std::string& lay
     o.G(1, Text(g.label.text, true));
 }
 
+}  // namespace
+
+bool WrittenAsLeader(const DimGraphic& g) {
+    return g.form == DimForm::Leader || g.form == DimForm::Radius || g.form == DimForm::Diameter;
+}
+
+namespace {
+
 std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary) {
     Out entities(d_.crlf), blocks(d_.crlf), records(d_.crlf), layers(d_.crlf);
     std::set<std::string> wanted;
     for (const DimGraphic& g : dims) {
         std::string layer = LayerName(g.layer);
         wanted.insert(layer);
-        if (g.form == DimForm::Leader) {
+        if (WrittenAsLeader(g)) {
             LeaderEntities(entities, g, layer);
             ++summary.leaders;
             continue;

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace drawingio {
@@ -60,6 +61,20 @@ std::string Identity(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
     return ec ? fs::path(path).lexically_normal().string() : p.string();
+}
+
+// A folder other machines may write into as well (NFS, SMB, a FUSE mount such as sshfs): there
+// a process id says nothing about a temporary file another machine is writing, so only age
+// makes one stale. Batch shards on several machines share one output folder this way.
+bool SharedWithOtherMachines(int folder) {
+    constexpr long kNfs = 0x6969, kSmb = 0x517B, kSmb2 = 0xFE534D42, kCifs = 0xFF534D42,
+                   kFuse = 0x65735546, kCeph = 0x00C36400, kAfs = 0x5346414F;
+    struct statfs fs {};
+    if (fstatfs(folder, &fs) != 0) return true;
+    const long type = static_cast<long>(fs.f_type);
+    for (long shared : {kNfs, kSmb, kSmb2, kCifs, kFuse, kCeph, kAfs})
+        if (type == shared) return true;
+    return false;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -110,6 +125,7 @@ int RemoveStaleTemporaryFiles(const std::string& dir) {
     if (!folder) return 0;
     int removed = 0;
     const time_t now = std::time(nullptr);
+    const bool shared = SharedWithOtherMachines(dirfd(folder));
     while (dirent* entry = readdir(folder)) {
         long pid = 0;
         std::string name = entry->d_name;
@@ -119,8 +135,8 @@ int RemoveStaleTemporaryFiles(const std::string& dir) {
         if (fstatat(dirfd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode) || st.st_uid != geteuid())
             continue;
-        bool gone = pid <= 0 || pid > 0x7fffffff ||
-                    (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        bool gone = !shared && (pid <= 0 || pid > 0x7fffffff ||
+                                (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH));
         bool old = now - st.st_mtime > kStaleAfterSeconds;
         if ((gone || old) && unlinkat(dirfd(folder), name.c_str(), 0) == 0) ++removed;
     }

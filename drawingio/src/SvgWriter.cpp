@@ -139,7 +139,7 @@ void AddLabelBounds(Bounds& b, const DimLabel& l, double h) {
 }  // namespace
 
 std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
-                     const std::vector<DimGraphic>& dims, const DimSizes& z) {
+                     const std::vector<DimGraphic>& dims, const DimSizes& z, SvgFrame* frame) {
     const double h = z.text;
     Bounds b;
     for (const Shape& s : expanded.shapes) {
@@ -171,6 +171,7 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
     double margin = std::max(3.0 * h, 0.03 * extent);
     Picture pic(b, margin);
     double width = pic.Width(), height = pic.Height();
+    if (frame) *frame = SvgFrame{b.minX - margin, b.maxY + margin, width, height};
     // About 1600 pixels across the longer side, whatever the drawing units.
     double px = 1600.0 / std::max(width, height);
 

@@ -45,8 +45,15 @@ SlotChoice FindChamferSlot(VxStFigDimPosition& frame, const VxStFigChamferNode& 
 int32_t ChamferDims(VxStFigChamferStack& chamfers, VxStFigDimPosition& frame) {
     int32_t last = 0;
     for (const auto& group : chamfers.mNodes) {
-        const SlotChoice choice = FindChamferSlot(frame, *group);
-        if (!choice.found) continue;
+        SlotChoice choice = FindChamferSlot(frame, *group);
+        const bool slotFound = choice.found;
+        if (!choice.found) {
+            // With the texts arranged at the end every group gets its callout all the same.
+            if (!ArrangingRecord() || ChamferMembers(*group) == 0) continue;
+            choice.found = true;
+            choice.member = 0;
+            choice.position = WaitingPlace(frame, {group->mMidX[0], group->mMidY[0]});
+        }
 
         const int32_t segment = NewFeatureSegment();
         const size_t i = static_cast<size_t>(choice.member);
@@ -62,6 +69,20 @@ int32_t ChamferDims(VxStFigChamferStack& chamfers, VxStFigDimPosition& frame) {
 
         FinishCountedDim(dimension, group->mElementIds.size());
         last = dimension;
+
+        MadeCallout made;
+        made.kind = CalloutKind::Chamfer;
+        made.dimension = dimension;
+        made.segment = segment;
+        made.chamfer = data;
+        made.count = group->mElementIds.size();
+        made.figure = FigureOf(group->mOwnerIds[i], group->mElementIds[i]);
+        const double leg = std::hypot(made.figure.u.line.x2 - made.figure.u.line.x1,
+                                      made.figure.u.line.y2 - made.figure.u.line.y1) /
+                           std::sqrt(2.0);
+        made.text = CountedText(made.count, L"C", leg);
+        made.slotFound = slotFound;
+        RecordCallout(made);
     }
     return last;
 }

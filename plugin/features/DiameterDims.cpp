@@ -79,10 +79,17 @@ int32_t DiameterDims(VxStFigDiameterStack& diameters, VxStFigDimPosition& frame)
     constexpr double kDiameterLeaderAngle = 35.0;
     int32_t last = 0;
     for (const auto& group : diameters.mNodes) {
-        const SlotChoice choice = PlaceLeaderText(frame, group->mCenterX, group->mCenterY,
-                                                  gDimSettings.m_CircleDim_Arrange,
-                                                  kDiameterLeaderAngle);
-        if (!choice.found) continue;
+        SlotChoice choice = PlaceLeaderText(frame, group->mCenterX, group->mCenterY,
+                                            gDimSettings.m_CircleDim_Arrange,
+                                            kDiameterLeaderAngle);
+        const bool slotFound = choice.found;
+        if (!choice.found) {
+            // With the texts arranged at the end every group gets its callout all the same.
+            if (!ArrangingRecord() || group->mCenterX.empty() || group->mCenterY.empty()) continue;
+            choice.found = true;
+            choice.member = 0;
+            choice.position = WaitingPlace(frame, {group->mCenterX[0], group->mCenterY[0]});
+        }
         const size_t i = static_cast<size_t>(choice.member);
         // Parallel lists by construction; a member without ids cannot carry a dimension.
         if (i >= group->mElementIds.size() || i >= group->mOwnerIds.size()) continue;
@@ -95,6 +102,17 @@ int32_t DiameterDims(VxStFigDiameterStack& diameters, VxStFigDimPosition& frame)
 
         FinishCountedDim(dimension, group->mElementIds.size());
         last = dimension;
+
+        MadeCallout made;
+        made.kind = CalloutKind::Diameter;
+        made.dimension = dimension;
+        made.segment = segment;
+        made.radius = data;
+        made.count = group->mElementIds.size();
+        made.figure = FigureOf(group->mOwnerIds[i], group->mElementIds[i]);
+        made.text = CountedText(made.count, L"\u00D8", 2.0 * made.figure.u.circle.r);
+        made.slotFound = slotFound;
+        RecordCallout(made);
     }
     return last;
 }

@@ -88,3 +88,38 @@ void FinishCountedDim(int32_t dimension, size_t count) {
     if (count > 1) VexDimSetNote(dimension, 1, CountNote(count).c_str(), L"");
     ApplyLayerRule(dimension);
 }
+
+FigPoint WaitingPlace(const VxStFigDimPosition& frame, FigPoint feature) {
+    const double a = frame.mFirstGap;
+    const double toEdge[4] = {frame.MaxY() - feature.y, feature.y - frame.MinY(),
+                              feature.x - frame.MinX(), frame.MaxX() - feature.x};
+    int side = 0;
+    for (int s = 1; s < 4; ++s)
+        if (toEdge[s] < toEdge[side]) side = s;
+    switch (side) {
+    case 0: return {feature.x, frame.MaxY() + a};
+    case 1: return {feature.x, frame.MinY() - a - TextAllowance()};
+    case 2: return {frame.MinX() - a, feature.y};
+    default: return {frame.MaxX() + a, feature.y};
+    }
+}
+
+VexFigure FigureOf(uint32_t ownerId, uint32_t elementId) {
+    VexFigure figure{};
+    if (VexFigGetFigure(HostIdPair{static_cast<int32_t>(ownerId), static_cast<int32_t>(elementId)},
+                        &figure) != 0)
+        figure = VexFigure{};
+    return figure;
+}
+
+void RecordCallout(const MadeCallout& callout) {
+    if (!gMadeDims) return;
+    MadeCallout c = callout;
+    c.view = gMadeDims->currentView;
+    gMadeDims->callouts.push_back(std::move(c));
+}
+
+std::wstring CountedText(size_t count, const wchar_t* sign, double value) {
+    std::wstring text = count > 1 ? CountNote(count) : std::wstring();
+    return text + sign + ShownValue(value, gDimSettings.m_DecimalPlace);
+}

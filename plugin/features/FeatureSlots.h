@@ -6,6 +6,7 @@
 
 #include "features/FeatureDims.h"
 #include "figure/Geometry.h"
+#include "layout/MadeDims.h"
 #include "layout/VxStFigDimPosition.h"
 
 #include <array>
@@ -140,3 +141,16 @@ DimRadiusData RadiusBlock(int32_t kind, uint32_t elementId, uint32_t ownerId, Fi
 
 // Decimal places, the count note for a group of several, then the layer rule.
 void FinishCountedDim(int32_t dimension, size_t count);
+
+// Where the text of a group waits when no slot is free and the run arranges its texts: beyond
+// the view's edge nearest the feature, at the first gap; the arrangement gives it its place.
+FigPoint WaitingPlace(const VxStFigDimPosition& frame, FigPoint feature);
+
+// The host's figure of an element (a zero record when it cannot be read).
+VexFigure FigureOf(uint32_t ownerId, uint32_t elementId);
+
+// Keeps a callout just made in the record of the run, when the run keeps one.
+void RecordCallout(const MadeCallout& callout);
+
+// The texts the host shows for a group of count members: "2-R5.00", "Ø20.00", "C1.00".
+std::wstring CountedText(size_t count, const wchar_t* sign, double value);

@@ -86,6 +86,34 @@ bool InsideBox(const VxStFigDimPosition& frame, FigPoint p) {
            p.y <= frame.MaxY();
 }
 
+// The hole text the callout shows: the group's count and the first hole's text.
+std::wstring HoleCalloutText(const VxStFigHoleNode& group) {
+    std::wstring text;
+    if (!group.mHoleIds.empty()) {
+        HoleRecord record(static_cast<int32_t>(group.mHoleIds.front()));
+        if (record.ok()) text = record.Text();
+    }
+    if (group.mHoleIds.size() > 1) text = std::to_wstring(group.mHoleIds.size()) + L"-" + text;
+    return text;
+}
+
+void RecordHoleCallout(const VxStFigHoleNode& group, int32_t dimension, int32_t segment,
+                       const DimHoleData& data, FigPoint centre, double r, bool slotFound) {
+    if (!gMadeDims) return;
+    MadeCallout made;
+    made.kind = CalloutKind::Hole;
+    made.dimension = dimension;
+    made.segment = segment;
+    made.hole = data;
+    made.count = group.mHoleIds.size();
+    made.text = HoleCalloutText(group);
+    made.holeCentre = centre;
+    made.holeRadius = r;
+    made.holeGroup = &group;
+    made.slotFound = slotFound;
+    RecordCallout(made);
+}
+
 }  // namespace
 
 bool AddHoleMarker(const VxStFigHoleNode& group) {
@@ -137,10 +165,16 @@ HoleCircle FindHoleCircle(int32_t holeId) {
 int32_t HoleDims(VxStFigHoleStack& holes, VxStFigDimPosition& frame) {
     int32_t last = 0;
     for (const auto& group : holes.mNodes) {
-        const SlotChoice choice = PlaceLeaderText(frame, group->mCenterX, group->mCenterY,
-                                                  gDimSettings.m_HoleDim_Arrange,
-                                                  kHoleLeaderAngle);
-        if (!choice.found) continue;
+        SlotChoice choice = PlaceLeaderText(frame, group->mCenterX, group->mCenterY,
+                                            gDimSettings.m_HoleDim_Arrange, kHoleLeaderAngle);
+        const bool slotFound = choice.found;
+        if (!choice.found) {
+            // With the texts arranged at the end every group gets its callout all the same.
+            if (!ArrangingRecord() || group->mCenterX.empty() || group->mCenterY.empty()) continue;
+            choice.found = true;
+            choice.member = 0;
+            choice.position = WaitingPlace(frame, {group->mCenterX[0], group->mCenterY[0]});
+        }
         AddHoleMarker(*group);
 
         const size_t i = static_cast<size_t>(choice.member);
@@ -173,6 +207,9 @@ int32_t HoleDims(VxStFigHoleStack& holes, VxStFigDimPosition& frame) {
             }
             ApplyLayerRule(dimension);
             last = dimension;
+            RemoveHoleMarker(*group);
+            RecordHoleCallout(*group, dimension, segment, data, centre, r, slotFound);
+            continue;
         }
         RemoveHoleMarker(*group);
     }

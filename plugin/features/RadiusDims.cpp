@@ -4,6 +4,8 @@
 // or down, on the nearest free slot of the outer ones instead.
 #include "features/FeatureDims.h"
 #include "features/FeatureSlots.h"
+#include "features/LetteringArcs.h"
+#include "layout/LinearDims.h"
 
 #include "VexLib.h"
 
@@ -48,9 +50,21 @@ SlotChoice FindRadiusSlot(VxStFigDimPosition& frame, const VxStFigRadiusNode& gr
 
 int32_t RadiusDims(VxStFigRadiusStack& radii, VxStFigDimPosition& frame) {
     int32_t last = 0;
+    // A run that arranges its texts leaves the arcs of lettering and engraving out.
+    const std::vector<bool> lettering =
+        ArrangingRecord() ? LetteringGroups(radii, TextAllowance() / 1.2) : std::vector<bool>();
+    size_t index = 0;
     for (const auto& group : radii.mNodes) {
-        const SlotChoice choice = FindRadiusSlot(frame, *group);
-        if (!choice.found) continue;
+        if (index < lettering.size() && lettering[index++]) continue;
+        SlotChoice choice = FindRadiusSlot(frame, *group);
+        const bool slotFound = choice.found;
+        if (!choice.found) {
+            // With the texts arranged at the end every group gets its callout all the same.
+            if (!ArrangingRecord() || RadiusMembers(*group) == 0) continue;
+            choice.found = true;
+            choice.member = 0;
+            choice.position = WaitingPlace(frame, {group->mArcMidX[0], group->mArcMidY[0]});
+        }
 
         const int32_t segment = NewFeatureSegment();
         const size_t i = static_cast<size_t>(choice.member);
@@ -61,6 +75,17 @@ int32_t RadiusDims(VxStFigRadiusStack& radii, VxStFigDimPosition& frame) {
 
         FinishCountedDim(dimension, group->mElementIds.size());
         last = dimension;
+
+        MadeCallout made;
+        made.kind = CalloutKind::Radius;
+        made.dimension = dimension;
+        made.segment = segment;
+        made.radius = data;
+        made.count = group->mElementIds.size();
+        made.figure = FigureOf(group->mOwnerIds[i], group->mElementIds[i]);
+        made.text = CountedText(made.count, L"R", made.figure.u.arc.r);
+        made.slotFound = slotFound;
+        RecordCallout(made);
     }
     return last;
 }

@@ -9,10 +9,15 @@
 #include "figure/VxStFigArea.h"
 #include "figure/VxStFigDimCoord.h"
 #include "layout/DimensionMethods.h"
+#include "layout/MadeDims.h"
+#include "layout/TextArrangement.h"
 #include "layout/TwoViewArrangement.h"
 #include "layout/VxStFigDimPosition.h"
 #include "settings/DimSettings.h"
+#include "settings/SettingsStore.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -52,20 +57,54 @@ FigPoint SingleViewOrigin(const VxStFigDimCoord& coord) {
     return origin;
 }
 
-// The feature passes in their fixed order; each pass handles the views in the order given.
-void RunFeaturePasses(const std::vector<ViewModel*>& order) {
-    const DimSettings& s = gDimSettings;
-    if (s.mIsChamferDim)
-        for (ViewModel* v : order) ChamferDims(v->chamfers, v->frame);
-    if (s.mIsFilletDim || s.mIsArcDim)
-        for (ViewModel* v : order) RadiusDims(v->radii, v->frame);
-    if (s.mIsCircleDim)
-        for (ViewModel* v : order) DiameterDims(v->diameters, v->frame);
-    if (s.mIsHoleDim)
-        for (ViewModel* v : order) HoleDims(v->holes, v->frame);
+// Whether the command arranges its texts: the value is read from the settings store, never
+// written there, so a store without it arranges.
+bool ArrangementWanted() {
+    std::wstring text = L"1";
+    GetSetting(kSettingsSubKey, kArrangeSettingName, text);
+    return text != L"0";
 }
 
-void RunOneView(VxStFigAreaNode& view) {
+// The feature passes in their fixed order; each pass handles the views in the order given.
+// views lists the views as the record counts them; after the passes the texts are arranged
+// when the run arranges.
+void RunFeaturePasses(const std::vector<ViewModel*>& order, const std::vector<ViewModel*>& views,
+                      MadeDims& made) {
+    const DimSettings& s = gDimSettings;
+    auto viewIndex = [&](ViewModel* v) {
+        return static_cast<int32_t>(std::find(views.begin(), views.end(), v) - views.begin());
+    };
+    if (s.mIsChamferDim)
+        for (ViewModel* v : order) {
+            made.currentView = viewIndex(v);
+            ChamferDims(v->chamfers, v->frame);
+        }
+    if (s.mIsFilletDim || s.mIsArcDim)
+        for (ViewModel* v : order) {
+            made.currentView = viewIndex(v);
+            RadiusDims(v->radii, v->frame);
+        }
+    if (s.mIsCircleDim)
+        for (ViewModel* v : order) {
+            made.currentView = viewIndex(v);
+            DiameterDims(v->diameters, v->frame);
+        }
+    if (s.mIsHoleDim)
+        for (ViewModel* v : order) {
+            made.currentView = viewIndex(v);
+            HoleDims(v->holes, v->frame);
+        }
+    if (!made.arrange) return;
+    std::vector<const VxStFigDimPosition*> frames;
+    for (ViewModel* v : views) frames.push_back(&v->frame);
+    const ArrangeOutcome outcome = ArrangeTexts(made, frames, SelectionTable, SelectionCount);
+    if (outcome.unplaced > 0) {
+        const std::wstring text = kUnplacedTextsMessage + std::to_wstring(outcome.unplaced) + L"개";
+        VexMsgPutErrorMessage(text.c_str());
+    }
+}
+
+void RunOneView(VxStFigAreaNode& view, MadeDims& made) {
     const DimSettings& s = gDimSettings;
     std::unique_ptr<ViewModel> m = AnalysedView(view);
     m->frame.Init(m->coord.mBox, 1.0, 1.5);
@@ -96,10 +135,10 @@ void RunOneView(VxStFigAreaNode& view) {
         break;
     }
     }
-    RunFeaturePasses({m.get()});
+    RunFeaturePasses({m.get()}, {m.get()}, made);
 }
 
-void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second) {
+void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second, MadeDims& made) {
     const DimSettings& s = gDimSettings;
     std::unique_ptr<ViewModel> m0 = AnalysedView(first);
     std::unique_ptr<ViewModel> m1 = AnalysedView(second);
@@ -132,20 +171,23 @@ void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second) {
         break;
     }
     if (outFlag)
-        RunFeaturePasses({m1.get(), m0.get()});
+        RunFeaturePasses({m1.get(), m0.get()}, {m0.get(), m1.get()}, made);
     else
-        RunFeaturePasses({m0.get(), m1.get()});
+        RunFeaturePasses({m0.get(), m1.get()}, {m0.get(), m1.get()}, made);
 }
 
 }  // namespace
 
 void DimensioningRun() {
+    MadeDims made;
+    made.arrange = ArrangementWanted();
+    MadeDimsScope recording(made);
     VxStFigAreaStack views;
     GroupIntoViews(views, &SelectionTable[1], SelectionCount);
 
     switch (views.mNodes.size()) {
     case 1:
-        RunOneView(*views.mNodes.back());
+        RunOneView(*views.mNodes.back(), made);
         break;
     case 2: {
         // View 0 is the oldest node (the tail), view 1 the one before it.
@@ -155,7 +197,7 @@ void DimensioningRun() {
             VexDlgMessageBox(L"메모리할당이 잘못 되었습니다.");
             break;
         }
-        RunTwoViews(*view0, *view1);
+        RunTwoViews(*view0, *view1, made);
         break;
     }
     default:

@@ -9,6 +9,7 @@
 #include "layout/LinearDims.h"
 #include "layout/SideDims.h"
 #include "layout/TwoViewArrangement.h"
+#include "layout/MadeDims.h"
 #include "settings/DimSettings.h"
 #include "VexLib.h"
 
@@ -86,6 +87,9 @@ int32_t MakePoint(AxisState& s, Side side, int32_t segment, const CoordPoint& p)
     const int32_t holeDecimals = HoleDecimals(s.holes, side, v);
     if (holeDecimals >= 0)
         VexDimSetDecimalPlace(element, holeDecimals);
+    if (gMadeDims && element != -1)
+        gMadeDims->ordinates.push_back(
+            {element, data, holeDecimals >= 0 ? holeDecimals : gDimSettings.m_DecimalPlace});
     RecordFrame(s, side, p);
     (IsHorizontalSide(side) ? s.doneX : s.doneY).Append(v);
     return element;

@@ -6,7 +6,7 @@
 #include "layout/LinearDims.h"
 
 #include "layout/LayerRule.h"
-
+#include "layout/MadeDims.h"
 #include "VexLib.h"
 
 #include <cmath>
@@ -39,6 +39,7 @@ int32_t Emit(CoordPoint& first, CoordPoint& second, double offset, double angle)
     first.dimensioned = true;
     second.dimensioned = true;
     ApplyLayerRule(dimension);
+    if (gMadeDims) gMadeDims->linear.push_back(dimension);
     return dimension;
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The browser tests of `vexhost settings`: the settings dialogs driven in headless Chromium on
+# The browser tests of `vexhost settings` and `vexhost open` (open.test.mjs: the drawing page).
+# For settings: the settings dialogs driven in headless Chromium on
 # an empty store, the token check of the page, the timeout of an unanswered page, and
 # screenshots of the five dialogs in docs/screenshots/. Uses the vexhost of $MENSOR_BUILD_DIR
 # (default: build/), building it when it is missing. Ends with "N passed, N failed".
@@ -12,4 +13,7 @@ if [ ! -x "$build/vexhost/vexhost" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j"$(nproc)" --target vexhost mensor
 fi
-VEXHOST="$build/vexhost/vexhost" SCREENSHOTS="$root/docs/screenshots" node "$here/settings.test.mjs"
+status=0
+VEXHOST="$build/vexhost/vexhost" SCREENSHOTS="$root/docs/screenshots" node "$here/settings.test.mjs" || status=1
+VEXHOST="$build/vexhost/vexhost" SCREENSHOTS="$root/docs/screenshots" node "$here/open.test.mjs" || status=1
+exit $status

@@ -91,10 +91,17 @@ TEST_F(DxfOutput, KeepsEveryDimensionAsTheHostMeasuredIt) {
         // Dimensions first, then the callouts, each in creation order.
         size_t d = 0, l = 0;
         for (const auto& g : run.graphics) {
-            if (g.form == drawingio::DimForm::Leader) {
-                ASSERT_LT(l, out["leaders"].size());
-                if (run.drawing.Modern()) EXPECT_EQ(out["leaders"][l]["text"], Utf8(g.label.text));
-                else EXPECT_EQ(out["texts"][l], Utf8(g.label.text));
+            if (drawingio::WrittenAsLeader(g)) {
+                ASSERT_LT(l, out["leaders"].size() + out["texts"].size());
+                const std::string text =
+                    run.drawing.Modern() ? out["leaders"][l]["text"].get<std::string>() : out["texts"][l].get<std::string>();
+                EXPECT_EQ(text, Utf8(g.label.text));
+                // A radius or diameter callout shows what the host measured.
+                if (g.form != drawingio::DimForm::Leader) {
+                    std::smatch number;
+                    ASSERT_TRUE(std::regex_search(text, number, std::regex("[0-9]+\\.?[0-9]*$"))) << text;
+                    EXPECT_NEAR(std::stod(number.str()), g.measurement, 0.006) << text;
+                }
                 ++l;
                 continue;
             }
@@ -182,8 +189,9 @@ TEST_F(DxfOutput, EncodesTextForTheFileVersion) {
         ASSERT_TRUE(LoadDxfText(text, run)) << run.error;
         json out = Ezdxf(WriteOutput(run, "bored.dxf"));
         EXPECT_EQ(out["errors"], 0) << out["messages"];
-        ASSERT_EQ(out["leaders"].size(), 1u);
-        EXPECT_EQ(out["leaders"][0]["text"], Utf8(L"2-Ø5.5 / Ø9.5 보링"));
+        // The radius and diameter callouts first, then the hole's.
+        ASSERT_EQ(out["leaders"].size(), 3u);
+        EXPECT_EQ(out["leaders"][2]["text"], Utf8(L"2-Ø5.5 / Ø9.5 보링"));
     }
 }
 
@@ -302,4 +310,38 @@ TEST_F(DxfOutput, DrawsTheDimensionsInsideThePicture) {
         ++texts;
     }
     EXPECT_EQ(texts, static_cast<int>(run.graphics.size()));
+}
+
+// A linear dimension whose text is wider than the distance between its extension lines gets
+// its text just outside, past the right (or upper) one and clear of the arrow; one that fits
+// keeps it centred on its line.
+TEST_F(DxfOutput, TextTooWideForItsExtensionLinesStandsOutside) {
+    vex::ResetHost();
+    struct Case {
+        double length, angle;
+        bool outside;
+    };
+    for (const Case c : {Case{3.0, 0.0, true}, Case{3.0, 90.0, true}, Case{40.0, 0.0, false}}) {
+        SCOPED_TRACE(c.length);
+        vex::Dimension dim;
+        dim.kind = vex::DimensionKind::Linear;
+        dim.line.x1 = 10;
+        dim.line.y1 = 10;
+        dim.line.x2 = c.angle == 0.0 ? 10 + c.length : 10;
+        dim.line.y2 = c.angle == 0.0 ? 10 : 10 + c.length;
+        dim.line.offset = 8;
+        dim.line.angle = c.angle;
+        dim.value = c.length;
+        dim.decimals = 2;
+        const drawingio::DimSizes z = drawingio::SizesOfHost(vex::TheHost());
+        const drawingio::DimGraphic g = drawingio::GraphicOf(vex::TheHost(), dim, z);
+        const double along = c.angle == 0.0 ? g.label.at.x : g.label.at.y;
+        const double far = 10 + c.length;  // the right or upper extension line
+        if (c.outside) {
+            EXPECT_GE(along, far + 2 * z.arrow);
+            EXPECT_EQ(g.label.anchor, drawingio::TextAnchor::BottomLeft);
+        } else {
+            EXPECT_NEAR(along, 10 + c.length / 2, 1e-9);
+        }
+    }
 }

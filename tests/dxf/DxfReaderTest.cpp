@@ -156,7 +156,14 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
         std::string error;
         ASSERT_TRUE(drawingio::ReadDxfText(written, "out.dxf", again, error)) << c.what << ": " << error;
         EXPECT_EQ(again.notes.size(), c.mended ? 0u : 1u) << c.what;
-        EXPECT_EQ(again.modelCount, 5 + run.graphics.size()) << c.what;
+        // A dimension is one entity; a callout a LEADER and its MTEXT, or in R12 its lines,
+        // arrow heads and text.
+        size_t written_entities = 5;
+        for (const auto& g : run.graphics)
+            written_entities += !drawingio::WrittenAsLeader(g) ? 1
+                                : d.Modern()                   ? 2
+                                                               : g.lines.size() + g.arrows.size() + 1;
+        EXPECT_EQ(again.modelCount, written_entities) << c.what;
         std::string path = TempPath("mended.dxf"), out;
         ASSERT_TRUE(drawingio::WriteFileAtomically(path, written, error)) << error;
         EXPECT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {path}, out), 0) << c.what << ": " << out;

@@ -44,3 +44,9 @@ foreach(args IN LISTS golden_variants)
   endif()
   add_golden_test(${drawing} ${variant})
 endforeach()
+
+# A reference whose drawing was renamed or removed would silently never be compared again.
+add_test(NAME golden:no-orphan-references
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/golden.py
+    --source-dir ${PROJECT_SOURCE_DIR} --orphans)
+set_tests_properties(golden:no-orphan-references PROPERTIES LABELS golden)

@@ -42,6 +42,10 @@ std::string ExamplePath(const std::string& name) {
 }
 
 VexhostResult RunVexhost(const std::vector<std::string>& args) {
+    return RunVexhostWithInput(args, "/dev/null");
+}
+
+VexhostResult RunVexhostWithInput(const std::vector<std::string>& args, const std::string& inputPath) {
     fs::path dir = NewTempDir();
     std::string outPath = (dir / "stdout").string(), errPath = (dir / "stderr").string();
     std::vector<std::string> argv_strings{VEXHOST_PATH};
@@ -52,7 +56,7 @@ VexhostResult RunVexhost(const std::vector<std::string>& args) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;

@@ -17,6 +17,8 @@ struct VexhostResult {
 
 // Runs vexhost with the arguments; the environment is the test process's own.
 VexhostResult RunVexhost(const std::vector<std::string>& args);
+// The same with standard input read from the file at inputPath.
+VexhostResult RunVexhostWithInput(const std::vector<std::string>& args, const std::string& inputPath);
 
 std::string ReadText(const std::filesystem::path& path);
 

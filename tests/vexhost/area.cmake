@@ -5,3 +5,6 @@ target_compile_definitions(test_vexhost PRIVATE VEXHOST_PATH="$<TARGET_FILE:vexh
   FAILING_PLUGIN_PATH="$<TARGET_FILE:vexhost_failing_plugin>"
   MENSOR_PLUGIN_PATH="$<TARGET_FILE:mensor>")
 add_dependencies(test_vexhost vexhost vexhost_failing_plugin)
+# Batch shards run at once by GNU parallel into one folder (scripts/setup.sh installs parallel).
+add_test(NAME batch:shards-under-gnu-parallel
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/batch_shards_parallel.sh $<TARGET_FILE:vexhost> ${PROJECT_SOURCE_DIR})

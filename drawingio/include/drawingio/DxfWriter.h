@@ -1,6 +1,6 @@
 // Writes the dimensioned drawing: the input DXF text kept byte for byte, with the created
 // dimensions spliced in as real DIMENSION entities (each with its own "*D" block of drawn
-// geometry) and chamfer and hole callouts as leaders, new layers and handles where the file
+// geometry) and chamfer, radius, diameter and hole callouts as leaders, new layers and handles where the file
 // needs them, and the header's dimension text and arrow sizes set to the host's text height.
 #pragma once
 
@@ -17,9 +17,15 @@ namespace drawingio {
 
 struct DxfWriteSummary {
     int dimensions = 0;  // DIMENSION entities written
-    int leaders = 0;     // chamfer and hole callouts
+    int leaders = 0;     // chamfer, radius, diameter and hole callouts
     Notes notes;  // what the file's version cannot hold as asked
 };
+
+// Callouts are written as a LEADER with its MTEXT (R12: lines, a solid and a TEXT): radius and
+// diameter callouts too, because viewers rebuild a radial or diametric DIMENSION from its
+// definition points (LibreCAD draws its text turned along the radius, without the leader to a
+// level text), while every viewer draws a leader as written.
+bool WrittenAsLeader(const DimGraphic& g);
 
 // The output text. The graphics are those of DimensionGraphics (same host).
 std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGraphic>& dims,

@@ -19,7 +19,8 @@ bool IsTemporaryFileName(const std::string& name, long* pid = nullptr);
 bool IsEarlierTemporaryFileName(const std::string& name, long* pid = nullptr);
 
 // Removes from dir the temporary files of ours (regular files owned by this user whose name
-// has either pattern above) whose process is gone, or that are older than a day. Returns how
+// has either pattern above) whose process is gone, or that are older than a day. In a folder on a
+// network file system, which other machines may be writing into, only age counts. Returns how
 // many were removed.
 int RemoveStaleTemporaryFiles(const std::string& dir);
 

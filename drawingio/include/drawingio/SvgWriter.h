@@ -11,7 +11,18 @@
 
 namespace drawingio {
 
+// Where the drawing lies on the sheet: a drawing point (x, y) is drawn at
+// (x - left, top - y) in the viewBox, which is width by height, all in drawing units.
+struct SvgFrame {
+    double left = 0.0;
+    double top = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+// frame, when given, receives the sheet the picture was drawn on.
 std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& shapes,
-                     const std::vector<DimGraphic>& dims, const DimSizes& sizes);
+                     const std::vector<DimGraphic>& dims, const DimSizes& sizes,
+                     SvgFrame* frame = nullptr);
 
 }  // namespace drawingio

@@ -122,9 +122,33 @@ struct BrowserPresenter::Impl {
     std::string state = "open";
     std::wstring message;
 
+    struct Route {
+        std::string method;
+        std::string path;
+        WebHandler handler;
+    };
+    std::vector<Route> routes;
+
     bool HostAllowed(const httplib::Request& req) const {
         std::string host = req.get_header_value("Host");
         return host == "127.0.0.1:" + std::to_string(port) || host == "localhost:" + std::to_string(port);
+    }
+
+    // A browser names the page that sent a request in Origin; only our own page may send one.
+    bool OriginAllowed(const httplib::Request& req) const {
+        if (!req.has_header("Origin")) return true;
+        std::string origin = req.get_header_value("Origin");
+        return origin == "http://127.0.0.1:" + std::to_string(port) ||
+               origin == "http://localhost:" + std::to_string(port);
+    }
+
+    static void Serve(const Route& route, const httplib::Request& req, httplib::Response& res) {
+        WebRequest request{req.method, req.path, {}, req.body};
+        for (const auto& [name, value] : req.params) request.params[name] = value;
+        WebResponse response = route.handler(request);
+        res.status = response.status;
+        for (const auto& [name, value] : response.headers) res.set_header(name, value);
+        res.set_content(std::move(response.body), response.contentType);
     }
 
     std::string ImagePath(uint64_t serial, const ControlState& c) const {
@@ -242,7 +266,7 @@ struct BrowserPresenter::Impl {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             res.set_header("Cache-Control", "no-store");
             res.set_header("Referrer-Policy", "no-referrer");
-            if (!HostAllowed(req) || req.get_param_value("t") != token) {
+            if (!HostAllowed(req) || !OriginAllowed(req) || req.get_param_value("t") != token) {
                 res.status = 403;
                 // A reload of the page, whose address no longer shows the token, finds it in
                 // the tab's own storage; the answer itself holds no secret.
@@ -254,9 +278,20 @@ struct BrowserPresenter::Impl {
             }
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        server.Get(options.page.empty() ? "/" : "/dialogs", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(DialogPageHtml(), "text/html; charset=utf-8");
         });
+        if (!options.page.empty())
+            server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+                res.set_content(options.page, "text/html; charset=utf-8");
+            });
+        for (const Route& route : routes) {
+            auto handler = [&route](const httplib::Request& req, httplib::Response& res) { Serve(route, req, res); };
+            if (route.method == "POST")
+                server.Post(route.path, handler);
+            else
+                server.Get(route.path, handler);
+        }
         server.Get("/state", [this](const httplib::Request& req, httplib::Response& res) {
             InFlight guard(*this);
             uint64_t since = 0;
@@ -326,6 +361,10 @@ BrowserPresenter::~BrowserPresenter() {
     impl_->Stop();
 }
 
+void BrowserPresenter::AddRoute(const std::string& method, const std::string& path, WebHandler handler) {
+    impl_->routes.push_back(Impl::Route{method, path, std::move(handler)});
+}
+
 bool BrowserPresenter::Start(std::string& error) {
     Impl& d = *impl_;
     d.Routes();
@@ -363,6 +402,11 @@ const std::vector<BrowserPresenter::Closed>& BrowserPresenter::ClosedDialogs() c
 
 void BrowserPresenter::RunModal(Dialog& dialog) {
     Impl& d = *impl_;
+    if (d.stack.empty()) {
+        // The page may have been busy elsewhere before this dialog: its idle time starts now.
+        std::lock_guard<std::mutex> lock(d.mutex);
+        d.lastAction = Clock::now();
+    }
     d.stack.push_back(Impl::Shown{&dialog, d.nextSerial++});
     while (!dialog.HasEnded()) {
         if (d.timedOut) {
@@ -394,6 +438,9 @@ void BrowserPresenter::Finish(const std::wstring& message) {
         d.publishCv.notify_all();
         d.publishCv.wait_for(lock, std::chrono::seconds(2), [&] { return d.inFlight == 0; });
     }
+    // The answers just handed back may still be on their way out, and the server drops what
+    // it is still writing when it stops.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     d.Stop();
 }
 

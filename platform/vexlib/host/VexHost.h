@@ -100,7 +100,14 @@ struct Dimension {
     DimHoleData hole{};
     double value = 0.0;  // what the host measures: length, coordinate, leg, radius, diameter
     std::wstring label;  // hole dimensions: the text the host shows
+    // Callouts: the text point the first callout created in this segment had. A callout that
+    // is deleted and created again in its segment (moved) keeps it; otherwise it is the text
+    // point itself.
+    std::optional<Point> placed;
 };
+
+// The text point of a chamfer, radius, diameter or hole callout; none for other kinds.
+std::optional<Point> CalloutTextPoint(const Dimension& dim);
 
 enum class Channel { Message, Cursor, Error, Box };
 const char* ChannelName(Channel channel);  // "message", "cursor", "error", "box"
@@ -162,6 +169,8 @@ public:
     // in creation order, keeping those the compare callback returns 1 for. Returns the count.
     int32_t WindowPick(std::optional<Box> window = std::nullopt);
     void SetSelection(const std::vector<HostIdPair>& pairs);  // (owner, segment) in order
+    // What the last pick or SetSelection selected, (owner, segment) in order.
+    const std::vector<HostIdPair>& Selection() const;
     // Sends an event code to the current execute callback; on status 2 the ready callback that
     // was registered is called next. Returns the execute callback's status (-1 when none).
     int32_t SendEvent(int32_t code);

@@ -262,6 +262,16 @@ std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
     return b;
 }
 
+std::optional<Point> CalloutTextPoint(const Dimension& dim) {
+    switch (dim.kind) {
+    case DimensionKind::Chamfer: return Point{dim.chamfer.textX, dim.chamfer.textY};
+    case DimensionKind::Radius:
+    case DimensionKind::Diameter: return Point{dim.radius.textX, dim.radius.textY};
+    case DimensionKind::Hole: return Point{dim.hole.textX, dim.hole.textY};
+    default: return std::nullopt;
+    }
+}
+
 std::vector<Dimension> Host::Dimensions() const {
     std::vector<Dimension> out;
     out.reserve(in_->dimensionOrder_.size());
@@ -321,6 +331,8 @@ void Host::SetSelection(const std::vector<HostIdPair>& pairs) {
     in_->selection_ = pairs;
     in_->selectionCursor_ = 0;
 }
+
+const std::vector<HostIdPair>& Host::Selection() const { return in_->selection_; }
 
 int32_t Host::Dispatch(int32_t code, int32_t arg) {
     if (!in_->execute_) return -1;

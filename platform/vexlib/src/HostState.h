@@ -33,6 +33,10 @@ struct HostState {
     std::vector<int32_t> holeOrder_;
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
+    // A dimension deleted from a segment leaves its place in the order to the next one
+    // created in that segment, so a callout moved by deleting and creating it keeps its place.
+    std::unordered_map<int32_t, size_t> vacatedOrder_;
+    std::unordered_map<int32_t, Point> firstCalloutText_;  // by segment
     std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
     std::vector<void*> lists_;         // same-hole id lists handed out
     int32_t nextBlock_ = 1;

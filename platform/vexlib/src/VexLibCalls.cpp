@@ -56,8 +56,19 @@ int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
     H().Internals().elements_[dim.id] = HostState::Element{segment, VexFigure{}, true};
     seg->elements.push_back(dim.id);
     dim.value = vex::MeasureDimension(H(), dim);
-    H().Internals().dimensionOrder_.push_back(dim.id);
-    H().Internals().dimensions_[dim.id] = dim;
+    HostState& state = H().Internals();
+    if (std::optional<vex::Point> text = vex::CalloutTextPoint(dim)) {
+        auto first = state.firstCalloutText_.emplace(segment, *text).first;
+        dim.placed = first->second;
+    }
+    auto vacated = state.vacatedOrder_.find(segment);
+    if (vacated != state.vacatedOrder_.end()) {
+        state.dimensionOrder_[vacated->second] = dim.id;
+        state.vacatedOrder_.erase(vacated);
+    } else {
+        state.dimensionOrder_.push_back(dim.id);
+    }
+    state.dimensions_[dim.id] = dim;
     return dim.id;
 }
 
@@ -322,8 +333,14 @@ int32_t VexElmDeleteElement(int32_t element) {
     if (vex::Segment* seg = h.FindSegmentMutable(it->second.segment))
         seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
                             seg->elements.end());
-    h.Internals().dimensions_.erase(element);
-    h.Internals().elements_.erase(it);
+    HostState& state = h.Internals();
+    if (state.dimensions_.erase(element) > 0) {
+        auto& order = state.dimensionOrder_;
+        auto at = std::find(order.begin(), order.end(), element);
+        if (at != order.end())
+            state.vacatedOrder_[it->second.segment] = static_cast<size_t>(at - order.begin());
+    }
+    state.elements_.erase(it);
     return 0;
 }
 

@@ -8,6 +8,8 @@
 #include "dialogkit/Dialog.h"
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +20,28 @@ struct BrowserOptions {
     int port = 0;  // 0: any free port
     // The dialogs are closed with Cancel when the page sends nothing for this long.
     std::chrono::milliseconds idleTimeout{std::chrono::minutes(10)};
+    // A page of the caller's own served at "/" in place of the dialog page, which then lives at
+    // "/dialogs" (for the caller's page to show over itself). Empty: the dialog page at "/".
+    std::string page;
 };
+
+// A request to one of the caller's routes, after the token, Host and Origin checks passed.
+struct WebRequest {
+    std::string method;
+    std::string path;
+    std::map<std::string, std::string> params;  // query parameters, the token included
+    std::string body;
+};
+
+struct WebResponse {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::map<std::string, std::string> headers;
+};
+
+// Runs on a server thread; several may run at once.
+using WebHandler = std::function<WebResponse(const WebRequest&)>;
 
 class BrowserPresenter : public Presenter {
 public:
@@ -26,6 +49,10 @@ public:
     ~BrowserPresenter() override;
     BrowserPresenter(const BrowserPresenter&) = delete;
     BrowserPresenter& operator=(const BrowserPresenter&) = delete;
+
+    // Adds a route of the caller's ("GET" or "POST", an exact path) to the same server, under
+    // the same refusals as the dialogs' own. Only before Start.
+    void AddRoute(const std::string& method, const std::string& path, WebHandler handler);
 
     // Binds 127.0.0.1 and starts serving. False, with a reason, when that fails.
     bool Start(std::string& error);

@@ -1,0 +1,709 @@
+// Arranging the callout texts of a run. Everything that takes room is kept as one shape in one
+// spatial index: the outline elements of the picked views (arcs and circles as short chords),
+// the dimension and extension lines, the texts of the linear and ordinate dimensions, and each
+// callout's text, shoulder and leader once it has its place. A callout keeps its place when
+// its text touches nothing and its leader crosses neither the outline nor another feature's
+// circle; otherwise the places on its side of the view are tried ring by ring around it, at
+// the frame's line gap, and the one with the fewest crossings, then the shortest leader plus
+// distance moved, is taken.
+#include "layout/TextArrangement.h"
+
+#include "features/FeatureDims.h"
+#include "features/FeatureSlots.h"
+#include "layout/LayerRule.h"
+#include "layout/LinearDims.h"
+#include "settings/DimSettings.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/geometries/segment.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace {
+
+using BPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using BBox = bg::model::box<BPoint>;
+using BSegment = bg::model::segment<BPoint>;
+using Indexed = std::pair<BBox, size_t>;
+
+// Disc: a full circle, its line for texts and its inside for leaders.
+enum class ShapeKind { Outline, Disc, DimLine, Text, Leader };
+
+struct Rect {
+    double x0, y0, x1, y1;
+};
+
+struct Shape {
+    ShapeKind kind;
+    FigPoint a, b;          // segments
+    Rect box{};             // texts
+    FigPoint centre;        // discs: the circle's centre
+    size_t owner = SIZE_MAX;
+    double radius = 0.0;    // discs
+};
+
+constexpr double kBig = 1e6;
+constexpr int kMaxAlongSteps = 120;
+constexpr int kMaxOutSteps = 80;
+constexpr int kFineRings = 16;
+// How far, in text heights, a text that fits looks for a leader with fewer crossings.
+constexpr double kNearReach = 16.0;
+
+double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+Rect Grown(Rect r, double m) { return {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}; }
+
+BBox ToBox(const Rect& r) { return BBox(BPoint(r.x0, r.y0), BPoint(r.x1, r.y1)); }
+
+// Queries along a leader look at the boxes the leader itself passes, not all within its extent.
+BSegment ToSegment(FigPoint a, FigPoint b) { return BSegment(BPoint(a.x, a.y), BPoint(b.x, b.y)); }
+
+Rect SegmentRect(FigPoint a, FigPoint b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// Liang-Barsky: does the segment a-b touch the rectangle?
+bool SegmentHitsRect(FigPoint a, FigPoint b, const Rect& r) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Does the rectangle touch the circle's line (not merely lie inside it)?
+bool RectTouchesCircle(const Rect& r, FigPoint c, double radius) {
+    const double nx = std::clamp(c.x, r.x0, r.x1), ny = std::clamp(c.y, r.y0, r.y1);
+    if (std::hypot(nx - c.x, ny - c.y) > radius) return false;
+    const double fx = std::max(std::fabs(r.x0 - c.x), std::fabs(r.x1 - c.x));
+    const double fy = std::max(std::fabs(r.y0 - c.y), std::fabs(r.y1 - c.y));
+    return std::hypot(fx, fy) >= radius;
+}
+
+double Cross(FigPoint o, FigPoint a, FigPoint b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The parameter along p-q where it properly crosses a-b, or -1.
+double Crossing(FigPoint p, FigPoint q, FigPoint a, FigPoint b) {
+    const double d1 = Cross(a, b, p), d2 = Cross(a, b, q);
+    const double d3 = Cross(p, q, a), d4 = Cross(p, q, b);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return d1 / (d1 - d2);
+    return -1.0;
+}
+
+double SegmentDistance(FigPoint c, FigPoint a, FigPoint b) {
+    const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    double t = l2 > 0.0 ? ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return Dist(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+}
+
+// Where a callout text sits and what it draws, for a text point: the leader from the feature
+// point, the shoulder under the text on the side away from the feature, and the text's box.
+struct CalloutPicture {
+    FigPoint feature, text, shoulderEnd;
+    Rect box{};
+};
+
+struct Metrics {
+    double height = 2.5;
+    double gap = 0.625;
+    double margin = 0.3;
+};
+
+bool InSweep(const VexFigure& f, double a) {
+    const double pi = Pi();
+    double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
+    double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
+    if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
+    const double sweep = std::fmod(e - s + 4 * pi, 2 * pi);
+    const double rel = std::fmod(a - s + 4 * pi, 2 * pi);
+    return rel <= sweep + 1e-9;
+}
+
+FigPoint ArcMiddle(const VexFigure& f) {
+    const double pi = Pi();
+    double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
+    double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
+    if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
+    const double m = s + std::fmod(e - s + 4 * pi, 2 * pi) / 2;
+    return {f.u.arc.cx + f.u.arc.r * std::cos(m), f.u.arc.cy + f.u.arc.r * std::sin(m)};
+}
+
+FigPoint OnCircle(FigPoint c, double r, FigPoint toward) {
+    const double l = Dist(c, toward);
+    if (l < 1e-12) return {c.x + r, c.y};
+    return {c.x + r * (toward.x - c.x) / l, c.y + r * (toward.y - c.y) / l};
+}
+
+FigPoint FeaturePoint(const MadeCallout& c, FigPoint t) {
+    const VexFigure& f = c.figure;
+    switch (c.kind) {
+    case CalloutKind::Chamfer:
+        return {(f.u.line.x1 + f.u.line.x2) / 2, (f.u.line.y1 + f.u.line.y2) / 2};
+    case CalloutKind::Diameter:
+        return OnCircle({f.u.circle.cx, f.u.circle.cy}, f.u.circle.r, t);
+    case CalloutKind::Radius: {
+        const FigPoint c0{f.u.arc.cx, f.u.arc.cy};
+        return InSweep(f, std::atan2(t.y - c0.y, t.x - c0.x)) ? OnCircle(c0, f.u.arc.r, t)
+                                                                : ArcMiddle(f);
+    }
+    case CalloutKind::Hole:
+        return OnCircle(c.holeCentre, c.holeRadius, t);
+    }
+    return t;
+}
+
+CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m) {
+    CalloutPicture p;
+    p.feature = FeaturePoint(c, t);
+    p.text = t;
+    const double w = TextWidthOf(c.text, m.height);
+    const double side = t.x >= p.feature.x ? 1.0 : -1.0;
+    p.shoulderEnd = {t.x + side * (w + 2 * m.gap), t.y};
+    const double xa = t.x + side * m.gap, xb = t.x + side * (m.gap + w);
+    p.box = {std::min(xa, xb), t.y + m.gap, std::max(xa, xb), t.y + m.gap + m.height};
+    return p;
+}
+
+FigPoint TextPointOf(const MadeCallout& c) {
+    switch (c.kind) {
+    case CalloutKind::Chamfer: return {c.chamfer.textX, c.chamfer.textY};
+    case CalloutKind::Radius:
+    case CalloutKind::Diameter: return {c.radius.textX, c.radius.textY};
+    case CalloutKind::Hole: return {c.hole.textX, c.hole.textY};
+    }
+    return {};
+}
+
+// The side of the view a text point lies on: 0 above, 1 below, 2 left, 3 right.
+int SideOf(const VxStFigDimPosition& f, FigPoint p) {
+    const double beyond[4] = {p.y - f.MaxY(), f.MinY() - p.y, f.MinX() - p.x, p.x - f.MaxX()};
+    int best = 0;
+    for (int s = 1; s < 4; ++s)
+        if (beyond[s] > beyond[best]) best = s;
+    return best;
+}
+
+FigPoint OutwardOf(int side) {
+    static const FigPoint kOut[4] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    return kOut[side];
+}
+
+// The host holds the lines next to a chamfer or fillet running on to the sharp corner they
+// cut off; the drawing shows them ending where the chamfer or fillet begins. Each line is cut
+// back to the end of a chamfer or fillet that lies on it.
+void TrimToCorners(std::vector<VexFigure>& figures) {
+    std::vector<FigPoint> ends;
+    for (const VexFigure& f : figures) {
+        if (f.kind == VEX_FIG_CHAMFER) {
+            ends.push_back({f.u.line.x1, f.u.line.y1});
+            ends.push_back({f.u.line.x2, f.u.line.y2});
+        } else if (f.kind == VEX_FIG_FILLET || f.kind == VEX_FIG_ARC) {
+            ends.push_back({f.u.arc.sx, f.u.arc.sy});
+            ends.push_back({f.u.arc.ex, f.u.arc.ey});
+        }
+    }
+    if (ends.empty()) return;
+    for (VexFigure& f : figures) {
+        if (f.kind != VEX_FIG_LINE) continue;
+        FigPoint a{f.u.line.x1, f.u.line.y1}, b{f.u.line.x2, f.u.line.y2};
+        const double length = Dist(a, b);
+        if (length < 1e-9) continue;
+        for (const FigPoint& p : ends) {
+            const double da = Dist(p, a), db = Dist(p, b);
+            // On the line and strictly between its ends.
+            if (da < 1e-6 || db < 1e-6 || std::fabs(da + db - length) > 1e-6) continue;
+            if (db < da) b = p;
+            else a = p;
+        }
+        f.u.line.x1 = a.x;
+        f.u.line.y1 = a.y;
+        f.u.line.x2 = b.x;
+        f.u.line.y2 = b.y;
+    }
+}
+
+class Arranger {
+public:
+    Arranger(MadeDims& made, const std::vector<const VxStFigDimPosition*>& frames)
+        : made_(made), frames_(frames) {
+        double scale = 1.0;
+        if (VexEnvGetScale(&scale) == -1 || !(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+        const double h = VexDimGetCurrentCharHeight() / scale;
+        m_.height = h > 0.0 && std::isfinite(h) ? h : 2.5;
+        m_.gap = 0.25 * m_.height;
+        m_.margin = 0.12 * m_.height;
+        for (const VxStFigDimPosition* f : frames_)
+            if (f) viewBoxes_.push_back({f->MinX(), f->MinY(), f->MaxX(), f->MaxY()});
+    }
+
+    void AddOutline(const HostIdPair* picked, int32_t count) {
+        for (int32_t i = 1; i <= count; ++i) {
+            const HostIdPair seg = picked[i];
+            std::vector<VexFigure> figures;
+            for (int32_t e = VexSgmGetHeadElementId(seg.id); e != -1; e = VexElmGetNextElementId(e)) {
+                VexFigure f{};
+                if (VexFigGetFigure(HostIdPair{seg.ownerId, e}, &f) == 0) figures.push_back(f);
+            }
+            TrimToCorners(figures);
+            const bool centreLine = VexSgmHasAttribute(seg.id, 5) != 0;
+            for (const VexFigure& f : figures) AddFigure(f, centreLine);
+        }
+    }
+
+    void AddLinear(int32_t id) {
+        DimLineData d{};
+        if (VexDimGetDimension(id, &d) != 0) return;
+        const double length = std::fabs(d.angle) < 45.0 ? std::fabs(d.x2 - d.x1) : std::fabs(d.y2 - d.y1);
+        const double w = TextWidthOf(ShownValue(length, gDimSettings.m_DecimalPlace), m_.height);
+        if (std::fabs(d.angle) < 45.0) {
+            const double y = d.y1 + d.offset;
+            // Extension lines run half a text height past the dimension line.
+            const double past1 = y >= d.y1 ? 0.5 * m_.height : -0.5 * m_.height;
+            const double past2 = y >= d.y2 ? 0.5 * m_.height : -0.5 * m_.height;
+            AddSegment(ShapeKind::DimLine, {d.x1, y}, {d.x2, y});
+            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {d.x1, y + past1});
+            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {d.x2, y + past2});
+            const double mid = (d.x1 + d.x2) / 2;
+            // A text too wide for its extension lines stands just outside, past the right one.
+            if (w + 2 * m_.gap <= length)
+                AddText({mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height});
+            else {
+                const double x0 = std::max(d.x1, d.x2) + 2 * m_.height + m_.gap;
+                AddText({x0, y + m_.gap, x0 + w, y + m_.gap + m_.height});
+            }
+        } else {
+            const double x = d.x1 - d.offset;
+            const double past1 = x >= d.x1 ? 0.5 * m_.height : -0.5 * m_.height;
+            const double past2 = x >= d.x2 ? 0.5 * m_.height : -0.5 * m_.height;
+            AddSegment(ShapeKind::DimLine, {x, d.y1}, {x, d.y2});
+            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {x + past1, d.y1});
+            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {x + past2, d.y2});
+            const double mid = (d.y1 + d.y2) / 2;
+            if (w + 2 * m_.gap <= length)
+                AddText({x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2});
+            else {
+                const double y0 = std::max(d.y1, d.y2) + 2 * m_.height + m_.gap;
+                AddText({x - m_.gap - m_.height, y0, x - m_.gap, y0 + w});
+            }
+        }
+    }
+
+    void AddOrdinate(const MadeOrdinate& o) {
+        const DimPointData& d = o.data;
+        if (std::fabs(d.angle) < 45.0) {
+            const double y = d.oy + d.offset;
+            const double s = y >= d.py ? 1.0 : -1.0;
+            const double w = TextWidthOf(ShownValue(std::fabs(d.px - d.ox), o.decimals), m_.height);
+            AddSegment(ShapeKind::DimLine, {d.px, d.py}, {d.px, y});
+            const double y0 = y + s * m_.gap, y1 = y + s * (m_.gap + w);
+            AddText({d.px - m_.height / 2, std::min(y0, y1), d.px + m_.height / 2, std::max(y0, y1)});
+        } else {
+            const double x = d.ox - d.offset;
+            const double s = x >= d.px ? 1.0 : -1.0;
+            const double w = TextWidthOf(ShownValue(std::fabs(d.py - d.oy), o.decimals), m_.height);
+            AddSegment(ShapeKind::DimLine, {d.px, d.py}, {x, d.py});
+            const double x0 = x + s * m_.gap, x1 = x + s * (m_.gap + w);
+            AddText({std::min(x0, x1), d.py - m_.height / 2, std::max(x0, x1), d.py + m_.height / 2});
+        }
+    }
+
+    // Places every callout in the order it was made.
+    ArrangeOutcome PlaceCallouts() {
+        ArrangeOutcome out;
+        for (size_t i = 0; i < made_.callouts.size(); ++i) {
+            MadeCallout& c = made_.callouts[i];
+            const FigPoint given = TextPointOf(c);
+            FigPoint chosen = given;
+            const bool fits = c.slotFound && Fits(c, given);
+            const CalloutPicture here = PictureOf(c, given, m_);
+            const double crossings = Crossings(c, here);
+            const double leader = Dist(here.feature, here.text);
+            FigPoint found;
+            double foundCrossings = 0.0, foundLeader = 0.0;
+            double chosenCrossings = crossings, chosenLeader = leader;
+            bool placed = fits;
+            FigPoint near;
+            const bool nearOther = NearestSidePlace(c, given, near);
+            // A leader much longer than the way to the nearest edge is worth a look.
+            const double shortWay = Dist(FeaturePoint(c, near), near) + 4.0 * m_.height;
+            const bool worthSearching = !fits || crossings > 0.0 || leader > 2.0 * shortWay;
+            // A text that fits looks for fewer crossings near where it stands; a long leader or
+            // a text that must move looks as far as its cost allows.
+            const double reach = fits && leader <= 2.0 * shortWay ? kNearReach * m_.height
+                                                                  : std::numeric_limits<double>::infinity();
+            if (worthSearching &&
+                Search(c, given, c.slotFound ? 0.5 : 0.0, found, foundCrossings, foundLeader, reach)) {
+                // A text that fits moves only for a leader with fewer crossings, or one with as
+                // many that is less than half as long.
+                if (!fits || foundCrossings < crossings ||
+                    (foundCrossings == crossings && foundLeader < 0.5 * leader)) {
+                    chosen = found;
+                    chosenCrossings = foundCrossings;
+                    chosenLeader = foundLeader;
+                    placed = true;
+                }
+            }
+            // A leader running far across the view: the side nearest the feature is tried too,
+            // and taken for a leader less than half as long with no more crossings.
+            if (nearOther && chosenLeader > 2.0 * shortWay &&
+                Search(c, near, 0.0, found, foundCrossings, foundLeader,
+                       std::numeric_limits<double>::infinity()) &&
+                // Leaders of other callouts crossed (the fractions) do not hold it back.
+                std::floor(foundCrossings) <= std::floor(chosenCrossings) &&
+                foundLeader < 0.5 * chosenLeader) {
+                chosen = found;
+                placed = true;
+            }
+            if (!placed) ++out.unplaced;
+            if (Dist(chosen, given) > 1e-9) {
+                if (Recreate(c, chosen)) ++out.moved;
+                else chosen = given;
+            }
+            Claim(c, PictureOf(c, chosen, m_), i);
+        }
+        return out;
+    }
+
+private:
+    void AddSegment(ShapeKind kind, FigPoint a, FigPoint b, FigPoint centre = {},
+                    size_t owner = SIZE_MAX) {
+        Shape s{kind, a, b, {}, centre, owner};
+        shapes_.push_back(s);
+        index_.insert({ToBox(SegmentRect(a, b)), shapes_.size() - 1});
+    }
+
+    void AddText(const Rect& r, size_t owner = SIZE_MAX) {
+        Shape s{ShapeKind::Text, {}, {}, r, {}, owner};
+        shapes_.push_back(s);
+        index_.insert({ToBox(r), shapes_.size() - 1});
+    }
+
+    void AddFigure(const VexFigure& f, bool centreLine) {
+        switch (f.kind) {
+        case VEX_FIG_LINE:
+        case VEX_FIG_CHAMFER:
+            // A centre line is drawn thin and dashed: texts keep off it, leaders may cross it.
+            AddSegment(centreLine ? ShapeKind::DimLine : ShapeKind::Outline, {f.u.line.x1, f.u.line.y1},
+                       {f.u.line.x2, f.u.line.y2});
+            break;
+        case VEX_FIG_CIRCLE: {
+            const FigPoint c{f.u.circle.cx, f.u.circle.cy};
+            const double r = f.u.circle.r;
+            shapes_.push_back(Shape{ShapeKind::Disc, {}, {}, {}, c, SIZE_MAX, r});
+            index_.insert({ToBox({c.x - r, c.y - r, c.x + r, c.y + r}), shapes_.size() - 1});
+            break;
+        }
+        case VEX_FIG_ARC:
+        case VEX_FIG_FILLET: {
+            const double pi = Pi();
+            double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
+            double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
+            if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
+            double sweep = std::fmod(e - s + 4 * pi, 2 * pi);
+            if (sweep < 1e-9) sweep = 2 * pi;
+            const int n = ChordCount(f.u.arc.r, sweep);
+            const FigPoint c{f.u.arc.cx, f.u.arc.cy};
+            for (int k = 0; k < n; ++k) {
+                const double a0 = s + sweep * k / n, a1 = s + sweep * (k + 1) / n;
+                AddSegment(ShapeKind::Outline, {c.x + f.u.arc.r * std::cos(a0), c.y + f.u.arc.r * std::sin(a0)},
+                           {c.x + f.u.arc.r * std::cos(a1), c.y + f.u.arc.r * std::sin(a1)});
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    int ChordCount(double r, double sweep) const {
+        if (!(r > 0.0) || !std::isfinite(r)) return 1;
+        const double n = std::ceil(sweep * r / (0.5 * m_.height));
+        return static_cast<int>(std::clamp(n, 4.0, 48.0));
+    }
+
+    // The text box and shoulder touch nothing already there and stay out of every view's box.
+    bool Fits(const MadeCallout& c, FigPoint t) const {
+        const CalloutPicture p = PictureOf(c, t, m_);
+        // Half a text height apart along the line, so neighbours on one line read as two.
+        Rect grown = Grown(p.box, m_.margin);
+        grown.x0 -= 0.4 * m_.height;
+        grown.x1 += 0.4 * m_.height;
+        for (const Rect& v : viewBoxes_)
+            if (Overlap(grown, v)) return false;
+        bool hit = false;
+        index_.query(bgi::intersects(ToBox(grown)), boost::make_function_output_iterator(
+            [&](const Indexed& v) {
+                if (hit) return;
+                const Shape& s = shapes_[v.second];
+                if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
+                else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
+                else hit = SegmentHitsRect(s.a, s.b, grown);
+            }));
+        if (hit) return false;
+        // Neither the shoulder nor the leader may run through another text.
+        const FigPoint lines[2][2] = {{p.text, p.shoulderEnd}, {p.feature, p.text}};
+        for (const auto& l : lines) {
+            index_.query(bgi::intersects(ToSegment(l[0], l[1])),
+                         boost::make_function_output_iterator([&](const Indexed& v) {
+                             if (hit) return;
+                             const Shape& s = shapes_[v.second];
+                             if (s.kind == ShapeKind::Text) hit = SegmentHitsRect(l[0], l[1], s.box);
+                         }));
+            if (hit) return false;
+        }
+        return true;
+    }
+
+    // Outline edges the leader crosses, circles of other features it passes through (weighted
+    // heavier) and leaders of other callouts it crosses (lighter).
+    double Crossings(const MadeCallout& c, const CalloutPicture& p) const {
+        const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
+                             : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
+                                                               : FigPoint{kBig, kBig};
+        const double length = Dist(p.feature, p.text);
+        if (length < 1e-9) return 0.0;
+        const double skip = std::min(0.5, 0.05 * m_.height) / length;  // the start touches its feature
+        double outline = 0.0, circles = 0.0, leaders = 0.0;
+        const double near = 0.05 * m_.height;
+        index_.query(bgi::intersects(ToSegment(p.feature, p.text)),
+                     boost::make_function_output_iterator([&](const Indexed& v) {
+                         const Shape& s = shapes_[v.second];
+                         if (s.kind == ShapeKind::Disc) {
+                             if (Dist(s.centre, own) < 1e-6) return;
+                             if (SegmentDistance(s.centre, p.feature, p.text) < s.radius - 1e-6)
+                                 circles += 1.0;
+                             return;
+                         }
+                         if (s.kind == ShapeKind::Leader) {
+                             if (Crossing(p.feature, p.text, s.a, s.b) > skip) leaders += 1.0;
+                             return;
+                         }
+                         if (s.kind != ShapeKind::Outline) return;
+                         const double t = Crossing(p.feature, p.text, s.a, s.b);
+                         if (t > skip) {
+                             outline += 1.0;
+                         } else if (Dist(s.a, p.feature) > near &&
+                                    SegmentDistance(s.a, p.feature, p.text) < near) {
+                             // Through a corner of the outline, which the crossing test may
+                             // miss by a rounding.
+                             outline += 1.0;
+                         }
+                     }));
+        // Another callout's leader crossed counts a quarter of an outline edge.
+        return outline + 4.0 * circles + 0.25 * leaders;
+    }
+
+    // How far the feature reaches from the point its leader starts at.
+    static double FeatureSize(const MadeCallout& c) {
+        switch (c.kind) {
+        case CalloutKind::Diameter: return 2.0 * c.figure.u.circle.r;
+        case CalloutKind::Radius: return 2.0 * c.figure.u.arc.r;
+        case CalloutKind::Hole: return 2.0 * c.holeRadius;
+        case CalloutKind::Chamfer: break;
+        }
+        return 0.0;
+    }
+
+    // Beyond the view's edge nearest the feature, at the first gap.
+    bool NearestSidePlace(const MadeCallout& c, FigPoint given, FigPoint& place) const {
+        const VxStFigDimPosition* frame =
+            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        if (!frame) return false;
+        const FigPoint f = FeaturePoint(c, given);
+        const double toEdge[4] = {frame->MaxY() - f.y, f.y - frame->MinY(), f.x - frame->MinX(),
+                                  frame->MaxX() - f.x};
+        int side = 0;
+        for (int s = 1; s < 4; ++s)
+            if (toEdge[s] < toEdge[side]) side = s;
+        const double a = frame->mFirstGap;
+        switch (side) {
+        case 0: place = {f.x, frame->MaxY() + a}; break;
+        case 1: place = {f.x, frame->MinY() - a - 1.2 * m_.height}; break;
+        case 2: place = {frame->MinX() - a, f.y}; break;
+        default: place = {frame->MaxX() + a, f.y}; break;
+        }
+        return SideOf(*frame, place) != SideOf(*frame, given);
+    }
+
+    // moveWeight: what a unit of distance from the start costs against a unit of leader.
+    bool Search(const MadeCallout& c, FigPoint given, double moveWeight, FigPoint& found,
+                double& foundCrossings, double& foundLeader, double maxGone) const {
+        const VxStFigDimPosition* frame =
+            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        if (!frame) return false;
+        const int side = SideOf(*frame, given);
+        const FigPoint out = OutwardOf(side);
+        const FigPoint along{-out.y, out.x};
+        const double pitch = std::max(frame->mLineGap, 0.5 * m_.height);
+        // How far the given place lies beyond the view's edge; places come no nearer than the
+        // first gap.
+        const double beyond = side == 0 ? given.y - frame->MaxY()
+                              : side == 1 ? frame->MinY() - given.y
+                              : side == 2 ? frame->MinX() - given.x
+                                          : given.x - frame->MaxX();
+        const int inward = std::max(0, static_cast<int>(std::floor((beyond - frame->mFirstGap) / pitch + 1e-9)));
+        const double extent = side < 2 ? frame->MaxX() - frame->MinX() : frame->MaxY() - frame->MinY();
+        const int alongSteps = std::min(kMaxAlongSteps,
+                                        static_cast<int>(std::ceil((extent + 24 * m_.height) / pitch)));
+
+        double bestCost = std::numeric_limits<double>::infinity();
+        foundCrossings = 0.0;
+        bool any = false;
+        const int rings = std::max(alongSteps, kMaxOutSteps);
+        // No leader is shorter than the distance from the feature's point less the distance
+        // the search has gone from the given place.
+        const FigPoint anchor = FeaturePoint(c, given);
+        const double reachOfFeature = Dist(anchor, given) + FeatureSize(c);
+        auto visit = [&](int i, int j) {
+            const FigPoint t{given.x + (j * out.x + i * along.x) * pitch,
+                             given.y + (j * out.y + i * along.y) * pitch};
+            const CalloutPicture p = PictureOf(c, t, m_);
+            const double leader = Dist(p.feature, p.text);
+            const double base = leader + moveWeight * Dist(t, given);
+            // Crossings only add: a place that cannot beat the best even without them is
+            // passed over before the index is asked.
+            if (any && base >= bestCost) return;
+            if (!Fits(c, t)) return;
+            const double crossings = Crossings(c, p);
+            const double cost = kBig * crossings + base;
+            if (cost < bestCost) {
+                bestCost = cost;
+                foundCrossings = crossings;
+                foundLeader = leader;
+                found = t;
+                any = true;
+            }
+        };
+        for (int ring = 0; ring <= rings; ++ring) {
+            // Past the best cost nothing further from the given place can win; with crossings
+            // left a little further is searched for a place without them.
+            const double slack = foundCrossings > 0.0 ? 10.0 * m_.height : 0.0;
+            const double gone = ring * pitch;
+            const double lowest = moveWeight * gone + std::max(0.0, gone - reachOfFeature);
+            if (any && lowest >= bestCost - kBig * foundCrossings + slack) break;
+            if (gone > maxGone) break;
+            // Far from the given place every other ring is enough.
+            if (ring > kFineRings && ring % 2 == 1) continue;
+            // The cells of this ring only: its two rows, then its two columns.
+            const int iMax = std::min(ring, alongSteps), jLow = -std::min(ring, inward),
+                      jHigh = std::min(ring, kMaxOutSteps);
+            for (int j : {-ring, ring}) {
+                if (j < jLow || j > jHigh || false) continue;
+                for (int i = -iMax; i <= iMax; ++i) visit(i, j);
+                if (ring == 0) break;
+            }
+            if (ring == 0) continue;
+            for (int i : {-ring, ring}) {
+                if (i < -alongSteps || i > alongSteps) continue;
+                for (int j = std::max(jLow, -ring + 1); j <= std::min(jHigh, ring - 1); ++j) visit(i, j);
+            }
+        }
+        return any;
+    }
+
+    bool Recreate(MadeCallout& c, FigPoint t) {
+        if (VexElmDeleteElement(c.dimension) == -1) return false;
+        int32_t dimension = -1;
+        switch (c.kind) {
+        case CalloutKind::Chamfer:
+            c.chamfer.textX = t.x;
+            c.chamfer.textY = t.y;
+            dimension = VexDimCreateChamfer(c.segment, &c.chamfer);
+            break;
+        case CalloutKind::Radius:
+            c.radius.textX = t.x;
+            c.radius.textY = t.y;
+            dimension = VexDimCreateRadius(c.segment, &c.radius);
+            break;
+        case CalloutKind::Diameter:
+            c.radius.textX = t.x;
+            c.radius.textY = t.y;
+            dimension = VexDimCreateDiameter(c.segment, &c.radius);
+            break;
+        case CalloutKind::Hole: {
+            const FigPoint start = OnCircle(c.holeCentre, c.holeRadius, t);
+            c.hole.startX = start.x;
+            c.hole.startY = start.y;
+            c.hole.textX = t.x;
+            c.hole.textY = t.y;
+            if (c.holeGroup) AddHoleMarker(*c.holeGroup);
+            dimension = VexDimCreateHoleDim(c.segment, &c.hole);
+            if (c.holeGroup) RemoveHoleMarker(*c.holeGroup);
+            break;
+        }
+        }
+        if (dimension == -1) return false;
+        c.dimension = dimension;
+        if (c.kind == CalloutKind::Hole) ApplyLayerRule(dimension);
+        else FinishCountedDim(dimension, c.count);
+        return true;
+    }
+
+    void Claim(const MadeCallout&, const CalloutPicture& p, size_t owner) {
+        AddText(p.box, owner);
+        AddSegment(ShapeKind::Leader, p.text, p.shoulderEnd, {}, owner);
+        AddSegment(ShapeKind::Leader, p.feature, p.text, {}, owner);
+    }
+
+    MadeDims& made_;
+    const std::vector<const VxStFigDimPosition*>& frames_;
+    Metrics m_;
+    std::vector<Rect> viewBoxes_;
+    std::vector<Shape> shapes_;
+    bgi::rtree<Indexed, bgi::quadratic<16>> index_;
+};
+
+}  // namespace
+
+double TextWidthOf(const std::wstring& text, double height) {
+    double w = 0.0;
+    for (wchar_t c : text) {
+        const uint32_t u = static_cast<uint32_t>(c);
+        if (u >= 0x1100 && (u <= 0x11FF || (u >= 0x2E80 && u <= 0xA4CF) ||
+                            (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                            (u >= 0xFF00 && u <= 0xFF60)))
+            w += 1.0 * height;
+        else if (c == L'.' || c == L',' || c == L'-' || c == L'\'' || c == L' ' || c == L'/')
+            w += 0.35 * height;
+        else
+            w += 0.62 * height;
+    }
+    return w;
+}
+
+ArrangeOutcome ArrangeTexts(MadeDims& made, const std::vector<const VxStFigDimPosition*>& frames,
+                            const HostIdPair* picked, int32_t pickedCount) {
+    Arranger arranger(made, frames);
+    if (picked) arranger.AddOutline(picked, pickedCount);
+    for (int32_t id : made.linear) arranger.AddLinear(id);
+    for (const MadeOrdinate& o : made.ordinates) arranger.AddOrdinate(o);
+    return arranger.PlaceCallouts();
+}

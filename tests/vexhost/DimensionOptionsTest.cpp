@@ -1,0 +1,56 @@
+// The run options batch passes on: what AddDimensionOptions read from a command line,
+// ArgumentsOf gives back as a command line that reads the same, for every option.
+#include "DimensionOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+vexhost::DimensionOptions Parse(std::vector<std::string> args) {
+    vexhost::DimensionOptions options;
+    CLI::App app;
+    vexhost::AddDimensionOptions(app, options);
+    std::reverse(args.begin(), args.end());  // CLI11 takes the vector form back to front
+    app.parse(args);
+    return options;
+}
+
+std::string Describe(const vexhost::DimensionOptions& o) {
+    std::string s;
+    if (o.window) s += "w" + std::to_string(o.window->minX) + "," + std::to_string(o.window->minY) +
+                       "," + std::to_string(o.window->maxX) + "," + std::to_string(o.window->maxY);
+    for (const auto& [name, text] : o.settings) s += " set " + name + "=" + text;
+    for (const auto& r : o.references)
+        s += r.confirm ? std::string(" confirm") : " ref " + std::to_string(r.x) + "," + std::to_string(r.y);
+    if (o.textHeight) s += " h" + std::to_string(*o.textHeight);
+    if (o.scale) s += " s" + std::to_string(*o.scale);
+    s += " plugin " + o.plugin + (o.cornerFeatures ? " corners" : " no-corners");
+    if (o.arranged) s += *o.arranged ? " arranged" : " as-placed";
+    return s;
+}
+
+}  // namespace
+
+TEST(DimensionOptions, PassedOnAsTheyWereRead) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--window", "100,50,0,0", "--set", "Method=3", "--set", "mDimHeight=2.5", "--ref",
+         "confirm", "--ref", "-5.25,1e3", "--text-height", "3.5", "--scale", "0.1", "--plugin",
+         "/x/libmensor.so", "--no-corner-features"},
+        {"--set", "mLayer=", "--set", "Method=1", "--ref", "0.1,0.2", "--placement", "as-placed"},
+        {"--placement", "arranged"},
+    };
+    for (const auto& args : cases) {
+        const vexhost::DimensionOptions read = Parse(args);
+        const vexhost::DimensionOptions again = Parse(vexhost::ArgumentsOf(read));
+        EXPECT_EQ(Describe(again), Describe(read));
+        EXPECT_EQ(vexhost::ArgumentsOf(again), vexhost::ArgumentsOf(read));
+    }
+    const vexhost::DimensionOptions full = Parse(cases[1]);
+    EXPECT_EQ(Describe(full), "w0.000000,0.000000,100.000000,50.000000 set Method=3 set mDimHeight=2.5 "
+                              "confirm ref -5.250000,1000.000000 h3.500000 s0.100000 plugin "
+                              "/x/libmensor.so no-corners");
+    // Numbers keep every digit on the way: 0.1 + 0.2 is not 0.3.
+    EXPECT_EQ(Parse(vexhost::ArgumentsOf(Parse({"--ref", "0.30000000000000004,1"}))).references[0].x,
+              0.30000000000000004);
+}

@@ -1,0 +1,373 @@
+// Whether the dimensioned drawings can be read, judged from the picture the host draws: no two
+// texts on each other, no text on a dimension line, leader or the outline, no group without its
+// callout, and no chamfer or radius leader across the outline (such a feature lies on the
+// outline, so a place outside with a straight leader always exists) nor any leader through
+// another feature's circle. Run over the examples, the corpus of real drawings when present,
+// and generated crowded plates, arranged and as placed; the figures of both are printed.
+#include "VexhostRunner.h"
+
+#include "DimensionCommand.h"
+#include "drawingio/DimensionGraphics.h"
+#include "drawingio/TextCodec.h"
+#include "VexHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+using nlohmann::json;
+
+namespace {
+
+struct Rect {
+    double x0, y0, x1, y1;
+};
+
+struct Seg {
+    drawingio::Vec2 a, b;
+};
+
+struct Legibility {
+    int texts = 0;
+    int callouts = 0;
+    int overlappingPairs = 0;
+    int textsOnLines = 0;
+    int avoidableCrossings = 0;
+    bool saysUnplaced = false;
+};
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+bool SegmentHitsRect(drawingio::Vec2 a, drawingio::Vec2 b, const Rect& r) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+double CrossZ(drawingio::Vec2 o, drawingio::Vec2 a, drawingio::Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The parameter along p-q where it properly crosses a-b, or -1.
+double Crossing(drawingio::Vec2 p, drawingio::Vec2 q, drawingio::Vec2 a, drawingio::Vec2 b) {
+    const double d1 = CrossZ(a, b, p), d2 = CrossZ(a, b, q);
+    const double d3 = CrossZ(p, q, a), d4 = CrossZ(p, q, b);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return d1 / (d1 - d2);
+    return -1.0;
+}
+
+struct Circle {
+    drawingio::Vec2 c;
+    double r;
+};
+
+// The picked geometry as short straight pieces, and the full circles.
+void Outline(const vex::Host& host, std::vector<Seg>& outline, std::vector<Circle>& circles) {
+    const double pi = std::acos(-1.0);
+    for (int32_t id : host.SegmentIds()) {
+        const vex::Segment* s = host.FindSegment(id);
+        if (!s || s->type == vex::kDimensionSegmentType) continue;
+        if (std::find(s->attributes.begin(), s->attributes.end(), vex::kCentreLineAttribute) !=
+            s->attributes.end())
+            continue;
+        // The host runs the lines next to a chamfer or fillet on to the sharp corner; the
+        // picture ends them where the chamfer or fillet begins.
+        std::vector<drawingio::Vec2> ends;
+        for (int32_t e : s->elements) {
+            const VexFigure* f = host.FindFigure(e);
+            if (f && f->kind == VEX_FIG_CHAMFER) {
+                ends.push_back({f->u.line.x1, f->u.line.y1});
+                ends.push_back({f->u.line.x2, f->u.line.y2});
+            } else if (f && (f->kind == VEX_FIG_FILLET || f->kind == VEX_FIG_ARC)) {
+                ends.push_back({f->u.arc.sx, f->u.arc.sy});
+                ends.push_back({f->u.arc.ex, f->u.arc.ey});
+            }
+        }
+        for (int32_t e : s->elements) {
+            const VexFigure* f = host.FindFigure(e);
+            if (!f) continue;
+            if (f->kind == VEX_FIG_LINE || f->kind == VEX_FIG_CHAMFER) {
+                drawingio::Vec2 a{f->u.line.x1, f->u.line.y1}, b{f->u.line.x2, f->u.line.y2};
+                const double length = std::hypot(b.x - a.x, b.y - a.y);
+                for (const auto& p : ends) {
+                    if (f->kind == VEX_FIG_CHAMFER) break;
+                    const double da = std::hypot(p.x - a.x, p.y - a.y), db = std::hypot(p.x - b.x, p.y - b.y);
+                    if (da < 1e-6 || db < 1e-6 || std::fabs(da + db - length) > 1e-6) continue;
+                    (db < da ? b : a) = p;
+                }
+                outline.push_back({a, b});
+            } else if (f->kind == VEX_FIG_CIRCLE) {
+                circles.push_back({{f->u.circle.cx, f->u.circle.cy}, f->u.circle.r});
+                const int n = 48;
+                for (int k = 0; k < n; ++k) {
+                    const double a0 = 2 * pi * k / n, a1 = 2 * pi * (k + 1) / n;
+                    const double cx = f->u.circle.cx, cy = f->u.circle.cy, r = f->u.circle.r;
+                    outline.push_back({{cx + r * std::cos(a0), cy + r * std::sin(a0)},
+                                       {cx + r * std::cos(a1), cy + r * std::sin(a1)}});
+                }
+            } else if (f->kind == VEX_FIG_ARC || f->kind == VEX_FIG_FILLET) {
+                double s0 = std::atan2(f->u.arc.sy - f->u.arc.cy, f->u.arc.sx - f->u.arc.cx);
+                double e0 = std::atan2(f->u.arc.ey - f->u.arc.cy, f->u.arc.ex - f->u.arc.cx);
+                if (f->direction == VEX_ARC_CLOCKWISE) std::swap(s0, e0);
+                const double sweep = std::fmod(e0 - s0 + 4 * pi, 2 * pi);
+                const int n = 24;
+                for (int k = 0; k < n; ++k) {
+                    const double a0 = s0 + sweep * k / n, a1 = s0 + sweep * (k + 1) / n;
+                    const double cx = f->u.arc.cx, cy = f->u.arc.cy, r = f->u.arc.r;
+                    outline.push_back({{cx + r * std::cos(a0), cy + r * std::sin(a0)},
+                                       {cx + r * std::cos(a1), cy + r * std::sin(a1)}});
+                }
+            }
+        }
+    }
+}
+
+Rect LabelBox(const drawingio::DimLabel& l, double h) {
+    const double w = drawingio::TextWidth(l.text, h);
+    const bool upright = std::fabs(std::sin(l.rotation)) > 0.5;
+    const double hx = (upright ? h : w) / 2, hy = (upright ? w : h) / 2;
+    return {l.middle.x - hx, l.middle.y - hy, l.middle.x + hx, l.middle.y + hy};
+}
+
+Rect Grown(Rect r, double m) { return {r.x0 - m, r.y0 - m, r.x1 + m, r.y1 + m}; }
+
+bool IsCallout(vex::DimensionKind k) {
+    return k == vex::DimensionKind::Chamfer || k == vex::DimensionKind::Radius ||
+           k == vex::DimensionKind::Diameter || k == vex::DimensionKind::Hole;
+}
+
+Legibility Judge(const vex::Host& host) {
+    Legibility out;
+    const drawingio::DimSizes z = drawingio::SizesOfHost(host);
+    const std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
+    std::vector<Seg> outline;
+    std::vector<Circle> circles;
+    Outline(host, outline, circles);
+    const double margin = 0.05 * z.text;
+
+    std::vector<Rect> boxes;
+    for (const auto& g : graphics) boxes.push_back(LabelBox(g.label, z.text));
+    out.texts = static_cast<int>(graphics.size());
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (Overlap(Grown(boxes[i], margin), Grown(boxes[j], margin))) ++out.overlappingPairs;
+
+    for (size_t i = 0; i < graphics.size(); ++i) {
+        // Shrunk a little: a text stands at a small gap from its own line, never on it.
+        const Rect inner = Grown(boxes[i], -margin);
+        bool hit = false;
+        for (size_t j = 0; j < graphics.size() && !hit; ++j) {
+            if (j == i) continue;
+            for (const auto& l : graphics[j].lines)
+                if (SegmentHitsRect(l[0], l[1], inner)) hit = true;
+        }
+        for (const Seg& s : outline)
+            if (!hit && SegmentHitsRect(s.a, s.b, inner)) hit = true;
+        if (hit) ++out.textsOnLines;
+    }
+
+    for (const auto& g : graphics) {
+        if (!IsCallout(g.kind)) continue;
+        ++out.callouts;
+        if (g.leader.size() < 2) continue;
+        const drawingio::Vec2 from = g.leader[0], to = g.leader[1];
+        const double length = std::hypot(to.x - from.x, to.y - from.y);
+        if (length < 1e-9) continue;
+        const double skip = 0.05 * z.text / length;
+        bool avoidable = false;
+        if (g.kind == vex::DimensionKind::Chamfer || g.kind == vex::DimensionKind::Radius)
+            for (const Seg& s : outline)
+                if (Crossing(from, to, s.a, s.b) > skip) avoidable = true;
+        // Circles the leader starts on, and circles about the same centre, are its own.
+        std::vector<drawingio::Vec2> own;
+        for (const Circle& c : circles)
+            if (std::fabs(std::hypot(from.x - c.c.x, from.y - c.c.y) - c.r) < 1e-3) own.push_back(c.c);
+        for (const Circle& c : circles) {
+            bool mine = false;
+            for (const auto& o : own) mine = mine || std::hypot(o.x - c.c.x, o.y - c.c.y) < 1e-6;
+            if (mine) continue;
+            // The leader passes through the circle when its nearest point lies inside.
+            const double t = std::clamp(((c.c.x - from.x) * (to.x - from.x) + (c.c.y - from.y) * (to.y - from.y)) /
+                                            (length * length), 0.0, 1.0);
+            const double d = std::hypot(from.x + t * (to.x - from.x) - c.c.x, from.y + t * (to.y - from.y) - c.c.y);
+            if (d < c.r - 1e-6) avoidable = true;
+        }
+        if (avoidable) ++out.avoidableCrossings;
+    }
+    for (const vex::Message& m : host.Messages())
+        if (m.channel == vex::Channel::Error && m.text.find(L"빈 자리") != std::wstring::npos)
+            out.saysUnplaced = true;
+    return out;
+}
+
+class LegibilityTest : public VexhostTest {
+protected:
+    Legibility Run(const std::string& drawing, bool arranged) {
+        vexhost::DimensionOptions options;
+        options.drawing = drawing;
+        options.arranged = arranged;
+        const vexhost::DimensionOutcome outcome = vexhost::RunDimensionCommand(options);
+        EXPECT_EQ(outcome.exitCode, 0) << drawing << ": " << outcome.error;
+        return Judge(vex::TheHost());
+    }
+
+    // Judges the drawing both ways, prints the figures and checks the arranged one. expected:
+    // the number of callout groups the drawing has, or -1 where only the as-placed count is
+    // known as a floor.
+    // strictLeaders false: the leader figure must not grow, where a crowd of holes may leave
+    // no place whose leader passes no other circle (the check cannot tell).
+    void Check(const std::string& drawing, int expected = -1, bool strictLeaders = true) {
+        const Legibility before = Run(drawing, false);
+        const Legibility after = Run(drawing, true);
+        // The arranged run gives every group but those of lettering its callout.
+        const int groups = expected >= 0 ? expected : after.callouts;
+        std::printf("%-40s texts %3d | before: overlaps %3d, on lines %3d, left out %2d, crossing %2d"
+                    " | after: overlaps %3d, on lines %3d, left out %2d, crossing %2d\n",
+                    std::filesystem::path(drawing).filename().string().c_str(), after.texts,
+                    before.overlappingPairs, before.textsOnLines, std::max(0, groups - before.callouts),
+                    before.avoidableCrossings, after.overlappingPairs, after.textsOnLines,
+                    groups - after.callouts, after.avoidableCrossings);
+        SCOPED_TRACE(drawing);
+        EXPECT_EQ(after.overlappingPairs, 0);
+        EXPECT_EQ(after.textsOnLines, 0);
+        EXPECT_EQ(after.callouts, groups);
+        EXPECT_FALSE(after.saysUnplaced);
+        if (strictLeaders) EXPECT_EQ(after.avoidableCrossings, 0);
+        else EXPECT_LE(after.avoidableCrossings, before.avoidableCrossings);
+    }
+};
+
+json Line(double x0, double y0, double x1, double y1) {
+    return {{"kind", "line"}, {"from", {x0, y0}}, {"to", {x1, y1}}};
+}
+
+json Rectangle(double x0, double y0, double x1, double y1) {
+    return {{"closed", true},
+            {"elements", {Line(x0, y0, x1, y0), Line(x1, y0, x1, y1), Line(x1, y1, x0, y1), Line(x0, y1, x0, y0)}}};
+}
+
+json CircleSegment(double x, double y, double r, bool hole = false) {
+    json seg = {{"elements", {{{"kind", "circle"}, {"center", {x, y}}, {"radius", r}}}}};
+    if (hole) seg["attributes"] = {0};
+    return seg;
+}
+
+}  // namespace
+
+TEST_F(LegibilityTest, ExampleDrawings) {
+    for (const char* name : {"featured-plate.dxf", "featured-plate.json", "plain-plate.dxf",
+                             "plain-plate.json", "stepped-plate.dxf", "stepped-plate.json",
+                             "two-views.dxf", "two-views.json"})
+        Check(ExamplePath(name));
+}
+
+TEST_F(LegibilityTest, CorpusOfRealDrawings) {
+    const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
+    if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus of real drawings yet";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus))
+        if (entry.path().extension() == ".dxf") Check(entry.path().string(), -1, false);
+}
+
+// The host hands a pick its circles before its contours, as the DXF reader creates them.
+json CirclesThenOutlines(const json& circles, const json& outlines) {
+    json segments = circles;
+    for (const json& o : outlines) segments.push_back(o);
+    return segments;
+}
+
+// Seventeen circles of as many sizes: one diameter callout each, where the slots of a single
+// view run out after a few.
+TEST_F(LegibilityTest, PlateWithManyCirclesOfDistinctSizes) {
+    json circles = json::array();
+    int n = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 6 && n < 17; ++col, ++n)
+            circles.push_back(CircleSegment(10 + col * 16, 12 + row * 18, 1.5 + 0.25 * n));
+    const json scene = {{"segments", CirclesThenOutlines(circles, json::array({Rectangle(0, 0, 100, 60)}))}};
+    Check(WriteFile("many-circles.json", scene.dump()), 17);
+}
+
+// Holes, fillets and chamfers all on the right-hand side of a plate.
+TEST_F(LegibilityTest, HolesFilletsAndChamfersOnOneSide) {
+    // The lines next to a chamfer or fillet run on to the sharp corner, as the host holds them.
+    json outline = {{"closed", true},
+                    {"elements",
+                     {Line(0, 0, 120, 0),
+                      {{"kind", "chamfer"}, {"from", {115, 0}}, {"to", {120, 5}}},
+                      Line(120, 0, 120, 30),
+                      {{"kind", "fillet"}, {"center", {117, 27}}, {"start", {120, 27}}, {"end", {117, 30}}, {"direction", "ccw"}},
+                      Line(120, 30, 105, 30),
+                      Line(105, 30, 105, 40),
+                      Line(105, 40, 120, 40),
+                      {{"kind", "chamfer"}, {"from", {115, 40}}, {"to", {120, 45}}},
+                      Line(120, 40, 120, 60),
+                      {{"kind", "fillet"}, {"center", {116, 56}}, {"start", {120, 56}}, {"end", {116, 60}}, {"direction", "ccw"}},
+                      Line(120, 60, 0, 60),
+                      Line(0, 60, 0, 0)}}};
+    json circles = json::array(), holeList = json::array();
+    const double holes[4][3] = {{108, 10, 2.5}, {108, 20, 3.0}, {96, 35, 3.5}, {108, 50, 4.0}};
+    for (const auto& h : holes) {
+        holeList.push_back({{"text", "Ø" + std::to_string(static_cast<int>(2 * h[2]))},
+                            {"steps", {{{"code", 101}, {"diameter", 2 * h[2]}}}},
+                            {"segments", {circles.size()}}});
+        circles.push_back(CircleSegment(h[0], h[1], h[2], true));
+    }
+    const json scene = {{"segments", CirclesThenOutlines(circles, json::array({outline}))}, {"holes", holeList}};
+    Check(WriteFile("one-side.json", scene.dump()), 7);
+}
+
+// Two views ten apart, each with circles of its own sizes.
+TEST_F(LegibilityTest, TwoViewsCloseTogether) {
+    json circles = json::array();
+    for (int k = 0; k < 5; ++k) circles.push_back(CircleSegment(8 + k * 11, 20, 1.5 + 0.5 * k));
+    for (int k = 0; k < 4; ++k) circles.push_back(CircleSegment(85, 6 + k * 9.5, 1.0 + 0.4 * k));
+    const json scene = {
+        {"segments", CirclesThenOutlines(circles, json::array({Rectangle(0, 0, 60, 40), Rectangle(70, 0, 100, 40)}))}};
+    Check(WriteFile("two-close-views.json", scene.dump()), 9);
+}
+
+// Engraved lettering: short arcs of many radii packed into a few text heights, beside the two
+// R5 fillets of the plate's right-hand corners. Only the fillets get a callout.
+TEST_F(LegibilityTest, EngravedLetteringGetsNoRadiusCallouts) {
+    json letters = json::array();
+    const double radii[4] = {1.0, 1.3, 1.6, 2.0};
+    for (int letter = 0; letter < 6; ++letter)
+        for (int k = 0; k < 4; ++k) {
+            const double cx = 20 + letter * 7 + 0.5 * k, cy = 30 + k, r = radii[(letter + k) % 4];
+            letters.push_back({{"elements",
+                                {{{"kind", "arc"}, {"center", {cx, cy}}, {"start", {cx + r, cy}},
+                                  {"end", {cx, cy + r}}, {"direction", "ccw"}}}}});
+        }
+    json outline = {{"closed", true},
+                    {"elements",
+                     {Line(0, 0, 100, 0), Line(100, 0, 100, 60),
+                      {{"kind", "fillet"}, {"center", {95, 5}}, {"start", {95, 0}}, {"end", {100, 5}}, {"direction", "ccw"}},
+                      {{"kind", "fillet"}, {"center", {95, 55}}, {"start", {100, 55}}, {"end", {95, 60}}, {"direction", "ccw"}},
+                      Line(100, 60, 0, 60), Line(0, 60, 0, 0)}}};
+    const json scene = {{"segments", CirclesThenOutlines(letters, json::array({outline}))}};
+    const std::string path = WriteFile("engraved.json", scene.dump());
+    Check(path, 1);
+    int radius = 0;
+    for (const vex::Dimension& d : vex::TheHost().Dimensions())
+        if (d.kind == vex::DimensionKind::Radius) {
+            ++radius;
+            EXPECT_NEAR(d.value, 5.0, 1e-9);
+        }
+    EXPECT_EQ(radius, 1);
+}

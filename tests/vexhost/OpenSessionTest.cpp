@@ -1,0 +1,181 @@
+// The session behind `vexhost open`, driven in-process as the page drives it: its runs give what
+// `vexhost dimension` gives for the same picks and settings, byte for byte once saved, also after
+// undo and clear; the reference-point prompts with their snapping candidates; escape; inputs
+// that do not fit the command's phase.
+#include "OpenSession.h"
+#include "VexhostRunner.h"
+
+#include <algorithm>
+
+using nlohmann::json;
+
+namespace {
+
+class OpenSessionTest : public VexhostTest {
+protected:
+    vexhost::OpenSession session;
+
+    void Open(const std::string& drawing) {
+        vexhost::DimensionOptions options;
+        options.drawing = drawing;
+        options.outputDxf = PathIn("open.dxf");
+        options.outputSvg = PathIn("open.svg");
+        options.plugin = MENSOR_PLUGIN_PATH;
+        std::string error;
+        ASSERT_TRUE(session.Load(options, error)) << error;
+    }
+
+    void Save() {
+        std::string error;
+        ASSERT_TRUE(session.Save(error)) << error;
+    }
+
+    // The dimensions of the state as the report lists them, without the host's ids.
+    static json Dimensions(const json& dims) {
+        json out = json::array();
+        for (json d : dims) {
+            d.erase("id");
+            d.erase("segment");
+            d.erase("element");
+            out.push_back(d);
+        }
+        return out;
+    }
+    json State() const { return json::parse(session.State().dump()); }
+};
+
+const vex::Box kAroundPlate{-5, -5, 125, 85};  // the featured plate is 120 x 80 from (0, 0)
+
+TEST_F(OpenSessionTest, RunsUndoAndClearSaveWhatDimensionWrites) {
+    std::string plate = ExamplePath("featured-plate.dxf");
+    json cli = Dimension({plate, "--window", "125,85,-5,-5", "-o", PathIn("cli.dxf")});
+    Open(plate);
+
+    session.Start();
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Picking);
+    json picking = State();
+    EXPECT_EQ(picking["prompt"], "부품형상 범위지시 ::");
+    EXPECT_EQ(picking["cursor"], "부품지시");
+    session.Window(vex::Box{125, 85, -5, -5});  // dragged right to left
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Idle);
+    json first = State();
+    EXPECT_EQ(Dimensions(first["dimensions"]), Dimensions(cli["dimensions"]));
+    EXPECT_EQ(first["lastPick"]["window"], json::array({-5.0, -5.0, 125.0, 85.0}));
+
+    // A second run on the same window adds its own dimensions; undo takes only those away.
+    session.Start();
+    session.Window(kAroundPlate);
+    EXPECT_GT(State()["dimensions"].size(), first["dimensions"].size());
+    EXPECT_TRUE(session.Undo());
+    EXPECT_EQ(Dimensions(State()["dimensions"]), Dimensions(cli["dimensions"]));
+    Save();
+    EXPECT_EQ(ReadText(PathIn("open.dxf")), ReadText(PathIn("cli.dxf")));
+
+    // Clear, then a run again: the saved drawing is still the command line's.
+    session.Clear();
+    EXPECT_TRUE(State()["dimensions"].empty());
+    EXPECT_FALSE(session.Undo());
+    session.Start();
+    session.Window(kAroundPlate);
+    Save();
+    EXPECT_EQ(ReadText(PathIn("open.dxf")), ReadText(PathIn("cli.dxf")));
+    EXPECT_NE(ReadText(PathIn("open.svg")).find("class=\"dimension hole\""), std::string::npos);
+}
+
+TEST_F(OpenSessionTest, ReferencePointsWithSnappingCandidates) {
+    std::string views = ExamplePath("two-views.json");
+    for (const char* set : {"Method=3", "mIsMethod4OriginPt=1"}) {
+        std::string text = set;
+        size_t eq = text.find('=');
+        ASSERT_EQ(RunVexhost({"reg", "set", text.substr(0, eq), text.substr(eq + 1)}).exitCode, 0);
+    }
+    json cli = Dimension({views, "--ref", "0,0", "--ref", "confirm"});
+    Open(views);
+
+    session.Start();
+    session.Window(vex::Box{-1000, -1000, 1000, 1000});
+    ASSERT_EQ(session.Phase(), vexhost::CommandPhase::Point);
+    EXPECT_EQ(State()["prompt"], "첫번째 기준점지시 : (확정=원점)");
+    const auto& snaps = session.Snaps();
+    auto has = [&](double x, double y, const std::string& kind) {
+        return std::any_of(snaps.begin(), snaps.end(),
+                           [&](const vexhost::SnapPoint& s) { return s.x == x && s.y == y && s.kind == kind; });
+    };
+    EXPECT_TRUE(has(0, 0, "end"));      // the front view's lower left corner
+    EXPECT_TRUE(has(50, 0, "mid"));     // the middle of its lower edge
+    EXPECT_TRUE(has(50, 30, "centre"));  // its hole
+
+    // A window while a point is asked for is not an answer: nothing changes.
+    session.Window(kAroundPlate);
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Point);
+    session.Point(vex::Point{0, 0});
+    ASSERT_EQ(session.Phase(), vexhost::CommandPhase::Point);
+    EXPECT_EQ(State()["prompt"], "두번째 기준점지시 : (확정=원점)");
+    session.Confirm();
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Idle);
+    json done = State();
+    EXPECT_EQ(done["lastPick"]["references"], json::parse(R"([[0.0, 0.0], "confirm"])"));
+    EXPECT_EQ(Dimensions(done["dimensions"]), Dimensions(cli["dimensions"]));
+    EXPECT_TRUE(session.Snaps().empty());
+    // The state names the same run as a command line, and the command area shows it.
+    std::vector<std::string> same = done["lastPick"]["dimension"].get<std::vector<std::string>>();
+    ASSERT_GE(same.size(), 2u);
+    EXPECT_EQ(same[0], "dimension");
+    EXPECT_EQ(Dimensions(Dimension({same.begin() + 1, same.end()})["dimensions"]), Dimensions(cli["dimensions"]));
+    bool shown = false;
+    for (const json& line : done["lines"]) shown = shown || (line["channel"] == "command" &&
+                                                             line["text"].get<std::string>().find("--ref confirm") != std::string::npos);
+    EXPECT_TRUE(shown) << done["lines"].dump();
+}
+
+TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
+    std::string views = ExamplePath("two-views.json");
+    ASSERT_EQ(RunVexhost({"reg", "set", "Method", "3"}).exitCode, 0);
+    ASSERT_EQ(RunVexhost({"reg", "set", "mIsMethod4OriginPt", "1"}).exitCode, 0);
+    Open(views);
+
+    // Inputs outside their phase are ignored.
+    session.Window(kAroundPlate);
+    session.Point(vex::Point{0, 0});
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Idle);
+    EXPECT_TRUE(State()["dimensions"].empty());
+
+    for (bool atPoint : {false, true}) {
+        SCOPED_TRACE(atPoint ? "at the point prompt" : "during the window pick");
+        session.Start();
+        if (atPoint) session.Window(vex::Box{-1000, -1000, 1000, 1000});
+        session.Cancel();
+        EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Idle);
+        json state = State();
+        EXPECT_TRUE(state["dimensions"].empty());
+        EXPECT_EQ(state["lines"].back()["text"], "*취소*");
+        EXPECT_EQ(state["prompt"], "");
+    }
+    // The next start asks again from the window pick.
+    session.Start();
+    EXPECT_EQ(State()["prompt"], "부품형상 범위지시 ::");
+}
+
+}  // namespace
+
+namespace {
+
+// `vexhost open` on the command line: a drawing it cannot read ends at once with exit 1; a page
+// nobody opens ends it after --timeout with exit 3, having written nothing.
+class OpenCommand : public VexhostTest {};
+
+TEST_F(OpenCommand, EndsOnBadDrawingAndUnansweredPage) {
+    VexhostResult bad = RunVexhost({"open", PathIn("missing.dxf"), "--no-open"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("missing.dxf"), std::string::npos) << bad.err;
+
+    std::string plate = WriteFile("plate.json", ReadText(ExamplePath("plain-plate.json")));
+    VexhostResult idle = RunVexhost({"open", plate, "--no-open", "--timeout", "0.3"});
+    EXPECT_EQ(idle.exitCode, 3);
+    EXPECT_NE(idle.out.find("http://127.0.0.1:"), std::string::npos) << idle.out;
+    EXPECT_NE(idle.err.find("without saving"), std::string::npos) << idle.err;
+    EXPECT_FALSE(std::filesystem::exists(PathIn("plate-dimensioned.dxf")));
+    EXPECT_FALSE(std::filesystem::exists(PathIn("plate-dimensioned.svg")));
+}
+
+}  // namespace
