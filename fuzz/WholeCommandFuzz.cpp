@@ -1,6 +1,7 @@
 // Fuzzes the whole command on a drawing: the DXF is read into the stand-in host, the plug-in
-// runs as `vexhost dimension` runs it (start, window pick, end of pick, reference points) with
-// settings drawn from the input, and the dimensioned DXF and the SVG are written to memory.
+// runs as `vexhost dimension` runs it (start, window pick, end of pick, reference points, the
+// callout arrangement) with settings drawn from the input, and the dimensioned DXF and the SVG
+// are written to memory.
 // The input is one byte N, N bytes from which the run's settings are drawn, then the drawing's
 // text (so that a DXF file behind a zero byte is a seed).
 //
@@ -96,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Setting& s = kSettings[in.ConsumeIntegralInRange<size_t>(0, std::size(kSettings) - 1)];
         settings.emplace_back(s.name, ValueFor(s.kind, in));
     }
+    // Callout texts are arranged unless this value says "as placed" (vexhost's --placement).
+    if (in.ConsumeIntegralInRange(0, 3) == 3) settings.emplace_back(L"mIsArrangeDim", L"0");
     std::optional<vex::Box> window;
     if (in.ConsumeIntegralInRange(0, 3) == 3) {
         double x1 = Coordinate(in), y1 = Coordinate(in), x2 = Coordinate(in), y2 = Coordinate(in);
