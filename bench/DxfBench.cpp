@@ -1,4 +1,5 @@
-// DXF reading and writing on a generated drawing of several megabytes (bench/make_big_dxf.py,
+// DXF reading and writing on generated drawings of megabytes (a grid of plates from
+// bench/make_big_dxf.py, a plate of many separate features from bench/make_features_dxf.py,
 // drawn once into the temporary directory), side by side with ezdxf reading and writing the
 // same file in the same run: the "speedup" counter is ezdxf's time over ours. Also the host
 // translation of shapes copied onto one point, which must stay linear.
@@ -16,16 +17,23 @@
 
 namespace {
 
-const std::string& BigDrawing() {
-    static std::string path = [] {
-        std::string p = (std::filesystem::temp_directory_path() / "mensor-bench-3000.dxf").string();
-        if (!std::filesystem::exists(p)) {
-            std::string cmd = "/usr/bin/python3 '" MENSOR_SOURCE_DIR "/bench/make_big_dxf.py' '" + p + "' 3000";
-            if (std::system(cmd.c_str()) != 0) std::abort();
-        }
-        return p;
-    }();
-    return path;
+// Drawn once into the temporary directory by a script of bench/.
+std::string GeneratedDrawing(const char* script, const char* name, int count) {
+    std::string p = (std::filesystem::temp_directory_path() / name).string();
+    if (!std::filesystem::exists(p)) {
+        std::string cmd = std::string("/usr/bin/python3 '" MENSOR_SOURCE_DIR "/bench/") + script +
+                          "' '" + p + "' " + std::to_string(count);
+        if (std::system(cmd.c_str()) != 0) std::abort();
+    }
+    return p;
+}
+
+// 0: the grid of plates (4.6 MB); 1: the plate of 9 999 separate features (1.8 MB).
+const std::string& BigDrawing(int which = 0) {
+    static const std::string plates = GeneratedDrawing("make_big_dxf.py", "mensor-bench-3000.dxf", 3000);
+    static const std::string features =
+        GeneratedDrawing("make_features_dxf.py", "mensor-bench-features-9999.dxf", 9999);
+    return which == 1 ? features : plates;
 }
 
 double EzdxfSeconds(const std::string& path) {
@@ -39,10 +47,11 @@ double EzdxfSeconds(const std::string& path) {
 
 // Our read of the file (into entities and world-coordinate shapes) and the write of the
 // drawing with a dimension per hundred shapes spliced in: what ezdxf's read and write do.
-// With the argument 1 the translation into the host's segments is timed too.
+// With the first argument 1 the translation into the host's segments is timed too; the second
+// chooses the drawing (0 the grid of plates, 1 the plate of many separate features).
 void BM_DxfReadWrite(benchmark::State& state) {
     bool toHost = state.range(0) != 0;
-    const std::string& path = BigDrawing();
+    const std::string& path = BigDrawing(static_cast<int>(state.range(1)));
     double ezdxf = EzdxfSeconds(path);
     size_t bytes = std::filesystem::file_size(path);
     double total = 0.0;
@@ -109,6 +118,7 @@ void BM_CopiesOnOnePoint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CopiesOnOnePoint)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DxfReadWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DxfReadWrite)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

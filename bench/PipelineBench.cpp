@@ -1,14 +1,18 @@
 // The whole dimensioning pipeline on generated one-view picks: a plate whose top edge falls in
 // steps with chamfers and fillets at its corners, filled with holes (drills and counterbores,
 // in same-hole groups), free circles and centre lines, up to 100, 1 000 and 9 999 picked
-// segments. Timed: the window pick and the end-of-pick event, that is everything the plug-in
+// segments, and a plate of many separate features (free circles, holes, filleted pockets) of
+// 100, 1 000 and 9 999 features. Timed: the window pick and the end-of-pick event, that is everything the plug-in
 // does from collecting the selection to the last dimension. The drawing is built outside the
 // timing, fresh for every iteration.
 #include "VexHost.h"
 #include "host/Startup.h"
+#include "settings/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,6 +87,59 @@ int BuildPlate(vex::Host& host, int segments, bool holes) {
     return made;
 }
 
+// A plate of many separate features inside one outer outline: a third free circles, a third
+// drill holes, the rest separate 6 x 6 square pockets, each a closed segment whose four corners
+// are R1 fillets (its lines run on to the sharp corners, as the DXF reader stores them). The
+// outline counts as one feature. Returns the number of segments made.
+int BuildFeaturePlate(vex::Host& host, int features) {
+    const int inner = std::max(0, features - 1);
+    const double pitch = 12.0;
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(inner))));
+    const int rows = std::max(1, (inner + columns - 1) / columns);
+    const double width = (columns + 1) * pitch, height = (rows + 1) * pitch;
+    vex::SegmentSpec outline;
+    outline.closed = true;
+    outline.elements = {vex::LineFigure({0, 0}, {width, 0}), vex::LineFigure({width, 0}, {width, height}),
+                        vex::LineFigure({width, height}, {0, height}), vex::LineFigure({0, height}, {0, 0})};
+    host.AddSegment(outline);
+    int circles = features / 3, holes = features / 3;
+    for (int k = 0; k < inner; ++k) {
+        const double cx = pitch + (k % columns) * pitch, cy = pitch + (k / columns) * pitch;
+        if (k % 3 == 0 && circles > 0) {
+            --circles;
+            vex::SegmentSpec c;
+            c.elements = {vex::CircleFigure({cx, cy}, 2.0 + (k % 2))};
+            host.AddSegment(c);
+        } else if (k % 3 == 1 && holes > 0) {
+            --holes;
+            vex::SegmentSpec h;
+            h.attributes = {vex::kHoleAttribute};
+            h.elements = {vex::CircleFigure({cx, cy}, 1.65)};
+            vex::HoleSpec spec;
+            spec.text = L"Ø3.3";
+            spec.steps = {{101, 3.3}};
+            spec.segments = {host.AddSegment(h)};
+            host.AddHole(spec);
+        } else {
+            const double a = 3.0, r = 1.0;
+            const Point lb{cx - a, cy - a}, rb{cx + a, cy - a}, rt{cx + a, cy + a}, lt{cx - a, cy + a};
+            vex::SegmentSpec pocket;
+            pocket.closed = true;
+            pocket.elements = {
+                vex::LineFigure(lb, rb),
+                vex::FilletFigure({rb.x - r, rb.y + r}, {rb.x - r, rb.y}, {rb.x, rb.y + r}, false),
+                vex::LineFigure(rb, rt),
+                vex::FilletFigure({rt.x - r, rt.y - r}, {rt.x, rt.y - r}, {rt.x - r, rt.y}, false),
+                vex::LineFigure(rt, lt),
+                vex::FilletFigure({lt.x + r, lt.y - r}, {lt.x + r, lt.y}, {lt.x, lt.y - r}, false),
+                vex::LineFigure(lt, lb),
+                vex::FilletFigure({lb.x + r, lb.y + r}, {lb.x, lb.y + r}, {lb.x + r, lb.y}, false)};
+            host.AddSegment(pocket);
+        }
+    }
+    return features;
+}
+
 void UseScratchRegistry() {
     static std::string path = (std::filesystem::temp_directory_path() /
                                ("mensor-bench-" + std::to_string(getpid()) + ".db")).string();
@@ -91,6 +148,7 @@ void UseScratchRegistry() {
 
 void BM_DimensionPick(benchmark::State& state) {
     UseScratchRegistry();
+    SetSetting(kSettingsSubKey, L"mIsArrangeDim", L"1");  // the default: texts arranged
     int segments = static_cast<int>(state.range(0));
     bool holes = state.range(1) != 0;
     size_t dims = 0;
@@ -114,7 +172,40 @@ void BM_DimensionPick(benchmark::State& state) {
     state.SetComplexityN(segments);
 }
 
+// The many separate features plate. Second argument 1: the callout texts are arranged at the
+// end of the run (the default); 0: they stay where their slots put them, which shows the cost
+// of the pick without the arrangement.
+void BM_FeaturePlatePick(benchmark::State& state) {
+    UseScratchRegistry();
+    const int features = static_cast<int>(state.range(0));
+    SetSetting(kSettingsSubKey, L"mIsArrangeDim", state.range(1) != 0 ? L"1" : L"0");
+    size_t dims = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vex::ResetHost();
+        vex::Host& host = vex::TheHost();
+        host.SetCallLog(false);
+        BuildFeaturePlate(host, features);
+        Startup();
+        host.StartCommand();
+        state.ResumeTiming();
+        host.WindowPick();
+        host.SendEvent(VEX_CODE_PICK_DONE);
+        state.PauseTiming();
+        dims = host.Dimensions().size();
+        host.EndCommand();
+        state.ResumeTiming();
+    }
+    state.counters["dimensions"] = static_cast<double>(dims);
+    state.SetComplexityN(features);
+}
+
 }  // namespace
+
+BENCHMARK(BM_FeaturePlatePick)->Args({100, 1})->Args({1000, 1})->Args({9999, 1})
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FeaturePlatePick)->Args({100, 0})->Args({1000, 0})->Args({9999, 0})
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Second argument 1: holes among the features (as above); 0: circles only, which shows the
 // cost of everything but the hole collection.

@@ -5,7 +5,7 @@ Each drawing is one way people really draw a part that the drawings from elsewhe
 now and then: counterbored holes as two concentric circles on layer 0, holes exported as
 polygons, a circle drawn as a SPLINE, a plate on an A3 sheet with a border and title block, a
 sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, and a
-hexagon. What a draughtsman expects of each is written by hand beside it (NAME.expect.json);
+hexagon. What a draughtsman expects of each is written by hand beside it (NAME.expect);
 this script only draws, it never writes expectations.
 
 Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py
@@ -20,10 +20,22 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OWN = os.path.join(ROOT, "tests", "corpus", "own")
 
 
-def new(units=4):
+def new(units=4, text=2.5):
+    # The header and the Standard dimension style as a CAD program of that measurement writes
+    # them (ezdxf's own default style is one for drawings in metres).
     doc = ezdxf.new("R2010", setup=True)
     doc.header["$INSUNITS"] = units
     doc.header["$MEASUREMENT"] = 0 if units == 1 else 1
+    style = doc.dimstyles.get("Standard")
+    style.dxf.dimtxt = text
+    style.dxf.dimasz = text
+    style.dxf.dimexo = text / 4
+    style.dxf.dimexe = text / 2
+    style.dxf.dimgap = text / 4
+    style.dxf.dimscale = 1.0
+    style.dxf.dimlfac = 1.0
+    doc.header["$DIMSTYLE"] = "Standard"
+    style.copy_to_header(doc)
     return doc
 
 
@@ -133,15 +145,7 @@ def inch_plate():
     # An inch drawing ($INSUNITS 1, $MEASUREMENT 0): a 1.61 x 2.17 plate drawn as one closed
     # LWPOLYLINE, two Ø0.25 holes, and one existing dimension of the drawing's own style
     # ($DIMTXT 0.18, the imperial default).
-    doc = new(units=1)
-    doc.header["$DIMTXT"] = 0.18
-    doc.header["$DIMASZ"] = 0.18
-    doc.header["$DIMSCALE"] = 1.0
-    style = doc.dimstyles.get("Standard")
-    style.dxf.dimtxt = 0.18
-    style.dxf.dimasz = 0.18
-    style.dxf.dimexo = 0.0625
-    style.dxf.dimexe = 0.18
+    doc = new(units=1, text=0.18)
     msp = doc.modelspace()
     msp.add_lwpolyline([(0, 0), (1.61, 0), (1.61, 2.17), (0, 2.17)], close=True)
     for y in (0.5, 1.67):

@@ -7,11 +7,13 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "SettingsRegistry.h"
+#include "ViewGroups.h"
 #include "TerminalText.h"
 #include "drawingio/OutputFiles.h"
 #include "layout/TextArrangement.h"
 
 #include <cwchar>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -56,6 +58,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     std::string error;
     LoadOptions load;
     load.cornerFeatures = options.cornerFeatures;
+    load.ownTextHeight = !options.textHeight;
     LoadedDrawing loaded;
     if (!LoadDrawing(options.drawing, load, host, loaded, outcome.notes, error)) return fail(error);
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
@@ -70,12 +73,17 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
+    ArmHostFailures(host, options.failures);
     host.StartCommand();
     host.WindowPick(options.window);
     int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
     AnswerReferencePrompts(host, status, options.references, outcome.notes);
     host.EndCommand();
     overlay.End();
+    for (const std::string& line : HostFailureNotes(host, options.failures))
+        drawingio::AddNote(outcome.notes, "host-failures", line);
+    host.ClearFailures();  // the outputs are written by the host itself, without a plan
+    NoteViewGroups(host, options.window, outcome.notes);
 
     // Callout texts the arrangement found no place for: the plug-in said so on the error line.
     for (const vex::Message& m : host.Messages())
@@ -104,7 +112,14 @@ std::string NoteLine(const drawingio::Note& note) {
 
 namespace {
 
-int RunDimension(const DimensionOptions& options) {
+int RunDimension(DimensionOptions options) {
+    if (const char* plan = std::getenv(kFailCallsVariable); plan && *plan) {
+        std::string error;
+        if (!ParseHostFailures(plan, options.failures, error)) {
+            std::cerr << "vexhost: " << EscapeForTerminal(error) << "\n";
+            return kExitUsage;
+        }
+    }
     DimensionOutcome outcome = RunDimensionCommand(options);
     for (const auto& note : outcome.notes)
         std::cerr << "vexhost: " << EscapeForTerminal(NoteLine(note)) << "\n";

@@ -4,6 +4,7 @@
 // options on to each drawing's run; ArgumentsOf gives them back as a command line.
 #pragma once
 
+#include "HostFailures.h"
 #include "VexHost.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,8 @@ struct DimensionOptions {
     // --placement: arranged (the callout texts moved clear of each other) or as-placed (where
     // the slot search put them); none: as the store says, arranged by default.
     std::optional<bool> arranged;
+    // Host calls made to fail, for tests ($VEXHOST_FAIL_CALLS); counted from the command's start.
+    std::vector<HostFailure> failures;
 };
 
 // Declares on sub the options every run takes (--window, --set, --ref, --text-height, --scale,

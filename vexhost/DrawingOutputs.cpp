@@ -4,6 +4,7 @@
 #include "DrawingOutputs.h"
 
 #include "drawingio/DimensionGraphics.h"
+#include "drawingio/DrawingUnits.h"
 #include "drawingio/DxfWriter.h"
 #include "drawingio/HostDrawing.h"
 #include "drawingio/SvgWriter.h"
@@ -34,6 +35,12 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
     drawingio::BuildSummary built =
         drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build);
     Append(notes, built.notes);
+    if (options.ownTextHeight) {
+        drawingio::Notes height;
+        host.SetCharHeight(drawingio::DimensionTextHeight(loaded.dxf, height));
+        for (drawingio::Note& note : height) note.where = path;
+        Append(notes, height);
+    }
     return true;
 }
 

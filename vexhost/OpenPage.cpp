@@ -201,6 +201,8 @@ function schedule() {
   requestAnimationFrame(() => { pending = false; place(); });
 }
 function toDrawing(px, py) { return [ox + px / s, oy - py / s]; }
+// A mouse position to 1e-4 drawing units: far below a pixel, and short on the command line.
+function tidy(v) { return Math.round(v * 1e4) / 1e4; }
 function toScreen(x, y) { return [(x - ox) * s, (oy - y) * s]; }
 function extents() {
   const [l, t, w, h] = frame;
@@ -258,7 +260,7 @@ window.addEventListener("mouseup", e => {
   if (d.kind === "window") {
     drawMarks();
     if (Math.abs(d.x1 - d.x0) < 3 && Math.abs(d.y1 - d.y0) < 3) return;
-    const a = toDrawing(d.x0, d.y0), b = toDrawing(d.x1, d.y1);
+    const a = toDrawing(d.x0, d.y0).map(tidy), b = toDrawing(d.x1, d.y1).map(tidy);
     send({action: "window", window: [Math.min(a[0], b[0]), Math.min(a[1], b[1]),
                                       Math.max(a[0], b[0]), Math.max(a[1], b[1])]});
   }
@@ -267,7 +269,7 @@ view.addEventListener("click", e => {
   if (state.phase !== "point" || busy || spaceDown) return;
   const [px, py] = position(e);
   const near = nearestSnap(px, py);
-  send({action: "point", point: near ? [near[0], near[1]] : toDrawing(px, py)});
+  send({action: "point", point: near ? [near[0], near[1]] : toDrawing(px, py).map(tidy)});
 });
 view.addEventListener("contextmenu", e => e.preventDefault());
 

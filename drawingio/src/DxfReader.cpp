@@ -138,8 +138,8 @@ private:
         return std::string("  0") + eol + value + eol;
     }
     void Repair(const DxfPair& at, bool remove, std::string text, const char* code, std::string note,
-                bool beforeInserts = false) {
-        d_.splice.repairs.push_back({at.begin, remove ? at.end : at.begin, std::move(text), beforeInserts});
+                int order = 3) {
+        d_.splice.repairs.push_back({at.begin, remove ? at.end : at.begin, std::move(text), order});
         AddNote(d_.notes, code, std::move(note), d_.path + ": line " + std::to_string(at.line));
     }
     // A section that is not closed before the next SECTION or EOF ends there.
@@ -286,8 +286,15 @@ bool Reader::Header() {
             d_.splice.handseedValue = {p.begin, p.end};
         } else if (var == "$CLAYER" && p.code == 8) d_.currentLayer = std::string(v);
         else if (var == "$DIMSTYLE" && p.code == 2) d_.dimstyleVar = std::string(v);
-        else if (var == "$DIMTXT" && p.code == 40) d_.splice.dimtxtValue = {p.begin, p.end};
-        else if (var == "$DIMASZ" && p.code == 40) d_.splice.dimaszValue = {p.begin, p.end};
+        else if (var == "$INSUNITS" && p.code == 70) {
+            auto u = ParseInteger(v);
+            d_.insunits = u && *u >= 0 && *u <= 24 ? static_cast<int>(*u) : -1;
+        } else if (var == "$MEASUREMENT" && p.code == 70) {
+            auto m = ParseInteger(v);
+            d_.measurement = m && (*m == 0 || *m == 1) ? static_cast<int>(*m) : -1;
+        }
+        else if (var == "$DIMTXT" && p.code == 40) d_.dimtxt = ParseReal(v).value_or(0.0);
+        else if (var == "$DIMSCALE" && p.code == 40) d_.dimscale = ParseReal(v).value_or(0.0);
     }
     if (!tok_.Error().empty()) return TokenFailed();
     return UnexpectedEnd();
@@ -327,6 +334,7 @@ bool Reader::Table(const DxfPair&) {
     if (!ok) return false;
     if (table == "LAYER") d_.splice.layerTableHandle = tableHandle;
     if (table == "BLOCK_RECORD") d_.splice.blockRecordTableHandle = tableHandle;
+    if (table == "DIMSTYLE") d_.splice.dimstyleTableHandle = tableHandle;
     DxfPair p;
     while (Next(p)) {
         // p is a code 0 pair: an entry or ENDTAB.
@@ -335,27 +343,36 @@ bool Reader::Table(const DxfPair&) {
         if (v == "ENDTAB" || unclosed) {
             if (table == "LAYER") d_.splice.layerTableEnd = p.begin;
             if (table == "BLOCK_RECORD") d_.splice.blockRecordTableEnd = p.begin;
+            if (table == "DIMSTYLE") d_.splice.dimstyleTableEnd = p.begin;
             if (unclosed) {
                 Repair(p, false, Group0("ENDTAB"), "missing-endtab",
                        "table " + table.substr(0, 40) + " has no ENDTAB; it is read up to the " +
-                           std::string(v) + " that follows");
+                           std::string(v) + " that follows",
+                       1);
                 PushBack(p);
             }
             return true;
         }
         std::string name, handle, linetype;
         int64_t colour = 7;
+        DimStyleEntry style;
+        bool isStyle = v == "DIMSTYLE";
         ok = Groups([&](const DxfPair& g) {
             switch (g.code) {
             case 2: name = std::string(TrimBlanks(g.value)); break;
-            case 5: handle = std::string(TrimBlanks(g.value)); break;
+            case 5:
+            case 105: handle = std::string(TrimBlanks(g.value)); break;
             case 6: linetype = std::string(TrimBlanks(g.value)); break;
             case 62: return Int(g, colour);
+            case 40: if (isStyle) style.scale = ParseReal(g.value).value_or(0.0); break;
+            case 140: if (isStyle) style.textHeight = ParseReal(g.value).value_or(0.0); break;
             default: break;
             }
             return true;
         });
         if (!ok) return false;
+        DxfPair after;
+        size_t entryEnd = tok_.Peek(after) ? after.begin : d_.source.size();
         if (v == "LAYER" && table == "LAYER") {
             Layer layer;
             layer.name = d_.Intern(name);
@@ -367,8 +384,11 @@ bool Reader::Table(const DxfPair&) {
             }
         } else if (v == "LTYPE") {
             d_.linetypes.push_back(name);
-        } else if (v == "DIMSTYLE") {
-            d_.dimstyles.push_back(name);
+        } else if (isStyle) {
+            style.name = name;
+            style.handle = handle;
+            style.span = {p.begin, entryEnd};
+            d_.dimstyles.push_back(std::move(style));
         } else if (v == "BLOCK_RECORD") {
             if (EqualNoCase(name, "*Model_Space")) d_.splice.modelSpaceHandle = handle;
         }
@@ -393,7 +413,7 @@ bool Reader::BlocksSection() {
         Repair(at, false, EndBlockText(), "missing-endblk",
                "block " + d_.Name(d_.blocks[static_cast<size_t>(open)].name).substr(0, 40) +
                    " has no ENDBLK; it is read up to the " + std::string(TrimBlanks(at.value)) + " that follows",
-               true);
+               1);
         close();
     };
     while (Next(p)) {

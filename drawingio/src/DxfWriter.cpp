@@ -1,7 +1,9 @@
 // The DXF splice. The input text is copied unchanged except at a few places the reader noted:
 // new LAYER and BLOCK_RECORD entries before their ENDTAB, the dimension blocks before the
-// BLOCKS section's ENDSEC, the entities before the ENTITIES section's ENDSEC, and the values
-// of $HANDSEED, $DIMTXT and $DIMASZ (LibreCAD sizes dimensions from the last two). Files
+// BLOCKS section's ENDSEC, the entities before the ENTITIES section's ENDSEC, our own
+// dimension style "MENSOR" before the DIMSTYLE table's ENDTAB (or over an earlier MENSOR
+// entry), and the value of $HANDSEED. The drawing's own $DIM* values and styles are left as
+// they are, so its existing dimensions look as before. Files
 // from R13 on get handles counted up from $HANDSEED, owners and subclass markers; R12 files
 // get handles only when they use them, and their callouts are drawn with lines, a solid and a
 // text because R12 has no LEADER.
@@ -76,7 +78,6 @@ public:
         next_ = std::max<uint64_t>(d.handseed, d.splice.maxHandle + 1);
         if (next_ == 0) next_ = 1;
         anon_ = d.splice.maxAnonymousDimension;
-        dimstyle_ = ChooseDimstyle();
         continuous_ = ChooseContinuous();
     }
 
@@ -99,25 +100,18 @@ private:
         if (colour >= 0) o.I(62, colour);
         if (modern_ && subclass) o.G(100, subclass);
     }
-    std::string ChooseDimstyle() const {
-        auto find = [&](const std::string& name) -> std::string {
-            for (const std::string& s : d_.dimstyles)
-                if (AsciiUpper(s) == AsciiUpper(name)) return s;
-            return {};
-        };
-        std::string s;
-        if (!d_.dimstyleVar.empty()) s = find(d_.dimstyleVar);
-        if (s.empty()) s = find("STANDARD");
-        if (s.empty() && !d_.dimstyles.empty()) s = d_.dimstyles.front();
-        return s.empty() ? (modern_ ? "Standard" : "STANDARD") : s;
-    }
     std::string ChooseContinuous() const {
         for (const std::string& s : d_.linetypes)
             if (AsciiUpper(s) == "CONTINUOUS") return s;
         return modern_ ? "Continuous" : "CONTINUOUS";
     }
     std::string LayerName(int32_t hostLayer) const {
-        if (hostLayer == 0) return d_.currentLayer.empty() ? "0" : d_.currentLayer;
+        // A current layer whose name DXF does not allow (some writers make them) is no place
+        // for new entities that other programs should read without complaint.
+        if (hostLayer == 0)
+            return d_.currentLayer.empty() || d_.currentLayer.find_first_of("<>/\\\":;?*|=`") != std::string::npos
+                       ? "0"
+                       : d_.currentLayer;
         // A layer whose name is that number, whatever its spelling ("07" is layer 7).
         for (const Layer& l : d_.layers)
             if (HostLayerOfName(d_.Name(l.name)) == hostLayer) return d_.Name(l.name);
@@ -167,6 +161,20 @@ private:
         o.I(73, v);
     }
 
+    // Our dimension style: the sizes our dimensions are drawn with, for programs that redraw
+    // a dimension from its style.
+    void OwnDimStyle(Out& o, const std::string& handle) {
+        o.G(0, "DIMSTYLE");
+        if (modern_) {
+            o.G(105, handle.empty() ? NewHandle() : handle);
+            if (!d_.splice.dimstyleTableHandle.empty()) o.G(330, d_.splice.dimstyleTableHandle);
+            o.G(100, "AcDbSymbolTableRecord").G(100, "AcDbDimStyleTableRecord");
+        }
+        o.G(2, dimstyle_).I(70, 0);
+        o.G(40, 1.0).G(41, z_.arrow).G(42, z_.extOffset).G(44, z_.extBeyond);
+        o.I(73, 0).I(74, 0).I(77, 1);
+        o.G(140, z_.text).G(144, 1.0).G(147, z_.gap);
+    }
     void DimensionEntity(Out& o, const DimGraphic& g, const std::string& block, const std::string& layer);
     void DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name);
     void LeaderEntities(Out& o, const DimGraphic& g, const std::string& layer);
@@ -176,7 +184,8 @@ private:
     bool modern_ = false, utf8_ = false, handles_ = false;
     uint64_t next_ = 1;
     int anon_ = 0;
-    std::string dimstyle_, continuous_;
+    const std::string dimstyle_ = "MENSOR";
+    std::string continuous_;
 };
 
 void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& block,
@@ -313,11 +322,77 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         layers.G(2, name).I(70, 0).I(62, 7).G(6, continuous_);
     }
 
-    // Everything to put in, by offset; equal offsets keep this order. New sections go after
-    // what closes the section or table open at their place (a repair of the reader's).
-    std::vector<std::pair<size_t, std::string>> inserts, sections;
+    // Everything to put in, by offset; at equal offsets by order (see TextRepair), then as
+    // pushed.
+    struct Insert {
+        size_t at;
+        int order;
+        std::string text;
+    };
+    std::vector<Insert> inserts;
     std::vector<std::pair<TextSpan, std::string>> replaces;
     const SpliceMap& sp = d_.splice;
+    // Tables the drawing lacks are made whole here and go at the end of TABLES.
+    std::string newTables;
+    auto newTable = [&](const char* name, const char* subclass, std::string entries) {
+        Out table(d_.crlf), end(d_.crlf);
+        table.G(0, "TABLE").G(2, name);
+        if (modern_) table.G(5, NewHandle()).G(100, "AcDbSymbolTable");
+        table.I(70, 1);
+        if (modern_ && subclass) table.G(100, subclass);
+        end.G(0, "ENDTAB");
+        newTables += table.Take() + entries + end.Take();
+    };
+    if (!layers.Empty()) {
+        if (sp.layerTableEnd != std::string_view::npos) inserts.push_back({sp.layerTableEnd, 0, layers.Take()});
+        else newTable("LAYER", nullptr, layers.Take());
+    }
+    if (!dims.empty()) {
+        const DimStyleEntry* earlier = nullptr;
+        for (const DimStyleEntry& s : d_.dimstyles)
+            if (AsciiUpper(s.name) == dimstyle_) earlier = &s;
+        Out style(d_.crlf);
+        OwnDimStyle(style, earlier ? earlier->handle : std::string());
+        if (earlier) replaces.push_back({earlier->span, style.Take()});
+        else if (sp.dimstyleTableEnd != std::string_view::npos) inserts.push_back({sp.dimstyleTableEnd, 0, style.Take()});
+        else newTable("DIMSTYLE", "AcDbDimStyleTable", style.Take());
+    }
+    if (!newTables.empty()) {
+        if (sp.tablesEnd != std::string_view::npos) {
+            inserts.push_back({sp.tablesEnd, 2, newTables});
+        } else {
+            Out s(d_.crlf), e(d_.crlf);
+            s.G(0, "SECTION").G(2, "TABLES");
+            e.G(0, "ENDSEC");
+            // TABLES go before BLOCKS; without a BLOCKS section, before ENTITIES.
+            size_t at = sp.blocksBegin != std::string_view::npos ? sp.blocksBegin : sp.entitiesBegin;
+            inserts.push_back({at, 4, s.Take() + newTables + e.Take()});
+        }
+    }
+    if (!records.Empty() && sp.blockRecordTableEnd != std::string_view::npos)
+        inserts.push_back({sp.blockRecordTableEnd, 0, records.Take()});
+    else if (!records.Empty())
+        AddNote(summary.notes, "writer-no-block-records",
+                "the drawing has no BLOCK_RECORD table; dimension blocks are not registered",
+                d_.path);
+    if (!blocks.Empty()) {
+        if (sp.blocksEnd != std::string_view::npos) {
+            inserts.push_back({sp.blocksEnd, 2, blocks.Take()});
+        } else {
+            Out s(d_.crlf), e(d_.crlf);
+            s.G(0, "SECTION").G(2, "BLOCKS");
+            e.G(0, "ENDSEC");
+            inserts.push_back({sp.entitiesBegin, 4, s.Take() + blocks.Take() + e.Take()});
+        }
+    }
+    inserts.push_back({sp.entitiesEnd, 0, entities.Take()});
+    bool needEof = sp.eof == std::string_view::npos;
+    // What the reader passed over or found missing is mended too.
+    for (const TextRepair& r : sp.repairs) {
+        if (r.end > r.begin) replaces.push_back({TextSpan{r.begin, r.end}, r.text});
+        else inserts.push_back({r.begin, r.order, r.text});
+    }
+    // $HANDSEED last, once every new handle is handed out.
     Out header(d_.crlf);
     auto headerVar = [&](const TextSpan& span, const char* var, int code, const std::string& value) {
         Out v(d_.crlf);
@@ -325,90 +400,35 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         if (span.Found()) replaces.push_back({span, v.Take()});
         else header.G(9, var).G(code, value);
     };
-    if (!dims.empty()) {
-        headerVar(sp.dimtxtValue, "$DIMTXT", 40, Num(z_.text));
-        headerVar(sp.dimaszValue, "$DIMASZ", 40, Num(z_.arrow));
-    }
     if (handles_ && next_ > std::max<uint64_t>(d_.handseed, 1))
         headerVar(sp.handseedValue, "$HANDSEED", 5, Hex(next_));
     if (!header.Empty()) {
         if (sp.headerEnd != std::string_view::npos) {
-            inserts.push_back({sp.headerEnd, header.Take()});
+            inserts.push_back({sp.headerEnd, 0, header.Take()});
         } else {
             Out section(d_.crlf);
             section.G(0, "SECTION").G(2, "HEADER");
-            sections.push_back({0, section.Take() + header.Take() + [&] {
+            inserts.push_back({0, 4, section.Take() + header.Take() + [&] {
                                   Out e(d_.crlf);
                                   e.G(0, "ENDSEC");
                                   return e.Take();
                               }()});
         }
     }
-    if (!layers.Empty()) {
-        if (sp.layerTableEnd != std::string_view::npos) {
-            inserts.push_back({sp.layerTableEnd, layers.Take()});
-        } else {
-            Out table(d_.crlf);
-            table.G(0, "TABLE").G(2, "LAYER");
-            if (modern_) table.G(5, NewHandle()).G(100, "AcDbSymbolTable");
-            table.I(70, 1);
-            std::string text = table.Take() + layers.Take();
-            Out end(d_.crlf);
-            end.G(0, "ENDTAB");
-            text += end.Take();
-            if (sp.tablesEnd != std::string_view::npos) {
-                inserts.push_back({sp.tablesEnd, text});
-            } else {
-                Out s(d_.crlf), e(d_.crlf);
-                s.G(0, "SECTION").G(2, "TABLES");
-                e.G(0, "ENDSEC");
-                // TABLES go before BLOCKS; without a BLOCKS section, before ENTITIES.
-                size_t at = sp.blocksBegin != std::string_view::npos ? sp.blocksBegin : sp.entitiesBegin;
-                sections.push_back({at, s.Take() + text + e.Take()});
-            }
-        }
-    }
-    if (!records.Empty() && sp.blockRecordTableEnd != std::string_view::npos)
-        inserts.push_back({sp.blockRecordTableEnd, records.Take()});
-    else if (!records.Empty())
-        AddNote(summary.notes, "writer-no-block-records",
-                "the drawing has no BLOCK_RECORD table; dimension blocks are not registered",
-                d_.path);
-    if (!blocks.Empty()) {
-        if (sp.blocksEnd != std::string_view::npos) {
-            inserts.push_back({sp.blocksEnd, blocks.Take()});
-        } else {
-            Out s(d_.crlf), e(d_.crlf);
-            s.G(0, "SECTION").G(2, "BLOCKS");
-            e.G(0, "ENDSEC");
-            sections.push_back({sp.entitiesBegin, s.Take() + blocks.Take() + e.Take()});
-        }
-    }
-    inserts.push_back({sp.entitiesEnd, entities.Take()});
-    bool needEof = sp.eof == std::string_view::npos;
-    // What the reader passed over or found missing is mended too: a missing ENDTAB or ENDSEC
-    // follows what is inserted at the same place, a missing ENDBLK goes before the new blocks.
-    std::vector<std::pair<size_t, std::string>> first;
-    for (const TextRepair& r : sp.repairs) {
-        if (r.end > r.begin) replaces.push_back({TextSpan{r.begin, r.end}, r.text});
-        else (r.beforeInserts ? first : inserts).push_back({r.begin, r.text});
-    }
-    inserts.insert(inserts.begin(), first.begin(), first.end());
-    inserts.insert(inserts.end(), sections.begin(), sections.end());
 
     // Assemble: replacements are value spans, insertions points; neither overlaps another.
-    std::vector<std::tuple<size_t, size_t, const std::string*>> edits;
-    for (auto& [span, text] : replaces) edits.emplace_back(span.begin, span.end, &text);
-    for (auto& [at, text] : inserts) edits.emplace_back(at, at, &text);
+    std::vector<std::tuple<size_t, size_t, int, const std::string*>> edits;
+    for (auto& [span, text] : replaces) edits.emplace_back(span.begin, span.end, 0, &text);
+    for (auto& [at, order, text] : inserts) edits.emplace_back(at, at, order, &text);
     std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
-        return std::get<0>(a) < std::get<0>(b);
+        return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<2>(a) < std::get<2>(b);
     });
     std::string out;
     size_t total = d_.source.size();
-    for (auto& e : edits) total += std::get<2>(e)->size();
+    for (auto& e : edits) total += std::get<3>(e)->size();
     out.reserve(total + 16);
     size_t pos = 0;
-    for (auto& [begin, end, text] : edits) {
+    for (auto& [begin, end, order, text] : edits) {
         out.append(d_.source, pos, begin - pos);
         out += *text;
         pos = end;

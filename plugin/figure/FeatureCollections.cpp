@@ -5,7 +5,9 @@
 // meet, or, when neighbouring lines stop at the chamfer's own ends, where those lines cross.
 #include "figure/FeatureCollections.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -101,32 +103,26 @@ void AppendAll(std::vector<T>& to, const std::vector<T>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
 
-// What makes two elements of a group the same element, per collection.
-bool SameRadiusElement(const VexFigure& a, const VexFigure& b) {
-    return SamePoint({a.u.arc.sx, a.u.arc.sy}, {b.u.arc.sx, b.u.arc.sy}) &&
-           SamePoint({a.u.arc.ex, a.u.arc.ey}, {b.u.arc.ex, b.u.arc.ey});
+// The points the repeat test compares, per collection: start and end of an arc or fillet, the
+// two ends of a chamfer, the centre of a circle.
+void ComparedPoints(const VxStFigRadiusNode&, const VexFigure& f, double (&p)[4]) {
+    p[0] = f.u.arc.sx, p[1] = f.u.arc.sy, p[2] = f.u.arc.ex, p[3] = f.u.arc.ey;
 }
-bool SameChamferElement(const VexFigure& a, const VexFigure& b) {
-    return SamePoint({a.u.line.x1, a.u.line.y1}, {b.u.line.x1, b.u.line.y1}) &&
-           SamePoint({a.u.line.x2, a.u.line.y2}, {b.u.line.x2, b.u.line.y2});
+void ComparedPoints(const VxStFigChamferNode&, const VexFigure& f, double (&p)[4]) {
+    p[0] = f.u.line.x1, p[1] = f.u.line.y1, p[2] = f.u.line.x2, p[3] = f.u.line.y2;
 }
-bool SameDiameterElement(const VexFigure& a, const VexFigure& b) {
-    return SamePoint({a.u.circle.cx, a.u.circle.cy}, {b.u.circle.cx, b.u.circle.cy});
+void ComparedPoints(const VxStFigDiameterNode&, const VexFigure& f, double (&p)[4]) {
+    p[0] = f.u.circle.cx, p[1] = f.u.circle.cy, p[2] = 0.0, p[3] = 0.0;
+}
+
+bool SameCompared(const double (&a)[4], const double (&b)[4]) {
+    return SameCoord(a[0], b[0]) && SameCoord(a[1], b[1]) && SameCoord(a[2], b[2]) &&
+           SameCoord(a[3], b[3]);
 }
 
 double SizeOf(const VxStFigRadiusNode& n) { return n.mRadius; }
 double SizeOf(const VxStFigChamferNode& n) { return n.mSize; }
 double SizeOf(const VxStFigDiameterNode& n) { return n.mRadius; }
-
-bool SameElement(const VxStFigRadiusNode&, const VexFigure& a, const VexFigure& b) {
-    return SameRadiusElement(a, b);
-}
-bool SameElement(const VxStFigChamferNode&, const VexFigure& a, const VexFigure& b) {
-    return SameChamferElement(a, b);
-}
-bool SameElement(const VxStFigDiameterNode&, const VexFigure& a, const VexFigure& b) {
-    return SameDiameterElement(a, b);
-}
 
 // The group keeps its own size; only the per-element arrays grow.
 void Merge(VxStFigRadiusNode& to, const VxStFigRadiusNode& from) {
@@ -153,32 +149,91 @@ void Merge(VxStFigDiameterNode& to, const VxStFigDiameterNode& from) {
     AppendAll(to.mCenterY, from.mCenterY);
 }
 
-// Whether group already holds the element that node describes.
+// The grid cell of a coordinate, two tolerances wide: values closer than the tolerance lie in
+// the same or a neighbouring cell, whatever the rounding of the division. Far-out and non-finite values share the end cells, where
+// the exact comparison still decides.
+int64_t Cell(double v) {
+    const double c = std::floor(v / (2.0 * kCoordTolerance));
+    constexpr double kLimit = 4.0e18;
+    if (!(c > -kLimit)) return static_cast<int64_t>(-kLimit);
+    if (c > kLimit) return static_cast<int64_t>(kLimit);
+    return static_cast<int64_t>(c);
+}
+
+uint64_t HeldKey(size_t group, int64_t cx, int64_t cy) {
+    uint64_t h = static_cast<uint64_t>(group) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(cx) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h ^= static_cast<uint64_t>(cy) + 0x85EBCA77C2B2AE63ull + (h << 6) + (h >> 2);
+    return h;
+}
+
 template <typename Node>
-bool HoldsElement(const Node& group, const Node& node) {
-    VexFigure mine{};
-    if (!ReadFigure(static_cast<int32_t>(node.mOwnerIds.front()),
-                    static_cast<int32_t>(node.mElementIds.front()), mine))
-        return false;
-    for (size_t k = 0; k < group.mElementIds.size() && k < group.mOwnerIds.size(); ++k) {
-        VexFigure theirs{};
-        if (!ReadFigure(static_cast<int32_t>(group.mOwnerIds[k]),
-                        static_cast<int32_t>(group.mElementIds[k]), theirs))
-            continue;
-        if (SameElement(node, mine, theirs)) return true;
+void Remember(FeatureGroupIndex<Node>& index, size_t group, const double (&points)[4]) {
+    typename FeatureGroupIndex<Node>::Held held;
+    std::copy(std::begin(points), std::end(points), held.points);
+    index.held[HeldKey(group, Cell(points[0]), Cell(points[1]))].push_back(held);
+}
+
+// Whether the group already holds an element whose compared points are all those given.
+// Cells of different groups may share a key; a repeat only ever matters within its group,
+// and the points themselves decide.
+template <typename Node>
+bool Holds(const FeatureGroupIndex<Node>& index, size_t group, const double (&points)[4]) {
+    const int64_t cx = Cell(points[0]), cy = Cell(points[1]);
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+        for (int64_t dy = -1; dy <= 1; ++dy) {
+            auto cell = index.held.find(HeldKey(group, cx + dx, cy + dy));
+            if (cell == index.held.end()) continue;
+            for (const auto& h : cell->second)
+                if (SameCompared(h.points, points)) return true;
+        }
     }
     return false;
 }
 
+// The group nearest the head whose size differs from size by less than the tolerance.
 template <typename Node>
-void Insert(std::list<std::unique_ptr<Node>>& nodes, std::unique_ptr<Node> node) {
+std::optional<typename FeatureGroupIndex<Node>::Group> GroupOfSize(
+    const FeatureGroupIndex<Node>& index, double size) {
+    std::optional<typename FeatureGroupIndex<Node>::Group> best;
+    const double reach = 2.0 * kCoordTolerance + 1e-9 * std::fabs(size);
+    for (auto it = index.bySize.lower_bound(size - reach);
+         it != index.bySize.end() && it->first <= size + reach; ++it) {
+        if (std::fabs(it->first - size) >= kCoordTolerance) continue;
+        if (!best || best->order < it->second.order) best = it->second;
+    }
+    // Sizes that are not numbers sort nowhere; they never match either.
+    return best;
+}
+
+// The first group of the node's size, walking from the head; a node describing an element
+// that group already holds is dropped, any other joins it; without such a group the node is
+// a new group at the head. The repeat test reads the new element's figure as the walk over
+// the group would, then compares it with the points every held element had when it joined.
+template <typename Node>
+void Insert(std::list<std::unique_ptr<Node>>& nodes, FeatureGroupIndex<Node>& index,
+            std::unique_ptr<Node> node) {
     if (!node || node->mElementIds.empty() || node->mOwnerIds.empty()) return;
     const double size = SizeOf(*node);
-    for (auto& group : nodes) {
-        if (std::fabs(SizeOf(*group) - size) >= kCoordTolerance) continue;
-        if (!HoldsElement(*group, *node)) Merge(*group, *node);
+    if (const auto group = GroupOfSize(index, size)) {
+        VexFigure mine{};
+        if (!ReadFigure(static_cast<int32_t>(node->mOwnerIds.front()),
+                        static_cast<int32_t>(node->mElementIds.front()), mine)) {
+            // Nothing to compare: the element joins, with the points it was built from.
+            Remember(index, group->order, node->mComparedPoints);
+            Merge(*group->node, *node);
+            return;
+        }
+        double points[4];
+        ComparedPoints(*node, mine, points);
+        if (Holds(index, group->order, points)) return;
+        Remember(index, group->order, points);
+        Merge(*group->node, *node);
         return;
     }
+    const size_t order = ++index.groupsMade;
+    index.bySize.emplace(size, typename FeatureGroupIndex<Node>::Group{node.get(), order});
+    Remember(index, order, node->mComparedPoints);
     nodes.push_front(std::move(node));
 }
 
@@ -233,6 +288,7 @@ VxStFigRadiusNode::VxStFigRadiusNode(int32_t elementId, int32_t ownerId) {
     mArcMidY.push_back(mid.y);
     mCenterX.push_back(f.u.arc.cx);
     mCenterY.push_back(f.u.arc.cy);
+    ComparedPoints(*this, f, mComparedPoints);
 }
 
 VxStFigChamferNode::VxStFigChamferNode(int32_t elementId, int32_t ownerId) {
@@ -250,6 +306,7 @@ VxStFigChamferNode::VxStFigChamferNode(int32_t elementId, int32_t ownerId) {
     // the previous neighbour's end stands in for it so the arrays stay parallel.
     mCornerX.push_back(ends->pa.x);
     mCornerY.push_back(ends->pa.y);
+    ComparedPoints(*this, ends->chamfer, mComparedPoints);
 }
 
 VxStFigDiameterNode::VxStFigDiameterNode(int32_t elementId, int32_t ownerId) {
@@ -260,16 +317,17 @@ VxStFigDiameterNode::VxStFigDiameterNode(int32_t elementId, int32_t ownerId) {
     mRadius = f.u.circle.r;
     mCenterX.push_back(f.u.circle.cx);
     mCenterY.push_back(f.u.circle.cy);
+    ComparedPoints(*this, f, mComparedPoints);
 }
 
 void AddRadius(VxStFigRadiusStack& stack, int32_t elementId, int32_t ownerId) {
-    Insert(stack.mNodes, std::make_unique<VxStFigRadiusNode>(elementId, ownerId));
+    Insert(stack.mNodes, stack.mIndex, std::make_unique<VxStFigRadiusNode>(elementId, ownerId));
 }
 
 void AddChamfer(VxStFigChamferStack& stack, std::unique_ptr<VxStFigChamferNode> node) {
-    Insert(stack.mNodes, std::move(node));
+    Insert(stack.mNodes, stack.mIndex, std::move(node));
 }
 
 void AddDiameter(VxStFigDiameterStack& stack, std::unique_ptr<VxStFigDiameterNode> node) {
-    Insert(stack.mNodes, std::move(node));
+    Insert(stack.mNodes, stack.mIndex, std::move(node));
 }

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class VxStFigRadiusNode {
@@ -24,6 +26,9 @@ public:
     std::vector<double> mArcMidY;
     std::vector<double> mCenterX;
     std::vector<double> mCenterY;
+    // Start and end point of the first element as read when the node was built: what the
+    // repeat test compares.
+    double mComparedPoints[4] = {};
 };
 
 class VxStFigChamferNode {
@@ -38,6 +43,8 @@ public:
     std::vector<double> mMidY;
     std::vector<double> mCornerX;
     std::vector<double> mCornerY;
+    // The first chamfer's two end points as read when the node was built.
+    double mComparedPoints[4] = {};
 };
 
 class VxStFigDiameterNode {
@@ -50,24 +57,48 @@ public:
     double mRadius = 0.0;
     std::vector<double> mCenterX;
     std::vector<double> mCenterY;
+    // The first circle's centre as read when the node was built (the last two stay 0).
+    double mComparedPoints[4] = {};
+};
+
+// What a collection keeps so that an insertion finds its group and tells a repeat without
+// walking the groups or reading their elements again: the groups by size, each with the
+// number it was made under (groups are only added at the head, so a higher number is nearer
+// the head), and the compared points of every element a group holds, bucketed by the first
+// point on a grid of the coordinate tolerance.
+template <typename Node>
+struct FeatureGroupIndex {
+    struct Group {
+        Node* node = nullptr;
+        size_t order = 0;
+    };
+    struct Held {
+        double points[4] = {};
+    };
+    std::multimap<double, Group> bySize;
+    std::unordered_map<uint64_t, std::vector<Held>> held;  // by group number and grid cell
+    size_t groupsMade = 0;
 };
 
 class VxStFigRadiusStack {
 public:
     virtual ~VxStFigRadiusStack() = default;
     std::list<std::unique_ptr<VxStFigRadiusNode>> mNodes;  // newest at the head
+    FeatureGroupIndex<VxStFigRadiusNode> mIndex;            // kept by AddRadius
 };
 
 class VxStFigChamferStack {
 public:
     virtual ~VxStFigChamferStack() = default;
     std::list<std::unique_ptr<VxStFigChamferNode>> mNodes;
+    FeatureGroupIndex<VxStFigChamferNode> mIndex;  // kept by AddChamfer
 };
 
 class VxStFigDiameterStack {
 public:
     virtual ~VxStFigDiameterStack() = default;
     std::list<std::unique_ptr<VxStFigDiameterNode>> mNodes;
+    FeatureGroupIndex<VxStFigDiameterNode> mIndex;  // kept by AddDiameter
 };
 
 void AddRadius(VxStFigRadiusStack& stack, int32_t elementId, int32_t ownerId);

@@ -119,10 +119,26 @@ namespace {
 
 void RememberGroup(VxStFigHoleStack& stack, const std::vector<uint32_t>& ids,
                    VxStFigHoleStack::GroupRef group) {
+    if (stack.mGroupByNumber.size() <= group.order) stack.mGroupByNumber.resize(group.order + 1);
+    stack.mGroupByNumber[group.order] = group.node;
     for (uint32_t id : ids) {
+        if (id < VxStFigHoleStack::kDenseHoleIds) {
+            if (stack.mGroupNumberOfHole.size() <= id) stack.mGroupNumberOfHole.resize(id + 1, 0);
+            uint32_t& number = stack.mGroupNumberOfHole[id];
+            if (number < group.order) number = static_cast<uint32_t>(group.order);
+            continue;
+        }
         auto [at, added] = stack.mGroupOfHole.try_emplace(id, group);
         if (!added && at->second.order < group.order) at->second = group;
     }
+}
+
+// The number of the group nearest the head holding the hole, 0 for none.
+size_t GroupNumberOf(const VxStFigHoleStack& stack, uint32_t id) {
+    if (id < VxStFigHoleStack::kDenseHoleIds)
+        return id < stack.mGroupNumberOfHole.size() ? stack.mGroupNumberOfHole[id] : 0;
+    auto found = stack.mGroupOfHole.find(id);
+    return found == stack.mGroupOfHole.end() ? 0 : found->second.order;
 }
 
 void JoinGroup(VxStFigHoleStack& stack, VxStFigHoleStack::GroupRef group,
@@ -175,11 +191,10 @@ void AddHole(VxStFigHoleStack& stack, std::unique_ptr<VxStFigHoleNode> node) {
         // asks again for each further hole, as a host short of memory may answer later.
         const SameHoleList same(a);
         if (same.Answered()) {
-            for (int32_t i = 0; i < same.Count(); ++i) {
-                auto found = stack.mGroupOfHole.find(same[i]);
-                if (found == stack.mGroupOfHole.end()) continue;
-                if (!target || target->order < found->second.order) target = found->second;
-            }
+            size_t nearest = 0;
+            for (int32_t i = 0; i < same.Count() && nearest < stack.mGroupsMade; ++i)
+                nearest = std::max(nearest, GroupNumberOf(stack, same[i]));  // the head stops it
+            if (nearest != 0) target = VxStFigHoleStack::GroupRef{stack.mGroupByNumber[nearest], nearest};
         } else {
             target = WalkAskingEachTime(stack, a);
         }

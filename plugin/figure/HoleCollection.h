@@ -38,7 +38,13 @@ public:
         VxStFigHoleNode* node = nullptr;
         size_t order = 0;
     };
-    std::unordered_map<uint32_t, GroupRef> mGroupOfHole;
+    std::unordered_map<uint32_t, GroupRef> mGroupOfHole;  // hole ids from kDenseHoleIds on
+    // The same for the hole ids below kDenseHoleIds, by id: the group's number, 0 for none;
+    // and each group by its number. A host's same-hole list may be long, and each of its holes
+    // is looked up.
+    static constexpr uint32_t kDenseHoleIds = 1u << 22;
+    std::vector<uint32_t> mGroupNumberOfHole;
+    std::vector<VxStFigHoleNode*> mGroupByNumber{nullptr};
     size_t mGroupsMade = 0;
 };
 

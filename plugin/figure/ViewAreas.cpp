@@ -4,7 +4,15 @@
 // share an edge or a corner join even when the host's coordinates differ in the last bits.
 #include "figure/VxStFigArea.h"
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -220,21 +228,202 @@ void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> n
 }
 
 
+namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+bool Finite(const ExtentBox& b) {
+    return std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) &&
+           std::isfinite(b.maxY);
+}
+
+using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using IndexBox = bg::model::box<IndexPoint>;
+using IndexEntry = std::pair<IndexBox, size_t>;
+using BoxTree = bgi::rtree<IndexEntry, bgi::quadratic<16>>;
+
+IndexBox ToIndex(const ExtentBox& b) { return IndexBox({b.minX, b.minY}, {b.maxX, b.maxY}); }
+
+// Boxes in an R-tree, each under a number, with those that are not finite (which an R-tree
+// cannot order) kept aside and offered to every search. A search hands out every box that may
+// overlap the one asked for; the caller applies the exact test.
+class BoxIndex {
+public:
+    void Add(size_t number, const ExtentBox& box) {
+        boxes_[number] = box;
+        if (Finite(box))
+            tree_.insert({ToIndex(box), number});
+        else
+            odd_.push_back(number);
+    }
+    void Remove(size_t number) {
+        auto it = boxes_.find(number);
+        if (it == boxes_.end()) return;
+        if (Finite(it->second))
+            tree_.remove(IndexEntry{ToIndex(it->second), number});
+        else
+            odd_.erase(std::find(odd_.begin(), odd_.end(), number));
+        boxes_.erase(it);
+    }
+    const ExtentBox& BoxOf(size_t number) const { return boxes_.at(number); }
+    template <typename Visit>
+    void Search(const ExtentBox& box, Visit visit) const {
+        if (Finite(box)) {
+            for (auto it = tree_.qbegin(bgi::intersects(ToIndex(box))); it != tree_.qend(); ++it)
+                visit(it->second);
+        } else {
+            // A box that is not finite may still hold corners of finite ones: offer them all.
+            for (const IndexEntry& e : tree_) visit(e.second);
+        }
+        for (size_t n : odd_) visit(n);
+    }
+
+private:
+    BoxTree tree_;
+    std::vector<size_t> odd_;
+    std::unordered_map<size_t, ExtentBox> boxes_;
+};
+
+bool SameBox(const ExtentBox& a, const ExtentBox& b) {
+    return a.minX == b.minX && a.minY == b.minY && a.maxX == b.maxX && a.maxY == b.maxY;
+}
+
+// The view list with its nodes' rounded boxes in a spatial index, so that a segment meets only
+// the nodes near it. Every node carries a number that grows with the time it was added at the
+// head, so walking from the head is walking by falling number; a node that takes others in
+// keeps its number and place. Each insertion changes the list exactly as the insertion rule
+// of its kind does.
+class IndexedViews {
+public:
+    explicit IndexedViews(VxStFigAreaStack& stack) : stack_(stack) {}
+
+    // InsertOutlineArea: the nodes the walk from the head would merge, in the order it would.
+    void InsertOutline(std::unique_ptr<VxStFigAreaNode> node) {
+        ExtentBox running = RoundedBox(*node);
+        size_t walkedTo = std::numeric_limits<size_t>::max();  // nodes from here on are passed
+        size_t target = 0;
+        // Nodes that may meet the running box, the one nearest the head on top.
+        std::priority_queue<size_t> candidates;
+        std::unordered_set<size_t> seen;
+        const auto offer = [&](size_t n) {
+            if (seen.insert(n).second) candidates.push(n);
+        };
+        index_.Search(running, offer);
+        while (!candidates.empty()) {
+            const size_t n = candidates.top();
+            candidates.pop();
+            if (n >= walkedTo) continue;  // the walk has passed it already
+            walkedTo = n;
+            VxStFigAreaNode& s = **views_.at(n);
+            const ExtentBox rounded = index_.BoxOf(n);
+            const bool lines = s.mOnlyCentreLines;
+            if (lines ? !Overlap(running, rounded) : !Touch(running, rounded)) continue;
+            const ExtentBox before = running;
+            if (!lines) running = Union(running, rounded);
+            if (target == 0) {
+                target = n;
+                s.mOnlyCentreLines = false;
+                SetCorners(s, running);
+                AppendIds(s, *node);
+            } else {
+                VxStFigAreaNode& t = **views_.at(target);
+                SetCorners(t, running);
+                AppendIds(t, s);
+                stack_.mNodes.erase(views_.at(n));
+                views_.erase(n);
+                index_.Remove(n);
+            }
+            Reindex(target);
+            // Nodes the grown box reaches and the old one did not.
+            if (!SameBox(before, running)) SearchGrowth(before, running, offer);
+        }
+        if (target == 0) AddAtHead(std::move(node));
+    }
+
+    // InsertOtherArea: kept only when it touches no node.
+    void InsertOther(std::unique_ptr<VxStFigAreaNode> node) {
+        if (!TouchesAny(RoundedBox(*node))) AddAtHead(std::move(node));
+    }
+
+    // InsertCentreLine: left out when it touches a node, else joins the first view from the
+    // head that it crosses, else founds a node of centre lines.
+    void InsertCentreLine(std::unique_ptr<VxStFigAreaNode> node) {
+        const ExtentBox own = RoundedBox(*node);
+        bool touches = false;
+        size_t crossed = 0;
+        index_.Search(own, [&](size_t n) {
+            const ExtentBox& box = index_.BoxOf(n);
+            if (Touch(own, box)) touches = true;
+            if (n > crossed && !(*views_.at(n))->mOnlyCentreLines && Overlap(own, box)) crossed = n;
+        });
+        if (touches) return;
+        if (crossed != 0) {
+            AppendIds(**views_.at(crossed), *node);
+            return;
+        }
+        node->mOnlyCentreLines = true;
+        AddAtHead(std::move(node));
+    }
+
+private:
+    bool TouchesAny(const ExtentBox& own) const {
+        bool touches = false;
+        index_.Search(own, [&](size_t n) { touches = touches || Touch(own, index_.BoxOf(n)); });
+        return touches;
+    }
+
+    void AddAtHead(std::unique_ptr<VxStFigAreaNode> node) {
+        stack_.mNodes.push_front(std::move(node));
+        const size_t n = ++made_;
+        views_[n] = stack_.mNodes.begin();
+        index_.Add(n, RoundedBox(*stack_.mNodes.front()));
+    }
+
+    void Reindex(size_t n) {
+        index_.Remove(n);
+        index_.Add(n, RoundedBox(**views_.at(n)));
+    }
+
+    // Searches the parts of grown that lie outside before: the strips left, right, below and
+    // above it.
+    template <typename Offer>
+    void SearchGrowth(const ExtentBox& before, const ExtentBox& grown, Offer offer) const {
+        if (!Finite(before) || !Finite(grown)) {
+            index_.Search(grown, offer);
+            return;
+        }
+        if (grown.minX < before.minX) index_.Search({grown.minX, grown.minY, before.minX, grown.maxY}, offer);
+        if (grown.maxX > before.maxX) index_.Search({before.maxX, grown.minY, grown.maxX, grown.maxY}, offer);
+        if (grown.minY < before.minY) index_.Search({grown.minX, grown.minY, grown.maxX, before.minY}, offer);
+        if (grown.maxY > before.maxY) index_.Search({grown.minX, before.maxY, grown.maxX, grown.maxY}, offer);
+    }
+
+    VxStFigAreaStack& stack_;
+    BoxIndex index_;
+    std::unordered_map<size_t, std::list<std::unique_ptr<VxStFigAreaNode>>::iterator> views_;
+    size_t made_ = 0;
+};
+
+}  // namespace
+
 // A segment in which nothing was found is in no view. A centre line belongs to the view whose
 // outline it crosses, whichever was picked first, and never changes that view's box: it is
 // drawn past the outline's ends and is no part of the part's extent. One that crosses no view
-// is a view of its own.
+// is a view of its own. The nodes are kept in a spatial index, so that each segment meets only
+// the nodes near it; the list comes out as the insertion rules build it.
 void GroupIntoViews(VxStFigAreaStack& stack, const HostIdPair* pairs, int32_t count) {
+    IndexedViews views(stack);
     for (int32_t i = 0; i < count; ++i) {
         ExtentBox box;
         const bool outline = SegmentExtent(pairs[i], box);
         if (!outline && NothingFound(box)) continue;
         auto node = std::make_unique<VxStFigAreaNode>(box, pairs[i]);
         if (outline)
-            InsertOutlineArea(stack, std::move(node));
+            views.InsertOutline(std::move(node));
         else if (IsCentreLine(pairs[i].id))
-            InsertCentreLine(stack, std::move(node));
+            views.InsertCentreLine(std::move(node));
         else
-            InsertOtherArea(stack, std::move(node));
+            views.InsertOther(std::move(node));
     }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks vexhost's result on the real-drawing corpus against what a draughtsman expects.
 
-Every drawing NAME.dxf under tests/corpus/ has NAME.expect.json beside it, written by hand
+Every drawing NAME.dxf under tests/corpus/ has NAME.expect beside it, written by hand
 before the drawing was run: the overall width and height of each view, the holes with their
 diameters and counts, the chamfers (and, where given, the corner radii and the text height).
 This script runs `vexhost dimension NAME.dxf --set Method=0` (overall dimensions, so that the
@@ -18,7 +18,7 @@ linear dimensions are exactly the views' overall sizes) and compares:
 tests/corpus/known-failures.json names the drawings that fail today with the reason; they
 count as expected failures, and one that passes is reported so its mark comes off.
 
-    check_corpus.py --vexhost PATH [FILE.expect.json|FILE.dxf ...]   (default: the whole corpus)
+    check_corpus.py --vexhost PATH [FILE.expect|FILE.dxf ...]   (default: the whole corpus)
 
 Exit status 0 when every drawing passes or fails as marked; a table of results on stdout.
 """
@@ -140,7 +140,7 @@ def compare_sizes(what, actual, expected, tol):
 def check(vexhost, expect_path):
     with open(expect_path, encoding="utf-8") as f:
         expect = json.load(f)
-    dxf = expect_path[: -len(".expect.json")] + ".dxf"
+    dxf = expect_path[: -len(".expect")] + ".dxf"
     tol = expect.get("tolerance", 0.01)
     with tempfile.TemporaryDirectory() as tmp:
         report_path, out_path = os.path.join(tmp, "report.json"), os.path.join(tmp, "out.dxf")
@@ -178,13 +178,13 @@ def main():
     parser.add_argument("--vexhost", required=True)
     parser.add_argument("files", nargs="*")
     args = parser.parse_args()
-    files = [f if f.endswith(".expect.json") else f[: -len(".dxf")] + ".expect.json" for f in args.files]
-    files = files or sorted(glob.glob(os.path.join(HERE, "**", "*.expect.json"), recursive=True))
+    files = [f if f.endswith(".expect") else f[: -len(".dxf")] + ".expect" for f in args.files]
+    files = files or sorted(glob.glob(os.path.join(HERE, "**", "*.expect"), recursive=True))
     with open(os.path.join(HERE, "known-failures.json"), encoding="utf-8") as f:
         known = json.load(f)
     bad = 0
     for path in files:
-        name = os.path.relpath(path, HERE)[: -len(".expect.json")]
+        name = os.path.relpath(path, HERE)[: -len(".expect")]
         faults = check(args.vexhost, path)
         reason = known.get(name)
         if not faults:

@@ -2,10 +2,10 @@
 # expectations written beside the drawing (check_corpus.py; known-failures.json marks what
 # fails today and why).
 find_program(CORPUS_PYTHON3 NAMES python3 REQUIRED)
-file(GLOB_RECURSE CORPUS_EXPECTATIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.expect.json)
+file(GLOB_RECURSE CORPUS_EXPECTATIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.expect)
 foreach(expect ${CORPUS_EXPECTATIONS})
   file(RELATIVE_PATH name ${CMAKE_CURRENT_LIST_DIR} ${expect})
-  string(REPLACE ".expect.json" "" name ${name})
+  string(REPLACE ".expect" "" name ${name})
   add_test(NAME corpus.${name}
     COMMAND ${CORPUS_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/check_corpus.py
             --vexhost $<TARGET_FILE:vexhost> ${expect})

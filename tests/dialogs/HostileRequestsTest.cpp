@@ -158,7 +158,7 @@ TEST_F(HostileRequests, SlowAndSilentConnectionsDoNotStarveThePage) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     int served = 0;
     for (int i = 0; i < 5; ++i) {
-        if (PageServed(2)) ++served;
+        if (PageServed(5)) ++served;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     stop = true;

@@ -167,7 +167,6 @@ TEST_F(DxfOutput, WritesDimensionsOnTheirLayers) {
     ASSERT_EQ(out["dimensions"].size(), 2u);
     EXPECT_EQ(out["dimensions"][0]["layer"], "7");
     EXPECT_EQ(out["dimensions"][1]["layer"], "0");
-    EXPECT_EQ(out["dimtxt"], 2.5);
 }
 
 // Hangul in a hole text is written as \U+XXXX with upper-case hex before R2007 and as UTF-8
@@ -208,7 +207,43 @@ TEST_F(DxfOutput, AddsTheSectionsABareDrawingLacks) {
     EXPECT_EQ(out["errors"], 0) << out["messages"];
     EXPECT_EQ(out["dimensions"].size(), 2u);
     EXPECT_EQ(out["texts"][0], "Ø8");
-    EXPECT_EQ(out["dimtxt"], 2.5);
+    EXPECT_EQ(out["dimstyles"]["MENSOR"], 2.5);
+    EXPECT_EQ(out["dimensions"][0]["dimstyle"], "MENSOR");
+}
+
+// Our dimensions are drawn with a dimension style of our own, with the host's text height; the
+// drawing's $DIM* header values and its own styles stay as they were, so its existing
+// dimensions look as before. Dimensioning the output again replaces our style, not adds one.
+TEST_F(DxfOutput, KeepsTheDrawingsDimensionStyleAndWritesItsOwn) {
+    const std::string input = SourcePath("tests/corpus/own/inch-plate.dxf");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(input, run)) << run.error;
+    ASSERT_FALSE(run.graphics.empty());
+    json in = Ezdxf(input);
+    std::string first = WriteOutput(run, "inch-once.dxf");
+    DxfRun again;
+    ASSERT_TRUE(LoadDxf(first, again)) << again.error;
+    std::string second = WriteOutput(again, "inch-twice.dxf");
+    json out = Ezdxf(second);
+    EXPECT_EQ(out["errors"], 0) << out["messages"];
+    EXPECT_EQ(out["dimtxt"], in["dimtxt"]);
+    EXPECT_EQ(out["dimstyles"]["Standard"], in["dimstyles"]["Standard"]);
+    EXPECT_NEAR(out["dimstyles"]["MENSOR"].get<double>(), 2.5, 1e-9);  // the host's height
+    EXPECT_EQ(out["dimstyles"].size(), in["dimstyles"].size() + 1);
+    ASSERT_GT(out["dimensions"].size(), in["dimensions"].size());
+    EXPECT_EQ(out["dimensions"][0]["dimstyle"], in["dimensions"][0]["dimstyle"]);
+    for (size_t i = in["dimensions"].size(); i < out["dimensions"].size(); ++i)
+        EXPECT_EQ(out["dimensions"][i]["dimstyle"], "MENSOR");
+    for (const json& leader : out["leaders"]) EXPECT_EQ(leader["dimstyle"], "MENSOR");
+    // The header's $DIM* values are the input's, byte for byte.
+    auto dimVars = [](const std::string& text) {
+        std::string header = text.substr(0, text.find("ENDSEC"));
+        std::vector<std::string> vars;
+        for (size_t at = header.find("$DIM"); at != std::string::npos; at = header.find("$DIM", at + 1))
+            vars.push_back(header.substr(at, header.find("\n  9", at) - at));
+        return vars;
+    };
+    EXPECT_EQ(dimVars(ReadAll(second)), dimVars(run.drawing.source));
 }
 
 // A drawing that ends after its last ENDSEC without EOF (with or without blank lines after it)

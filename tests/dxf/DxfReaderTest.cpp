@@ -176,7 +176,7 @@ TEST(DxfReader, AgreesWithDxflibOnEveryShippedDrawing) {
     std::vector<std::string> files = DxfFilesUnder("examples");
     for (const auto& f : DxfFilesUnder("tests/dxf/fixtures")) files.push_back(f);
     for (const auto& f : DxfFilesUnder("fuzz/corpus/dxf")) files.push_back(f);
-    for (const char* source : {"librecad", "openscad", "freecad", "own"})
+    for (const char* source : {"librecad", "openscad", "freecad", "mcad", "own"})
         for (const auto& f : DxfFilesUnder(std::string("tests/corpus/") + source)) files.push_back(f);
     ASSERT_GE(files.size(), 7u);
     for (const std::string& path : files) {

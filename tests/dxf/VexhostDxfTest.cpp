@@ -109,6 +109,35 @@ TEST(VexhostDxf, SaysWhenInsertsUnfoldPastTheLimit) {
     EXPECT_THAT(batch.out, HasSubstr("note: " + drawing + ": its inserts unfold"));
 }
 
+// A pick of more than two views is refused as the command says, and vexhost adds the groups it
+// found with their boxes and a --window for each; each window then picks that part alone. A
+// pick the command takes gets no such lines.
+TEST(VexhostDxf, SaysWhichGroupsARefusedPickHolds) {
+    Result r = Vexhost("dimension '" + SourcePath("tests/corpus/own/sheet-of-three.dxf") + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("투영면은 2개까지 선택하실수 있습니다."));
+    EXPECT_THAT(r.out, HasSubstr("vexhost: the pick holds 3 groups of geometry"));
+    const char* boxes[] = {"50 x 30 from 0,0 to 50,30", "40 x 40 from 80,0 to 120,40",
+                           "60 x 40 from 150,0 to 210,40"};
+    const double widths[] = {50, 40, 60};
+    for (int i = 0; i < 3; ++i) {
+        std::string group = "group " + std::to_string(i + 1) + ": " + boxes[i];
+        size_t at = r.out.find(group);
+        ASSERT_NE(at, std::string::npos) << group << "\n" << r.out;
+        size_t w = r.out.find("--window ", at) + 9;
+        std::string window = r.out.substr(w, r.out.find('\n', w) - w);
+        Result one = Vexhost("dimension '" + SourcePath("tests/corpus/own/sheet-of-three.dxf") +
+                             "' --window " + window + " --set Method=0");
+        ASSERT_EQ(one.code, 0) << one.out;
+        EXPECT_THAT(one.out, ::testing::Not(HasSubstr("groups of geometry"))) << window;
+        nlohmann::json report = nlohmann::json::parse(one.out);
+        ASSERT_FALSE(report["dimensions"].empty()) << window;
+        EXPECT_DOUBLE_EQ(report["dimensions"][0]["value"].get<double>(), widths[i]) << window;
+    }
+    Result plain = Vexhost("dimension '" + SourcePath("examples/plain-plate.dxf") + "'");
+    EXPECT_THAT(plain.out, ::testing::Not(HasSubstr("groups of geometry")));
+}
+
 // -o and --svg write the dimensioned drawing and its picture; the report lists the same
 // dimensions.
 TEST(VexhostDxf, WritesTheDrawingAndThePicture) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads a DXF file with ezdxf, audits it, and prints what a DXF reader sees as JSON: the audit's
 errors and fixes, every DIMENSION (type, measurement, text, layer, its block's entity count),
-LEADERs with their annotation text, and the plain texts of TEXT and MTEXT entities."""
+LEADERs with their annotation text, the plain texts of TEXT and MTEXT entities, $DIMTXT and the
+text height of every dimension style."""
 import json
 import sys
 
@@ -34,6 +35,7 @@ def main(path):
             "block": d.dxf.get("geometry", ""),
             "block_entities": len(block) if block is not None else -1,
             "angle": d.dxf.get("angle", 0.0),
+            "dimstyle": d.dxf.get("dimstyle", ""),
         })
     leaders = []
     for l in msp.query("LEADER"):
@@ -43,7 +45,7 @@ def main(path):
             if mt is not None:
                 text = decode_dxf_unicode(mt.plain_text())
         leaders.append({"vertices": [list(v)[:2] for v in l.vertices], "text": text,
-                        "layer": l.dxf.layer})
+                        "layer": l.dxf.layer, "dimstyle": l.dxf.get("dimstyle", "")})
     texts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("TEXT")]
     mtexts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("MTEXT")]
     print(json.dumps({
@@ -57,6 +59,7 @@ def main(path):
         "mtexts": mtexts,
         "entities": len(msp),
         "dimtxt": doc.header.get("$DIMTXT"),
+        "dimstyles": {s.dxf.name: s.dxf.get("dimtxt") for s in doc.dimstyles},
         "handseed": doc.header.get("$HANDSEED"),
     }, ensure_ascii=False))
 

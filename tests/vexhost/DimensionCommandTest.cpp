@@ -339,3 +339,39 @@ TEST_F(DimensionCommand, ReportOfFeatureDimensions) {
     double dx = hole["start"][0].get<double>() - 50.0, dy = hole["start"][1].get<double>() - 30.0;
     EXPECT_NEAR(std::hypot(dx, dy), 5.0, 1e-6);
 }
+
+// VEXHOST_FAIL_CALLS makes chosen host calls fail on a real drawing: the refused hole callout
+// is missing from the report and the run says what failed; a plan naming no VexLib call or no
+// call number is a usage error.
+TEST_F(DimensionCommand, FailureInjectionFromTheEnvironment) {
+    struct Case {
+        const char* plan;
+        int exitCode;
+        size_t holes, dimensions;  // when it ran
+        const char* err;
+    };
+    const Case cases[] = {
+        {"", 0, 1, 4, ""},
+        {"VexDimCreateHoleDim:1", 0, 0, 3, "VexDimCreateHoleDim called 1 time(s), 1 failed"},
+        {"VexSgmCreateSegment:*;VexFigGetFigure:2,3", 0, 0, 0, "VexSgmCreateSegment called"},
+        {"VexNoSuchCall:1", 2, 0, 0, "\"VexNoSuchCall\" is no VexLib call"},
+        {"VexDimCreateHoleDim:0", 2, 0, 0, "with N from 1"},
+        {"VexDimCreateHoleDim", 2, 0, 0, "expected VexDimCreateHoleDim:*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan);
+        setenv("VEXHOST_FAIL_CALLS", c.plan, 1);
+        VexhostResult r = RunVexhost({"dimension", ExamplePath("two-views.json")});
+        unsetenv("VEXHOST_FAIL_CALLS");
+        ASSERT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(r.out.empty());
+            continue;
+        }
+        json report = json::parse(r.out);
+        EXPECT_EQ(OfKind(report, "hole").size(), c.holes);
+        EXPECT_EQ(report["dimensions"].size(), c.dimensions);
+    }
+}
+

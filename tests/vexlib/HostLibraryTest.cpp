@@ -3,12 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <string>
 #include <vector>
 
 using namespace vex;
+
+// Counts the allocations of this test program, so a test can show that host calls make none.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -298,6 +314,36 @@ TEST_F(HostLibrary, HoleLabelCountsOnlyTextsEndingWithTheMarker) {
         ASSERT_GT(VexDimCreateHoleDim(VexSgmCreateSegment(1, 0), &h), 0);
         EXPECT_EQ(host().Dimensions().back().label, c.label);
     }
+}
+
+// With the call log off the host neither counts nor allocates per call; an armed failure still
+// hits its call, counted from the moment it was armed, and looking it up allocates nothing.
+TEST_F(HostLibrary, CallsWithoutTheLogCostNoCountingAndNoAllocation) {
+    const int32_t seg = Square(0, 0, 10);
+    host().SetCallLog(false);
+    const auto calls = [&] {
+        for (int i = 0; i < 1000; ++i) {
+            VexSgmGetType(seg);
+            VexSgmGetHeadElementId(seg);
+        }
+    };
+    calls();
+    long before = gAllocations.load();
+    calls();
+    EXPECT_EQ(gAllocations.load(), before);
+    EXPECT_EQ(host().CallCount("VexSgmGetType"), 0);
+
+    host().FailCall("VexHolSearchSameHole", 5);
+    host().FailCall("VexSgmGetElementCount", 3);
+    calls();  // a name's first count makes its entry
+    before = gAllocations.load();
+    calls();
+    EXPECT_EQ(gAllocations.load(), before);
+    EXPECT_EQ(VexSgmGetElementCount(seg), 4);
+    EXPECT_EQ(VexSgmGetElementCount(seg), 4);
+    EXPECT_EQ(VexSgmGetElementCount(seg), -1);
+    EXPECT_EQ(VexSgmGetElementCount(seg), 4);
+    EXPECT_EQ(host().CallCount("VexSgmGetElementCount"), 4);
 }
 
 // The on-arc test follows the arc's direction.

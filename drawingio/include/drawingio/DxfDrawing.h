@@ -101,25 +101,38 @@ struct TextRepair {
     size_t begin = 0;
     size_t end = 0;
     std::string text;
-    bool beforeInserts = false;  // goes before what the writer inserts at the same place
+    // Its place among the writer's insertions at the same offset, which go in this order:
+    // 0 entries into a table or section, 1 a closing ENDTAB or ENDBLK, 2 new tables and blocks,
+    // 3 a closing ENDSEC, 4 new sections (after the section left open at their place is closed).
+    int order = 3;
 };
 
 struct SpliceMap {
     TextSpan headerSection;   // "0 SECTION" of HEADER .. past its "0 ENDSEC"
     size_t headerEnd = std::string_view::npos;    // its "0 ENDSEC" pair
-    TextSpan handseedValue, dimtxtValue, dimaszValue;  // the value pairs of those variables
+    TextSpan handseedValue;  // the value pair of $HANDSEED
     size_t tablesEnd = std::string_view::npos;    // "0 ENDSEC" of TABLES
     size_t layerTableEnd = std::string_view::npos;   // "0 ENDTAB" of LAYER
+    size_t dimstyleTableEnd = std::string_view::npos;  // "0 ENDTAB" of DIMSTYLE
     size_t blockRecordTableEnd = std::string_view::npos;
     size_t blocksBegin = std::string_view::npos;  // "0 SECTION" of BLOCKS
     size_t blocksEnd = std::string_view::npos;    // "0 ENDSEC" of BLOCKS
     size_t entitiesBegin = std::string_view::npos;   // "0 SECTION" of ENTITIES
     size_t entitiesEnd = std::string_view::npos;  // "0 ENDSEC" of ENTITIES
     size_t eof = std::string_view::npos;          // "0 EOF"
-    std::string layerTableHandle, blockRecordTableHandle, modelSpaceHandle;
+    std::string layerTableHandle, blockRecordTableHandle, dimstyleTableHandle, modelSpaceHandle;
     uint64_t maxHandle = 0;   // greatest handle met (groups 5 and 105)
     int maxAnonymousDimension = 0;  // greatest n of a "*Dn" block
     std::vector<TextRepair> repairs;  // in file order; each one has its note in DxfDrawing::notes
+};
+
+// A DIMSTYLE table entry: the sizes a dimension of that style is drawn with.
+struct DimStyleEntry {
+    std::string name;
+    double textHeight = 0.0;  // DIMTXT (group 140); 0 when the entry gives none
+    double scale = 0.0;       // DIMSCALE (group 40); 0 when the entry gives none
+    std::string handle;       // group 105 (5 in some writers)
+    TextSpan span;            // its "0 DIMSTYLE" up to the next entry or ENDTAB
 };
 
 struct DxfDrawing {
@@ -130,6 +143,10 @@ struct DxfDrawing {
     bool crlf = false;         // the file's line ends
     std::string currentLayer = "0";  // $CLAYER
     std::string dimstyleVar;   // $DIMSTYLE
+    int insunits = -1;         // $INSUNITS; -1 when absent
+    int measurement = -1;      // $MEASUREMENT (0 imperial, 1 metric); -1 when absent
+    double dimtxt = 0.0;       // $DIMTXT; 0 when absent
+    double dimscale = 0.0;     // $DIMSCALE; 0 when absent
     std::vector<std::string> names;   // interned layer, linetype and block names
     std::vector<std::string> texts;   // text contents (as in the file, codes left in)
     std::vector<PolyVertex> vertices;
@@ -140,7 +157,7 @@ struct DxfDrawing {
     uint32_t modelFirst = 0, modelCount = 0;
     std::vector<Layer> layers;
     std::vector<Block> blocks;
-    std::vector<std::string> dimstyles;
+    std::vector<DimStyleEntry> dimstyles;
     std::vector<std::string> linetypes;  // names of the LTYPE table
     SpliceMap splice;
     Notes notes;  // what reading repaired or left out

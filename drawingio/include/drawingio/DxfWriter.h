@@ -1,7 +1,9 @@
 // Writes the dimensioned drawing: the input DXF text kept byte for byte, with the created
 // dimensions spliced in as real DIMENSION entities (each with its own "*D" block of drawn
-// geometry) and chamfer, radius, diameter and hole callouts as leaders, new layers and handles where the file
-// needs them, and the header's dimension text and arrow sizes set to the host's text height.
+// geometry) and chamfer, radius, diameter and hole callouts as leaders, new layers and handles
+// where the file needs them, and a dimension style of our own ("MENSOR") with the host's text
+// height, which our dimensions and leaders name; the drawing's own $DIM* values and styles stay
+// as they are.
 #pragma once
 
 #include "drawingio/DimensionGraphics.h"

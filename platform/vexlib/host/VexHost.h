@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vex {
@@ -186,7 +187,9 @@ public:
     void FailCall(const std::string& name, int nth = 1);
     void FailEveryCall(const std::string& name);
     void ClearFailures();
-    int32_t CallCount(const std::string& name) const;
+    // Calls of the named function counted while the call log is on or a failure is armed
+    // (with the log off and nothing armed, calls are not counted at all).
+    int32_t CallCount(std::string_view name) const;
     // VexSgmChangeProjection hands out a new id for the segment, as a host may do.
     void SetProjectionGivesNewId(bool on);
 
@@ -209,8 +212,10 @@ private:
     // Counted by the address of the call's name: every call passes a literal, and a string key
     // would cost an allocation on every host call.
     std::unordered_map<const char*, int32_t> callCounts_;
-    std::map<std::string, std::vector<int32_t>> failAt_;  // call ordinals that fail
-    std::map<std::string, bool> failAlways_;
+    // Looked up by the call's name without making a string of it.
+    std::map<std::string, std::vector<int32_t>, std::less<>> failAt_;  // call ordinals that fail
+    std::map<std::string, bool, std::less<>> failAlways_;
+    bool failuresArmed_ = false;
     int32_t nextId_ = 1;
 };
 

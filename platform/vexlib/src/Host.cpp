@@ -360,16 +360,21 @@ int32_t Host::SendPoint(Point p) {
 
 void Host::FailCall(const std::string& name, int nth) {
     failAt_[name].push_back(CallCount(name) + std::max(1, nth));
+    failuresArmed_ = true;
 }
 
-void Host::FailEveryCall(const std::string& name) { failAlways_[name] = true; }
+void Host::FailEveryCall(const std::string& name) {
+    failAlways_[name] = true;
+    failuresArmed_ = true;
+}
 
 void Host::ClearFailures() {
     failAt_.clear();
     failAlways_.clear();
+    failuresArmed_ = false;
 }
 
-int32_t Host::CallCount(const std::string& name) const {
+int32_t Host::CallCount(std::string_view name) const {
     int32_t count = 0;
     for (const auto& [called, n] : callCounts_)
         if (name == called) count += n;
@@ -377,15 +382,17 @@ int32_t Host::CallCount(const std::string& name) const {
 }
 
 bool Host::Enter(const char* name) {
+    // Without the call log and without failures armed a call costs nothing here.
+    if (!callLog_ && !failuresArmed_) return true;
     if (callLog_) calls_.emplace_back(name);
     ++callCounts_[name];
-    if (failAt_.empty() && failAlways_.empty()) return true;
-    if (failAlways_.count(name)) return false;
-    int32_t n = CallCount(name);
-    auto it = failAt_.find(name);
-    if (it != failAt_.end() && std::find(it->second.begin(), it->second.end(), n) != it->second.end())
-        return false;
-    return true;
+    if (!failuresArmed_) return true;
+    const std::string_view called(name);
+    if (failAlways_.find(called) != failAlways_.end()) return false;
+    auto it = failAt_.find(called);
+    if (it == failAt_.end()) return true;
+    const int32_t n = CallCount(name);
+    return std::find(it->second.begin(), it->second.end(), n) == it->second.end();
 }
 
 void Host::Record(Channel channel, const wchar_t* text) {

@@ -1,0 +1,21 @@
+// The units a DXF drawing is drawn in ($INSUNITS, else $MEASUREMENT) and the dimension text
+// height that suits it when the user gives none: the drawing's own dimension style, or 2.5 mm
+// in the drawing's units.
+#pragma once
+
+#include "drawingio/DxfDrawing.h"
+#include "drawingio/Notes.h"
+
+namespace drawingio {
+
+// Millimetres per drawing unit: from $INSUNITS; a unitless drawing is in inches when its
+// $MEASUREMENT is 0 (imperial), else in millimetres.
+double MillimetresPerUnit(const DxfDrawing& drawing);
+
+// The text height of our dimensions in drawing units, when the user gives none. The drawing's
+// own $DIMTXT x $DIMSCALE (or, without $DIMTXT, the current DIMSTYLE entry's), when that text
+// is between 1 and 10 mm high in the drawing's units before DIMSCALE; else 2.5 mm in the
+// drawing's units. A height other than 2.5 gets a note saying where it came from.
+double DimensionTextHeight(const DxfDrawing& drawing, Notes& notes);
+
+}  // namespace drawingio
