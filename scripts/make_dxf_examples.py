@@ -280,6 +280,59 @@ def notched_plate():
     doc.saveas(os.path.join(FIXTURES, "notched-plate.dxf"))
 
 
+def drawn_off():
+    """A 120 x 80 plate drawn a little off, as met in drawings from elsewhere: the lower right
+    corner misses by 0.03, the upper left by 0.05, the top edge is drawn twice, and a C6 chamfer
+    at the upper right. Expected: one closed outline, 120 x 80, the chamfer "C6"."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (119.97, 0))
+    msp.add_line((120, 0), (120, 74))
+    msp.add_line((120, 74), (114, 80))
+    msp.add_line((114, 80), (0, 80))
+    msp.add_line((0, 80), (114, 80))
+    msp.add_line((0, 79.95), (0, 0))
+    doc.saveas(os.path.join(FIXTURES, "drawn-off.dxf"))
+
+
+def sheet_of_parts():
+    """A laser sheet of three parts in two rows, drawn in no reading order: below, a 70 x 20
+    strap with 2-Ø5; above, left a 30 x 30 plate with Ø10 and a symmetry line past both ends,
+    right a 40 x 25 plate. Expected: three picks in reading order (30 x 30, 40 x 25, 70 x 20),
+    each with its own overall sizes and callouts."""
+    doc = new("R2000")
+    doc.layers.add("CENTER", color=1, linetype="CENTER")
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 70, 20, layer="0")
+    for x in (10, 60):
+        msp.add_circle((x, 10), 2.5)
+    rectangle(msp, 50, 40, 90, 65, layer="0")
+    rectangle(msp, 0, 40, 30, 70, layer="0")
+    msp.add_circle((15, 55), 5)
+    msp.add_line((-5, 55), (35, 55), dxfattribs={"layer": "CENTER"})
+    doc.saveas(os.path.join(FIXTURES, "sheet-of-parts.dxf"))
+
+
+def border_sheet():
+    """A 120 x 80 plate with four Ø9 holes on an A3 sheet drawn all on layer 0: the sheet edge as
+    a closed polyline, the frame 10 inside it as lines, a title block of lines and texts in the
+    lower right corner of the frame. Expected: one view 120 x 80, 4-Ø9; nothing of the sheet."""
+    doc = new("R2000")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (420, 0), (420, 297), (0, 297)], close=True)
+    rectangle(msp, 10, 10, 410, 287, layer="0")
+    for y in (10, 25, 40):
+        msp.add_line((290, y + 15 if y < 40 else 55), (410, y + 15 if y < 40 else 55))
+    msp.add_line((290, 10), (290, 55))
+    msp.add_line((350, 10), (350, 55))
+    for x, y, t in ((295, 45, "BRACKET"), (295, 30, "1:1"), (355, 15, "DWG 0042")):
+        msp.add_text(t, dxfattribs={"height": 5}).set_placement((x, y))
+    rectangle(msp, 150, 110, 270, 190, layer="0")
+    for x, y in ((160, 120), (260, 120), (160, 180), (260, 180)):
+        msp.add_circle((x, y), 4.5)
+    doc.saveas(os.path.join(FIXTURES, "border-sheet.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -297,6 +350,9 @@ def main():
     spline_plate()
     gear()
     notched_plate()
+    drawn_off()
+    sheet_of_parts()
+    border_sheet()
 
 
 if __name__ == "__main__":

@@ -73,12 +73,38 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
+    // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
+    // user names the window.
+    std::vector<std::optional<vex::Box>> picks{options.window};
+    if (!options.window && loaded.parts.size() > 2) {
+        // Each pick looks through the whole drawing: a sheet of thousands of parts is
+        // dimensioned up to a limit, and the user is told.
+        constexpr size_t kMaxSheetParts = 100;
+        size_t count = loaded.parts.size();
+        picks.clear();
+        for (size_t i = 0; i < count && i < kMaxSheetParts; ++i) {
+            const drawingio::PartGroup& g = loaded.parts[i];
+            // A hair wider than the part, so that the window holds every segment of it.
+            double margin = 1e-9 * std::max({1.0, std::fabs(g.lo.x), std::fabs(g.lo.y),
+                                             std::fabs(g.hi.x), std::fabs(g.hi.y)});
+            picks.push_back(vex::Box{g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin});
+        }
+        drawingio::AddNote(outcome.notes, "sheet-of-parts",
+                           "a sheet of " + std::to_string(count) +
+                               " parts; each is dimensioned on its own, in reading order" +
+                               (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +
+                                                             " only; use --window for the others)"
+                                                       : ""),
+                           options.drawing);
+    }
     ArmHostFailures(host, options.failures);
-    host.StartCommand();
-    host.WindowPick(options.window);
-    int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
-    AnswerReferencePrompts(host, status, options.references, outcome.notes);
-    host.EndCommand();
+    for (const std::optional<vex::Box>& window : picks) {
+        host.StartCommand();
+        host.WindowPick(window);
+        int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
+        AnswerReferencePrompts(host, status, options.references, outcome.notes);
+        host.EndCommand();
+    }
     overlay.End();
     for (const std::string& line : HostFailureNotes(host, options.failures))
         drawingio::AddNote(outcome.notes, "host-failures", line);

@@ -6,6 +6,7 @@
 
 #include "VexHost.h"
 #include "drawingio/DxfDrawing.h"
+#include "drawingio/HostDrawing.h"
 #include "drawingio/Notes.h"
 
 #include <string>
@@ -27,6 +28,7 @@ struct LoadedDrawing {
     bool fromDxf = false;
     drawingio::DxfDrawing dxf;
     drawingio::ExpandResult shapes;
+    std::vector<drawingio::PartGroup> parts;  // groups of part geometry, in reading order
 };
 
 // Loads the drawing at path into host. On failure returns false with one English line in

@@ -35,6 +35,7 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
     drawingio::BuildSummary built =
         drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build);
     Append(notes, built.notes);
+    loaded.parts = std::move(built.parts);
     if (options.ownTextHeight) {
         drawingio::Notes height;
         host.SetCharHeight(drawingio::DimensionTextHeight(loaded.dxf, height));

@@ -68,12 +68,19 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::Reading r(drawing, expanded, options);
     reading::SortOutNonPart(r);
     reading::MarkCentreLines(r);
+    reading::LeaveOutBorder(r);
+    reading::LeaveOutDashes(r);
     reading::RoundPolylines(r);
     reading::ChainContours(r);
+    reading::DropDoubles(r);
+    reading::CloseGaps(r);
     reading::RoundChains(r);
+    reading::SquareEdges(r);
+    reading::LeaveOutTitleBoxes(r);
     reading::GatherHoleLayers(r);
     reading::GatherSteppedHoles(r);
     reading::RecogniseCorners(r);
+    reading::GroupParts(r);
     reading::CreateHostSegments(r, host);
     return r.summary;
 }

@@ -98,6 +98,7 @@ TEST(ReadingSteps, TellsNonPartLayersAndCentreLinetypes) {
         {"DIMENSIONS", "CONTINUOUS", false, false},
         {"Engraving", "CONTINUOUS", false, false},
         {"Fraesbahn_6mm", "CONTINUOUS", false, false},
+        {"_stretch_lc_200", "CONTINUOUS", false, false},
         {"HOLE-501", "CONTINUOUS", false, true},
         {"FRAME", "CONTINUOUS", false, true},  // a printer's frame plate is a part
     };
@@ -224,6 +225,17 @@ TEST(ReadingSteps, MakesSteppedHolesOfConcentricCircles) {
     const vex::Hole* h = again.FindHole(again.HoleIds()[0]);
     ASSERT_EQ(h->steps.size(), 1u);
     EXPECT_EQ(h->steps[0].code, 105);
+
+    // A bore many times the drill round the same centre is no counterbore: Ø3 / Ø4 C'B, and the
+    // Ø36 stays a free circle.
+    entities = Rectangle(0, 0, 60, 60) + CircleEntity(30, 30, 1.5, "0") + CircleEntity(30, 30, 2, "0") +
+               CircleEntity(30, 30, 18, "0");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
+    const vex::Host& bored = vex::TheHost();
+    ASSERT_EQ(bored.HoleIds().size(), 1u);
+    EXPECT_EQ(bored.FindHole(bored.HoleIds()[0])->text, L"Ø3 / Ø4 C'B");
+    ASSERT_EQ(FreeCircles().size(), 1u);
+    EXPECT_DOUBLE_EQ(FreeCircles()[0][2], 18.0);
 }
 
 // A chamfer cuts a corner between lines each at least twice its leg; a hexagon's sides are no
@@ -317,4 +329,178 @@ TEST(ReadingSteps, OverallSizesSpanOutlinesOfManyPieces) {
         EXPECT_NEAR(linear[0], c.width, 1e-6) << c.fixture;
         EXPECT_NEAR(linear[1], c.height, 1e-6) << c.fixture;
     }
+}
+
+// Drawn a little off: corners that miss by 0.03 and 0.05 are joined (each join noted), the edge
+// drawn twice is read once, and the outline closes with its chamfer.
+TEST(ReadingSteps, JoinsNearMissesAndReadsDoubleEdgesOnce) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/drawn-off.dxf"), run, false)) << run.error;
+    std::vector<const vex::Segment*> segs = Segments();
+    ASSERT_EQ(segs.size(), 1u);
+    EXPECT_TRUE(segs[0]->closed);
+    EXPECT_EQ(segs[0]->elements.size(), 5u);
+    EXPECT_EQ(run.summary.chamfers, 1);
+    int joins = 0;
+    for (const drawingio::Note& n : run.summary.notes) joins += n.code == "joined-gap";
+    EXPECT_EQ(joins, 2);
+    EXPECT_TRUE(HasNote(run.summary.notes, "merged-double"));
+    // The missed corners meet where their lines cross, so the sides stay square.
+    int corners = 0;
+    for (size_t i = 0; i < segs[0]->elements.size(); ++i) {
+        VexFigure f = Figure(*segs[0], i);
+        for (vex::Point p : {vex::Point{f.u.line.x1, f.u.line.y1}, vex::Point{f.u.line.x2, f.u.line.y2}}) {
+            auto at = [&](double x, double y) { return std::hypot(p.x - x, p.y - y) < 1e-9; };
+            corners += at(120, 0) + at(0, 80);
+            EXPECT_NE(p.x, 119.97);
+            EXPECT_NE(p.y, 79.95);
+        }
+    }
+    EXPECT_EQ(corners, 4);  // each corner is the end of one side and the start of the next
+    // Gaps too wide to be a slip of the pen stay open: 1 on a 120 plate, and a gap over half the
+    // length of the short piece at it.
+    const struct { const char* what; std::string entities; } open[] = {
+        {"wide gap", LineEntity(0, 0, 119, 0) + LineEntity(120, 0, 120, 80) +
+                         LineEntity(120, 80, 0, 80) + LineEntity(0, 80, 0, 0)},
+        {"short piece", LineEntity(0, 0, 120, 0) + LineEntity(120, 0, 120, 80) +
+                            LineEntity(120, 80, 0, 80) + LineEntity(0, 80, 0, 0.1) +
+                            LineEntity(0, 0.06, 0, 0.02)},
+    };
+    for (const auto& c : open) {
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_FALSE(HasNote(run.summary.notes, "joined-gap")) << c.what;
+    }
+}
+
+// The part geometry falls into groups by their boxes, listed in reading order; centre lines
+// join the group they cross and make none of their own.
+TEST(ReadingSteps, GroupsPartsInReadingOrder) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/sheet-of-parts.dxf"), run, false)) << run.error;
+    const auto& parts = run.summary.parts;
+    ASSERT_EQ(parts.size(), 3u);
+    const double boxes[3][4] = {{0, 40, 30, 70}, {50, 40, 90, 65}, {0, 0, 70, 20}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(parts[i].lo.x, boxes[i][0]) << i;
+        EXPECT_DOUBLE_EQ(parts[i].lo.y, boxes[i][1]) << i;
+        EXPECT_DOUBLE_EQ(parts[i].hi.x, boxes[i][2]) << i;
+        EXPECT_DOUBLE_EQ(parts[i].hi.y, boxes[i][3]) << i;
+    }
+    EXPECT_EQ(parts[0].segments, 3);  // outline, circle, centre line
+
+    // Two views are two groups; a disc lying in a ring's hole is one group with the ring.
+    ASSERT_TRUE(LoadDxf(SourcePath("examples/two-views.dxf"), run, false));
+    EXPECT_EQ(run.summary.parts.size(), 2u);
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 50, 50) + CircleEntity(25, 25, 15, "0") +
+                                       CircleEntity(25, 25, 10, "0")),
+                            run, false));
+    EXPECT_EQ(run.summary.parts.size(), 1u);
+}
+
+// A sheet's border, frame and title block drawn on layer 0 are left out; a plate whose pocket
+// looks like a frame, or whose holes come close to its edge, is the part.
+TEST(ReadingSteps, LeavesOutTheSheetNotThePart) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/border-sheet.dxf"), run, false)) << run.error;
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(FreeCircles().size(), 4u);
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-border"));
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    const struct { const char* what; std::string entities; } parts[] = {
+        {"plate with a pocket", Rectangle(0, 0, 100, 60) + Rectangle(5, 5, 95, 55) +
+                                    CircleEntity(20, 30, 3, "0") + CircleEntity(80, 30, 3, "0")},
+        {"A3 plate with holes at its edge", Rectangle(0, 0, 420, 297) + Rectangle(10, 10, 410, 287) +
+                                                CircleEntity(12, 150, 1.5, "0")},
+        {"rectangle alone", Rectangle(0, 0, 420, 297)},
+    };
+    for (const auto& c : parts) {
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_FALSE(HasNote(run.summary.notes, "left-out-border")) << c.what;
+        EXPECT_EQ(run.summary.leftOut, 0) << c.what;
+    }
+}
+
+// A run of short collinear lines with regular gaps is a dashed line, not part geometry, unless
+// its layer names an outline; a comb's teeth, whose tops line up with regular gaps but meet
+// their flanks, are the part.
+TEST(ReadingSteps, ReadsRunsOfDashesAsDashedLines) {
+    std::string dashes, outlineDashes;
+    for (int k = 0; k < 12; ++k) {
+        dashes += LineEntity(5 + 8 * k, 20, 10 + 8 * k, 20);
+        outlineDashes += LineEntity(5 + 8 * k, 10, 10 + 8 * k, 10, "Outline");
+    }
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 40) + dashes), run, false));
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(run.summary.leftOut, 12);
+    EXPECT_TRUE(HasNote(run.summary.notes, "dashed-line"));
+
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 40) + outlineDashes), run, false));
+    EXPECT_EQ(Contours(), 13u);
+
+    std::string comb = LineEntity(0, 0, 100, 0) + LineEntity(100, 0, 100, 20) + LineEntity(0, 20, 0, 0);
+    for (int k = 0; k < 10; ++k) {
+        double x = 100 - 10 * k;
+        comb += LineEntity(x, 20, x - 5, 20) + LineEntity(x - 5, 20, x - 5, 25) +
+                LineEntity(x - 5, 25, x - 10, 25) + LineEntity(x - 10, 25, x - 10, 20);
+    }
+    ASSERT_TRUE(LoadDxfText(R12Drawing(comb), run, false));
+    EXPECT_EQ(run.summary.leftOut, 0);
+    ASSERT_EQ(Contours(), 1u);
+    EXPECT_TRUE(Segments()[0]->closed);
+}
+
+// An outline's edges a hair off square are set on the axis at their outer end: the step the
+// lean would make is gone, and the outline's extents stay as drawn.
+TEST(ReadingSteps, SetsEdgesAHairOffSquareOnTheAxis) {
+    // 100 x 50, the top rising 0.01 to the right, the right side 0.02 off upright.
+    std::string entities = LineEntity(0, 0, 100.02, 0) + LineEntity(100.02, 0, 100, 50.01) +
+                           LineEntity(100, 50.01, 0, 50) + LineEntity(0, 50, 0, 0);
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
+    ASSERT_EQ(Segments().size(), 1u);
+    const vex::Segment& s = *Segments()[0];
+    std::vector<double> xs, ys;
+    for (size_t i = 0; i < s.elements.size(); ++i) {
+        VexFigure f = Figure(s, i);
+        EXPECT_TRUE(f.u.line.x1 == f.u.line.x2 || f.u.line.y1 == f.u.line.y2) << i;
+        xs.push_back(f.u.line.x1);
+        ys.push_back(f.u.line.y1);
+    }
+    EXPECT_DOUBLE_EQ(*std::max_element(xs.begin(), xs.end()), 100.02);
+    EXPECT_DOUBLE_EQ(*std::max_element(ys.begin(), ys.end()), 50.01);
+    EXPECT_TRUE(HasNote(run.summary.notes, "squared-edge"));
+
+    // A real slope (1 in 100) stays a slope.
+    ASSERT_TRUE(LoadDxfText(R12Drawing(LineEntity(0, 0, 100, 0) + LineEntity(100, 0, 100, 51) +
+                                       LineEntity(100, 51, 0, 50) + LineEntity(0, 50, 0, 0)),
+                            run, false));
+    EXPECT_FALSE(HasNote(run.summary.notes, "squared-edge"));
+}
+
+// A lone title box beside the part (a rectangle of texts and table lines) is left out, so it
+// makes no second view; a plate with a text label is still a part.
+TEST(ReadingSteps, LeavesOutALoneTitleBox) {
+    auto text = [](double x, double y, const char* t) {
+        std::ostringstream o;
+        o << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n3\n1\n" << t << "\n";
+        return o.str();
+    };
+    std::string part = Rectangle(0, 0, 100, 60) + CircleEntity(50, 30, 5, "0");
+    std::string box = Rectangle(120, 0, 200, 30) + LineEntity(120, 15, 200, 15) +
+                      LineEntity(160, 0, 160, 15) + text(122, 20, "BRACKET") + text(122, 5, "1:1") +
+                      text(162, 5, "A-42");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(part + box), run, false));
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(FreeCircles().size(), 1u);
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-title-box"));
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+
+    std::string labelled = Rectangle(120, 0, 200, 30) + text(122, 20, "PART 7") + text(122, 5, "STEEL");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(part + labelled), run, false));
+    EXPECT_EQ(Contours(), 2u);
+    EXPECT_FALSE(HasNote(run.summary.notes, "left-out-title-box"));
 }

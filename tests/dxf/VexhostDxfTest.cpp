@@ -113,7 +113,10 @@ TEST(VexhostDxf, SaysWhenInsertsUnfoldPastTheLimit) {
 // found with their boxes and a --window for each; each window then picks that part alone. A
 // pick the command takes gets no such lines.
 TEST(VexhostDxf, SaysWhichGroupsARefusedPickHolds) {
-    Result r = Vexhost("dimension '" + SourcePath("tests/corpus/own/sheet-of-three.dxf") + "'");
+    // A window round the whole sheet picks all three parts at once (without one, the sheet is
+    // dimensioned part by part).
+    Result r = Vexhost("dimension '" + SourcePath("tests/corpus/own/sheet-of-three.dxf") +
+                       "' --window -10,-10,220,50");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr("투영면은 2개까지 선택하실수 있습니다."));
     EXPECT_THAT(r.out, HasSubstr("vexhost: the pick holds 3 groups of geometry"));
@@ -175,6 +178,31 @@ TEST(VexhostDxf, BatchDoesEveryDrawingAndReportsFailures) {
     std::string ez;
     ASSERT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {out + "/plain-plate.dxf"}, ez), 0) << ez;
     EXPECT_EQ(nlohmann::json::parse(ez)["dimensions"].size(), 2u);
+}
+
+// A sheet of more than two parts is dimensioned part by part, in reading order, and vexhost says
+// so; a window still picks exactly what it holds.
+TEST(VexhostDxf, DimensionsASheetPartByPart) {
+    std::string drawing = SourcePath("tests/dxf/fixtures/sheet-of-parts.dxf");
+    std::string report = TempPath("sheet.json");
+    Result r = Vexhost("dimension '" + drawing + "' --set Method=0 --report '" + report + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("sheet-of-parts.dxf: a sheet of 3 parts; each is dimensioned on its own"));
+    std::ifstream in(report);
+    nlohmann::json json = nlohmann::json::parse(in);
+    std::vector<double> linear;
+    for (const auto& d : json["dimensions"])
+        if (d["kind"] == "linear") linear.push_back(d["value"].get<double>());
+    EXPECT_EQ(linear, (std::vector<double>{30, 30, 40, 25, 70, 20}));
+
+    Result window = Vexhost("dimension '" + drawing + "' --set Method=0 --window -10,-10,80,30");
+    ASSERT_EQ(window.code, 0) << window.out;
+    EXPECT_THAT(window.out, ::testing::Not(HasSubstr("a sheet of")));
+    nlohmann::json one = nlohmann::json::parse(window.out.substr(window.out.find('{')));
+    std::vector<double> values;
+    for (const auto& d : one["dimensions"])
+        if (d["kind"] == "linear") values.push_back(d["value"].get<double>());
+    EXPECT_EQ(values, (std::vector<double>{70, 20}));
 }
 
 // What the pick cannot use is named once per entity of the file, in the report's notes and on

@@ -16,6 +16,12 @@ struct BuildOptions {
     bool cornerFeatures = true;  // recognise fillets and chamfers
 };
 
+// One group of part geometry: its box and how many segments it holds.
+struct PartGroup {
+    Vec2 lo, hi;
+    int segments = 0;
+};
+
 struct BuildSummary {
     int centreLines = 0;
     int circles = 0;
@@ -27,6 +33,10 @@ struct BuildSummary {
     int skipped = 0;  // shapes the host cannot hold (see ExpandDrawing)
     int leftOut = 0;  // shapes that are no part geometry by their layer or linetype
     Notes notes;      // what the recognition steps joined, repaired or left out
+    // The groups the part geometry forms (outlines with what lies on them, apart from each
+    // other), in reading order: rows from the top, each from the left. More than two make a
+    // sheet of parts.
+    std::vector<PartGroup> parts;
 };
 
 BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& shapes,

@@ -1,11 +1,13 @@
 // Chains: contour pieces (lines, arcs, the pieces of open polylines) are chained through shared
 // end points (within kJoin) into chains, in chain order, each piece turned so that it runs from
 // where the previous one ends; where three or more pieces meet, the one earliest in the file is
-// taken. A closed polyline is a closed chain as it stands.
+// taken; an edge drawn a second time over the one just walked is read once. A closed polyline is
+// a closed chain as it stands.
 #include "Geometry.h"
 #include "Reading.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace drawingio::reading {
@@ -102,7 +104,22 @@ private:
     std::unordered_map<CellKey, std::vector<Bucket*>, CellHash> cells_;
 };
 
-std::vector<Chain> ChainItems(std::vector<Item>& items) {
+// Whether an item is one piece lying on the given piece (either way round): an edge drawn twice.
+bool CopyOf(const Item& item, const Piece& p) {
+    if (item.pieces.size() != 1) return false;
+    const Piece& q = item.pieces.front();
+    if (q.arc != p.arc) return false;
+    if (q.arc && (Dist(q.centre, p.centre) > kJoin || std::fabs(q.radius - p.radius) > kJoin))
+        return false;
+    // An arc is the same arc only when it sweeps the same way between the same ends.
+    bool same = Dist(q.a, p.a) <= kJoin && Dist(q.b, p.b) <= kJoin &&
+                (!q.arc || q.clockwise == p.clockwise);
+    bool turned = Dist(q.a, p.b) <= kJoin && Dist(q.b, p.a) <= kJoin &&
+                  (!q.arc || q.clockwise != p.clockwise);
+    return same || turned;
+}
+
+std::vector<Chain> ChainItems(std::vector<Item>& items, int& doubles) {
     EndIndex index(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         index.Add(items[i].Start(), static_cast<int32_t>(i));
@@ -123,6 +140,10 @@ std::vector<Chain> ChainItems(std::vector<Item>& items) {
             if (next < 0) break;
             Item& item = items[static_cast<size_t>(next)];
             item.used = true;
+            if (CopyOf(item, front.back())) {  // would run back over the edge just walked
+                ++doubles;
+                continue;
+            }
             if (Dist(item.Start(), front.back().b) > kJoin) Reverse(item);
             for (const Piece& p : item.pieces) front.push_back(p);
         }
@@ -135,6 +156,10 @@ std::vector<Chain> ChainItems(std::vector<Item>& items) {
                 if (prev < 0) break;
                 Item& item = items[static_cast<size_t>(prev)];
                 item.used = true;
+                if (CopyOf(item, back.empty() ? front.front() : back.back())) {
+                    ++doubles;
+                    continue;
+                }
                 if (Dist(item.End(), s) > kJoin) Reverse(item);
                 for (auto it = item.pieces.rbegin(); it != item.pieces.rend(); ++it)
                     back.push_back(*it);
@@ -182,7 +207,12 @@ void ChainContours(Reading& r) {
             open.push_back(std::move(item));
         }
     }
-    std::vector<Chain> joined = ChainItems(open);
+    int doubles = 0;
+    std::vector<Chain> joined = ChainItems(open, doubles);
+    if (doubles > 0)
+        AddNote(r.summary.notes, "merged-double",
+                std::to_string(doubles) + (doubles == 1 ? " edge" : " edges") +
+                    " drawn twice read once");
     r.chains.insert(r.chains.end(), std::make_move_iterator(joined.begin()),
                     std::make_move_iterator(joined.end()));
     std::stable_sort(r.chains.begin(), r.chains.end(),

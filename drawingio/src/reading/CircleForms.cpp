@@ -85,7 +85,7 @@ struct Tally {
         smallest = std::min(smallest, 2 * f.radius), largest = std::max(largest, 2 * f.radius);
     }
     std::string Range(double a, double b, const char* prefix) const {
-        return a == b ? prefix + Number(a) : prefix + Number(a) + " to " + prefix + Number(b);
+        return Number(a) == Number(b) ? prefix + Number(a) : prefix + Number(a) + " to " + prefix + Number(b);
     }
 };
 

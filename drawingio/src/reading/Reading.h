@@ -4,13 +4,20 @@
 //
 //   1. SortOutNonPart        texts, existing dimensions, hidden lines, non-part layers left out
 //   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
-//   3. RoundPolylines        polylines and splines that are circles or arcs
-//   4. ChainContours         contour pieces chained head to tail through shared end points
-//   5. RoundChains           chains of loose lines or arcs that are circles or arcs
-//   6. GatherHoleLayers      circles on HOLE layers become holes with machining steps
-//   7. GatherSteppedHoles    concentric circles inside an outline become stepped holes
-//   8. RecogniseCorners      fillets and chamfers at the corners of each chain
-//   9. CreateHostSegments    the only step that touches the host
+//   3. LeaveOutBorder        a sheet's border, frame and title block left out
+//   4. LeaveOutDashes        runs of short collinear lines with regular gaps left out
+//   5. RoundPolylines        polylines and splines that are circles or arcs
+//   6. ChainContours         contour pieces chained head to tail through shared end points
+//   7. DropDoubles           open chains drawn over the outline a second time left out
+//   8. CloseGaps             open chains whose ends miss by a little joined
+//   9. RoundChains           chains of loose lines or arcs that are circles or arcs
+//  10. SquareEdges           closed outlines' edges a hair off the axis set on it
+//  11. LeaveOutTitleBoxes    a lone title box beside the part left out
+//  12. GatherHoleLayers      circles on HOLE layers become holes with machining steps
+//  13. GatherSteppedHoles    concentric circles inside an outline become stepped holes
+//  14. RecogniseCorners      fillets and chamfers at the corners of each chain
+//  15. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
+//  16. CreateHostSegments    the only step that touches the host
 //
 // Only the last step creates host segments; the others work on a Reading.
 #pragma once
@@ -92,12 +99,19 @@ Piece PieceOf(const Shape& s);
 
 void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
+void LeaveOutBorder(Reading& r);
+void LeaveOutDashes(Reading& r);
 void RoundPolylines(Reading& r);
 void ChainContours(Reading& r);
+void DropDoubles(Reading& r);
+void CloseGaps(Reading& r);
 void RoundChains(Reading& r);
+void SquareEdges(Reading& r);
+void LeaveOutTitleBoxes(Reading& r);
 void GatherHoleLayers(Reading& r);
 void GatherSteppedHoles(Reading& r);
 void RecogniseCorners(Reading& r);
+void GroupParts(Reading& r);
 void CreateHostSegments(Reading& r, vex::Host& host);
 
 }  // namespace drawingio::reading

@@ -1,0 +1,267 @@
+// The sheet, not the part: a border is a rectangle of lines around everything else, with an
+// inner frame rectangle or the size of a standard sheet (ISO A0 to A4, ANSI A to E, in mm or
+// inches), and a title block (lines joined to each other that touch the frame from inside), texts
+// inside, or a standard size. Its lines, the frame's and the title block's are left out when what
+// remains lies well clear of the frame (1 % of its size); otherwise, or when nothing remains,
+// the rectangle is taken for the part, for when in doubt it is the part.
+#include "Geometry.h"
+#include "Reading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <unordered_map>
+
+namespace drawingio::reading {
+
+namespace {
+
+struct Rect {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    void Add(Vec2 p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    bool Valid() const { return x0 < x1 && y0 < y1; }
+    double W() const { return x1 - x0; }
+    double H() const { return y1 - y0; }
+};
+
+Rect BoxOf(const Shape& s) {
+    Rect r;
+    if (s.kind == ShapeKind::Circle || s.kind == ShapeKind::Arc) {
+        r.Add({s.centre.x - s.radius, s.centre.y - s.radius});
+        r.Add({s.centre.x + s.radius, s.centre.y + s.radius});
+    } else {
+        r.Add(s.a);
+        r.Add(s.b);
+    }
+    return r;
+}
+
+// The lines (indexes into entries) that lie on the rectangle's edges, when they cover each edge
+// (98 % of its length or more); empty when some edge is not drawn.
+std::vector<size_t> EdgeLines(const Reading& r, const std::vector<size_t>& lines, const Rect& box,
+                              double tol) {
+    std::vector<size_t> on;
+    double covered[4] = {0, 0, 0, 0};
+    for (size_t i : lines) {
+        const Shape& s = *r.entries[i].shape;
+        auto near = [&](double a, double b) { return std::fabs(a - b) <= tol; };
+        int edge = -1;
+        double length = 0;
+        if (near(s.a.y, s.b.y) && near(s.a.y, box.y0)) edge = 0;
+        else if (near(s.a.y, s.b.y) && near(s.a.y, box.y1)) edge = 1;
+        else if (near(s.a.x, s.b.x) && near(s.a.x, box.x0)) edge = 2;
+        else if (near(s.a.x, s.b.x) && near(s.a.x, box.x1)) edge = 3;
+        if (edge < 0) continue;
+        length = edge < 2 ? std::fabs(s.a.x - s.b.x) : std::fabs(s.a.y - s.b.y);
+        covered[edge] += length;
+        on.push_back(i);
+    }
+    if (covered[0] < 0.98 * box.W() || covered[1] < 0.98 * box.W() || covered[2] < 0.98 * box.H() ||
+        covered[3] < 0.98 * box.H())
+        return {};
+    return on;
+}
+
+bool StandardSheet(const Rect& box) {
+    static const double kSheets[][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210},
+                                        {11, 8.5},   {17, 11},   {22, 17},   {34, 22},   {44, 34}};
+    double w = std::max(box.W(), box.H()), h = std::min(box.W(), box.H());
+    for (const auto& sheet : kSheets)
+        for (double unit : {1.0, 25.4}) {
+            if (sheet[0] > 100 && unit != 1.0) continue;  // ISO sizes are millimetres
+            double sw = sheet[0] * unit, sh = sheet[1] * unit;
+            if (std::fabs(w - sw) <= 0.005 * sw && std::fabs(h - sh) <= 0.005 * sh) return true;
+        }
+    return false;
+}
+
+size_t Root(std::vector<size_t>& parent, size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+}  // namespace
+
+void LeaveOutBorder(Reading& r) {
+    std::vector<size_t> lines, geometry;
+    Rect all;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role != Role::Contour && e.role != Role::FreeCircle && e.role != Role::HoleCircle) continue;
+        Rect b = BoxOf(*e.shape);
+        if (!b.Valid() && e.shape->kind != ShapeKind::Line) continue;
+        all.Add({b.x0, b.y0});
+        all.Add({b.x1, b.y1});
+        geometry.push_back(i);
+        if (e.role == Role::Contour && e.shape->kind == ShapeKind::Line) lines.push_back(i);
+    }
+    if (!all.Valid() || lines.size() < 4) return;
+    double tol = 1e-4 * std::hypot(all.W(), all.H());
+    std::vector<size_t> outer = EdgeLines(r, lines, all, tol);
+    if (outer.empty()) return;
+    std::vector<bool> sheet(r.entries.size(), false);
+    for (size_t i : outer) sheet[i] = true;
+
+    // The frame: the box of what is left, when its edges are drawn too.
+    Rect inner;
+    for (size_t i : geometry)
+        if (!sheet[i]) {
+            Rect b = BoxOf(*r.entries[i].shape);
+            inner.Add({b.x0, b.y0});
+            inner.Add({b.x1, b.y1});
+        }
+    if (!inner.Valid()) return;  // a rectangle and nothing else: the part
+    std::vector<size_t> rest;
+    for (size_t i : lines)
+        if (!sheet[i]) rest.push_back(i);
+    std::vector<size_t> frameLines = EdgeLines(r, rest, inner, tol);
+    bool frame = !frameLines.empty() && inner.W() > 0.8 * all.W() && inner.H() > 0.8 * all.H();
+    if (frame)
+        for (size_t i : frameLines) sheet[i] = true;
+    Rect edge = frame ? inner : all;
+
+    // The title block: lines joined end to end into groups, those that touch the frame's edges.
+    std::vector<size_t> loose;
+    for (size_t i : lines)
+        if (!sheet[i]) loose.push_back(i);
+    std::vector<size_t> parent(loose.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    std::unordered_map<CellKey, std::vector<size_t>, CellHash> ends;
+    for (size_t k = 0; k < loose.size(); ++k) {
+        const Shape& s = *r.entries[loose[k]].shape;
+        for (Vec2 p : {s.a, s.b}) {
+            for (const CellKey& key : CellsAround(p)) {
+                auto it = ends.find(key);
+                if (it == ends.end()) continue;
+                for (size_t other : it->second) {
+                    const Shape& o = *r.entries[loose[other]].shape;
+                    if (Dist(o.a, p) <= kJoin || Dist(o.b, p) <= kJoin)
+                        parent[Root(parent, k)] = Root(parent, other);
+                }
+            }
+            ends[CellAt(p)].push_back(k);
+        }
+    }
+    auto touches = [&](Vec2 p) {
+        return std::fabs(p.x - edge.x0) <= tol || std::fabs(p.x - edge.x1) <= tol ||
+               std::fabs(p.y - edge.y0) <= tol || std::fabs(p.y - edge.y1) <= tol;
+    };
+    std::vector<bool> touching(loose.size(), false);
+    for (size_t k = 0; k < loose.size(); ++k) {
+        const Shape& s = *r.entries[loose[k]].shape;
+        if (touches(s.a) || touches(s.b)) touching[Root(parent, k)] = true;
+    }
+    int titleLines = 0;
+    for (size_t k = 0; k < loose.size(); ++k)
+        if (touching[Root(parent, k)]) {
+            sheet[loose[k]] = true;
+            ++titleLines;
+        }
+    bool texts = false;
+    for (const Entry& e : r.entries)
+        if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > edge.x0 &&
+            e.shape->a.x < edge.x1 && e.shape->a.y > edge.y0 && e.shape->a.y < edge.y1)
+            texts = true;
+    bool standard = StandardSheet(all);
+    if (!((frame || standard) && (titleLines > 0 || texts || standard))) return;
+
+    // What remains is the part: there must be some, well clear of the frame.
+    Rect part;
+    for (size_t i : geometry)
+        if (!sheet[i]) {
+            Rect b = BoxOf(*r.entries[i].shape);
+            part.Add({b.x0, b.y0});
+            part.Add({b.x1, b.y1});
+        }
+    if (!part.Valid()) return;
+    double clear = 0.01 * std::min(edge.W(), edge.H());
+    if (part.x0 - edge.x0 < clear || edge.x1 - part.x1 < clear || part.y0 - edge.y0 < clear ||
+        edge.y1 - part.y1 < clear)
+        return;
+    int left = 0;
+    for (size_t i = 0; i < r.entries.size(); ++i)
+        if (sheet[i]) {
+            r.entries[i].role = Role::Left;
+            ++left;
+        }
+    r.summary.leftOut += left;
+    char size[64];
+    std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
+    AddNote(r.summary.notes, "left-out-border",
+            std::string("a border ") + size + (frame ? " with its frame" : "") +
+                (titleLines > 0 ? " and a title block of " + std::to_string(titleLines) + " lines" : "") +
+                " left out (" + std::to_string(left) + " lines)",
+            "");
+}
+
+}  // namespace drawingio::reading
+
+namespace drawingio::reading {
+
+namespace {
+
+bool AxisLine(const Piece& p) { return !p.arc && (p.a.x == p.b.x || p.a.y == p.b.y); }
+
+}  // namespace
+
+// A lone title box beside the part: a closed rectangle holding two or more texts and the lines of
+// its table (open runs of level and upright lines), and no circle, arc or other outline, while
+// other part geometry lies outside it. It is left out, so that it makes no second view.
+void LeaveOutTitleBoxes(Reading& r) {
+    if (r.chains.size() < 2) return;
+    std::vector<Vec2> texts, circles;
+    for (const Entry& e : r.entries) {
+        if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension) texts.push_back(e.shape->a);
+        if (e.role == Role::FreeCircle || e.role == Role::HoleCircle) circles.push_back(e.shape->centre);
+    }
+    if (texts.size() < 2) return;
+    std::vector<bool> drop(r.chains.size(), false);
+    int boxes = 0;
+    for (size_t i = 0; i < r.chains.size(); ++i) {
+        const Chain& c = r.chains[i];
+        if (!c.closed || c.pieces.size() != 4 ||
+            !std::all_of(c.pieces.begin(), c.pieces.end(), AxisLine))
+            continue;
+        Rect box;
+        for (const Piece& p : c.pieces) box.Add(p.a);
+        if (!box.Valid()) continue;
+        auto inside = [&](Vec2 p) { return p.x > box.x0 && p.x < box.x1 && p.y > box.y0 && p.y < box.y1; };
+        auto within = [&](Vec2 p) {
+            return p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1;
+        };
+        if (std::count_if(texts.begin(), texts.end(), inside) < 2) continue;
+        if (std::any_of(circles.begin(), circles.end(), within)) continue;
+        std::vector<size_t> table;
+        bool other = false, outside = false;
+        for (size_t j = 0; j < r.chains.size() && !other; ++j) {
+            if (j == i) continue;
+            const Chain& t = r.chains[j];
+            bool in = std::all_of(t.pieces.begin(), t.pieces.end(),
+                                  [&](const Piece& p) { return within(p.a) && within(p.b); });
+            if (!in) {
+                outside = true;
+                continue;
+            }
+            if (t.closed || !std::all_of(t.pieces.begin(), t.pieces.end(), AxisLine)) other = true;
+            else table.push_back(j);
+        }
+        if (other || !outside || table.empty()) continue;
+        drop[i] = true;
+        for (size_t j : table) drop[j] = true;
+        ++boxes;
+    }
+    if (boxes == 0) return;
+    std::vector<Chain> kept;
+    for (size_t i = 0; i < r.chains.size(); ++i)
+        if (!drop[i]) kept.push_back(std::move(r.chains[i]));
+    r.chains = std::move(kept);
+    AddNote(r.summary.notes, "left-out-title-box",
+            std::to_string(boxes) + (boxes == 1 ? " title box" : " title boxes") +
+                " beside the part left out: a rectangle of texts and table lines");
+}
+
+}  // namespace drawingio::reading
