@@ -366,7 +366,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
             e.G(0, "ENDSEC");
             // TABLES go before BLOCKS; without a BLOCKS section, before ENTITIES.
             size_t at = sp.blocksBegin != std::string_view::npos ? sp.blocksBegin : sp.entitiesBegin;
-            inserts.push_back({at, 2, s.Take() + newTables + e.Take()});
+            inserts.push_back({at, 4, s.Take() + newTables + e.Take()});
         }
     }
     if (!records.Empty() && sp.blockRecordTableEnd != std::string_view::npos)
@@ -382,7 +382,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
             Out s(d_.crlf), e(d_.crlf);
             s.G(0, "SECTION").G(2, "BLOCKS");
             e.G(0, "ENDSEC");
-            inserts.push_back({sp.entitiesBegin, 2, s.Take() + blocks.Take() + e.Take()});
+            inserts.push_back({sp.entitiesBegin, 4, s.Take() + blocks.Take() + e.Take()});
         }
     }
     inserts.push_back({sp.entitiesEnd, 0, entities.Take()});
@@ -408,7 +408,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         } else {
             Out section(d_.crlf);
             section.G(0, "SECTION").G(2, "HEADER");
-            inserts.push_back({0, 2, section.Take() + header.Take() + [&] {
+            inserts.push_back({0, 4, section.Take() + header.Take() + [&] {
                                   Out e(d_.crlf);
                                   e.G(0, "ENDSEC");
                                   return e.Take();

@@ -102,8 +102,8 @@ struct TextRepair {
     size_t end = 0;
     std::string text;
     // Its place among the writer's insertions at the same offset, which go in this order:
-    // 0 entries into a table or section, 1 a closing ENDTAB or ENDBLK, 2 new tables, blocks
-    // and sections, 3 a closing ENDSEC.
+    // 0 entries into a table or section, 1 a closing ENDTAB or ENDBLK, 2 new tables and blocks,
+    // 3 a closing ENDSEC, 4 new sections (after the section left open at their place is closed).
     int order = 3;
 };
 
