@@ -1,7 +1,9 @@
-// Arranging the callout texts of a run. Everything that takes room is kept as one shape in one
-// spatial index: the outline elements of the picked views (arcs and circles as short chords),
-// the dimension and extension lines, the texts of the linear and ordinate dimensions, and each
-// callout's text, shoulder and leader once it has its place. A callout keeps its place when
+// Arranging the callout texts of a run. Everything that takes room is kept as one shape in a
+// spatial index (texts, lines a leader may cross, and lines texts only keep off, each in its
+// own; the crossable ones also in a grid walked along each leader): the outline elements of the
+// picked views (arcs and circles as short chords), the dimension and extension lines, the
+// texts of the linear and ordinate dimensions, and each callout's text, shoulder and leader
+// once it has its place. A callout keeps its place when
 // its text touches nothing and its leader crosses neither the outline nor another feature's
 // circle; otherwise the places on its side of the view are tried ring by ring around it, at
 // the frame's line gap, and the one with the fewest crossings, then the shortest leader plus
