@@ -146,6 +146,11 @@ bool SegmentWithin(FigPoint c, FigPoint a, FigPoint b, double limit) {
         c.y < std::min(a.y, b.y) - my || c.y > std::max(a.y, b.y) + my)
         return false;
     const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    // Well off the segment's line (never nearer to the segment than to its line) likewise.
+    const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    const double off = 2.0 * limit + 1e-9 * (std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) +
+                                             std::fabs(b.y) + std::fabs(c.x) + std::fabs(c.y));
+    if (cross * cross > off * off * l2) return false;
     double t = l2 > 0.0 ? ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
     return Within(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, limit);
@@ -563,7 +568,10 @@ private:
             }
             if (s.kind == ShapeKind::Leader) return Crossing(p.feature, p.text, s.a, s.b) > skip ? 3 : 0;
             if (s.kind != ShapeKind::Outline) return 0;
-            if (Crossing(p.feature, p.text, s.a, s.b) > skip) return 1;
+            // Both ends on one side of the leader: no crossing (Crossing's own test fails).
+            const double d3 = Cross(p.feature, p.text, s.a), d4 = Cross(p.feature, p.text, s.b);
+            const bool oneSide = (d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0);
+            if (!oneSide && Crossing(p.feature, p.text, s.a, s.b) > skip) return 1;
             // Through a corner of the outline, which the crossing test may miss by a rounding.
             return SegmentWithin(s.a, p.feature, p.text, near) && Beyond(s.a, p.feature, near) ? 1 : 0;
         };
