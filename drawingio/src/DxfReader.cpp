@@ -223,12 +223,13 @@ bool Reader::Run() {
             ok = Header();
             d_.splice.headerSection.end = d_.splice.headerEnd;
         } else if (section_ == "TABLES") ok = Tables();
+        // The first BLOCKS and ENTITIES sections: new sections go before them.
         else if (section_ == "BLOCKS") {
-            d_.splice.blocksBegin = sectionBegin;
+            if (d_.splice.blocksBegin == std::string_view::npos) d_.splice.blocksBegin = sectionBegin;
             ok = BlocksSection();
         }
         else if (section_ == "ENTITIES") {
-            d_.splice.entitiesBegin = sectionBegin;
+            if (d_.splice.entitiesBegin == std::string_view::npos) d_.splice.entitiesBegin = sectionBegin;
             ok = EntitiesSection();
         } else ok = SkipSection();
         if (!ok) return false;
