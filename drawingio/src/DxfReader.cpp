@@ -165,6 +165,7 @@ private:
     DxfDrawing& d_;
     DxfTokenizer tok_;
     std::string section_;
+    int sectionLine_ = 0;  // of the section's "0 SECTION"
     int32_t openPolyline_ = -1;  // index of a POLYLINE still collecting VERTEX entities
     std::optional<DxfPair> pushed_;
 };
@@ -213,6 +214,7 @@ bool Reader::Run() {
         if (!Next(name)) return !tok_.Error().empty() ? TokenFailed() : Fail(p.line, "the file ends after SECTION (truncated)");
         if (name.code != 2) return Fail(name.line, "section name (group 2) expected");
         any = true;
+        sectionLine_ = p.line;
         section_ = std::string(TrimBlanks(name.value));
         if (!IsKnownSection(section_))
             AddNote(d_.notes, "unknown-section", "section " + section_.substr(0, 40) +
@@ -457,7 +459,20 @@ bool Reader::BlocksSection() {
 }
 
 bool Reader::EntitiesSection() {
-    d_.modelFirst = static_cast<uint32_t>(d_.entities.size());
+    if (d_.splice.entitiesEnd == std::string_view::npos) {
+        d_.modelFirst = static_cast<uint32_t>(d_.entities.size());
+    } else {
+        // A second ENTITIES section adds to the model, as LibreCAD reads it. Where blocks were
+        // read in between, the model so far moves behind them (its vertices and texts stay).
+        AddNote(d_.notes, "repeated-entities", "a second ENTITIES section is read as part of the model",
+                d_.path + ": line " + std::to_string(sectionLine_));
+        if (d_.modelFirst + d_.modelCount != d_.entities.size()) {
+            uint32_t first = static_cast<uint32_t>(d_.entities.size());
+            d_.entities.reserve(d_.entities.size() + d_.modelCount);
+            for (uint32_t i = 0; i < d_.modelCount; ++i) d_.entities.push_back(d_.entities[d_.modelFirst + i]);
+            d_.modelFirst = first;
+        }
+    }
     openPolyline_ = -1;
     DxfPair p;
     while (Next(p)) {

@@ -124,7 +124,7 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
         std::string before, after;  // the fault stands at the start of after
         const char* code;
         bool asDxflib = true;
-        bool mended = true;  // an unknown section is kept as it is
+        bool mended = true;  // an unknown or repeated section is kept as it is
     };
     const Case cases[] = {
         {"stray ENDSEC inside HEADER", header, endsec + "9\n$DIMTXT\n40\n2.5\n" + endsec + t + b + e + eof, "stray-endsec"},
@@ -136,6 +136,12 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
         {"unknown section", h + "0\nSECTION\n", "2\nACME_DATA\n1\nanything\n0\nENDSEC\n" + t + b + e + eof,
          "unknown-section", true, false},
         {"no EOF", h + t + b + e, "", "missing-eof"},
+        {"a second ENTITIES section after BLOCKS",
+         h + t + "0\nSECTION\n2\nENTITIES\n" + LineEntity(0, 0, 100, 0, "PART") + LineEntity(100, 0, 100, 60, "PART") +
+             endsec + b,
+         "0\nSECTION\n2\nENTITIES\n" + LineEntity(100, 60, 0, 60, "PART") + LineEntity(0, 60, 0, 0, "PART") +
+             "0\nINSERT\n8\nPART\n2\nB\n10\n20\n20\n20\n" + endsec + eof,
+         "repeated-entities", true, false},
     };
     for (const Case& c : cases) {
         const std::string text = c.before + c.after;
@@ -156,6 +162,7 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
 
         if (c.asDxflib) {
             std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(text);
+            std::stable_partition(theirs.begin(), theirs.end(), [](const EntityRecord& r) { return !r.block.empty(); });
             ASSERT_EQ(ours.size(), theirs.size()) << c.what;
             for (size_t i = 0; i < ours.size(); ++i) EXPECT_TRUE(SameRecord(ours[i], theirs[i])) << c.what << " " << i;
         }
