@@ -11,12 +11,12 @@ seed="${FUZZ_SEED:-20261218}"
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMENSOR_FUZZ=ON \
   -DMENSOR_BENCHMARKS=OFF > "$build.log" 2>&1 || { cat "$build.log"; exit 1; }
-cmake --build "$build" -j"$(nproc)" --target fuzz_dxf_reader fuzz_scene_reader >> "$build.log" 2>&1 \
+cmake --build "$build" -j"$(nproc)" --target fuzz_dxf_reader fuzz_scene_reader fuzz_whole_command >> "$build.log" 2>&1 \
   || { tail -50 "$build.log"; exit 1; }
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 status=0
-for target in dxf_reader:dxf scene_reader:scene; do
+for target in dxf_reader:dxf scene_reader:scene whole_command:whole; do
   name="${target%%:*}"; seeds="fuzz/corpus/${target##*:}"
   mkdir -p "$scratch/$name"
   echo "fuzz_$name: ${seconds}s on $seeds"

@@ -125,17 +125,31 @@ std::vector<std::string> CollectInputs(const std::vector<std::string>& inputs) {
 }
 
 // NAME from NAME.EXT. A name an earlier drawing already has (in any case: the out folder may
-// not tell them apart) becomes NAME.EXT, then NAME.EXT-2, NAME.EXT-3, ..., so that every
-// drawing has outputs of its own: a.dxf, a.json and a.json.dxf write a.*, a.json.* and
-// a.json.dxf.*; x/a.dxf, y/a.dxf and z/a.dxf write a.*, a.dxf.* and a.dxf-2.*.
-void NameOutputs(std::vector<Job>& jobs) {
+// not tell them apart), or whose outputs would replace a drawing of the batch lying in the out
+// folder, becomes NAME.EXT, then NAME.EXT-2, NAME.EXT-3, ..., so that every drawing has outputs
+// of its own: a.dxf, a.json and a.json.dxf write a.*, a.json.* and a.json.dxf.*; x/a.dxf,
+// y/a.dxf and z/a.dxf write a.*, a.dxf.* and a.dxf-2.*.
+void NameOutputs(std::vector<Job>& jobs, const std::string& out) {
+    std::set<std::string> inputsInOut;  // lower-case file names
+    std::error_code ec;
+    for (const Job& job : jobs) {
+        fs::path p(job.input), dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+        if (fs::equivalent(dir, out, ec)) inputsInOut.insert(drawingio::AsciiLower(p.filename().string()));
+    }
     std::set<std::string> taken;
+    auto free = [&](const std::string& name) {
+        std::string key = drawingio::AsciiLower(name);
+        if (taken.count(key) > 0) return false;
+        for (const char* ext : {".dxf", ".svg", ".json"})
+            if (inputsInOut.count(key + ext) > 0) return false;
+        return true;
+    };
     for (Job& job : jobs) {
         fs::path p(job.input);
         std::string name = p.stem().string();
-        if (taken.count(drawingio::AsciiLower(name)) > 0) name = p.filename().string();
+        if (!free(name)) name = p.filename().string();
         std::string base = name;
-        for (int n = 2; taken.count(drawingio::AsciiLower(name)) > 0; ++n) name = base + "-" + std::to_string(n);
+        for (int n = 2; !free(name); ++n) name = base + "-" + std::to_string(n);
         taken.insert(drawingio::AsciiLower(name));
         job.name = name;
     }
@@ -274,7 +288,7 @@ int RunBatch(const BatchArguments& a) {
         return kExitBadInput;
     }
     // Named over the whole list, so that every shard gives a drawing the same outputs.
-    NameOutputs(jobs);
+    NameOutputs(jobs, a.out);
     if (a.shard) {
         std::vector<Job> share;
         for (size_t i : ShardPositions(jobs.size(), *a.shard)) share.push_back(std::move(jobs[i]));

@@ -3,6 +3,7 @@
 // converted into DimensionOptions.
 #include "DimensionOptions.h"
 
+#include "Drawing.h"
 #include "SettingsRegistry.h"
 
 #include <algorithm>
@@ -148,10 +149,10 @@ void AddDimensionOptions(CLI::App& sub, DimensionOptions& options) {
     sub.add_option_function<double>(
            "--text-height", [o](double value) { o->textHeight = value; },
            "Dimension text height of the drawing")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(kLeastTextHeightOrScale, kMostTextHeightOrScale));
     sub.add_option_function<double>(
            "--scale", [o](double value) { o->scale = value; }, "Drawing scale")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(kLeastTextHeightOrScale, kMostTextHeightOrScale));
     sub.add_flag_callback(
         "--no-corner-features", [o] { o->cornerFeatures = false; },
         "DXF input: leave arcs and short lines at corners as they are (no fillets, no chamfers)");

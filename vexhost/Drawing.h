@@ -37,6 +37,11 @@ struct LoadedDrawing {
 bool LoadDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
                  LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error);
 
+// The range of a drawing's text height and scale (a scene's, or --text-height and --scale):
+// the host's text height is their quotient, which stays finite and above zero.
+inline constexpr double kLeastTextHeightOrScale = 1e-6;
+inline constexpr double kMostTextHeightOrScale = 1e6;
+
 // The extensions LoadDrawing knows, with their dot (".json").
 std::vector<std::string> DrawingExtensions();
 

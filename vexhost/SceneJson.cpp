@@ -2,6 +2,7 @@
 // hand-written scene can be mended from the one line vexhost prints; the first failure is the
 // one reported. Unknown fields are refused too: a misspelt "raduis" would otherwise vanish.
 #include "SceneJson.h"
+#include "Drawing.h"
 #include "TextUtf8.h"
 #include "drawingio/DxfDrawing.h"
 
@@ -312,7 +313,9 @@ bool ParseScene(const nlohmann::json& doc, Scene& scene, std::string& error) {
         const json* v = ok ? Find(doc, name) : nullptr;
         if (!v) continue;
         double value = 0.0;
-        ok = ReadPositive(*v, name, value, c);
+        ok = ReadPositive(*v, name, value, c) &&
+             ((value >= kLeastTextHeightOrScale && value <= kMostTextHeightOrScale) ||
+              c.Fail(name, "must lie between 1e-06 and 1e+06"));
         (std::strcmp(name, "scale") == 0 ? scene.scale : scene.textHeight) = value;
     }
     const json* segments = ok ? Require(doc, "", "segments", c) : nullptr;

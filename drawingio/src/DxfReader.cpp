@@ -11,8 +11,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 
 namespace drawingio {
@@ -749,22 +754,36 @@ bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
 }
 
 bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = path + ": cannot be opened";
+    auto failed = [&](const char* what) {
+        error = path + ": " + what + " (" + std::strerror(errno) + ")";
         return false;
+    };
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed("cannot be opened");
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) errno = EISDIR;
+        int cause = errno;
+        close(fd);
+        errno = cause;
+        return failed("cannot be read");
     }
-    std::streamoff size = in.tellg();
     std::string text;
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        in.read(text.data(), size);
+    if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    while (true) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int cause = errno;
+            close(fd);
+            errno = cause;
+            return failed("cannot be read");
+        }
+        text.append(buf, static_cast<size_t>(n));
     }
-    if (in.bad() || size < 0) {
-        error = path + ": cannot be read";
-        return false;
-    }
+    close(fd);
     return ReadDxfText(std::move(text), path, drawing, error);
 }
 

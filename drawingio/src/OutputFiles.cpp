@@ -105,6 +105,21 @@ bool IsTemporaryFileName(const std::string& name, long* pid) {
     return true;
 }
 
+bool IsEarlierTemporaryFileName(const std::string& name, long* pid) {
+    // ".NAME.partPID", as earlier versions named them beside NAME.
+    size_t part = name.rfind(".part");
+    if (name.size() < 2 || name[0] != '.' || part == std::string::npos || part < 2) return false;
+    size_t at = part + 5, digits = name.size() - at;
+    if (digits == 0 || digits > 10) return false;
+    long value = 0;
+    for (size_t i = at; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        value = value * 10 + (name[i] - '0');
+    }
+    if (pid) *pid = value;
+    return true;
+}
+
 int RemoveStaleTemporaryFiles(const std::string& dir) {
     DIR* folder = opendir(dir.c_str());
     if (!folder) return 0;
@@ -114,7 +129,8 @@ int RemoveStaleTemporaryFiles(const std::string& dir) {
     while (dirent* entry = readdir(folder)) {
         long pid = 0;
         std::string name = entry->d_name;
-        if (!IsTemporaryFileName(name, &pid) || pid == getpid()) continue;
+        if (!(IsTemporaryFileName(name, &pid) || IsEarlierTemporaryFileName(name, &pid)) || pid == getpid())
+            continue;
         struct stat st {};
         if (fstatat(dirfd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode) || st.st_uid != geteuid())

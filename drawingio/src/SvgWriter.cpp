@@ -38,8 +38,18 @@ std::string F(double v) {
     return s;
 }
 
+// XML text. Characters XML cannot hold at all, not even as a reference (control characters
+// other than tab and line ends, surrogates, U+FFFE and U+FFFF), become U+FFFD, so that a name or
+// a drawing text with such a byte does not make the whole picture unreadable.
 std::string Escape(const std::wstring& text) {
-    std::string u = Utf8FromWide(text), out;
+    std::wstring clean = text;
+    for (wchar_t& ch : clean) {
+        auto cp = static_cast<uint32_t>(ch);
+        if ((cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0xD800 && cp <= 0xDFFF) ||
+            cp == 0xFFFE || cp == 0xFFFF || cp > 0x10FFFF)
+            ch = 0xFFFD;
+    }
+    std::string u = Utf8FromWide(clean), out;
     for (char c : u) {
         switch (c) {
         case '&': out += "&amp;"; break;

@@ -204,6 +204,7 @@ VxStFigAreaNode* InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxSt
         if (target == nullptr) {
             target = &s;
             s.mOnlyCentreLines = false;
+            s.mNoOutline = false;
             SetCorners(s, running);
             AppendIds(s, *node);
             ++it;
@@ -219,11 +220,21 @@ VxStFigAreaNode* InsertOutlineArea(VxStFigAreaStack& stack, std::unique_ptr<VxSt
 }
 
 // The first touching view is left as it is and so are any further views the segment touches:
-// such a segment neither grows nor joins views.
+// such a segment neither grows nor joins views. Before any outline is near, circles that touch
+// (a bore with holes at its rim, a boss round a hole) are one node that the outline then
+// merges, so that none of them is lost.
 void InsertOtherArea(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
     const ExtentBox own = RoundedBox(*node);
-    for (const auto& s : stack.mNodes)
-        if (Touch(own, RoundedBox(*s))) return;
+    for (const auto& s : stack.mNodes) {
+        const ExtentBox box = RoundedBox(*s);
+        if (!Touch(own, box)) continue;
+        if (s->mNoOutline && !s->mOnlyCentreLines) {
+            SetCorners(*s, Union(box, own));
+            AppendIds(*s, *node);
+        }
+        return;
+    }
+    node->mNoOutline = true;
     stack.mNodes.push_front(std::move(node));
 }
 
@@ -324,6 +335,7 @@ public:
             if (target == 0) {
                 target = n;
                 s.mOnlyCentreLines = false;
+                s.mNoOutline = false;
                 SetCorners(s, running);
                 AppendIds(s, *node);
             } else {
@@ -341,9 +353,24 @@ public:
         if (target == 0) AddAtHead(std::move(node));
     }
 
-    // InsertOtherArea: kept only when it touches no node.
+    // InsertOtherArea: the first touching node from the head decides; one without an outline
+    // takes the segment in, any other leaves it out.
     void InsertOther(std::unique_ptr<VxStFigAreaNode> node) {
-        if (!TouchesAny(RoundedBox(*node))) AddAtHead(std::move(node));
+        const ExtentBox own = RoundedBox(*node);
+        size_t first = 0;
+        index_.Search(own, [&](size_t n) {
+            if (n > first && Touch(own, index_.BoxOf(n))) first = n;
+        });
+        if (first == 0) {
+            node->mNoOutline = true;
+            AddAtHead(std::move(node));
+            return;
+        }
+        VxStFigAreaNode& s = **views_.at(first);
+        if (!s.mNoOutline || s.mOnlyCentreLines) return;
+        SetCorners(s, Union(index_.BoxOf(first), own));
+        AppendIds(s, *node);
+        Reindex(first);
     }
 
     // InsertCentreLine: left out when it touches a node, else joins the first view from the
@@ -367,12 +394,6 @@ public:
     }
 
 private:
-    bool TouchesAny(const ExtentBox& own) const {
-        bool touches = false;
-        index_.Search(own, [&](size_t n) { touches = touches || Touch(own, index_.BoxOf(n)); });
-        return touches;
-    }
-
     void AddAtHead(std::unique_ptr<VxStFigAreaNode> node) {
         stack_.mNodes.push_front(std::move(node));
         const size_t n = ++made_;

@@ -38,6 +38,7 @@ public:
     std::vector<uint32_t> mSegmentIds;
     std::vector<uint32_t> mOwnerIds;
     bool mOnlyCentreLines = false;  // founded by a centre line no outline has joined yet
+    bool mNoOutline = false;        // founded by another segment (a circle, a point), no outline yet
 };
 
 class VxStFigAreaStack {

@@ -12,6 +12,7 @@
 #include "features/FeatureSlots.h"
 #include "layout/LayerRule.h"
 #include "layout/LinearDims.h"
+#include "layout/SegmentGrid.h"
 #include "settings/DimSettings.h"
 
 #include <boost/geometry.hpp>
@@ -117,11 +118,35 @@ double Crossing(FigPoint p, FigPoint q, FigPoint a, FigPoint b) {
     return -1.0;
 }
 
-double SegmentDistance(FigPoint c, FigPoint a, FigPoint b) {
+// Dist(a, b) < limit, without the square root where one coordinate alone already reaches the
+// limit (the distance is never below either coordinate's difference).
+bool Within(FigPoint a, FigPoint b, double limit) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    if (std::fabs(dx) >= limit || std::fabs(dy) >= limit) return false;
+    return std::hypot(dx, dy) < limit;
+}
+
+// Dist(a, b) > limit, likewise.
+bool Beyond(FigPoint a, FigPoint b, double limit) {
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    if (std::fabs(dx) > limit || std::fabs(dy) > limit) return true;
+    return std::hypot(dx, dy) > limit;
+}
+
+// Is the distance from c to the segment a-b below the limit?
+bool SegmentWithin(FigPoint c, FigPoint a, FigPoint b, double limit) {
+    if (!(limit > 0.0)) return false;
+    // Well clear of the segment's box (by more than any rounding of its nearest point) is
+    // decided without the projection.
+    const double mx = 2.0 * limit + 1e-9 * (std::fabs(a.x) + std::fabs(b.x));
+    const double my = 2.0 * limit + 1e-9 * (std::fabs(a.y) + std::fabs(b.y));
+    if (c.x < std::min(a.x, b.x) - mx || c.x > std::max(a.x, b.x) + mx ||
+        c.y < std::min(a.y, b.y) - my || c.y > std::max(a.y, b.y) + my)
+        return false;
     const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
     double t = l2 > 0.0 ? ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
-    return Dist(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+    return Within(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, limit);
 }
 
 // Where a callout text sits and what it draws, for a text point: the leader from the feature
@@ -337,6 +362,14 @@ public:
 
     // Places every callout in the order it was made.
     ArrangeOutcome PlaceCallouts() {
+        std::vector<Indexed> outsideGrid;
+        crossingGrid_.Build(pending_[kCrossable], outsideGrid);
+        crossingOutsideGrid_ = bgi::rtree<Indexed, bgi::quadratic<16>>(outsideGrid);
+        for (int t = 0; t < kTreeCount; ++t) {
+            trees_[t] = bgi::rtree<Indexed, bgi::quadratic<16>>(pending_[t]);
+            pending_[t] = {};
+        }
+        built_ = true;
         ArrangeOutcome out;
         for (size_t i = 0; i < made_.callouts.size(); ++i) {
             MadeCallout& c = made_.callouts[i];
@@ -393,17 +426,39 @@ public:
     }
 
 private:
+    // Texts, the lines a leader may cross, and the lines texts keep off only, each in an index
+    // of its own: a leader's queries look at texts or at crossable lines, never at the rest.
+    enum Tree { kTexts, kCrossable, kLinesOnly, kTreeCount };
+
+    static Tree TreeOf(ShapeKind kind) {
+        switch (kind) {
+        case ShapeKind::Text: return kTexts;
+        case ShapeKind::DimLine: return kLinesOnly;
+        case ShapeKind::Outline:
+        case ShapeKind::Disc:
+        case ShapeKind::Leader: break;
+        }
+        return kCrossable;
+    }
+
+    void AddShape(const Shape& s, const BBox& box) {
+        shapes_.push_back(s);
+        const Tree t = TreeOf(s.kind);
+        if (!built_) {
+            pending_[t].push_back({box, shapes_.size() - 1});
+            return;
+        }
+        trees_[t].insert({box, shapes_.size() - 1});
+        if (t == kCrossable) crossingOutsideGrid_.insert({box, shapes_.size() - 1});
+    }
+
     void AddSegment(ShapeKind kind, FigPoint a, FigPoint b, FigPoint centre = {},
                     size_t owner = SIZE_MAX) {
-        Shape s{kind, a, b, {}, centre, owner};
-        shapes_.push_back(s);
-        index_.insert({ToBox(SegmentRect(a, b)), shapes_.size() - 1});
+        AddShape(Shape{kind, a, b, {}, centre, owner}, ToBox(SegmentRect(a, b)));
     }
 
     void AddText(const Rect& r, size_t owner = SIZE_MAX) {
-        Shape s{ShapeKind::Text, {}, {}, r, {}, owner};
-        shapes_.push_back(s);
-        index_.insert({ToBox(r), shapes_.size() - 1});
+        AddShape(Shape{ShapeKind::Text, {}, {}, r, {}, owner}, ToBox(r));
     }
 
     void AddFigure(const VexFigure& f, bool centreLine) {
@@ -417,8 +472,7 @@ private:
         case VEX_FIG_CIRCLE: {
             const FigPoint c{f.u.circle.cx, f.u.circle.cy};
             const double r = f.u.circle.r;
-            shapes_.push_back(Shape{ShapeKind::Disc, {}, {}, {}, c, SIZE_MAX, r});
-            index_.insert({ToBox({c.x - r, c.y - r, c.x + r, c.y + r}), shapes_.size() - 1});
+            AddShape(Shape{ShapeKind::Disc, {}, {}, {}, c, SIZE_MAX, r}, ToBox({c.x - r, c.y - r, c.x + r, c.y + r}));
             break;
         }
         case VEX_FIG_ARC:
@@ -459,24 +513,26 @@ private:
         for (const Rect& v : viewBoxes_)
             if (Overlap(grown, v)) return false;
         bool hit = false;
-        index_.query(bgi::intersects(ToBox(grown)), boost::make_function_output_iterator(
-            [&](const Indexed& v) {
-                if (hit) return;
-                const Shape& s = shapes_[v.second];
-                if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
-                else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
-                else hit = SegmentHitsRect(s.a, s.b, grown);
-            }));
-        if (hit) return false;
+        const BBox grownBox = ToBox(grown);
+        for (const auto& tree : trees_) {
+            tree.query(bgi::intersects(grownBox), boost::make_function_output_iterator(
+                [&](const Indexed& v) {
+                    if (hit) return;
+                    const Shape& s = shapes_[v.second];
+                    if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
+                    else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
+                    else hit = SegmentHitsRect(s.a, s.b, grown);
+                }));
+            if (hit) return false;
+        }
         // Neither the shoulder nor the leader may run through another text.
         const FigPoint lines[2][2] = {{p.text, p.shoulderEnd}, {p.feature, p.text}};
         for (const auto& l : lines) {
-            index_.query(bgi::intersects(ToSegment(l[0], l[1])),
-                         boost::make_function_output_iterator([&](const Indexed& v) {
-                             if (hit) return;
-                             const Shape& s = shapes_[v.second];
-                             if (s.kind == ShapeKind::Text) hit = SegmentHitsRect(l[0], l[1], s.box);
-                         }));
+            trees_[kTexts].query(bgi::intersects(ToSegment(l[0], l[1])),
+                                 boost::make_function_output_iterator([&](const Indexed& v) {
+                                     if (hit) return;
+                                     hit = SegmentHitsRect(l[0], l[1], shapes_[v.second].box);
+                                 }));
             if (hit) return false;
         }
         return true;
@@ -484,7 +540,10 @@ private:
 
     // Outline edges the leader crosses, circles of other features it passes through (weighted
     // heavier) and leaders of other callouts it crosses (lighter).
-    double Crossings(const MadeCallout& c, const CalloutPicture& p) const {
+    // With a cost to beat (base + kBig * crossings against beat) the count may stop as soon as
+    // the crossings met so far lose; what it returns then loses as well.
+    double Crossings(const MadeCallout& c, const CalloutPicture& p, double base = 0.0,
+                     double beat = std::numeric_limits<double>::infinity()) const {
         const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
                              : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
                                                                : FigPoint{kBig, kBig};
@@ -493,30 +552,34 @@ private:
         const double skip = std::min(0.5, 0.05 * m_.height) / length;  // the start touches its feature
         double outline = 0.0, circles = 0.0, leaders = 0.0;
         const double near = 0.05 * m_.height;
-        index_.query(bgi::intersects(ToSegment(p.feature, p.text)),
-                     boost::make_function_output_iterator([&](const Indexed& v) {
-                         const Shape& s = shapes_[v.second];
-                         if (s.kind == ShapeKind::Disc) {
-                             if (Dist(s.centre, own) < 1e-6) return;
-                             if (SegmentDistance(s.centre, p.feature, p.text) < s.radius - 1e-6)
-                                 circles += 1.0;
-                             return;
-                         }
-                         if (s.kind == ShapeKind::Leader) {
-                             if (Crossing(p.feature, p.text, s.a, s.b) > skip) leaders += 1.0;
-                             return;
-                         }
-                         if (s.kind != ShapeKind::Outline) return;
-                         const double t = Crossing(p.feature, p.text, s.a, s.b);
-                         if (t > skip) {
-                             outline += 1.0;
-                         } else if (Dist(s.a, p.feature) > near &&
-                                    SegmentDistance(s.a, p.feature, p.text) < near) {
-                             // Through a corner of the outline, which the crossing test may
-                             // miss by a rounding.
-                             outline += 1.0;
-                         }
-                     }));
+        // What the shape adds to the count: 1 for an outline edge, 2 for a circle, 3 for a
+        // leader, 0 for nothing.
+        const auto meets = [&](const Shape& s) {
+            if (s.kind == ShapeKind::Disc) {
+                if (Within(s.centre, own, 1e-6)) return 0;
+                return SegmentWithin(s.centre, p.feature, p.text, s.radius - 1e-6) ? 2 : 0;
+            }
+            if (s.kind == ShapeKind::Leader) return Crossing(p.feature, p.text, s.a, s.b) > skip ? 3 : 0;
+            if (s.kind != ShapeKind::Outline) return 0;
+            if (Crossing(p.feature, p.text, s.a, s.b) > skip) return 1;
+            // Through a corner of the outline, which the crossing test may miss by a rounding.
+            return SegmentWithin(s.a, p.feature, p.text, near) && Beyond(s.a, p.feature, near) ? 1 : 0;
+        };
+        const auto add = [&](int what) {
+            if (what == 1) outline += 1.0;
+            else if (what == 2) circles += 1.0;
+            else if (what == 3) leaders += 1.0;
+        };
+        const BSegment leader = ToSegment(p.feature, p.text);
+        crossingOutsideGrid_.query(bgi::intersects(leader), boost::make_function_output_iterator(
+            [&](const Indexed& v) { add(meets(shapes_[v.second])); }));
+        // Of the grid's shapes only the few that would count are put to the index's box test.
+        crossingGrid_.Offer(leader, [&](const Indexed& v) {
+            const int what = meets(shapes_[v.second]);
+            if (what == 0 || !bg::intersects(v.first, leader)) return false;
+            add(what);
+            return kBig * (outline + 4.0 * circles + 0.25 * leaders) + base >= beat;
+        });
         // Another callout's leader crossed counts a quarter of an outline edge.
         return outline + 4.0 * circles + 0.25 * leaders;
     }
@@ -592,7 +655,7 @@ private:
             // passed over before the index is asked.
             if (any && base >= bestCost) return;
             if (!Fits(c, t)) return;
-            const double crossings = Crossings(c, p);
+            const double crossings = any ? Crossings(c, p, base, bestCost) : Crossings(c, p);
             const double cost = kBig * crossings + base;
             if (cost < bestCost) {
                 bestCost = cost;
@@ -678,7 +741,15 @@ private:
     Metrics m_;
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
-    bgi::rtree<Indexed, bgi::quadratic<16>> index_;
+    // The shapes added before the callouts are placed are packed into their index at once;
+    // the callouts' own shapes are inserted as each takes its place.
+    bool built_ = false;
+    std::vector<Indexed> pending_[kTreeCount];
+    bgi::rtree<Indexed, bgi::quadratic<16>> trees_[kTreeCount];
+    // The crossable shapes once more, for the leaders' crossings: the small ones in a grid
+    // walked along the leader, the long ones and the callouts' own leaders in an index.
+    SegmentGrid crossingGrid_;
+    bgi::rtree<Indexed, bgi::quadratic<16>> crossingOutsideGrid_;
 };
 
 }  // namespace
@@ -692,9 +763,9 @@ double TextWidthOf(const std::wstring& text, double height) {
                             (u >= 0xFF00 && u <= 0xFF60)))
             w += 1.0 * height;
         else if (c == L'.' || c == L',' || c == L'-' || c == L'\'' || c == L' ' || c == L'/')
-            w += 0.35 * height;
+            w += 0.5 * height;
         else
-            w += 0.62 * height;
+            w += 0.8 * height;
     }
     return w;
 }

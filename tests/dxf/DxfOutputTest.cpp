@@ -264,6 +264,44 @@ TEST_F(DxfOutput, EndsADrawingThatLacksEofWithIt) {
     }
 }
 
+// A LAYER table left open up to the ENTITIES section, in a drawing without BLOCKS: the writer
+// adds the dimensions' layer and their blocks there, and closes the table and the TABLES
+// section before the new BLOCKS section, so that what is written reads back whole.
+TEST_F(DxfOutput, ClosesAnOpenTableBeforeTheSectionsItAdds) {
+    std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\n0\n70\n0\n62\n7\n"
+                       "0\nSECTION\n2\nENTITIES\n" + LineEntity(0, 0, 60, 0) + LineEntity(60, 0, 60, 30) +
+                       LineEntity(60, 30, 0, 30) + LineEntity(0, 30, 0, 0) + "0\nENDSEC\n0\nEOF\n";
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(text, run)) << run.error;
+    ASSERT_FALSE(run.graphics.empty());
+    for (auto& g : run.graphics) g.layer = 5;  // a layer the file lacks
+    std::string out =
+        drawingio::BuildDimensionedDxf(run.drawing, run.graphics, drawingio::SizesOfHost(vex::TheHost()));
+    drawingio::DxfDrawing again;
+    std::string error;
+    ASSERT_TRUE(drawingio::ReadDxfText(out, "again.dxf", again, error)) << error;
+    EXPECT_TRUE(again.notes.empty()) << again.notes[0].code << " " << again.notes[0].where;
+    size_t endtab = out.find("ENDTAB"), blocks = out.find("BLOCKS");
+    EXPECT_LT(endtab, blocks);
+    EXPECT_LT(out.find("ENDSEC", endtab), blocks);
+}
+
+// A drawing text or a file name with a control character still gives a picture XML can read:
+// the character becomes U+FFFD.
+TEST_F(DxfOutput, PictureHoldsNoCharacterXmlRefuses) {
+    std::string text = R12Drawing(LineEntity(0, 0, 60, 0) + LineEntity(60, 0, 60, 30) + LineEntity(60, 30, 0, 30) +
+                                  LineEntity(0, 30, 0, 0) +
+                                  "0\nTEXT\n8\n0\n10\n5\n20\n5\n40\n2.5\n1\nPART\x1b]0;x\x07 A\n");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(text, run)) << run.error;
+    run.drawing.path = "bad\x01name.dxf";
+    std::string svg = drawingio::BuildSvg(run.drawing, run.shapes, run.graphics,
+                                          drawingio::SizesOfHost(vex::TheHost()));
+    for (unsigned char c : svg) EXPECT_FALSE(c < 0x20 && c != '\n' && c != '\t' && c != '\r') << int(c);
+    EXPECT_THAT(svg, HasSubstr("<title>bad\uFFFDname.dxf</title>"));
+    EXPECT_THAT(svg, HasSubstr("PART\uFFFD]0;x\uFFFD A"));
+}
+
 // LibreCAD draws the dimensioned drawings to PDF.
 TEST_F(DxfOutput, LibreCadDrawsTheOutput) {
     if (std::system("command -v librecad > /dev/null 2>&1") != 0) GTEST_SKIP() << "librecad is not installed";

@@ -142,8 +142,11 @@ TEST(OutputFiles, ClearsTemporaryFilesOfKilledRuns) {
     std::string live = ".mensor-" + std::to_string(getppid()) + "-0123abcd.tmp";
     std::string liveButOld = ".mensor-" + std::to_string(getppid()) + "-fedcba98.tmp";
     std::string link = ".mensor-" + std::to_string(DeadPid()) + "-00000000.tmp";
-    for (const std::string& n : {dead, live, liveButOld, std::string(".mensor-1-xyz.tmp"),
-                                 std::string(".out.dxf.part1"), std::string("keep.tmp")})
+    std::string earlier = ".out.dxf.part" + std::to_string(DeadPid());  // as earlier versions named them
+    std::string undotted = "out.part" + std::to_string(DeadPid());       // not a name of ours
+    for (const std::string& n : {dead, live, liveButOld, earlier, std::string(".mensor-1-xyz.tmp"),
+                                 std::string(".out.dxf.part1"), std::string("keep.tmp"),
+                                 undotted})
         Put(dir + "/" + n, "left over");
     fs::create_symlink(dir + "/keep.tmp", dir + "/" + link);
     struct utimbuf twoDaysAgo {time(nullptr) - 2 * 86400, time(nullptr) - 2 * 86400};
@@ -151,7 +154,8 @@ TEST(OutputFiles, ClearsTemporaryFilesOfKilledRuns) {
 
     std::string error;
     ASSERT_TRUE(drawingio::WriteFileAtomically(dir + "/out.dxf", "drawing", error)) << error;
-    std::vector<std::string> expected = {".mensor-1-xyz.tmp", link, live, ".out.dxf.part1", "keep.tmp", "out.dxf"};
+    std::vector<std::string> expected = {".mensor-1-xyz.tmp", link, live, ".out.dxf.part1", "keep.tmp", "out.dxf",
+                                         undotted};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(dir), expected);
     long pid = 0;

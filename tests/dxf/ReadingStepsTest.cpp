@@ -98,6 +98,7 @@ TEST(ReadingSteps, TellsNonPartLayersAndCentreLinetypes) {
         {"DIMENSIONS", "CONTINUOUS", false, false},
         {"Engraving", "CONTINUOUS", false, false},
         {"Fraesbahn_6mm", "CONTINUOUS", false, false},
+        {"_stretch_lc_200", "CONTINUOUS", false, false},
         {"HOLE-501", "CONTINUOUS", false, true},
         {"FRAME", "CONTINUOUS", false, true},  // a printer's frame plate is a part
     };
@@ -224,6 +225,17 @@ TEST(ReadingSteps, MakesSteppedHolesOfConcentricCircles) {
     const vex::Hole* h = again.FindHole(again.HoleIds()[0]);
     ASSERT_EQ(h->steps.size(), 1u);
     EXPECT_EQ(h->steps[0].code, 105);
+
+    // A bore many times the drill round the same centre is no counterbore: Ø3 / Ø4 C'B, and the
+    // Ø36 stays a free circle.
+    entities = Rectangle(0, 0, 60, 60) + CircleEntity(30, 30, 1.5, "0") + CircleEntity(30, 30, 2, "0") +
+               CircleEntity(30, 30, 18, "0");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
+    const vex::Host& bored = vex::TheHost();
+    ASSERT_EQ(bored.HoleIds().size(), 1u);
+    EXPECT_EQ(bored.FindHole(bored.HoleIds()[0])->text, L"Ø3 / Ø4 C'B");
+    ASSERT_EQ(FreeCircles().size(), 1u);
+    EXPECT_DOUBLE_EQ(FreeCircles()[0][2], 18.0);
 }
 
 // A chamfer cuts a corner between lines each at least twice its leg; a hexagon's sides are no

@@ -51,6 +51,7 @@ TEST(VexhostDxf, RefusesBrokenDrawingsAndWritesNothing) {
     const struct { const char* name; std::string text; const char* says; } cases[] = {
         {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "binary DXF"},
         {"notes.dxf", "just some notes\n", "not an ASCII DXF file"},
+        {"folder.dxf", "", "folder.dxf: cannot be read (Is a directory)"},
         {"cut.dxf", whole.substr(0, whole.size() / 2), "truncated"},
         {"bad.dxf", R12Drawing("0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\nwide\n"), "line 23: number expected"},
         // Coordinates whose extents overflow, as drawn and as a block's scale makes them.
@@ -62,7 +63,8 @@ TEST(VexhostDxf, RefusesBrokenDrawingsAndWritesNothing) {
          "line 37: a coordinate beyond 1e12"},
     };
     for (const auto& c : cases) {
-        std::string in = Write(c.name, c.text);
+        std::string in = c.text.empty() ? TempPath(c.name) : Write(c.name, c.text);
+        if (c.text.empty()) fs::create_directory(in);  // a folder where the drawing should be
         std::string dir = fs::path(in).parent_path().string();
         Result r = Vexhost("dimension '" + in + "' -o '" + dir + "/out.dxf' --svg '" + dir +
                            "/out.svg' --report '" + dir + "/out.json'");

@@ -279,6 +279,20 @@ TEST_F(ViewAreas, PhantomSegmentsAndCentreLines) {
     }
 }
 
+// Circles picked before their outline that touch each other (holes at a bore's rim) are one
+// node, which the outline then takes in whole; a circle touching a view that has its outline
+// is still left out.
+TEST_F(ViewAreas, TouchingCirclesBeforeTheOutlineStayTogether) {
+    const int32_t bore = Segment({vex::CircleFigure({20, 20}, 18)});
+    const int32_t rim = Segment({vex::CircleFigure({35, 35}, 3)});
+    const int32_t rect = AddRectangle(0, 0, 40, 40);
+    const int32_t late = Segment({vex::CircleFigure({5, 5}, 2)});
+    VxStFigAreaStack& stack = Group({bore, rim, rect, late});
+    ASSERT_EQ(stack.mNodes.size(), 1u);
+    EXPECT_EQ(stack.mNodes.front()->mSegmentIds, Ids({bore, rim, rect}));
+    ExpectBox(*stack.mNodes.front(), 0, 0, 40, 40);
+}
+
 // A non-outline segment touching two views leaves both views as they were.
 TEST_F(ViewAreas, OtherSegmentTouchingTwoViewsChangesNothing) {
     const int32_t a = AddRectangle(0, 0, 10, 10);

@@ -267,6 +267,8 @@ TEST_F(DimensionCommand, UsageErrors) {
         {"dimension", plate, "--set", "mDimHieght=3"},
         {"dimension", plate, "--scale", "0"},
         {"dimension", plate, "--text-height", "-1"},
+        {"dimension", plate, "--text-height", "1e300", "--scale", "1e-300"},
+        {"dimension", plate, "--scale", "1e7"},
         {"dimension", plate, "--no-such-option"},
         {"reg"},
         {"reg", "set", "Method"},

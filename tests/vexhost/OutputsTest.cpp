@@ -142,4 +142,23 @@ TEST_F(Outputs, ErrorsQuotingTheFileAreEscaped) {
     EXPECT_THAT(r.err, Not(HasSubstr("\x1b")));
     EXPECT_THAT(r.err, Not(HasSubstr("\x07")));
     EXPECT_EQ(Lines(r.err), 1u) << r.err;
+    // The command line's own complaints quote what was typed, escaped as well.
+    VexhostResult usage = RunVexhost({"dimension", drawing, "--window", "\x1b]0;owned\x07"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_THAT(usage.err, HasSubstr("\\x1B]0;owned\\x07"));
+    EXPECT_THAT(usage.err, Not(HasSubstr("\x1b")));
+}
+
+// A batch into the folder of its drawings never writes over one of them: p.dxf's report would
+// be p.json, another drawing, so both keep their extension.
+TEST_F(Outputs, BatchIntoItsOwnFolderKeepsEveryDrawing) {
+    fs::copy_file(ExamplePath("plain-plate.dxf"), dir_ / "p.dxf");
+    fs::copy_file(ExamplePath("stepped-plate.json"), dir_ / "p.json");
+    VexhostResult r = RunVexhost({"batch", dir_.string(), "--out", dir_.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadText(dir_ / "p.dxf"), ReadText(ExamplePath("plain-plate.dxf")));
+    EXPECT_EQ(ReadText(dir_ / "p.json"), ReadText(ExamplePath("stepped-plate.json")));
+    for (const char* name : {"p.dxf", "p.json"})
+        for (const char* ext : {".dxf", ".svg", ".json"})
+            EXPECT_TRUE(fs::exists(dir_ / (std::string(name) + ext))) << name << ext;
 }

@@ -63,6 +63,21 @@ TEST_F(RegCommand, ExportImportRoundTrip) {
     EXPECT_EQ(RegList(), before);
 }
 
+// An export to a name of 254 bytes is written (its temporary name is short), and one that
+// cannot be written says why.
+TEST_F(RegCommand, ExportToLongNamesAndSaysWhyItCannot) {
+    Set("Method", "2");
+    std::string name = std::string(250, 'r') + ".reg";
+    VexhostResult ex = RunVexhost({"reg", "export", PathIn(name)});
+    ASSERT_EQ(ex.exitCode, 0) << ex.err;
+    EXPECT_FALSE(ReadText(PathIn(name)).empty());
+    VexhostResult missing = RunVexhost({"reg", "export", PathIn("no/such/folder.reg")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("folder.reg: No such file or directory"), std::string::npos) << missing.err;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".mensor-"), std::string::npos) << e.path();
+}
+
 // A file that is not a .reg export is refused with exit 1 and a reason, and the store keeps
 // every value it had.
 TEST_F(RegCommand, ImportOfNonRegFileChangesNothing) {

@@ -138,6 +138,8 @@ TEST_F(SceneInput, BadScenesNameTheFileAndThePlace) {
         {"drawing.txt", "{}", "drawing.txt: unknown drawing format \".txt\""},
         {"overflow.json", "{\"segments\": [{\"elements\": [\n  {\"kind\": \"point\", \"at\": [1e400, 0]}]}]}",
          "overflow.json: line 2, column 28: the number 1e400 is out of range"},
+        {"tinyscale.json", R"({"scale": 1e-300, "textHeight": 1e5, "segments": []})",
+         "tinyscale.json: scale: must lie between 1e-06 and 1e+06"},
         {"huge.json",
          R"({"segments": [{"elements": [{"kind": "line", "from": [-1e308, 0], "to": [1e308, 0]}]}]})",
          "huge.json: segments[0].elements[0].from[0]: the number is out of range (beyond 1e12)"},

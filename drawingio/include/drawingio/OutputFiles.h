@@ -15,8 +15,11 @@ namespace drawingio {
 // The temporary names are ".mensor-PID-XXXXXXXX.tmp" (XXXXXXXX eight random hex digits).
 bool IsTemporaryFileName(const std::string& name, long* pid = nullptr);
 
+// Earlier versions wrote ".NAME.partPID" beside NAME.
+bool IsEarlierTemporaryFileName(const std::string& name, long* pid = nullptr);
+
 // Removes from dir the temporary files of ours (regular files owned by this user whose name
-// has the pattern above) whose process is gone, or that are older than a day. In a folder on a
+// has either pattern above) whose process is gone, or that are older than a day. In a folder on a
 // network file system, which other machines may be writing into, only age counts. Returns how
 // many were removed.
 int RemoveStaleTemporaryFiles(const std::string& dir);

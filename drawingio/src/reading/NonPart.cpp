@@ -1,6 +1,7 @@
 // What is not part geometry: texts, the lines an existing dimension's block draws, hidden lines
 // (linetypes HIDDEN*, DASHED*, ISO dashed, or layers named so) and layers that plainly hold
-// something else: annotations, hatches, engravings, tool paths, construction lines and Defpoints.
+// something else: annotations, hatches, engravings, tool paths, construction lines, Defpoints and
+// the stretch markers of parametric library parts (LibreCAD's "_stretch_" layers).
 // They stay in the file and in the picture, but no segment is made of them. When that would leave
 // no geometry at all, the layers are taken as the part after all: when in doubt it is the part.
 #include "Reading.h"
@@ -22,7 +23,7 @@ std::string NonPartReason(const std::string& layer, const std::string& linetype)
     for (const char* prefix : {"HIDDEN", "DASHED", "ACAD_ISO02", "ISO02"})
         if (lt.rfind(prefix, 0) == 0) return "hidden lines (linetype " + linetype + ")";
     if (Has(name, "HIDDEN") || Has(name, "DASHED")) return "hidden lines";
-    for (const char* word : {"CONSTRUCT", "SKELETON", "HILFS", "DEFPOINTS"})
+    for (const char* word : {"CONSTRUCT", "SKELETON", "HILFS", "DEFPOINTS", "_STRETCH"})
         if (Has(name, word)) return "construction lines";
     for (const char* word : {"TEXT", "DIM", "ANNOT", "TITLE", "BORDER", "HATCH"})
         if (Has(name, word)) return "annotation";

@@ -2,7 +2,8 @@
 // one machining step whose code the layer name gives; a circle drawn twice is one step. Then,
 // wherever they are drawn: two or more concentric circles of other layers whose centre lies
 // inside a closed outline are one stepped hole, the smallest a drill (101), each larger one a
-// counterbore (501). A single circle stays a free circle.
+// counterbore (501), as long as each is at most three times the one below it. A single circle
+// stays a free circle.
 #include "Geometry.h"
 #include "Reading.h"
 
@@ -15,6 +16,7 @@ namespace drawingio::reading {
 
 namespace {
 
+constexpr double kMaxStepRatio = 3.0;
 
 // A closed chain as a polygon (arcs by a few points) with its box.
 struct Outline {
@@ -144,6 +146,16 @@ void GatherSteppedHoles(Reading& r) {
         std::stable_sort(circles.begin(), circles.end(), [&](size_t a, size_t b) {
             return r.entries[a].shape->radius < r.entries[b].shape->radius;
         });
+        // A counterbore, countersink or spot face is at most a few times the step below it; a
+        // much larger circle round the same centre is a bore or a body of its own, and stays a
+        // free circle.
+        size_t steps = 1;
+        for (double below = r.entries[circles.front()].shape->radius; steps < circles.size(); ++steps) {
+            double radius = r.entries[circles[steps]].shape->radius;
+            if (radius > kMaxStepRatio * below) break;
+            below = radius;
+        }
+        circles.resize(steps);
         double largest = r.entries[circles.back()].shape->radius;
         if (largest - r.entries[circles.front()].shape->radius <= kJoin) continue;  // drawn twice
         bool inside = std::any_of(outlines.begin(), outlines.end(), [&](const Outline& o) {

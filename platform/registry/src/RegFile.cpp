@@ -11,10 +11,15 @@
 
 #include "WinRegistry.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace vexreg {
@@ -61,25 +66,46 @@ std::wstring HexString(const std::wstring& text, size_t lead) {
     return out;
 }
 
+// Through a temporary file of a short random name in the target's folder, created exclusively
+// and never through a symbolic link planted there, then renamed over the target.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& message) {
-    const std::string temp = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            message = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        message = "cannot write " + path + ": " + ec.message();
+    auto failed = [&](int cause) {
+        message = "cannot write " + path + ": " + std::strerror(cause);
         return false;
+    };
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    std::string folder = dir.empty() ? std::string(".") : dir.string();
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 32 && fd < 0; ++attempt) {
+        uint32_t word = 0;
+        if (getrandom(&word, sizeof word, 0) != static_cast<ssize_t>(sizeof word))
+            word = static_cast<uint32_t>(std::random_device{}());
+        char name[48];
+        std::snprintf(name, sizeof name, ".mensor-%ld-%08x.tmp", static_cast<long>(getpid()), word);
+        temp = folder + "/" + name;
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return failed(errno);
+    const char* at = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int cause = errno;
+            close(fd);
+            unlink(temp.c_str());
+            return failed(cause);
+        }
+        at += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+        int cause = errno;
+        unlink(temp.c_str());
+        return failed(cause);
     }
     return true;
 }

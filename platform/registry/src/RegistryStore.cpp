@@ -34,7 +34,9 @@ bool ReadKeyValues(const KeyPath& key, std::vector<StoredValue>& values, bool& k
     auto entry = overlay.keys.find(key.fold);
     if (entry == overlay.keys.end()) return true;
     std::vector<const StoredValue*> extra;
-    for (const auto& [fold, value] : entry->second.values) {
+    for (const auto& item : entry->second.values) {
+        const std::string& fold = item.first;  // a structured binding cannot be captured (clang, C++17)
+        const StoredValue& value = item.second;
         auto same = std::find_if(values.begin(), values.end(), [&](const StoredValue& v) {
             return FoldName(FromUtf8(v.name)) == fold;
         });

@@ -1,0 +1,166 @@
+// A uniform grid over boxes that answers "which boxes does this segment touch" by walking the
+// columns the segment passes and, in each, only the rows it passes there. The walk takes a
+// little more than the segment's own cells, so every box it touches is offered; each offered
+// box is then tested with the same Boost.Geometry predicate an rtree query applies, so the
+// answer is the set an rtree's intersects(segment) query gives. Boxes spanning many cells stay
+// out of the grid (Take refuses them) and are left to the caller.
+#pragma once
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/geometries/segment.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class SegmentGrid {
+public:
+    using Point = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
+    using Box = boost::geometry::model::box<Point>;
+    using Segment = boost::geometry::model::segment<Point>;
+    using Item = std::pair<Box, size_t>;
+
+    // Lays the grid over the boxes' extent with about one box per cell; items spanning more than
+    // kMaxCellsPerItem cells are returned in `left` instead of being held.
+    void Build(const std::vector<Item>& items, std::vector<Item>& left) {
+        cells_.clear();
+        starts_.clear();
+        items_.clear();
+        marks_.clear();
+        if (items.empty()) return;
+        double x0 = items[0].first.min_corner().get<0>(), y0 = items[0].first.min_corner().get<1>();
+        double x1 = items[0].first.max_corner().get<0>(), y1 = items[0].first.max_corner().get<1>();
+        for (const Item& it : items) {
+            x0 = std::min(x0, it.first.min_corner().get<0>());
+            y0 = std::min(y0, it.first.min_corner().get<1>());
+            x1 = std::max(x1, it.first.max_corner().get<0>());
+            y1 = std::max(y1, it.first.max_corner().get<1>());
+        }
+        const double w = x1 - x0, h = y1 - y0;
+        if (!std::isfinite(w) || !std::isfinite(h)) {
+            left = items;
+            return;
+        }
+        const double n = static_cast<double>(items.size());
+        double cell = w > 0.0 && h > 0.0 ? std::sqrt(w * h / n) : std::max(w, h) / n;
+        if (!(cell > 0.0)) cell = 1.0;
+        nx_ = static_cast<int>(std::clamp(std::floor(w / cell) + 1.0, 1.0, double(kMaxSide)));
+        ny_ = static_cast<int>(std::clamp(std::floor(h / cell) + 1.0, 1.0, double(kMaxSide)));
+        ox_ = x0;
+        oy_ = y0;
+        sx_ = w > 0.0 ? nx_ / w : 0.0;
+        sy_ = h > 0.0 ? ny_ / h : 0.0;
+        cw_ = w > 0.0 ? w / nx_ : 1.0;
+        ch_ = h > 0.0 ? h / ny_ : 1.0;
+
+        std::vector<uint32_t> count(static_cast<size_t>(nx_) * ny_ + 1, 0);
+        std::vector<char> held(items.size(), 0);
+        for (size_t k = 0; k < items.size(); ++k) {
+            int i0, i1, j0, j1;
+            CellsOf(items[k].first, i0, i1, j0, j1);
+            if (static_cast<long>(i1 - i0 + 1) * (j1 - j0 + 1) > kMaxCellsPerItem) {
+                left.push_back(items[k]);
+                continue;
+            }
+            held[k] = 1;
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) ++count[Cell(i, j) + 1];
+        }
+        for (size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+        starts_ = count;
+        cells_.resize(count.back());
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (!held[k]) continue;
+            const uint32_t slot = static_cast<uint32_t>(items_.size());
+            items_.push_back(items[k]);
+            int i0, i1, j0, j1;
+            CellsOf(items[k].first, i0, i1, j0, j1);
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i) cells_[count[Cell(i, j)]++] = slot;
+        }
+        marks_.assign(items_.size(), 0);
+    }
+
+    // Calls visit(item) once for every held item whose box the segment touches, until visit
+    // returns true.
+    template <typename Visit>
+    void Query(const Segment& s, Visit&& visit) const {
+        Offer(s, [&](const Item& it) { return boost::geometry::intersects(it.first, s) && visit(it); });
+    }
+
+    // Calls offer(item) once for every held item whose cells the segment passes, a few more
+    // than it touches, until offer returns true; a caller that tests most items cheaply applies
+    // boost::geometry::intersects(item.first, s) to the rest itself.
+    template <typename OfferItem>
+    void Offer(const Segment& s, OfferItem&& offer) const {
+        if (items_.empty()) return;
+        if (++stamp_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            stamp_ = 1;
+        }
+        const double ax = s.first.get<0>(), ay = s.first.get<1>();
+        const double bx = s.second.get<0>(), by = s.second.get<1>();
+        if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+        // A margin of a thousandth of a cell covers every rounding of the walk.
+        const double mx = 1e-3 * cw_ + 1e-12 * (std::fabs(ox_) + nx_ * cw_);
+        const double my = 1e-3 * ch_ + 1e-12 * (std::fabs(oy_) + ny_ * ch_);
+        const double lox = std::min(ax, bx), hix = std::max(ax, bx);
+        const double loy = std::min(ay, by), hiy = std::max(ay, by);
+        const int i0 = ColumnOf(lox - mx), i1 = ColumnOf(hix + mx);
+        const double dx = bx - ax, dy = by - ay;
+        for (int i = i0; i <= i1; ++i) {
+            // The part of the segment over this column, widened by the margin.
+            const double cx0 = std::max(lox, ox_ + i * cw_ - mx), cx1 = std::min(hix, ox_ + (i + 1) * cw_ + mx);
+            double ylo = loy, yhi = hiy;
+            if (std::fabs(dx) > 0.0 && cx0 <= cx1) {
+                const double ya = ay + (cx0 - ax) * (dy / dx), yb = ay + (cx1 - ax) * (dy / dx);
+                ylo = std::max(loy, std::min(ya, yb));
+                yhi = std::min(hiy, std::max(ya, yb));
+                if (ylo > yhi) std::swap(ylo, yhi);
+            }
+            const int j0 = RowOf(ylo - my), j1 = RowOf(yhi + my);
+            for (int j = j0; j <= j1; ++j) {
+                const size_t c = Cell(i, j);
+                for (uint32_t k = starts_[c]; k < starts_[c + 1]; ++k) {
+                    const uint32_t slot = cells_[k];
+                    if (marks_[slot] == stamp_) continue;
+                    marks_[slot] = stamp_;
+                    if (offer(items_[slot])) return;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr int kMaxSide = 2048;
+    static constexpr long kMaxCellsPerItem = 64;
+
+    size_t Cell(int i, int j) const { return static_cast<size_t>(j) * nx_ + i; }
+
+    int ColumnOf(double x) const {
+        const double c = std::floor((x - ox_) * sx_);
+        return static_cast<int>(std::clamp(c, 0.0, double(nx_ - 1)));
+    }
+    int RowOf(double y) const {
+        const double c = std::floor((y - oy_) * sy_);
+        return static_cast<int>(std::clamp(c, 0.0, double(ny_ - 1)));
+    }
+
+    void CellsOf(const Box& b, int& i0, int& i1, int& j0, int& j1) const {
+        i0 = ColumnOf(b.min_corner().get<0>());
+        i1 = ColumnOf(b.max_corner().get<0>());
+        j0 = RowOf(b.min_corner().get<1>());
+        j1 = RowOf(b.max_corner().get<1>());
+    }
+
+    int nx_ = 1, ny_ = 1;
+    double ox_ = 0.0, oy_ = 0.0, sx_ = 0.0, sy_ = 0.0, cw_ = 1.0, ch_ = 1.0;
+    std::vector<uint32_t> starts_, cells_;
+    std::vector<Item> items_;
+    mutable std::vector<uint32_t> marks_;
+    mutable uint32_t stamp_ = 0;
+};
