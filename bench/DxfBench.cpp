@@ -92,13 +92,16 @@ void BM_DxfReadWrite(benchmark::State& state) {
     state.counters["speedup"] = n > 0 && total > 0 ? ezdxf / (total / static_cast<double>(n)) : 0.0;
 }
 
-// A few bytes that unfold into side x side copies of one line drawn over each other, all ends on
-// two points: the joining of contour pieces must stay linear in the number of shapes.
+// A few bytes that unfold into side x side copies of one line (second argument 0) or one circle
+// (1) drawn over each other, all ends on two points or all circles on one: the joining of
+// contour pieces and the grouping into parts must stay linear in the number of shapes.
 void BM_CopiesOnOnePoint(benchmark::State& state) {
     const std::string side = std::to_string(state.range(0));
+    const std::string shape = state.range(1) == 0 ? "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n"
+                                                  : "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n3\n";
     const std::string text =
-        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n"
-        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n" + shape +
+        "0\nENDBLK\n8\n0\n0\nENDSEC\n"
         "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n70\n" + side +
         "\n71\n" + side + "\n44\n0\n45\n0\n0\nENDSEC\n0\nEOF\n";
     drawingio::DxfDrawing d;
@@ -117,7 +120,9 @@ void BM_CopiesOnOnePoint(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CopiesOnOnePoint)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopiesOnOnePoint)
+    ->ArgsProduct({{100, 316, 1000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfReadWrite)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

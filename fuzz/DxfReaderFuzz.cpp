@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,9 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (shapes.shapes.size() > 50'000) return 0;
     vex::ResetHost();
     drawingio::BuildHostDrawing(d, shapes, vex::TheHost(), {});
+    // Some of the five forms, none at all included: each adds other blocks, tables or
+    // sections to the splice.
     std::vector<drawingio::DimGraphic> dims;
+    const size_t forms = (size / 9) % 32;
+    int bit = 0;
     for (auto form : {drawingio::DimForm::Linear, drawingio::DimForm::OrdinateX, drawingio::DimForm::Radius,
                       drawingio::DimForm::Diameter, drawingio::DimForm::Leader}) {
+        if (!((forms >> bit++) & 1)) continue;
         drawingio::DimGraphic g;
         g.form = form;
         g.layer = static_cast<int32_t>(size % 9);
@@ -35,10 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     drawingio::DimSizes sizes;
     std::string out = drawingio::BuildDimensionedDxf(d, dims, sizes);
-    // What we write we read back.
+    // What we write we read back, whole: every fault the reader passed over is mended.
     drawingio::DxfDrawing again;
-    if (!drawingio::ReadDxfText(out, "again.dxf", again, error)) {
-        std::fprintf(stderr, "written drawing does not read back: %s\n", error.c_str());
+    bool readsBack = drawingio::ReadDxfText(out, "again.dxf", again, error);
+    for (const drawingio::Note& n : again.notes)
+        if (n.code == "stray-endsec" || n.code.rfind("missing-", 0) == 0) {
+            readsBack = false;
+            error = n.where + ": " + n.text;
+        }
+    if (!readsBack) {
+        std::fprintf(stderr, "written drawing does not read back whole: %s\n", error.c_str());
+        // MENSOR_FUZZ_DUMP=FILE keeps the written drawing for a look.
+        if (const char* dump = std::getenv("MENSOR_FUZZ_DUMP"))
+            if (FILE* f = std::fopen(dump, "wb")) {
+                std::fwrite(out.data(), 1, out.size(), f);
+                std::fclose(f);
+            }
         __builtin_trap();
     }
     drawingio::BuildSvg(d, shapes, dims, sizes);

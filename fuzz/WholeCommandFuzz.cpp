@@ -6,8 +6,8 @@
 // text (so that a DXF file behind a zero byte is a seed).
 //
 // What must hold: no crash or undefined behaviour anywhere; every dimension's points and value
-// are finite; the written DXF reads back; the picture's size is a finite number and it holds no
-// character XML refuses.
+// are finite; the written DXF reads back without a repair of its own; the picture's size is a
+// finite number and it holds no character XML refuses.
 #include "VexHost.h"
 #include "RegistryStore.h"
 #include "host/Startup.h"
@@ -160,9 +160,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(ok, "a dimension with a point or value that is not finite");
     }
     std::string dxf = drawingio::BuildDimensionedDxf(drawing, graphics, sizes);
+    // It reads back whole: every fault the reader passed over is mended in it.
     drawingio::DxfDrawing again;
-    if (!drawingio::ReadDxfText(dxf, "again.dxf", again, error)) {
-        std::fprintf(stderr, "written drawing does not read back: %s\n", error.c_str());
+    bool readsBack = drawingio::ReadDxfText(dxf, "again.dxf", again, error);
+    for (const drawingio::Note& n : again.notes)
+        if (n.code == "stray-endsec" || n.code.rfind("missing-", 0) == 0) {
+            readsBack = false;
+            error = n.where + ": " + n.text;
+        }
+    if (!readsBack) {
+        std::fprintf(stderr, "written drawing does not read back whole: %s\n", error.c_str());
         __builtin_trap();
     }
     std::string svg = drawingio::BuildSvg(drawing, shapes, graphics, sizes);

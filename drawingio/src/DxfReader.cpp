@@ -170,6 +170,7 @@ private:
     DxfDrawing& d_;
     DxfTokenizer tok_;
     std::string section_;
+    int sectionLine_ = 0;  // of the section's "0 SECTION"
     int32_t openPolyline_ = -1;  // index of a POLYLINE still collecting VERTEX entities
     std::optional<DxfPair> pushed_;
 };
@@ -218,6 +219,7 @@ bool Reader::Run() {
         if (!Next(name)) return !tok_.Error().empty() ? TokenFailed() : Fail(p.line, "the file ends after SECTION (truncated)");
         if (name.code != 2) return Fail(name.line, "section name (group 2) expected");
         any = true;
+        sectionLine_ = p.line;
         section_ = std::string(TrimBlanks(name.value));
         if (!IsKnownSection(section_))
             AddNote(d_.notes, "unknown-section", "section " + section_.substr(0, 40) +
@@ -228,12 +230,13 @@ bool Reader::Run() {
             ok = Header();
             d_.splice.headerSection.end = d_.splice.headerEnd;
         } else if (section_ == "TABLES") ok = Tables();
+        // The first BLOCKS and ENTITIES sections: new sections go before them.
         else if (section_ == "BLOCKS") {
-            d_.splice.blocksBegin = sectionBegin;
+            if (d_.splice.blocksBegin == std::string_view::npos) d_.splice.blocksBegin = sectionBegin;
             ok = BlocksSection();
         }
         else if (section_ == "ENTITIES") {
-            d_.splice.entitiesBegin = sectionBegin;
+            if (d_.splice.entitiesBegin == std::string_view::npos) d_.splice.entitiesBegin = sectionBegin;
             ok = EntitiesSection();
         } else ok = SkipSection();
         if (!ok) return false;
@@ -461,7 +464,20 @@ bool Reader::BlocksSection() {
 }
 
 bool Reader::EntitiesSection() {
-    d_.modelFirst = static_cast<uint32_t>(d_.entities.size());
+    if (d_.splice.entitiesEnd == std::string_view::npos) {
+        d_.modelFirst = static_cast<uint32_t>(d_.entities.size());
+    } else {
+        // A second ENTITIES section adds to the model, as LibreCAD reads it. Where blocks were
+        // read in between, the model so far moves behind them (its vertices and texts stay).
+        AddNote(d_.notes, "repeated-entities", "a second ENTITIES section is read as part of the model",
+                d_.path + ": line " + std::to_string(sectionLine_));
+        if (d_.modelFirst + d_.modelCount != d_.entities.size()) {
+            uint32_t first = static_cast<uint32_t>(d_.entities.size());
+            d_.entities.reserve(d_.entities.size() + d_.modelCount);
+            for (uint32_t i = 0; i < d_.modelCount; ++i) d_.entities.push_back(d_.entities[d_.modelFirst + i]);
+            d_.modelFirst = first;
+        }
+    }
     openPolyline_ = -1;
     DxfPair p;
     while (Next(p)) {

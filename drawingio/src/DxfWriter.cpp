@@ -323,7 +323,8 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
     }
 
     // Everything to put in, by offset; at equal offsets by order (see TextRepair), then as
-    // pushed.
+    // pushed. A new section goes after the ENDSEC that closes a section left open at its place.
+    const int kNewSection = 4;
     struct Insert {
         size_t at;
         int order;
@@ -364,9 +365,9 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
             Out s(d_.crlf), e(d_.crlf);
             s.G(0, "SECTION").G(2, "TABLES");
             e.G(0, "ENDSEC");
-            // TABLES go before BLOCKS; without a BLOCKS section, before ENTITIES.
-            size_t at = sp.blocksBegin != std::string_view::npos ? sp.blocksBegin : sp.entitiesBegin;
-            inserts.push_back({at, 4, s.Take() + newTables + e.Take()});
+            // TABLES go before the first BLOCKS or ENTITIES section.
+            size_t at = std::min(sp.blocksBegin, sp.entitiesBegin);
+            inserts.push_back({at, kNewSection, s.Take() + newTables + e.Take()});
         }
     }
     if (!records.Empty() && sp.blockRecordTableEnd != std::string_view::npos)
@@ -382,7 +383,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
             Out s(d_.crlf), e(d_.crlf);
             s.G(0, "SECTION").G(2, "BLOCKS");
             e.G(0, "ENDSEC");
-            inserts.push_back({sp.entitiesBegin, 4, s.Take() + blocks.Take() + e.Take()});
+            inserts.push_back({sp.entitiesBegin, kNewSection, s.Take() + blocks.Take() + e.Take()});
         }
     }
     inserts.push_back({sp.entitiesEnd, 0, entities.Take()});
@@ -408,7 +409,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         } else {
             Out section(d_.crlf);
             section.G(0, "SECTION").G(2, "HEADER");
-            inserts.push_back({0, 4, section.Take() + header.Take() + [&] {
+            inserts.push_back({0, kNewSection, section.Take() + header.Take() + [&] {
                                   Out e(d_.crlf);
                                   e.G(0, "ENDSEC");
                                   return e.Take();
@@ -416,9 +417,10 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         }
     }
 
-    // Assemble: replacements are value spans, insertions points; neither overlaps another.
+    // Assemble: replacements are spans, insertions points; neither overlaps another. An
+    // insertion at the start of a replaced span goes before it.
     std::vector<std::tuple<size_t, size_t, int, const std::string*>> edits;
-    for (auto& [span, text] : replaces) edits.emplace_back(span.begin, span.end, 0, &text);
+    for (auto& [span, text] : replaces) edits.emplace_back(span.begin, span.end, kNewSection + 1, &text);
     for (auto& [at, order, text] : inserts) edits.emplace_back(at, at, order, &text);
     std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
         return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<2>(a) < std::get<2>(b);

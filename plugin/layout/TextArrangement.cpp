@@ -773,9 +773,9 @@ double TextWidthOf(const std::wstring& text, double height) {
                             (u >= 0xFF00 && u <= 0xFF60)))
             w += 1.0 * height;
         else if (c == L'.' || c == L',' || c == L'-' || c == L'\'' || c == L' ' || c == L'/')
-            w += 0.35 * height;
+            w += 0.5 * height;
         else
-            w += 0.62 * height;
+            w += 0.8 * height;
     }
     return w;
 }

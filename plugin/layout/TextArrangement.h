@@ -32,6 +32,8 @@ struct ArrangeOutcome {
 ArrangeOutcome ArrangeTexts(MadeDims& made, const std::vector<const VxStFigDimPosition*>& frames,
                             const HostIdPair* picked, int32_t pickedCount);
 
-// The width the host gives a text of this height: 1.0 h for Hangul and wide signs, 0.35 h for
-// narrow punctuation and the space, 0.62 h for everything else.
+// The room a text of this height needs: 1.0 h for Hangul and wide signs, 0.5 h for narrow
+// punctuation and the space, 0.8 h for everything else. That is the width of CAD programs'
+// stroke fonts (LibreCAD's standard font among them), which are wider than the sans-serif of
+// our picture, so that the texts keep clear of each other in either.
 double TextWidthOf(const std::wstring& text, double height);

@@ -95,11 +95,9 @@ TEST(DxfReader, ReadsTheLineEndsAndPaddingWritersUse) {
     }
 }
 
-// The small faults LibreCAD or ezdxf's recover mode read through are read through with one note
-// naming the line (the missing EOF names the file only). The dimensioned output mends them, so
-// it reads back without a note and ezdxf reads it strictly. dxflib sees the same entities,
-// except that it runs an unended block on into the model space.
-TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
+// A plate of four lines and an insert of block B (one circle), in pieces: each section open
+// (header, tables, blocks, entities) and closed (h, t, b, e).
+struct PlatePieces {
     const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$INSUNITS\n70\n4\n";
     const std::string tables = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nPART\n70\n0\n62\n1\n6\nCONTINUOUS\n";
     const std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n8\n0\n70\n0\n10\n0\n20\n0\n" +
@@ -110,12 +108,23 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
     const std::string endsec = "0\nENDSEC\n", endtab = "0\nENDTAB\n", endblk = "0\nENDBLK\n8\n0\n", eof = "0\nEOF\n";
     const std::string h = header + endsec, t = tables + endtab + endsec, b = blocks + endblk + endsec,
                       e = entities + endsec;
+};
+
+// The small faults LibreCAD or ezdxf's recover mode read through are read through with one note
+// naming the line (the missing EOF names the file only). The dimensioned output mends them, so
+// it reads back without a note and ezdxf reads it strictly. dxflib sees the same entities,
+// except that it runs an unended block on into the model space.
+TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
+    const PlatePieces pieces;
+    const std::string &header = pieces.header, &tables = pieces.tables, &blocks = pieces.blocks,
+                      &entities = pieces.entities, &endsec = pieces.endsec, &eof = pieces.eof;
+    const std::string &h = pieces.h, &t = pieces.t, &b = pieces.b, &e = pieces.e;
     struct Case {
         const char* what;
         std::string before, after;  // the fault stands at the start of after
         const char* code;
         bool asDxflib = true;
-        bool mended = true;  // an unknown section is kept as it is
+        bool mended = true;  // an unknown or repeated section is kept as it is
     };
     const Case cases[] = {
         {"stray ENDSEC inside HEADER", header, endsec + "9\n$DIMTXT\n40\n2.5\n" + endsec + t + b + e + eof, "stray-endsec"},
@@ -127,6 +136,12 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
         {"unknown section", h + "0\nSECTION\n", "2\nACME_DATA\n1\nanything\n0\nENDSEC\n" + t + b + e + eof,
          "unknown-section", true, false},
         {"no EOF", h + t + b + e, "", "missing-eof"},
+        {"a second ENTITIES section after BLOCKS",
+         h + t + "0\nSECTION\n2\nENTITIES\n" + LineEntity(0, 0, 100, 0, "PART") + LineEntity(100, 0, 100, 60, "PART") +
+             endsec + b,
+         "0\nSECTION\n2\nENTITIES\n" + LineEntity(100, 60, 0, 60, "PART") + LineEntity(0, 60, 0, 0, "PART") +
+             "0\nINSERT\n8\nPART\n2\nB\n10\n20\n20\n20\n" + endsec + eof,
+         "repeated-entities", true, false},
     };
     for (const Case& c : cases) {
         const std::string text = c.before + c.after;
@@ -147,6 +162,7 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
 
         if (c.asDxflib) {
             std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(text);
+            std::stable_partition(theirs.begin(), theirs.end(), [](const EntityRecord& r) { return !r.block.empty(); });
             ASSERT_EQ(ours.size(), theirs.size()) << c.what;
             for (size_t i = 0; i < ours.size(); ++i) EXPECT_TRUE(SameRecord(ours[i], theirs[i])) << c.what << " " << i;
         }
@@ -170,6 +186,57 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
     }
 }
 
+// Where the writer adds a section the drawing lacks (TABLES, BLOCKS for the dimension blocks)
+// at the place of a section left open, the ENDSEC it mends comes first, so that the new section
+// is not written inside the open one.
+TEST(DxfReader, WritesNewSectionsAfterTheEndsecItMends) {
+    const PlatePieces p;
+    // A second BLOCKS section with a block the plate does not insert.
+    const std::string blocks2 = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nC\n8\n0\n70\n0\n10\n0\n20\n0\n" +
+                                CircleEntity(0, 0, 1, "0") + p.endblk + p.endsec;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"a table open up to ENTITIES, no BLOCKS: BLOCKS added there", p.h + p.tables + p.e + p.eof,
+         {"missing-endtab", "missing-endsec"}},
+        {"HEADER open up to ENTITIES, no TABLES or BLOCKS: both added there", p.header + p.e + p.eof,
+         {"missing-endsec"}},
+        {"HEADER open up to BLOCKS, no TABLES: TABLES added there", p.header + p.b + p.e + p.eof,
+         {"missing-endsec"}},
+        {"ENTITIES open up to a second BLOCKS, no TABLES: TABLES before the first BLOCKS",
+         p.h + p.b + p.entities + blocks2 + p.eof, {"missing-endsec"}},
+    };
+    for (const Case& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(c.text, run)) << c.what << ": " << run.error;
+        const drawingio::DxfDrawing& d = run.drawing;
+        std::vector<std::string> codes;
+        for (const auto& n : d.notes) codes.push_back(n.code);
+        EXPECT_EQ(codes, c.codes) << c.what;
+        ASSERT_EQ(d.modelCount, 5u) << c.what;
+        // At least one dimension has a block of its own, so BLOCKS is written.
+        ASSERT_TRUE(std::any_of(run.graphics.begin(), run.graphics.end(),
+                                [](const auto& g) { return !drawingio::WrittenAsLeader(g); }))
+            << c.what;
+
+        std::string written = drawingio::BuildDimensionedDxf(d, run.graphics, drawingio::SizesOfHost(vex::TheHost()));
+        drawingio::DxfDrawing again;
+        std::string error;
+        ASSERT_TRUE(drawingio::ReadDxfText(written, "out.dxf", again, error)) << c.what << ": " << error;
+        for (const auto& n : again.notes) ADD_FAILURE() << c.what << ": " << n.where << ": " << n.text;
+        size_t written_entities = 5;
+        for (const auto& g : run.graphics)
+            written_entities += drawingio::WrittenAsLeader(g) ? g.lines.size() + g.arrows.size() + 1 : 1;
+        EXPECT_EQ(again.modelCount, written_entities) << c.what;
+        std::string path = TempPath("new-section.dxf"), out;
+        ASSERT_TRUE(drawingio::WriteFileAtomically(path, written, error)) << error;
+        EXPECT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {path}, out), 0) << c.what << ": " << out;
+    }
+}
+
 // Our reader and dxflib see the same entities with the same attributes in every drawing we
 // ship (examples, fixtures, fuzz seeds, the real-drawing corpus).
 TEST(DxfReader, AgreesWithDxflibOnEveryShippedDrawing) {
@@ -185,6 +252,9 @@ TEST(DxfReader, AgreesWithDxflibOnEveryShippedDrawing) {
         std::string error;
         if (!drawingio::ReadDxfText(text, path, d, error)) continue;  // dxflib reads anything
         std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(text);
+        // We list the blocks' entities before the model's, dxflib in the file's order (a BLOCKS
+        // section may follow ENTITIES).
+        std::stable_partition(theirs.begin(), theirs.end(), [](const EntityRecord& r) { return !r.block.empty(); });
         ASSERT_EQ(ours.size(), theirs.size()) << path;
         for (size_t i = 0; i < ours.size(); ++i)
             EXPECT_TRUE(SameRecord(ours[i], theirs[i]))

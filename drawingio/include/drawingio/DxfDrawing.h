@@ -102,8 +102,9 @@ struct TextRepair {
     size_t end = 0;
     std::string text;
     // Its place among the writer's insertions at the same offset, which go in this order:
-    // 0 entries into a table or section, 1 a closing ENDTAB or ENDBLK, 2 new tables and blocks,
-    // 3 a closing ENDSEC, 4 new sections (after the section left open at their place is closed).
+    // 0 entries into a table or section, 1 a closing ENDTAB or ENDBLK, 2 new tables and
+    // blocks, 3 a closing ENDSEC, 4 new sections (after the ENDSEC that closes a section left
+    // open where the new one goes).
     int order = 3;
 };
 
@@ -115,9 +116,9 @@ struct SpliceMap {
     size_t layerTableEnd = std::string_view::npos;   // "0 ENDTAB" of LAYER
     size_t dimstyleTableEnd = std::string_view::npos;  // "0 ENDTAB" of DIMSTYLE
     size_t blockRecordTableEnd = std::string_view::npos;
-    size_t blocksBegin = std::string_view::npos;  // "0 SECTION" of BLOCKS
+    size_t blocksBegin = std::string_view::npos;  // "0 SECTION" of the first BLOCKS
     size_t blocksEnd = std::string_view::npos;    // "0 ENDSEC" of BLOCKS
-    size_t entitiesBegin = std::string_view::npos;   // "0 SECTION" of ENTITIES
+    size_t entitiesBegin = std::string_view::npos;   // "0 SECTION" of the first ENTITIES
     size_t entitiesEnd = std::string_view::npos;  // "0 ENDSEC" of ENTITIES
     size_t eof = std::string_view::npos;          // "0 EOF"
     std::string layerTableHandle, blockRecordTableHandle, dimstyleTableHandle, modelSpaceHandle;

@@ -33,6 +33,7 @@ struct Box {
                b.lo.y <= hi.y + margin;
     }
     bool Holds(Vec2 p) const { return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y; }
+    bool Contains(const Box& b) const { return Holds(b.lo) && Holds(b.hi); }
 };
 
 Box BoxOfPiece(const Piece& p) {
@@ -122,11 +123,17 @@ void GroupParts(Reading& r) {
         }
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y) {
+                // An item inside one the cell holds joins its group and stays out of the cell:
+                // whatever meets it meets the other. Many items on one place (an insert array
+                // of spacing 0) so cost one comparison each, not one with every other.
                 std::vector<size_t>& in = grid[{x, y}];
-                for (size_t j : in)
+                bool inside = false;
+                for (size_t j : in) {
                     if (Find(parent, i) != Find(parent, j) && items[j].Meets(b, margin))
                         parent[Find(parent, i)] = Find(parent, j);
-                in.push_back(i);
+                    inside = inside || items[j].Contains(b);
+                }
+                if (!inside) in.push_back(i);
             }
     }
     for (size_t i : big)
