@@ -1,6 +1,7 @@
 // The dimension run and its command line. The command is driven as a user drives it in the
 // host: start, window pick, end of pick (event 0), then one answer per reference-point prompt.
 #include "DimensionCommand.h"
+#include "InchSpacing.h"
 
 #include "Commands.h"
 #include "Drawing.h"
@@ -72,6 +73,8 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     SettingsOverlay overlay;
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
+    if (loaded.fromDxf)
+        for (auto& value : InchSpacing(loaded.dxf, options.settings, outcome.notes)) settings.push_back(value);
     if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
     // user names the window.

@@ -375,3 +375,36 @@ TEST_F(DimensionCommand, FailureInjectionFromTheEnvironment) {
     }
 }
 
+
+// On a drawing in inches the settings' distances (millimetres) are taken in inches for the run:
+// the stored value or its default divided by 25.4, unless the run sets it; a millimetre drawing
+// keeps them as they are, and the store is left as it was.
+TEST_F(DimensionCommand, DistancesOfTheSettingsInAnInchDrawing) {
+    const std::string inch = std::string(MENSOR_SOURCE_DIR) + "/tests/corpus/own/inch-plate.dxf";
+    auto heightOffset = [](const json& report) {
+        for (const json& d : OfKind(report, "linear"))
+            if (d["angle"] == 90.0) return d["offset"].get<double>();
+        return 0.0;
+    };
+    struct Case {
+        const char* what;
+        std::string drawing;
+        std::vector<std::string> extra;
+        double offset;  // of the height, mDimHeight beyond the view
+    };
+    const Case cases[] = {
+        {"default 8 mm", inch, {}, 8 / 25.4},
+        {"set for the run, taken as given", inch, {"--set", "mDimHeight=0.5"}, 0.5},
+        {"millimetre drawing", ExamplePath("plain-plate.dxf"), {}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args{c.drawing};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        EXPECT_NEAR(heightOffset(Dimension(args)), c.offset, 1e-6);
+    }
+    // A stored value is the user's millimetres.
+    ASSERT_EQ(RunVexhost({"reg", "set", "mDimHeight", "12.7"}).exitCode, 0);
+    EXPECT_NEAR(heightOffset(Dimension({inch})), 0.5, 1e-6);
+    EXPECT_NE(RegList().find("mDimHeight=12.7"), std::string::npos) << RegList();
+}
