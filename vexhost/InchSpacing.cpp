@@ -2,9 +2,9 @@
 #include "InchSpacing.h"
 
 #include "SettingsRegistry.h"
-#include "drawingio/AsciiCase.h"
 #include "drawingio/DrawingUnits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,36 +14,12 @@ namespace vexhost {
 namespace {
 
 constexpr double kMillimetresPerInch = 25.4;
-
-struct Option {
-    const char* name;
-    const wchar_t* defaultText;
-};
-
-// The option table with its defaults.
-const Option kOptions[] = {
-#define MENSOR_SETTING(kind, name, text) {#name, text},
-#include "settings/SettingsFields.def"
-#undef MENSOR_SETTING
-};
-
-bool IsDistance(const std::string& name) {
-    return name == "mDimHeight" || name == "mDimGap" || name == "mNonDimGapDimType3";
-}
-
-// The leading number of a text, as the plug-in reads a REAL value; 0 when there is none.
-double LeadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+const char* const kDistances[] = {"mNonDimGapDimType3", "mDimHeight", "mDimGap"};
 
 std::string Shown(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", v);
     return buf;
-}
-
-std::string Narrow(const wchar_t* text) {
-    std::string s;
-    for (; *text; ++text) s.push_back(static_cast<char>(*text));
-    return s;
 }
 
 }  // namespace
@@ -54,17 +30,16 @@ std::vector<std::pair<std::string, std::string>> InchSpacing(
     std::vector<std::pair<std::string, std::string>> set;
     if (std::fabs(drawingio::MillimetresPerUnit(drawing) - kMillimetresPerInch) > 1e-9) return set;
     std::string shown;
-    for (const Option& d : kOptions) {
-        if (!IsDistance(d.name)) continue;
-        bool byUser = false;
-        for (const auto& [name, text] : given)
-            byUser = byUser || drawingio::AsciiLower(name) == drawingio::AsciiLower(d.name);
-        if (byUser) continue;
+    for (const char* name : kDistances) {
+        // The names were checked against the option table: the user's spelling is the table's.
+        if (std::any_of(given.begin(), given.end(), [&](const auto& g) { return g.first == name; }))
+            continue;
         std::string text, error;
-        if (GetSettingValue(d.name, text, error) != Lookup::Found) text = Narrow(d.defaultText);
-        const double inches = LeadingNumber(text) / kMillimetresPerInch;
-        set.emplace_back(d.name, Shown(inches));
-        shown += (shown.empty() ? "" : ", ") + std::string(d.name) + " " + Shown(inches);
+        if (GetSettingValue(name, text, error) != Lookup::Found) text = SettingDefault(name);
+        // The leading number, as the plug-in reads a real value; 0 when there is none.
+        const double inches = std::strtod(text.c_str(), nullptr) / kMillimetresPerInch;
+        set.emplace_back(name, Shown(inches));
+        shown += (shown.empty() ? "" : ", ") + std::string(name) + " " + Shown(inches);
     }
     if (!set.empty())
         drawingio::AddNote(notes, "inch-spacing",

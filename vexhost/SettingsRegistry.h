@@ -14,6 +14,8 @@ inline constexpr const char* kSettingsKeyText = "SOFTWARE\\Strelvax\\VEX\\Mensor
 // The command's option names, in the order the plug-in loads them.
 const std::vector<std::string>& SettingNames();
 bool IsSettingName(const std::string& name);
+// The default text of an option of the plug-in's table; empty for another name.
+std::string SettingDefault(const std::string& name);
 
 // The value the plug-in reads for the placement of its callout texts ("0": as placed).
 inline constexpr const char* kPlacementSettingName = "mIsArrangeDim";

@@ -5,7 +5,8 @@
 // compared byte for byte with the command line's. Also: the page's refusals, Escape, and pan and
 // zoom frame times on a drawing of 10 000 entities (printed). Screenshots of the page go to $SCREENSHOTS.
 import { chromium } from "playwright-core";
-import { execFileSync, spawn } from "node:child_process";
+import { startPage } from "./vexhostPage.mjs";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
@@ -60,21 +61,7 @@ function runVexhost(dir, args) {
 
 // Starts `vexhost open` and resolves the page's address once it is printed.
 function startOpen(dir, args) {
-  const proc = spawn(vexhost, ["open", "--no-open", ...args], {
-    cwd: root, env: { ...process.env, VEX_REGISTRY: join(dir, "registry.db") }, stdio: ["ignore", "pipe", "pipe"],
-  });
-  let stdout = "", stderr = "";
-  const exited = new Promise(resolve => proc.on("exit", code => resolve(code)));
-  const address = new Promise((resolve, reject) => {
-    proc.stdout.on("data", chunk => {
-      stdout += chunk;
-      const m = stdout.match(/http:\/\/127\.0\.0\.1:\d+\/\?t=[0-9a-f]+/);
-      if (m) resolve(m[0]);
-    });
-    proc.stderr.on("data", chunk => { stderr += chunk; });
-    exited.then(code => reject(new Error(`vexhost open ended (${code}) before the page: ${stderr}`)));
-  });
-  return { proc, address, exited, output: () => ({ stdout, stderr }) };
+  return startPage(vexhost, "open", args, { registry: join(dir, "registry.db"), cwd: root });
 }
 
 // A raw request, so that Host and Origin can be anything.

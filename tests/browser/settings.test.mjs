@@ -4,7 +4,8 @@
 // requests without its token and that an unanswered page ends the command with an error.
 // Saves a screenshot of each of the five dialogs.
 import { chromium } from "playwright-core";
-import { execFileSync, spawn } from "node:child_process";
+import { startPage } from "./vexhostPage.mjs";
+import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -39,21 +40,7 @@ function regGet(store, name) {
 
 // Starts `vexhost settings` and resolves the page's address once it is printed.
 function startSettings(store, args) {
-  const proc = spawn(vexhost, ["settings", "--no-open", ...args], {
-    env: { ...process.env, VEX_REGISTRY: store.registry }, stdio: ["ignore", "pipe", "pipe"],
-  });
-  let stdout = "", stderr = "";
-  const exited = new Promise(resolve => proc.on("exit", code => resolve(code)));
-  const address = new Promise((resolve, reject) => {
-    proc.stdout.on("data", chunk => {
-      stdout += chunk;
-      const m = stdout.match(/http:\/\/127\.0\.0\.1:\d+\/\?t=[0-9a-f]+/);
-      if (m) resolve(m[0]);
-    });
-    proc.stderr.on("data", chunk => { stderr += chunk; });
-    exited.then(code => reject(new Error(`vexhost settings ended (${code}) before the page: ${stderr}`)));
-  });
-  return { proc, address, exited, output: () => ({ stdout, stderr }) };
+  return startPage(vexhost, "settings", args, { registry: store.registry });
 }
 
 function withTimeout(promise, ms, what) {
