@@ -25,6 +25,13 @@ def new(version):
     return doc
 
 
+def millimetre_sheet(doc):
+    # The dimension sizes of a millimetre template; ezdxf's defaults (0.25, 0.175) are made for
+    # drawings in metres, and LibreCAD draws every dimension at the header's sizes.
+    doc.header["$DIMTXT"] = 2.5
+    doc.header["$DIMASZ"] = 2.5
+
+
 def layers(doc):
     doc.layers.add("OUTLINE", color=7)
     doc.layers.add("CENTER", color=1, linetype="CENTER")
@@ -46,6 +53,7 @@ def plain_plate():
     doc = new("R12")
     layers(doc)
     rectangle(doc.modelspace(), 0, 0, 100, 60)
+    millimetre_sheet(doc)
     doc.saveas(os.path.join(EXAMPLES, "plain-plate.dxf"))
 
 
@@ -54,6 +62,7 @@ def stepped_plate():
     layers(doc)
     pts = [(0, 0), (120, 0), (120, 40), (80, 40), (80, 50), (40, 50), (40, 60), (0, 60)]
     doc.modelspace().add_lwpolyline(pts, close=True, dxfattribs={"layer": "OUTLINE"})
+    millimetre_sheet(doc)
     doc.saveas(os.path.join(EXAMPLES, "stepped-plate.dxf"))
 
 
@@ -79,6 +88,7 @@ def featured_plate():
     for y in (15, 65):
         msp.add_circle((60, y), 3.3, dxfattribs={"layer": "HOLE"})
         msp.add_circle((60, y), 5.5, dxfattribs={"layer": "HOLE-501"})
+    millimetre_sheet(doc)
     doc.saveas(os.path.join(EXAMPLES, "featured-plate.dxf"))
 
 
@@ -90,6 +100,7 @@ def two_views():
     msp.add_circle((50, 30), 5, dxfattribs={"layer": "HOLE"})
     centre_cross(msp, 50, 30, 8)
     rectangle(msp, 150, 0, 180, 60)
+    millimetre_sheet(doc)
     doc.saveas(os.path.join(EXAMPLES, "two-views.dxf"))
 
 
