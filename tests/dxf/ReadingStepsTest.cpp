@@ -555,6 +555,61 @@ TEST(ReadingSteps, SetsEdgesAHairOffSquareOnTheAxis) {
     EXPECT_FALSE(HasNote(run.summary.notes, "squared-edge"));
 }
 
+// Every line the host holds, in segment order, to compare two readings.
+std::vector<std::array<double, 4>> HostLines() {
+    std::vector<std::array<double, 4>> out;
+    for (const vex::Segment* s : Segments())
+        for (size_t i = 0; i < s->elements.size(); ++i) {
+            VexFigure f = Figure(*s, i);
+            if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER)
+                out.push_back({f.u.line.x1, f.u.line.y1, f.u.line.x2, f.u.line.y2});
+        }
+    return out;
+}
+
+// Open chains and lone lines a hair off square are held as the same drawing drawn square: set on
+// the end further from the middle of the outline around them (or of their own chain), so the
+// methods see one level where the drawing has two 0.01 apart and every extent stays as drawn.
+// A lone line with nothing around it, a line beside an arc and a real slope stay as drawn.
+TEST(ReadingSteps, SetsOpenChainsAndLinesAHairOffSquareOnTheAxis) {
+    // A stepped plate 100 x 50.01 whose outline does not close (1 apart at the lower left, too wide
+    // to join), its upper left flat rising 0.01 to the left; a line across inside it.
+    const std::string leaning = LineEntity(1, 0, 100, 0) + LineEntity(100, 0, 100, 30) +
+                                LineEntity(100, 30, 60, 30) + LineEntity(60, 30, 60, 50) +
+                                LineEntity(60, 50, 0, 50.01) + LineEntity(0, 50.01, 0, 2);
+    const std::string square = LineEntity(1, 0, 100, 0) + LineEntity(100, 0, 100, 30) +
+                               LineEntity(100, 30, 60, 30) + LineEntity(60, 30, 60, 50.01) +
+                               LineEntity(60, 50.01, 0, 50.01) + LineEntity(0, 50.01, 0, 2);
+    const std::string plate = Rectangle(0, 0, 100, 50);
+    const struct { const char* what; std::string drawn, held; bool noted; } cases[] = {
+        {"an open outline's flat", leaning, square, true},
+        {"a line inside an open outline", square + LineEntity(10, 20, 50, 20.02),
+         square + LineEntity(10, 20, 50, 20), true},
+        {"a line inside a closed outline, upright", plate + LineEntity(80.01, 5, 80, 45),
+         plate + LineEntity(80.01, 5, 80.01, 45), true},
+        {"a line alone", LineEntity(0, 0, 100, 0.05), LineEntity(0, 0, 100, 0.05), false},
+        {"a line beside an arc",
+         "0\nARC\n8\n0\n10\n0\n20\n10\n30\n0\n40\n10\n50\n180\n51\n270\n" +
+             LineEntity(0, 0, 100, 0.05) + LineEntity(100, 0.05, 100, 30),
+         "0\nARC\n8\n0\n10\n0\n20\n10\n30\n0\n40\n10\n50\n180\n51\n270\n" +
+             LineEntity(0, 0, 100, 0.05) + LineEntity(100, 0.05, 100, 30),
+         false},
+        {"a slope of 1 in 100", square + LineEntity(10, 20, 50, 20.4),
+         square + LineEntity(10, 20, 50, 20.4), false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.held), run, false)) << c.what;
+        std::vector<std::array<double, 4>> expected = HostLines();
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.drawn), run, false)) << c.what;
+        std::vector<std::array<double, 4>> held = HostLines();
+        ASSERT_EQ(held.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < held.size(); ++i)
+            for (size_t k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(held[i][k], expected[i][k]) << c.what << " line " << i;
+        EXPECT_EQ(HasNote(run.summary.notes, "squared-open-edge"), c.noted) << c.what;
+    }
+}
+
 // A lone title box beside the part (a rectangle of texts and table lines) is left out, so it
 // makes no second view; a plate with a text label is still a part.
 TEST(ReadingSteps, LeavesOutALoneTitleBox) {
