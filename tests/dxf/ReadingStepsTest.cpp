@@ -236,6 +236,21 @@ TEST(ReadingSteps, MakesSteppedHolesOfConcentricCircles) {
     EXPECT_EQ(bored.FindHole(bored.HoleIds()[0])->text, L"Ø3 / Ø4 C'B");
     ASSERT_EQ(FreeCircles().size(), 1u);
     EXPECT_DOUBLE_EQ(FreeCircles()[0][2], 18.0);
+
+    // A disc's own circle is an outline too: the Ø10 / Ø16 at its centre and the pair off its
+    // centre are stepped holes, the pair that reaches past its edge is not, and the disc stays a
+    // free circle.
+    entities = CircleEntity(0, 0, 50, "0") + CircleEntity(0, 0, 5, "0") + CircleEntity(0, 0, 8, "0") +
+               CircleEntity(30, 0, 3, "0") + CircleEntity(30, 0, 5, "0") +
+               CircleEntity(0, 46, 2, "0") + CircleEntity(0, 46, 4.5, "0");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
+    const vex::Host& disc = vex::TheHost();
+    std::vector<std::wstring> texts;
+    for (int32_t id : disc.HoleIds()) texts.push_back(disc.FindHole(id)->text);
+    EXPECT_THAT(texts, testing::UnorderedElementsAre(L"Ø10 / Ø16 C'B", L"Ø6 / Ø10 C'B"));
+    std::vector<double> free;
+    for (const auto& c : FreeCircles()) free.push_back(c[2]);
+    EXPECT_THAT(free, testing::UnorderedElementsAre(50.0, 2.0, 4.5));
 }
 
 // A chamfer cuts a corner between lines each at least twice its leg; a hexagon's sides are no
