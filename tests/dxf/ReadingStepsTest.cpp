@@ -300,6 +300,10 @@ TEST(ReadingSteps, FindsChamfersWhereOtherLinesMeetTheirEnds) {
         {"the line across drawn first starts at a chamfer",
          across + top + upper + tip + lower + bottom + left + threads, 9},
         {"thread lines drawn last", top + upper + tip + lower + bottom + left + across + threads, 9},
+        {"a thread line a hair off level, set level where it meets the chamfer",
+         LineEntity(0, 3.51, 20, 3.5) + LineEntity(0, -3.5, 20, -3.5) + left + bottom + lower + tip +
+             upper + top + across,
+         9},
         {"thread lines past the tip, the line across past the outline",
          LineEntity(0, 3.5, 21, 3.5) + LineEntity(0, -3.5, 21, -3.5) + left + bottom + lower + tip +
              upper + top + LineEntity(18.5, 6, 18.5, -6),
