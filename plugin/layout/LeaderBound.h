@@ -86,7 +86,9 @@ public:
             entries.push_back({f - half, f + half, dist, discWeight});
         }
 
-        // Counted into sectors, then filled, each sector in order of distance.
+        // Counted into sectors, then filled nearest first, so that each sector comes out in
+        // order of distance with its running sums.
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.far < b.far; });
         std::vector<uint32_t> count(kSectors + 1, 0);
         size_t total = 0;
         std::vector<char> kept(entries.size(), 0);
@@ -103,24 +105,18 @@ public:
         }
         for (int s = 0; s < kSectors; ++s) count[s + 1] += count[s];
         starts_ = count;
-        std::vector<std::pair<double, double>> filled(total);
+        far_.resize(total);
+        sums_.resize(total);
         for (size_t k = 0; k < entries.size(); ++k) {
             if (!kept[k]) continue;
             int r0[2], r1[2];
             const int runs = Sectors(entries[k], r0, r1);
             for (int r = 0; r < runs; ++r)
-                for (int s = r0[r]; s <= r1[r]; ++s) filled[count[s]++] = {entries[k].far, entries[k].weight};
-        }
-        far_.resize(total);
-        sums_.resize(total);
-        for (int s = 0; s < kSectors; ++s) {
-            std::sort(filled.begin() + starts_[s], filled.begin() + starts_[s + 1]);
-            double sum = 0.0;
-            for (uint32_t k = starts_[s]; k < starts_[s + 1]; ++k) {
-                far_[k] = filled[k].first;
-                sum += filled[k].second;
-                sums_[k] = sum;
-            }
+                for (int s = r0[r]; s <= r1[r]; ++s) {
+                    const uint32_t at = count[s]++;
+                    far_[at] = entries[k].far;
+                    sums_[at] = (at > starts_[s] ? sums_[at - 1] : 0.0) + entries[k].weight;
+                }
         }
         ready_ = true;
     }

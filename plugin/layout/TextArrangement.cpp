@@ -57,7 +57,11 @@ struct Shape {
     FigPoint centre;        // discs: the circle's centre
     size_t owner = SIZE_MAX;
     double radius = 0.0;    // discs
-    uint32_t firstPoint = 0, chords = 0;  // arcs: chord k runs from point first + k to the next
+    // Arcs: chord k runs from the angle from + sweep * k / chords to the next; its ends are
+    // worked out when the arc is first looked at, from point firstPoint on.
+    double from = 0.0, sweep = 0.0;
+    uint32_t chords = 0;
+    mutable uint32_t firstPoint = UINT32_MAX;
 };
 
 constexpr double kBig = 1e6;
@@ -455,25 +459,63 @@ private:
             if (sweep < 1e-9) sweep = 2 * pi;
             const int n = ChordCount(f.u.arc.r, sweep);
             const FigPoint c{f.u.arc.cx, f.u.arc.cy};
-            // The chords' ends, each shared by two chords; the arc is held once, over the box
-            // of all its chords.
-            Shape arc{ShapeKind::Arc, {}, {}, {}, c, SIZE_MAX};
-            arc.firstPoint = static_cast<uint32_t>(arcPoints_.size());
+            // The arc is held once, over a box a little larger than its chords'; the chords are
+            // made when something comes near.
+            Shape arc{ShapeKind::Arc, {}, {}, {}, c, SIZE_MAX, f.u.arc.r};
+            arc.from = s;
+            arc.sweep = sweep;
             arc.chords = static_cast<uint32_t>(n);
-            for (int k = 0; k <= n; ++k) {
-                const double a = s + sweep * k / n;
-                arcPoints_.push_back({c.x + f.u.arc.r * std::cos(a), c.y + f.u.arc.r * std::sin(a)});
-            }
-            Rect box = SegmentRect(arcPoints_[arc.firstPoint], arcPoints_[arc.firstPoint + 1]);
-            for (int k = 1; k < n; ++k) {
-                const Rect r = SegmentRect(arcPoints_[arc.firstPoint + k], arcPoints_[arc.firstPoint + k + 1]);
-                box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+            Rect box{};
+            if (!ArcBox(c, f.u.arc.r, s, sweep, box)) {
+                ChordsOf(arc);
+                box = SegmentRect(arcPoints_[arc.firstPoint], arcPoints_[arc.firstPoint + 1]);
+                for (int k = 1; k < n; ++k) {
+                    const Rect r = SegmentRect(arcPoints_[arc.firstPoint + k], arcPoints_[arc.firstPoint + k + 1]);
+                    box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+                }
             }
             AddShape(arc, ToBox(box));
             break;
         }
         default:
             break;
+        }
+    }
+
+    // A box holding every chord end of the arc whatever their rounding: its ends and the
+    // quarter points it passes, grown by far more than a rounding. False for an arc of
+    // numbers no box can be trusted for.
+    static bool ArcBox(FigPoint c, double r, double from, double sweep, Rect& box) {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(r) || !std::isfinite(from) ||
+            !std::isfinite(sweep) || !(r > 0.0) || std::fabs(from) > 100.0)
+            return false;
+        const double pi = Pi();
+        const double to = from + sweep;
+        double x0 = std::min(std::cos(from), std::cos(to)), x1 = std::max(std::cos(from), std::cos(to));
+        double y0 = std::min(std::sin(from), std::sin(to)), y1 = std::max(std::sin(from), std::sin(to));
+        const double quarterX[4] = {1, 0, -1, 0}, quarterY[4] = {0, 1, 0, -1};
+        for (int q = 0; q < 4; ++q) {
+            const double rel = std::fmod(q * pi / 2 - from + 4 * pi, 2 * pi);
+            if (rel <= sweep + 1e-6 || rel >= 2 * pi - 1e-6) {
+                x0 = std::min(x0, quarterX[q]);
+                x1 = std::max(x1, quarterX[q]);
+                y0 = std::min(y0, quarterY[q]);
+                y1 = std::max(y1, quarterY[q]);
+            }
+        }
+        const double m = 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + r);
+        box = {c.x + r * x0 - m, c.y + r * y0 - m, c.x + r * x1 + m, c.y + r * y1 + m};
+        return true;
+    }
+
+    // The chord ends of an arc shape, each shared by two chords, made on first use.
+    void ChordsOf(const Shape& s) const {
+        if (s.firstPoint != UINT32_MAX) return;
+        s.firstPoint = static_cast<uint32_t>(arcPoints_.size());
+        const int n = static_cast<int>(s.chords);
+        for (int k = 0; k <= n; ++k) {
+            const double a = s.from + s.sweep * k / n;
+            arcPoints_.push_back({s.centre.x + s.radius * std::cos(a), s.centre.y + s.radius * std::sin(a)});
         }
     }
 
@@ -502,6 +544,7 @@ private:
                     if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
                     else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
                     else if (s.kind == ShapeKind::Arc) {
+                        ChordsOf(s);
                         for (uint32_t k = 0; k < s.chords && !hit; ++k) {
                             const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
                             hit = bg::intersects(ToBox(SegmentRect(a, b)), grownBox) && SegmentHitsRect(a, b, grown);
@@ -561,6 +604,7 @@ private:
         // An arc's chords count one by one, each as an outline edge whose own box the leader
         // touches.
         const auto addArc = [&](const Shape& s, bool stopWhenLost) {
+            ChordsOf(s);
             for (uint32_t k = 0; k < s.chords; ++k) {
                 const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
                 if (edgeMeets(a, b) == 0 || !bg::intersects(ToBox(SegmentRect(a, b)), leader)) continue;
@@ -800,7 +844,7 @@ private:
     Metrics m_;
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
-    std::vector<FigPoint> arcPoints_;
+    mutable std::vector<FigPoint> arcPoints_;
     // The outline's edges and circles for the bound on a callout's crossings, and the bounds of
     // the callout being placed (one per ray its leaders may lie on), made when first asked.
     std::vector<LeaderBound::Edge> boundEdges_;
