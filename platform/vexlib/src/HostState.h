@@ -3,6 +3,7 @@
 // Only the library's own sources see it; tests and vexhost go through VexHost.h.
 #pragma once
 
+#include "IdTable.h"
 #include "VexHost.h"
 
 #include <map>
@@ -24,9 +25,9 @@ struct HostState {
         HoleMachining* machining = nullptr;
     };
 
-    std::unordered_map<int32_t, Segment> segments_;
+    IdTable<Segment> segments_;
     std::vector<int32_t> segmentOrder_;
-    std::unordered_map<int32_t, Element> elements_;
+    IdTable<Element> elements_;
     std::unordered_map<int32_t, Hole> holes_;
     std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
     std::unordered_map<std::string, std::vector<int32_t>> holesByKey_;  // same holes, in order
