@@ -149,11 +149,15 @@ void Merge(VxStFigDiameterNode& to, const VxStFigDiameterNode& from) {
     AppendAll(to.mCenterY, from.mCenterY);
 }
 
-// The grid cell of a coordinate, two tolerances wide: values closer than the tolerance lie in
-// the same or a neighbouring cell, whatever the rounding of the division. Far-out and non-finite values share the end cells, where
-// the exact comparison still decides.
+// The grid cell of a coordinate, eight tolerances wide: a value within the tolerance of
+// another lies in one of the cells its own reach of two tolerances either side touches
+// (at most two), whatever the rounding of the division. Far-out and non-finite values share
+// the end cells, where the exact comparison still decides.
+constexpr double kCellWidth = 8.0;  // in tolerances
+constexpr double kReach = 2.0;      // in tolerances
+
 int64_t Cell(double v) {
-    const double c = std::floor(v / (2.0 * kCoordTolerance));
+    const double c = std::floor(v / (kCellWidth * kCoordTolerance));
     constexpr double kLimit = 4.0e18;
     if (!(c > -kLimit)) return static_cast<int64_t>(-kLimit);
     if (c > kLimit) return static_cast<int64_t>(kLimit);
@@ -171,7 +175,10 @@ template <typename Node>
 void Remember(FeatureGroupIndex<Node>& index, size_t group, const double (&points)[4]) {
     typename FeatureGroupIndex<Node>::Held held;
     std::copy(std::begin(points), std::end(points), held.points);
-    index.held[HeldKey(group, Cell(points[0]), Cell(points[1]))].push_back(held);
+    uint32_t& head = index.bucketHead[HeldKey(group, Cell(points[0]), Cell(points[1]))];
+    held.next = head;
+    index.held.push_back(held);
+    head = static_cast<uint32_t>(index.held.size());
 }
 
 // Whether the group already holds an element whose compared points are all those given.
@@ -179,13 +186,15 @@ void Remember(FeatureGroupIndex<Node>& index, size_t group, const double (&point
 // and the points themselves decide.
 template <typename Node>
 bool Holds(const FeatureGroupIndex<Node>& index, size_t group, const double (&points)[4]) {
-    const int64_t cx = Cell(points[0]), cy = Cell(points[1]);
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-        for (int64_t dy = -1; dy <= 1; ++dy) {
-            auto cell = index.held.find(HeldKey(group, cx + dx, cy + dy));
-            if (cell == index.held.end()) continue;
-            for (const auto& h : cell->second)
-                if (SameCompared(h.points, points)) return true;
+    const double reach = kReach * kCoordTolerance;
+    const int64_t x0 = Cell(points[0] - reach), x1 = Cell(points[0] + reach);
+    const int64_t y0 = Cell(points[1] - reach), y1 = Cell(points[1] + reach);
+    for (int64_t cx = x0; cx <= x1; ++cx) {
+        for (int64_t cy = y0; cy <= y1; ++cy) {
+            auto bucket = index.bucketHead.find(HeldKey(group, cx, cy));
+            if (bucket == index.bucketHead.end()) continue;
+            for (uint32_t at = bucket->second; at != 0; at = index.held[at - 1].next)
+                if (SameCompared(index.held[at - 1].points, points)) return true;
         }
     }
     return false;
