@@ -171,14 +171,13 @@ double Host::Scale() const { return in_->scale_; }
 double Host::CharHeight() const { return in_->charHeight_; }
 void Host::SetScale(double scale) { in_->scale_ = scale; }
 void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
-int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.size()); }
+int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.Outstanding()); }
 
 Host::~Host() {
     for (auto& [id, block] : in_->blocks_) {
         delete[] block.text;
         delete[] block.machining;
     }
-    for (void* list : in_->lists_) std::free(list);
 }
 
 int32_t Host::AddSegment(const SegmentSpec& spec) {
@@ -210,6 +209,7 @@ int32_t Host::AddHole(const HoleSpec& spec) {
     in_->holeOrder_.push_back(hole.id);
     for (int32_t seg : hole.segments) in_->holeOfSegment_.emplace(seg, hole.id);
     in_->holesByKey_[hole.sameKey].push_back(hole.id);
+    in_->lists_.Changed(hole.sameKey);
     in_->holes_[hole.id] = std::move(hole);
     return in_->holeOrder_.back();
 }

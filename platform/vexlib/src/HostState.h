@@ -4,6 +4,7 @@
 #pragma once
 
 #include "IdTable.h"
+#include "SameHoleLists.h"
 #include "VexHost.h"
 
 #include <map>
@@ -39,7 +40,7 @@ struct HostState {
     std::unordered_map<int32_t, size_t> vacatedOrder_;
     std::unordered_map<int32_t, Point> firstCalloutText_;  // by segment
     std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
-    std::vector<void*> lists_;         // same-hole id lists handed out
+    SameHoleLists lists_;              // same-hole id lists handed out
     int32_t nextBlock_ = 1;
     std::vector<HostIdPair> selection_;
     size_t selectionCursor_ = 0;

@@ -474,21 +474,15 @@ int32_t VexHolSearchSameHole(int32_t hole, int32_t** list) {
     const vex::Hole* h = H().FindHole(hole);
     if (!h) return -1;
     const std::vector<int32_t>& same = H().Internals().holesByKey_.at(h->sameKey);
-    auto* block = static_cast<int32_t*>(std::malloc(std::max<size_t>(1, same.size()) * sizeof(int32_t)));
+    int32_t* block = H().Internals().lists_.HandOut(h->sameKey, same);
     if (!block) return -1;
-    std::copy(same.begin(), same.end(), block);
-    H().Internals().lists_.push_back(block);
     *list = block;
     return static_cast<int32_t>(same.size());
 }
 
 void VexMemFree(void* block) {
     H().Enter("VexMemFree");
-    auto& lists = H().Internals().lists_;
-    auto it = std::find(lists.begin(), lists.end(), block);
-    if (it == lists.end()) return;
-    std::free(block);
-    lists.erase(it);
+    H().Internals().lists_.GiveBack(block);
 }
 
 int32_t VexHolGetHoleSegmentId(int32_t hole, HostIdPair* pairs, int32_t capacity) {
