@@ -15,6 +15,7 @@
 
 class VxStFigRadiusNode {
 public:
+    VxStFigRadiusNode() = default;  // a group of none
     VxStFigRadiusNode(int32_t elementId, int32_t ownerId);
     virtual ~VxStFigRadiusNode() = default;
 
