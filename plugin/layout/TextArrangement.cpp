@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace bg = boost::geometry;
@@ -61,6 +62,8 @@ constexpr int kMaxOutSteps = 80;
 constexpr int kFineRings = 16;
 // How far, in text heights, a text that fits looks for a leader with fewer crossings.
 constexpr double kNearReach = 16.0;
+// How far, in text heights, around the views the drawing's other shapes are looked for.
+constexpr double kSurroundReach = 40.0;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -154,6 +157,31 @@ bool SegmentWithin(FigPoint c, FigPoint a, FigPoint b, double limit) {
     double t = l2 > 0.0 ? ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
     return Within(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, limit);
+}
+
+// The box a figure covers (a text's: around its turned rectangle); arcs by their whole circle.
+Rect BoxOfFigure(const VexFigure& f) {
+    switch (f.kind) {
+    case VEX_FIG_LINE:
+    case VEX_FIG_CHAMFER: return SegmentRect({f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2});
+    case VEX_FIG_CIRCLE:
+        return {f.u.circle.cx - f.u.circle.r, f.u.circle.cy - f.u.circle.r, f.u.circle.cx + f.u.circle.r,
+                f.u.circle.cy + f.u.circle.r};
+    case VEX_FIG_ARC:
+    case VEX_FIG_FILLET:
+        return {f.u.arc.cx - f.u.arc.r, f.u.arc.cy - f.u.arc.r, f.u.arc.cx + f.u.arc.r, f.u.arc.cy + f.u.arc.r};
+    case VEX_FIG_TEXT: {
+        const double x = f.u.v[0], y = f.u.v[1], w = f.u.v[2], h = f.u.v[3];
+        const double c = std::cos(f.u.v[4]), s = std::sin(f.u.v[4]);
+        const double xs[4] = {x, x + w * c, x - h * s, x + w * c - h * s};
+        const double ys[4] = {y, y + w * s, y + h * c, y + w * s + h * c};
+        return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+                *std::max_element(ys, ys + 4)};
+    }
+    case VEX_FIG_POINT: return {f.u.point.x, f.u.point.y, f.u.point.x, f.u.point.y};
+    default: break;
+    }
+    return {0, 0, 0, 0};
 }
 
 // Where a callout text sits and what it draws, for a text point: the leader from the feature
@@ -308,6 +336,31 @@ public:
             const bool centreLine = VexSgmHasAttribute(seg.id, 5) != 0;
             for (const VexFigure& f : figures) AddFigure(f, centreLine);
         }
+    }
+
+    // What the drawing shows near the views beyond the pick: the edges of neighbouring parts
+    // (kept clear of as the outline is) and the drawing's own texts, dimensions and other
+    // drawn lines (texts keep off them, leaders may cross their lines). A shape within a view's
+    // box belongs to that view and is passed over, so a pick with nothing around it is
+    // arranged exactly as before.
+    void AddSurroundings(const HostIdPair* picked, int32_t count) {
+        if (viewBoxes_.empty()) return;
+        Rect all = viewBoxes_[0];
+        for (const Rect& v : viewBoxes_)
+            all = {std::min(all.x0, v.x0), std::min(all.y0, v.y0), std::max(all.x1, v.x1), std::max(all.y1, v.y1)};
+        // The places the search may try lie within the frames' lanes and some rings beyond.
+        const double reach = std::max(kSurroundReach * m_.height, 0.5 * std::max(all.x1 - all.x0, all.y1 - all.y0));
+        const double area[4] = {all.x0 - reach, all.y0 - reach, all.x1 + reach, all.y1 + reach};
+        Surroundings found;
+        found.viewBoxes = &viewBoxes_;
+        for (int32_t i = 1; picked && i <= count; ++i) found.picked.insert(picked[i].id);
+        VexSgmSearchArea(area, &Surroundings::Take, &found);
+        for (auto& [segment, figures] : found.parts) {
+            TrimToCorners(figures);
+            const bool centreLine = VexSgmHasAttribute(segment, 5) != 0;
+            for (const VexFigure& f : figures) AddFigure(f, centreLine);
+        }
+        for (const VexFigure& f : found.drawn) AddDrawn(f);
     }
 
     void AddLinear(int32_t id) {
@@ -496,6 +549,61 @@ private:
                 const double a0 = s + sweep * k / n, a1 = s + sweep * (k + 1) / n;
                 AddSegment(ShapeKind::Outline, {c.x + f.u.arc.r * std::cos(a0), c.y + f.u.arc.r * std::sin(a0)},
                            {c.x + f.u.arc.r * std::cos(a1), c.y + f.u.arc.r * std::sin(a1)});
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // The shapes a search of the surroundings hands over, by kind: part geometry of segments
+    // not picked (by segment, in the order met), and what the drawing shows besides.
+    struct Surroundings {
+        const std::vector<Rect>* viewBoxes = nullptr;
+        std::unordered_set<int32_t> picked;
+        std::vector<std::pair<int32_t, std::vector<VexFigure>>> parts;
+        std::vector<VexFigure> drawn;
+
+        static int32_t Take(int32_t, int32_t segment, const VexFigure* shape, void* context) {
+            Surroundings& s = *static_cast<Surroundings*>(context);
+            if (!shape || (segment != -1 && s.picked.count(segment))) return 1;
+            const Rect box = BoxOfFigure(*shape);
+            for (const Rect& v : *s.viewBoxes)
+                if (box.x0 >= v.x0 && box.x1 <= v.x1 && box.y0 >= v.y0 && box.y1 <= v.y1) return 1;
+            if (segment == -1) s.drawn.push_back(*shape);
+            else {
+                if (s.parts.empty() || s.parts.back().first != segment) s.parts.push_back({segment, {}});
+                s.parts.back().second.push_back(*shape);
+            }
+            return 1;
+        }
+    };
+
+    // A drawn line, arc or circle is a line texts keep off; a drawn text a text.
+    void AddDrawn(const VexFigure& f) {
+        switch (f.kind) {
+        case VEX_FIG_LINE:
+            AddSegment(ShapeKind::DimLine, {f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2});
+            break;
+        case VEX_FIG_TEXT: AddText(BoxOfFigure(f)); break;
+        case VEX_FIG_CIRCLE:
+        case VEX_FIG_ARC: {
+            const FigPoint c{f.u.arc.cx, f.u.arc.cy};
+            double s = 0.0, sweep = 2 * Pi();
+            const double r = f.kind == VEX_FIG_CIRCLE ? f.u.circle.r : f.u.arc.r;
+            if (f.kind == VEX_FIG_ARC) {
+                s = std::atan2(f.u.arc.sy - c.y, f.u.arc.sx - c.x);
+                double e = std::atan2(f.u.arc.ey - c.y, f.u.arc.ex - c.x);
+                if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
+                sweep = std::fmod(e - s + 4 * Pi(), 2 * Pi());
+                if (sweep < 1e-9) sweep = 2 * Pi();
+            }
+            const int n = ChordCount(r, sweep);
+            for (int k = 0; k < n; ++k) {
+                const double a0 = s + sweep * k / n, a1 = s + sweep * (k + 1) / n;
+                AddSegment(ShapeKind::DimLine, {c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
+                           {c.x + r * std::cos(a1), c.y + r * std::sin(a1)});
             }
             break;
         }
@@ -784,6 +892,7 @@ ArrangeOutcome ArrangeTexts(MadeDims& made, const std::vector<const VxStFigDimPo
                             const HostIdPair* picked, int32_t pickedCount) {
     Arranger arranger(made, frames);
     if (picked) arranger.AddOutline(picked, pickedCount);
+    arranger.AddSurroundings(picked, pickedCount);
     for (int32_t id : made.linear) arranger.AddLinear(id);
     for (const MadeOrdinate& o : made.ordinates) arranger.AddOrdinate(o);
     return arranger.PlaceCallouts();

@@ -19,6 +19,10 @@ struct HostState {
         VexFigure figure{};
         bool isDimension = false;
     };
+    struct DrawnShape {
+        VexFigure figure{};
+        Box box;
+    };
     struct Block {
         wchar_t* text = nullptr;
         HoleMachining* machining = nullptr;
@@ -33,6 +37,7 @@ struct HostState {
     std::vector<int32_t> holeOrder_;
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
+    std::vector<DrawnShape> drawn_;
     // A dimension deleted from a segment leaves its place in the order to the next one
     // created in that segment, so a callout moved by deleting and creating it keeps its place.
     std::unordered_map<int32_t, size_t> vacatedOrder_;
