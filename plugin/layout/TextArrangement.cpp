@@ -64,6 +64,8 @@ constexpr int kFineRings = 16;
 constexpr double kNearReach = 16.0;
 // How far, in text heights, around the views the drawing's other shapes are looked for.
 constexpr double kSurroundReach = 40.0;
+// How many quarter text heights a linear dimension's line may move each way to clear its text.
+constexpr int kMaxLineSteps = 24;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -355,49 +357,50 @@ public:
         found.viewBoxes = &viewBoxes_;
         for (int32_t i = 1; picked && i <= count; ++i) found.picked.insert(picked[i].id);
         VexSgmSearchArea(area, &Surroundings::Take, &found);
+        const size_t first = shapes_.size();
         for (auto& [segment, figures] : found.parts) {
             TrimToCorners(figures);
             const bool centreLine = VexSgmHasAttribute(segment, 5) != 0;
             for (const VexFigure& f : figures) AddFigure(f, centreLine);
+            // A neighbouring part's closed outline is no place for a text or a leader, inside
+            // as on its edges; unless it reaches into a view (a part lying in another's hole).
+            if (centreLine || VexFigIsClosed(segment) != 1 || figures.empty()) continue;
+            Rect box = BoxOfFigure(figures[0]);
+            for (const VexFigure& f : figures) {
+                const Rect b = BoxOfFigure(f);
+                box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+            }
+            bool intoView = false;
+            for (const Rect& v : viewBoxes_) intoView = intoView || Overlap(box, v);
+            if (!intoView) AddText(box);
         }
         for (const VexFigure& f : found.drawn) AddDrawn(f);
+        for (size_t i = first; i < shapes_.size(); ++i) outside_.push_back(i);
     }
 
-    void AddLinear(int32_t id) {
-        DimLineData d{};
-        if (VexDimGetDimension(id, &d) != 0) return;
-        const double length = std::fabs(d.angle) < 45.0 ? std::fabs(d.x2 - d.x1) : std::fabs(d.y2 - d.y1);
-        const double w = TextWidthOf(ShownValue(length, gDimSettings.m_DecimalPlace), m_.height);
-        if (std::fabs(d.angle) < 45.0) {
-            const double y = d.y1 + d.offset;
-            // Extension lines run half a text height past the dimension line.
-            const double past1 = y >= d.y1 ? 0.5 * m_.height : -0.5 * m_.height;
-            const double past2 = y >= d.y2 ? 0.5 * m_.height : -0.5 * m_.height;
-            AddSegment(ShapeKind::DimLine, {d.x1, y}, {d.x2, y});
-            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {d.x1, y + past1});
-            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {d.x2, y + past2});
-            const double mid = (d.x1 + d.x2) / 2;
-            // A text too wide for its extension lines stands just outside, past the right one.
-            if (w + 2 * m_.gap <= length)
-                AddText({mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height});
-            else {
-                const double x0 = std::max(d.x1, d.x2) + 2 * m_.height + m_.gap;
-                AddText({x0, y + m_.gap, x0 + w, y + m_.gap + m_.height});
-            }
-        } else {
-            const double x = d.x1 - d.offset;
-            const double past1 = x >= d.x1 ? 0.5 * m_.height : -0.5 * m_.height;
-            const double past2 = x >= d.x2 ? 0.5 * m_.height : -0.5 * m_.height;
-            AddSegment(ShapeKind::DimLine, {x, d.y1}, {x, d.y2});
-            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {x + past1, d.y1});
-            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {x + past2, d.y2});
-            const double mid = (d.y1 + d.y2) / 2;
-            if (w + 2 * m_.gap <= length)
-                AddText({x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2});
-            else {
-                const double y0 = std::max(d.y1, d.y2) + 2 * m_.height + m_.gap;
-                AddText({x - m_.gap - m_.height, y0, x - m_.gap, y0 + w});
-            }
+    // A linear dimension's lines and text. One whose text would stand on a neighbouring part
+    // or on what the drawing shows (which the run's own layout knew nothing of) has its line
+    // moved to the nearest place where the text is clear, nearer its view first.
+    void AddLinears(const std::vector<int32_t>& ids) {
+        std::vector<int32_t> read;
+        std::vector<DimLineData> data;
+        std::vector<LinearPicture> pictures;
+        for (int32_t id : ids) {
+            DimLineData d{};
+            if (VexDimGetDimension(id, &d) != 0) continue;
+            read.push_back(id);
+            data.push_back(d);
+            pictures.push_back(LinearPictureOf(d));
+        }
+        for (size_t i = 0; !outside_.empty() && i < read.size(); ++i) {
+            if (!HitsOutside(pictures[i])) continue;
+            DimLineData moved = data[i];
+            if (MoveClear(moved, pictures, i) && VexDimAmendDimension(read[i], &moved) == 0)
+                pictures[i] = LinearPictureOf(moved);
+        }
+        for (const LinearPicture& pic : pictures) {
+            for (const auto& l : pic.lines) AddSegment(ShapeKind::DimLine, l[0], l[1]);
+            AddText(pic.text);
         }
     }
 
@@ -555,6 +558,133 @@ private:
         default:
             break;
         }
+    }
+
+    struct LinearPicture {
+        FigPoint lines[3][2];  // the dimension line and the two extension lines
+        Rect text{};
+    };
+
+    LinearPicture LinearPictureOf(const DimLineData& d) const {
+        LinearPicture p;
+        const bool across = std::fabs(d.angle) < 45.0;
+        const double length = across ? std::fabs(d.x2 - d.x1) : std::fabs(d.y2 - d.y1);
+        const double w = TextWidthOf(ShownValue(length, gDimSettings.m_DecimalPlace), m_.height);
+        if (across) {
+            const double y = d.y1 + d.offset;
+            // Extension lines run half a text height past the dimension line.
+            const double past1 = y >= d.y1 ? 0.5 * m_.height : -0.5 * m_.height;
+            const double past2 = y >= d.y2 ? 0.5 * m_.height : -0.5 * m_.height;
+            p.lines[0][0] = {d.x1, y};
+            p.lines[0][1] = {d.x2, y};
+            p.lines[1][0] = {d.x1, d.y1};
+            p.lines[1][1] = {d.x1, y + past1};
+            p.lines[2][0] = {d.x2, d.y2};
+            p.lines[2][1] = {d.x2, y + past2};
+            const double mid = (d.x1 + d.x2) / 2;
+            // A text too wide for its extension lines stands just outside, past the right one.
+            if (w + 2 * m_.gap <= length)
+                p.text = {mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height};
+            else {
+                const double x0 = std::max(d.x1, d.x2) + 2 * m_.height + m_.gap;
+                p.text = {x0, y + m_.gap, x0 + w, y + m_.gap + m_.height};
+            }
+        } else {
+            const double x = d.x1 - d.offset;
+            const double past1 = x >= d.x1 ? 0.5 * m_.height : -0.5 * m_.height;
+            const double past2 = x >= d.x2 ? 0.5 * m_.height : -0.5 * m_.height;
+            p.lines[0][0] = {x, d.y1};
+            p.lines[0][1] = {x, d.y2};
+            p.lines[1][0] = {d.x1, d.y1};
+            p.lines[1][1] = {x + past1, d.y1};
+            p.lines[2][0] = {d.x2, d.y2};
+            p.lines[2][1] = {x + past2, d.y2};
+            const double mid = (d.y1 + d.y2) / 2;
+            if (w + 2 * m_.gap <= length)
+                p.text = {x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2};
+            else {
+                const double y0 = std::max(d.y1, d.y2) + 2 * m_.height + m_.gap;
+                p.text = {x - m_.gap - m_.height, y0, x - m_.gap, y0 + w};
+            }
+        }
+        return p;
+    }
+
+    // Does the shape touch the rectangle (a text's box, its line's ink, a circle's line)?
+    static bool ShapeHitsRect(const Shape& s, const Rect& r) {
+        if (s.kind == ShapeKind::Text) return Overlap(r, s.box);
+        if (s.kind == ShapeKind::Disc) return RectTouchesCircle(r, s.centre, s.radius);
+        return SegmentHitsRect(s.a, s.b, r);
+    }
+
+    // The text of a linear dimension touches a shape outside the pick.
+    bool HitsOutside(const LinearPicture& p) const {
+        const Rect grown = Grown(p.text, m_.margin);
+        for (size_t i : outside_)
+            if (ShapeHitsRect(shapes_[i], grown)) return true;
+        return false;
+    }
+
+    // Whether the picture is clear of everything added so far and of the run's other linear
+    // dimensions: its text of every shape and line, its dimension line of every text.
+    bool Clear(const LinearPicture& p, const std::vector<LinearPicture>& others, size_t self) const {
+        const Rect grown = Grown(p.text, m_.margin);
+        for (const Shape& s : shapes_) {
+            if (ShapeHitsRect(s, grown)) return false;
+            if (s.kind == ShapeKind::Text && SegmentHitsRect(p.lines[0][0], p.lines[0][1], s.box)) return false;
+        }
+        for (size_t j = 0; j < others.size(); ++j) {
+            if (j == self) continue;
+            if (Overlap(grown, others[j].text)) return false;
+            for (const auto& l : others[j].lines)
+                if (SegmentHitsRect(l[0], l[1], grown)) return false;
+            if (SegmentHitsRect(p.lines[0][0], p.lines[0][1], others[j].text)) return false;
+        }
+        return true;
+    }
+
+    // The nearest offset at which the dimension's text is clear: from its place toward its
+    // view (down to half its distance from the view's box, and no nearer than two text heights),
+    // then away from it, in steps of a quarter text height; failing that, the same on the far
+    // side of the view. False when no such place exists.
+    bool MoveClear(DimLineData& d, const std::vector<LinearPicture>& others, size_t self) const {
+        const bool across = std::fabs(d.angle) < 45.0;
+        const Rect* view = nullptr;
+        for (const Rect& v : viewBoxes_) {
+            const auto holds = [&v](double x, double y) {
+                return x >= v.x0 - 1e-6 && x <= v.x1 + 1e-6 && y >= v.y0 - 1e-6 && y <= v.y1 + 1e-6;
+            };
+            if (holds(d.x1, d.y1) && holds(d.x2, d.y2)) view = &v;
+        }
+        if (!view) return false;
+        // The line's place and the view's edge on its side, as signed positions outward.
+        const double line = across ? d.y1 + d.offset : d.x1 - d.offset;
+        const double outward = across ? (line >= view->y1 ? 1.0 : -1.0) : (line >= view->x1 ? 1.0 : -1.0);
+        const double edge = across ? (outward > 0 ? view->y1 : view->y0) : (outward > 0 ? view->x1 : view->x0);
+        const double distance = outward * (line - edge);
+        if (!(distance > 0.0)) return false;
+        const double step = 0.25 * m_.height;
+        const double nearest = std::max(0.5 * distance, 2.0 * m_.height);
+        const double farEdge = across ? (outward > 0 ? view->y0 : view->y1) : (outward > 0 ? view->x0 : view->x1);
+        const auto tryAt = [&](double from, double out, double at) {
+            DimLineData t = d;
+            const double place = from + out * at;
+            if (across) t.offset = place - d.y1;
+            else t.offset = d.x1 - place;
+            if (!Clear(LinearPictureOf(t), others, self)) return false;
+            d = t;
+            return true;
+        };
+        for (int k = 1; k <= kMaxLineSteps; ++k) {
+            if (distance - k * step >= nearest && tryAt(edge, outward, distance - k * step)) return true;
+            if (tryAt(edge, outward, distance + k * step)) return true;
+        }
+        if (tryAt(farEdge, -outward, distance)) return true;
+        for (int k = 1; k <= kMaxLineSteps; ++k) {
+            if (distance - k * step >= nearest && tryAt(farEdge, -outward, distance - k * step)) return true;
+            if (tryAt(farEdge, -outward, distance + k * step)) return true;
+        }
+        return false;
     }
 
     // The shapes a search of the surroundings hands over, by kind: part geometry of segments
@@ -859,6 +989,7 @@ private:
     Metrics m_;
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
+    std::vector<size_t> outside_;  // the shapes from around the pick
     // The shapes added before the callouts are placed are packed into their index at once;
     // the callouts' own shapes are inserted as each takes its place.
     bool built_ = false;
@@ -893,7 +1024,7 @@ ArrangeOutcome ArrangeTexts(MadeDims& made, const std::vector<const VxStFigDimPo
     Arranger arranger(made, frames);
     if (picked) arranger.AddOutline(picked, pickedCount);
     arranger.AddSurroundings(picked, pickedCount);
-    for (int32_t id : made.linear) arranger.AddLinear(id);
+    arranger.AddLinears(made.linear);
     for (const MadeOrdinate& o : made.ordinates) arranger.AddOrdinate(o);
     return arranger.PlaceCallouts();
 }

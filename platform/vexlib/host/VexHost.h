@@ -143,6 +143,9 @@ public:
     // ignored.
     void AddDrawnShape(const VexFigure& shape);
     size_t DrawnShapeCount() const;
+    const VexFigure& DrawnShape(size_t index) const;  // index < DrawnShapeCount()
+    // Takes away the drawn shapes from index count on (those added since there were count).
+    void DropDrawnShapesFrom(size_t count);
     void SetCharHeight(double height);
     void SetScale(double scale);
     double CharHeight() const;

@@ -201,6 +201,12 @@ void Host::AddDrawnShape(const VexFigure& shape) {
 
 size_t Host::DrawnShapeCount() const { return in_->drawn_.size(); }
 
+const VexFigure& Host::DrawnShape(size_t index) const { return in_->drawn_.at(index).figure; }
+
+void Host::DropDrawnShapesFrom(size_t count) {
+    if (count < in_->drawn_.size()) in_->drawn_.resize(count);
+}
+
 void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
 int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.size()); }
 
