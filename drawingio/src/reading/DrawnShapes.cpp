@@ -19,15 +19,17 @@ namespace {
 // several lines runs down from the top at the usual line spacing.
 VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
     if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size() || !(s.height > 0.0)) return {};
-    const std::wstring text = DecodeDxfText(d.texts[static_cast<size_t>(s.text)], d.Utf8Text(), s.mtext);
+    // MTEXT's paragraphs (\P) are lines of their own.
+    const std::string& raw = d.texts[static_cast<size_t>(s.text)];
     double width = 0.0;
     int lines = 0;
-    for (size_t start = 0; start <= text.size();) {
-        size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        width = std::max(width, TextWidth(std::wstring_view(text).substr(start, end - start), s.height));
+    for (size_t start = 0; start <= raw.size();) {
+        size_t end = s.mtext ? raw.find("\\P", start) : std::string::npos;
+        if (end == std::string::npos) end = raw.size();
+        const std::wstring line = DecodeDxfText(raw.substr(start, end - start), d.Utf8Text(), s.mtext);
+        width = std::max(width, TextWidth(line, s.height));
         ++lines;
-        start = end + 1;
+        start = end + 2;
     }
     if (!(width > 0.0)) return {};
     const double h = s.height;
