@@ -42,7 +42,7 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
         dy = row == 0 ? -height : row == 1 ? -height / 2 : 0.0;
     } else {
         dx = s.halign == 1 || s.halign == 4 ? -width / 2 : s.halign == 2 ? -width : 0.0;
-        if (s.valign == 2) dy = -h / 2 - 0.25 * h;
+        if (s.valign == 2 || s.halign == 4) dy = -h / 2 - 0.25 * h;  // middle, or centred both ways
         else if (s.valign == 3) dy = -height;
     }
     const double c = std::cos(s.rotation), n = std::sin(s.rotation);
