@@ -246,7 +246,10 @@ int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context) 
     for (int32_t id : in.segmentOrder_) {
         const vex::Segment& seg = in.segments_.at(id);
         if (seg.type == vex::kDimensionSegmentType) continue;
-        const std::optional<vex::Box> extent = H().SegmentExtentOf(id);
+        auto& known = in.searchExtents_[id];
+        if (known.first != seg.elements.size() || seg.elements.empty())
+            known = {seg.elements.size(), H().SegmentExtentOf(id)};
+        const std::optional<vex::Box>& extent = known.second;
         if (!extent || !meets(*extent)) continue;
         for (int32_t e : seg.elements) {
             const HostState::Element& el = in.elements_.at(e);
