@@ -498,3 +498,31 @@ TEST_F(LegibilityTest, PartsOfASheetKeepClearOfTheirNeighbours) {
     }
     EXPECT_EQ(heights, 3);
 }
+
+// A linear dimension moves only as far as its text needs: a part 20 x 28 between two others,
+// its height 8 to its left. With the left neighbour 10 away the line comes in to 6.125 from
+// the part; 5 away there is no room on that side and it goes 8 right of the part; with both
+// neighbours 5 away nothing is clear and it stays where the method put it.
+TEST_F(LegibilityTest, LinearDimensionsMoveOnlyAsFarAsTheirTextsNeed) {
+    struct Case {
+        double left, right;  // the neighbours' distances
+        double line;         // where the middle part's height line ends up
+    } cases[] = {{10, 40, -6.125}, {5, 40, 28}, {5, 5, -8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " / " + std::to_string(c.right));
+        std::vector<std::string> e = DxfRectangle(-c.left - 20, 0, -c.left, 28);
+        for (const auto& l : DxfRectangle(0, 0, 20, 28)) e.push_back(l);
+        for (const auto& l : DxfRectangle(20 + c.right, 0, 40 + c.right, 28)) e.push_back(l);
+        vexhost::DimensionOptions options;
+        options.drawing = WriteFile("three-in-a-row.dxf", BareDxf(e));
+        ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+        int found = 0;
+        for (const vex::Dimension& d : vex::TheHost().Dimensions()) {
+            if (d.kind != vex::DimensionKind::Linear || d.line.angle != 90.0 || d.line.x1 < 0 || d.line.x1 > 20) continue;
+            ++found;
+            EXPECT_NEAR(d.line.x1 - d.line.offset, c.line, 1e-9);
+            EXPECT_NEAR(d.value, 28.0, 1e-9);
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
