@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -613,10 +614,23 @@ private:
     // dimensions: its text of every shape and line, its dimension line of every text.
     bool Clear(const LinearPicture& p, const std::vector<LinearPicture>& others, size_t self) const {
         const Rect grown = Grown(p.text, m_.margin);
-        for (const Shape& s : shapes_) {
-            if (ShapeHitsRect(s, grown)) return false;
-            if (s.kind == ShapeKind::Text && SegmentHitsRect(p.lines[0][0], p.lines[0][1], s.box)) return false;
+        if (!everything_) {
+            // Everything added so far, in one index, made when a first dimension must move.
+            std::vector<Indexed> all;
+            for (const auto& pending : pending_) all.insert(all.end(), pending.begin(), pending.end());
+            everything_.emplace(all);
         }
+        const Rect line = SegmentRect(p.lines[0][0], p.lines[0][1]);
+        const Rect near{std::min(grown.x0, line.x0), std::min(grown.y0, line.y0), std::max(grown.x1, line.x1),
+                        std::max(grown.y1, line.y1)};
+        bool hit = false;
+        everything_->query(bgi::intersects(ToBox(near)), boost::make_function_output_iterator([&](const Indexed& v) {
+            if (hit) return;
+            const Shape& s = shapes_[v.second];
+            hit = ShapeHitsRect(s, grown) ||
+                  (s.kind == ShapeKind::Text && SegmentHitsRect(p.lines[0][0], p.lines[0][1], s.box));
+        }));
+        if (hit) return false;
         for (size_t j = 0; j < others.size(); ++j) {
             if (j == self) continue;
             if (Overlap(grown, others[j].text)) return false;
@@ -1089,6 +1103,7 @@ private:
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
     std::vector<size_t> outside_;  // the shapes from around the pick
+    mutable std::optional<bgi::rtree<Indexed, bgi::quadratic<16>>> everything_;
     mutable std::vector<FigPoint> arcPoints_;
     // The outline's edges and circles for the bound on a callout's crossings, and the bounds of
     // the callout being placed (one per ray its leaders may lie on), made when first asked.
