@@ -7,6 +7,7 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "Report.h"
+#include "SettingsRegistry.h"
 #include "TextUtf8.h"
 
 #include <cmath>
@@ -87,10 +88,8 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     vex::ResetHost();
     vex::Host& host = vex::TheHost();
     host.SetCallLog(false);
-    LoadOptions load;
-    load.cornerFeatures = options.cornerFeatures;
     drawingio::Notes notes;
-    if (!LoadDrawing(options.drawing, load, host, loaded_, notes, error)) return false;
+    if (!LoadDrawing(options.drawing, LoadOptionsOf(options_), host, loaded_, notes, error)) return false;
     for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
     if (options.scale) host.SetScale(*options.scale);
@@ -110,11 +109,31 @@ void OpenSession::TakeMessages() {
     Changed();
 }
 
+void OpenSession::StartCommand() {
+    // The plug-in reads its settings when the command starts: the values of this run (the
+    // distances in inches on an inch drawing) are shown to it then, as `vexhost dimension`
+    // shows them, and the store stays as the user left it.
+    drawingio::Notes notes;
+    runSettings_ = RunSettings(options_, loaded_, notes);
+    SettingsOverlay overlay;
+    std::string error;
+    if (!runSettings_.empty() && !overlay.Begin(runSettings_, error))
+        lines_.push_back({{"channel", "note"}, {"text", error}});
+    vex::TheHost().StartCommand();
+    overlay.End();
+    for (const drawingio::Note& note : notes) {
+        std::string line = NoteLine(note);
+        if (line == lastRunNote_) continue;  // said once while it stays the same
+        lastRunNote_ = line;
+        lines_.push_back({{"channel", "note"}, {"text", line}});
+    }
+}
+
 void OpenSession::Start() {
     if (phase_ != CommandPhase::Idle) return;
     prompt_.clear();
     cursorPrompt_.clear();
-    vex::TheHost().StartCommand();
+    StartCommand();
     phase_ = CommandPhase::Picking;
     TakeMessages();
 }
@@ -178,6 +197,18 @@ void OpenSession::Confirm() {
     if (phase_ == CommandPhase::Point) {
         if (current_) current_->references.push_back(std::nullopt);
         AfterEvent(host.SendEvent(VEX_CODE_CONFIRM));
+        return;
+    }
+    if (phase_ == CommandPhase::Picking && !runSettings_.empty()) {
+        // The pick runs with values of this run only, which the dialog would show and store as
+        // the user's own. The dialog opens on the stored values with the command ended, and the
+        // pick starts again, with what was stored taken for this drawing.
+        host.EndCommand();
+        host.StartCommand();
+        host.SendEvent(VEX_CODE_CONFIRM);
+        host.EndCommand();
+        StartCommand();
+        TakeMessages();
         return;
     }
     if (phase_ == CommandPhase::Picking) {

@@ -4,6 +4,7 @@
 // that do not fit the command's phase.
 #include "OpenSession.h"
 #include "VexhostRunner.h"
+#include "dialogkit/ScriptedPresenter.h"
 
 #include <algorithm>
 
@@ -154,6 +155,56 @@ TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
     // The next start asks again from the window pick.
     session.Start();
     EXPECT_EQ(State()["prompt"], "부품형상 범위지시 ::");
+}
+
+// The offset of the first upright linear dimension (the height, mDimHeight beyond the view).
+double HeightOffset(const json& dims) {
+    for (const json& d : dims)
+        if (d["kind"] == "linear" && d["angle"] == 90.0) return d["offset"].get<double>();
+    return 0.0;
+}
+
+// A drawing in inches is dimensioned as `vexhost dimension` does it: the settings' millimetres
+// taken in inches for the run, the store untouched. The settings dialog opened during the pick
+// shows and stores the user's millimetres, and the pick then takes what was stored in inches.
+TEST_F(OpenSessionTest, InchDrawingTakesTheDistancesInInches) {
+    const std::string inch = std::string(MENSOR_SOURCE_DIR) + "/tests/corpus/own/inch-plate.dxf";
+    const vex::Box all{-1000, -1000, 1000, 1000};
+    json cli = Dimension({inch, "--window", "-1000,-1000,1000,1000", "-o", PathIn("cli.dxf")});
+    ASSERT_NEAR(HeightOffset(cli["dimensions"]), 8 / 25.4, 1e-6);
+    Open(inch);
+
+    session.Start();
+    session.Window(all);
+    json state = State();
+    EXPECT_EQ(Dimensions(state["dimensions"]), Dimensions(cli["dimensions"]));
+    Save();
+    EXPECT_EQ(ReadText(PathIn("open.dxf")), ReadText(PathIn("cli.dxf")));
+    bool noted = false;
+    for (const json& line : state["lines"])
+        noted = noted || (line["channel"] == "note" &&
+                          line["text"].get<std::string>().find("mDimHeight 0.314961") != std::string::npos);
+    EXPECT_TRUE(noted) << state["lines"].dump();
+    EXPECT_EQ(RegList().find("mDimHeight=0.3"), std::string::npos) << RegList();
+
+    // 설정 during the pick: the dialog shows 8 (millimetres); 12.7 is stored as given and taken
+    // as 0.5 in.
+    std::wstring shown;
+    dk::ScriptedPresenter script([&](dk::Dialog& d) {
+        shown = d.GetDlgItemText(12013);  // the first dimension line's distance
+        d.UserSetText(12013, L"12.7");
+        d.UserClick(dk::IDOK);
+    });
+    session.Clear();
+    session.Start();
+    session.Confirm();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(shown, L"8");
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Picking);
+    session.Window(all);
+    EXPECT_NEAR(HeightOffset(State()["dimensions"]), 0.5, 1e-6);
+    EXPECT_NE(RegList().find("mDimHeight=12.7"), std::string::npos) << RegList();
+
 }
 
 }  // namespace
