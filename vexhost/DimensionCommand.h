@@ -5,6 +5,7 @@
 
 #include "DimensionOptions.h"
 #include "Drawing.h"
+#include "PhaseTimes.h"
 #include "Report.h"
 #include "drawingio/Notes.h"
 
@@ -23,8 +24,9 @@ struct DimensionOutcome {
 
 // Resets the host, loads the drawing and the plug-in, starts the command with the settings
 // overridden for this run only, picks, answers the reference-point prompts, writes the outputs
-// and builds the report. The host is left as the run left it.
-DimensionOutcome RunDimensionCommand(const DimensionOptions& options);
+// and builds the report. The host is left as the run left it. With times, each phase of the
+// run is timed.
+DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times = nullptr);
 
 // How a run loads its drawing: corner features as asked, the drawing's own text height unless
 // --text-height gives one. `dimension` and `open` load through it alike.
