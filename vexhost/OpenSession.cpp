@@ -7,7 +7,6 @@
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "Report.h"
-#include "SettingsRegistry.h"
 #include "TextUtf8.h"
 
 #include <cmath>
@@ -110,17 +109,16 @@ void OpenSession::TakeMessages() {
 }
 
 void OpenSession::StartCommand() {
-    // The plug-in reads its settings when the command starts: the values of this run (the
-    // distances in inches on an inch drawing) are shown to it then, as `vexhost dimension`
+    // The values of this run (the distances in inches on an inch drawing, --placement) are
+    // shown to the plug-in from the command's start to the run's end, as `vexhost dimension`
     // shows them, and the store stays as the user left it.
     drawingio::Notes notes;
     runSettings_ = RunSettings(options_, loaded_, notes);
-    SettingsOverlay overlay;
+    overlay_.End();
     std::string error;
-    if (!runSettings_.empty() && !overlay.Begin(runSettings_, error))
+    if (!runSettings_.empty() && !overlay_.Begin(runSettings_, error))
         lines_.push_back({{"channel", "note"}, {"text", error}});
     vex::TheHost().StartCommand();
-    overlay.End();
     for (const drawingio::Note& note : notes) {
         std::string line = NoteLine(note);
         if (line == lastRunNote_) continue;  // said once while it stays the same
@@ -204,6 +202,7 @@ void OpenSession::Confirm() {
         // the user's own. The dialog opens on the stored values with the command ended, and the
         // pick starts again, with what was stored taken for this drawing.
         host.EndCommand();
+        overlay_.End();
         host.StartCommand();
         host.SendEvent(VEX_CODE_CONFIRM);
         host.EndCommand();
@@ -242,6 +241,7 @@ void OpenSession::AfterEvent(int32_t status) {
 void OpenSession::FinishRun() {
     vex::Host& host = vex::TheHost();
     host.EndCommand();
+    overlay_.End();
     phase_ = CommandPhase::Idle;
     snaps_.clear();
     TakeMessages();
@@ -279,6 +279,7 @@ nlohmann::ordered_json OpenSession::CommandLineOf(const Run& run) const {
 void OpenSession::Cancel() {
     if (phase_ == CommandPhase::Idle) return;
     vex::TheHost().EndCommand();
+    overlay_.End();
     phase_ = CommandPhase::Idle;
     current_.reset();
     snaps_.clear();

@@ -7,6 +7,7 @@
 
 #include "DimensionOptions.h"
 #include "Drawing.h"
+#include "SettingsRegistry.h"
 #include "VexHost.h"
 #include "drawingio/SvgWriter.h"
 
@@ -93,6 +94,7 @@ private:
     // The values the running command was started with in place of the stored ones; none when it
     // reads the store as it is.
     std::vector<std::pair<std::string, std::string>> runSettings_;
+    SettingsOverlay overlay_;  // active while a command started with runSettings_ runs
     std::string lastRunNote_;
     CommandPhase phase_ = CommandPhase::Idle;
     size_t messagesSeen_ = 0;

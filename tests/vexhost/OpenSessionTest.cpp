@@ -16,9 +16,10 @@ class OpenSessionTest : public VexhostTest {
 protected:
     vexhost::OpenSession session;
 
-    void Open(const std::string& drawing) {
+    void Open(const std::string& drawing, std::optional<bool> arranged = std::nullopt) {
         vexhost::DimensionOptions options;
         options.drawing = drawing;
+        options.arranged = arranged;
         options.outputDxf = PathIn("open.dxf");
         options.outputSvg = PathIn("open.svg");
         options.plugin = MENSOR_PLUGIN_PATH;
@@ -157,6 +158,22 @@ TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
     EXPECT_EQ(State()["prompt"], "부품형상 범위지시 ::");
 }
 
+// --placement as-placed, the one run option that goes to the plug-in through the store, gives
+// what `vexhost dimension --placement as-placed` gives.
+TEST_F(OpenSessionTest, PlacementAsPlacedRunsAsDimensionDoes) {
+    std::string plate = ExamplePath("featured-plate.dxf");
+    json placed = Dimension({plate, "--window", "-5,-5,125,85", "--placement", "as-placed"});
+    json arranged = Dimension({plate, "--window", "-5,-5,125,85"});
+    ASSERT_NE(Dimensions(placed["dimensions"]), Dimensions(arranged["dimensions"]));
+    Open(plate, false);
+    session.Start();
+    session.Window(kAroundPlate);
+    json state = State();
+    EXPECT_EQ(Dimensions(state["dimensions"]), Dimensions(placed["dimensions"]));
+    std::vector<std::string> same = state["lastPick"]["dimension"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(same.begin(), same.end(), "as-placed"), same.end());
+}
+
 // The offset of the first upright linear dimension (the height, mDimHeight beyond the view).
 double HeightOffset(const json& dims) {
     for (const json& d : dims)
@@ -227,6 +244,23 @@ TEST_F(OpenCommand, EndsOnBadDrawingAndUnansweredPage) {
     EXPECT_NE(idle.err.find("without saving"), std::string::npos) << idle.err;
     EXPECT_FALSE(std::filesystem::exists(PathIn("plate-dimensioned.dxf")));
     EXPECT_FALSE(std::filesystem::exists(PathIn("plate-dimensioned.svg")));
+}
+
+// The run options are checked as `vexhost dimension` checks them.
+TEST_F(OpenCommand, RefusesTheRunOptionsDimensionRefuses) {
+    std::string plate = WriteFile("plate.json", ReadText(ExamplePath("plain-plate.json")));
+    const std::vector<std::string> wrong[] = {
+        {"--text-height", "1e9"}, {"--text-height", "0"}, {"--scale", "1e-9"}, {"--placement", "tidy"}};
+    for (const auto& option : wrong) {
+        SCOPED_TRACE(option[0] + " " + option[1]);
+        std::vector<std::string> open{"open", plate, "--no-open", "--timeout", "0.3"};
+        std::vector<std::string> dimension{"dimension", plate};
+        open.insert(open.end(), option.begin(), option.end());
+        dimension.insert(dimension.end(), option.begin(), option.end());
+        EXPECT_EQ(RunVexhost(dimension).exitCode, 2);
+        EXPECT_EQ(RunVexhost(open).exitCode, 2);
+    }
+    EXPECT_EQ(RunVexhost({"open", plate, "--no-open", "--timeout", "0.3", "--placement", "as-placed"}).exitCode, 3);
 }
 
 }  // namespace
