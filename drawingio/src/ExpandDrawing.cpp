@@ -346,8 +346,10 @@ void Flatten(const SplineCurve& c, double t0, Vec2 p0, double t1, Vec2 p1, doubl
 // Catmull-Rom curve, 16 lines a span, the ends continued straight (a closed run wraps round).
 std::vector<Vec2> ThroughFitPoints(const std::vector<Vec2>& fit) {
     size_t m = fit.size();
-    // Fit points on one circle (a hole drawn as a spline) stay as they are: the recognition
-    // reads them as that circle, where the curve between them would stray a little.
+    // Fit points on one circle (a hole drawn as a spline) stay on it: the recognition reads
+    // them as that circle, where the curve between them would stray a little. Between them the
+    // circle's own arc is drawn, within a ten-thousandth of its radius, so that the picture
+    // shows a circle and not a polygon of the fit points.
     if (m >= 12) {
         Vec2 a = fit[0], b = fit[m / 3], c = fit[2 * m / 3];
         double den = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
@@ -359,7 +361,20 @@ std::vector<Vec2> ThroughFitPoints(const std::vector<Vec2>& fit) {
             bool round = std::isfinite(r) && r > 0;
             for (size_t i = 0; round && i < m; ++i)
                 round = std::fabs(std::hypot(fit[i].x - o.x, fit[i].y - o.y) - r) <= 1e-6 * r;
-            if (round) return fit;
+            if (round) {
+                const double step = 2 * std::acos(1 - 1e-4);
+                std::vector<Vec2> out{fit.front()};
+                for (size_t i = 1; i < m; ++i) {
+                    double a0 = std::atan2(fit[i - 1].y - o.y, fit[i - 1].x - o.x);
+                    double sweep = std::remainder(std::atan2(fit[i].y - o.y, fit[i].x - o.x) - a0,
+                                                  2 * std::numbers::pi);
+                    int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / step)));
+                    for (int k = 1; k < n; ++k)
+                        out.push_back({o.x + r * std::cos(a0 + sweep * k / n), o.y + r * std::sin(a0 + sweep * k / n)});
+                    out.push_back(fit[i]);
+                }
+                return out;
+            }
         }
     }
     bool closed = m > 3 && std::hypot(fit.front().x - fit.back().x, fit.front().y - fit.back().y) <= 1e-9;

@@ -400,6 +400,24 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
         EXPECT_GE(lines, c.least) << c.what;
         EXPECT_LE(lines, c.most) << c.what;
     }
+
+    // A hole drawn through 12 fit points on a circle is drawn as that circle, not as the
+    // 12-gon of its fit points: every piece is a short chord of it (the picture draws these).
+    std::string fit = "0\nSPLINE\n8\n0\n70\n1\n71\n3\n";
+    for (int i = 0; i <= 12; ++i)
+        fit += "11\n" + std::to_string(50 + 4 * std::cos(i * std::numbers::pi / 6)) + "\n21\n" +
+               std::to_string(20 + 4 * std::sin(i * std::numbers::pi / 6)) + "\n";
+    ASSERT_TRUE(LoadDxfText(R12Drawing(fit), run, false)) << run.error;
+    ASSERT_EQ(FreeCircles().size(), 1u);
+    EXPECT_NEAR(FreeCircles()[0][2], 4, 1e-5);
+    size_t pieces = 0;
+    for (const drawingio::Shape& s : run.shapes.shapes) {
+        if (s.kind != drawingio::ShapeKind::Line) continue;
+        ++pieces;
+        drawingio::Vec2 mid{(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2};
+        EXPECT_NEAR(std::hypot(mid.x - 50, mid.y - 20), 4, 5e-4);
+    }
+    EXPECT_GT(pieces, 100u);
 }
 
 // Overall sizes are the outline's extents, however many pieces the outline has.
