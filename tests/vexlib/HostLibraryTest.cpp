@@ -101,6 +101,55 @@ TEST_F(HostLibrary, WindowPickFiltersAndKeepsOrder) {
     (void)b;
 }
 
+struct AreaVisit {
+    int32_t owner, segment, kind;
+};
+int32_t CollectShape(int32_t owner, int32_t segment, const VexFigure* shape, void* context) {
+    auto& seen = *static_cast<std::vector<AreaVisit>*>(context);
+    seen.push_back({owner, segment, shape->kind});
+    return seen.size() < 6 ? 1 : 0;  // the sixth shape ends the search
+}
+
+// The area search hands over every element of the part segments that meet the area, picked
+// or not, then the drawn texts and lines that meet it; dimension segments are not visited, and
+// the callback's 0 ends it.
+TEST_F(HostLibrary, AreaSearchHandsPartsAndDrawnShapes) {
+    const int32_t near = Square(0, 0, 10, 3);
+    Square(100, 0, 10);                                  // far off
+    const int32_t dimSeg = VexSgmCreateSegment(1, 0);
+    DimLineData d{};
+    d.x2 = 10;
+    d.offset = -8;
+    VexDimCreateLineLength(dimSeg, &d);
+    host().AddDrawnShape(TextFigure({12, 2}, 6, 2.5, 0.0));
+    host().AddDrawnShape(TextFigure({60, 60}, 6, 2.5, 0.0));  // far off
+    host().AddDrawnShape(TextFigure({22, 0}, 6, 2.5, std::acos(-1.0) / 2));  // turned: x from 19.5
+    host().AddDrawnShape(PointFigure({5, 5}));               // not a drawn kind: ignored
+    EXPECT_EQ(host().DrawnShapeCount(), 3u);
+
+    std::vector<AreaVisit> seen;
+    const double area[4] = {-5, -5, 20, 20};
+    ASSERT_EQ(VexSgmSearchArea(area, CollectShape, &seen), 6);
+    ASSERT_EQ(seen.size(), 6u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(seen[i].segment, near);
+        EXPECT_EQ(seen[i].owner, 3);
+        EXPECT_EQ(seen[i].kind, VEX_FIG_LINE);
+    }
+    EXPECT_EQ(seen[4].segment, -1);
+    EXPECT_EQ(seen[4].kind, VEX_FIG_TEXT);
+    EXPECT_EQ(seen[5].kind, VEX_FIG_TEXT);  // the turned text reaches back into the area
+
+    seen.clear();
+    const double nothing[4] = {200, 200, 300, 300};
+    EXPECT_EQ(VexSgmSearchArea(nothing, CollectShape, &seen), 0);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(VexSgmSearchArea(nullptr, CollectShape, &seen), -1);
+    host().FailCall("VexSgmSearchArea");
+    EXPECT_EQ(VexSgmSearchArea(area, CollectShape, &seen), -1);
+    EXPECT_TRUE(seen.empty());
+}
+
 // A status of 2 makes the host call the ready callback that was registered; a picked point is
 // answered by VexEvtGetPoint only during its own event.
 TEST_F(HostLibrary, EventsReadyAndPoints) {
@@ -190,6 +239,43 @@ TEST_F(HostLibrary, HoleRecordsAndSameHoleSearch) {
     HostIdPair pairs[20];
     ASSERT_EQ(VexHolGetHoleSegmentId(h2, pairs, 20), 1);
     EXPECT_EQ(pairs[0].id, s2);
+}
+
+// A large group of same holes is answered with one shared read-only list: the same ids for
+// every hole of the group, counted once per hand-out until given back; a hole added to the
+// group gives later askers a new list while the one still held keeps its ids.
+TEST_F(HostLibrary, LargeSameHoleGroupsShareOneReadOnlyList) {
+    const size_t many = kSharedSameHoleList;
+    std::vector<int32_t> holes;
+    for (size_t i = 0; i < many; ++i)
+        holes.push_back(host().AddHole({0, L"Ø3.3", {{101, 3.3}}, {Square(20.0 * i, 0, 10)}, ""}));
+    const int32_t other = host().AddHole({0, L"Ø5", {{101, 5.0}}, {Square(0, 50, 10)}, ""});
+
+    int32_t* first = nullptr;
+    int32_t* second = nullptr;
+    ASSERT_EQ(VexHolSearchSameHole(holes.front(), &first), static_cast<int32_t>(many));
+    ASSERT_EQ(VexHolSearchSameHole(holes.back(), &second), static_cast<int32_t>(many));
+    EXPECT_EQ(std::vector<int32_t>(first, first + many), holes);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(host().OutstandingBlocks(), 2);
+    EXPECT_DEATH(first[0] = 7, "");
+
+    int32_t* lone = nullptr;
+    ASSERT_EQ(VexHolSearchSameHole(other, &lone), 1);
+    EXPECT_EQ(lone[0], other);
+    VexMemFree(lone);
+
+    const int32_t added = host().AddHole({0, L"Ø3.3", {{101, 3.3}}, {Square(0, 80, 10)}, ""});
+    int32_t* after = nullptr;
+    ASSERT_EQ(VexHolSearchSameHole(added, &after), static_cast<int32_t>(many + 1));
+    EXPECT_NE(after, first);
+    EXPECT_EQ(after[many], added);
+    EXPECT_EQ(std::vector<int32_t>(first, first + many), holes);  // still held, still whole
+    VexMemFree(first);
+    VexMemFree(second);
+    VexMemFree(after);
+    VexMemFree(after);  // given back already: nothing happens
+    EXPECT_EQ(host().OutstandingBlocks(), 0);
 }
 
 // Dimensions are elements of their own segments: measured, read back, amended and deleted.

@@ -77,6 +77,15 @@ void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
     case VEX_FIG_POINT:
         Extend(b, any, f.u.point.x, f.u.point.y);
         break;
+    case VEX_FIG_TEXT: {
+        const double x = f.u.v[0], y = f.u.v[1], w = f.u.v[2], h = f.u.v[3];
+        const double c = std::cos(f.u.v[4]), s = std::sin(f.u.v[4]);
+        Extend(b, any, x, y);
+        Extend(b, any, x + w * c, y + w * s);
+        Extend(b, any, x - h * s, y + h * c);
+        Extend(b, any, x + w * c - h * s, y + w * s + h * c);
+        break;
+    }
     default:
         break;
     }
@@ -130,6 +139,16 @@ VexFigure FilletFigure(Point c, Point s, Point e, bool clockwise) {
     return ArcLike(VEX_FIG_FILLET, c, s, e, clockwise);
 }
 
+VexFigure TextFigure(Point corner, double width, double height, double angle) {
+    VexFigure f = BlankFigure(VEX_FIG_TEXT);
+    f.u.v[0] = corner.x;
+    f.u.v[1] = corner.y;
+    f.u.v[2] = width;
+    f.u.v[3] = height;
+    f.u.v[4] = angle;
+    return f;
+}
+
 VexFigure PointFigure(Point p) {
     VexFigure f = BlankFigure(VEX_FIG_POINT);
     f.u.point = {p.x, p.y};
@@ -170,15 +189,32 @@ bool Host::Registered() const { return in_->start_ != nullptr; }
 double Host::Scale() const { return in_->scale_; }
 double Host::CharHeight() const { return in_->charHeight_; }
 void Host::SetScale(double scale) { in_->scale_ = scale; }
+void Host::AddDrawnShape(const VexFigure& shape) {
+    if (shape.kind != VEX_FIG_LINE && shape.kind != VEX_FIG_ARC && shape.kind != VEX_FIG_CIRCLE &&
+        shape.kind != VEX_FIG_TEXT)
+        return;
+    HostState::DrawnShape d{shape, {}};
+    bool any = false;
+    ExtendByFigure(d.box, any, shape);
+    if (any) in_->drawn_.push_back(d);
+}
+
+size_t Host::DrawnShapeCount() const { return in_->drawn_.size(); }
+
+const VexFigure& Host::DrawnShape(size_t index) const { return in_->drawn_.at(index).figure; }
+
+void Host::DropDrawnShapesFrom(size_t count) {
+    if (count < in_->drawn_.size()) in_->drawn_.resize(count);
+}
+
 void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
-int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.size()); }
+int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.Outstanding()); }
 
 Host::~Host() {
     for (auto& [id, block] : in_->blocks_) {
         delete[] block.text;
         delete[] block.machining;
     }
-    for (void* list : in_->lists_) std::free(list);
 }
 
 int32_t Host::AddSegment(const SegmentSpec& spec) {
@@ -210,31 +246,26 @@ int32_t Host::AddHole(const HoleSpec& spec) {
     in_->holeOrder_.push_back(hole.id);
     for (int32_t seg : hole.segments) in_->holeOfSegment_.emplace(seg, hole.id);
     in_->holesByKey_[hole.sameKey].push_back(hole.id);
+    in_->lists_.Changed(hole.sameKey);
     in_->holes_[hole.id] = std::move(hole);
     return in_->holeOrder_.back();
 }
 
-const Segment* Host::FindSegment(int32_t id) const {
-    auto it = in_->segments_.find(id);
-    return it == in_->segments_.end() ? nullptr : &it->second;
-}
+const Segment* Host::FindSegment(int32_t id) const { return in_->segments_.Find(id); }
 
-Segment* Host::FindSegmentMutable(int32_t id) {
-    auto it = in_->segments_.find(id);
-    return it == in_->segments_.end() ? nullptr : &it->second;
-}
+Segment* Host::FindSegmentMutable(int32_t id) { return in_->segments_.Find(id); }
 
 std::vector<int32_t> Host::SegmentIds() const { return in_->segmentOrder_; }
 
 const VexFigure* Host::FindFigure(int32_t element) const {
-    auto it = in_->elements_.find(element);
-    if (it == in_->elements_.end() || it->second.isDimension) return nullptr;
-    return &it->second.figure;
+    const HostState::Element* el = in_->elements_.Find(element);
+    if (!el || el->isDimension) return nullptr;
+    return &el->figure;
 }
 
 int32_t Host::SegmentOf(int32_t element) const {
-    auto it = in_->elements_.find(element);
-    return it == in_->elements_.end() ? -1 : it->second.segment;
+    const HostState::Element* el = in_->elements_.Find(element);
+    return el ? el->segment : -1;
 }
 
 const Hole* Host::FindHole(int32_t id) const {
@@ -255,7 +286,7 @@ std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
     Box b;
     bool any = false;
     for (int32_t e : seg->elements) {
-        const HostState::Element& el = in_->elements_.at(e);
+        const HostState::Element& el = in_->elements_.At(e);
         if (!el.isDimension) ExtendByFigure(b, any, el.figure);
     }
     if (!any) return std::nullopt;
@@ -311,7 +342,7 @@ int32_t Host::WindowPick(std::optional<Box> window) {
     in_->selection_.clear();
     in_->selectionCursor_ = 0;
     for (int32_t id : in_->segmentOrder_) {
-        const Segment& seg = in_->segments_.at(id);
+        const Segment& seg = in_->segments_.At(id);
         bool pickable = in_->compare_ ? in_->compare_(seg.owner, seg.id) == 1
                                  : (seg.type >= 0 && seg.type <= 8);
         if (!pickable) continue;

@@ -3,6 +3,8 @@
 // Only the library's own sources see it; tests and vexhost go through VexHost.h.
 #pragma once
 
+#include "IdTable.h"
+#include "SameHoleLists.h"
 #include "VexHost.h"
 
 #include <map>
@@ -19,26 +21,34 @@ struct HostState {
         VexFigure figure{};
         bool isDimension = false;
     };
+    struct DrawnShape {
+        VexFigure figure{};
+        Box box;
+    };
     struct Block {
         wchar_t* text = nullptr;
         HoleMachining* machining = nullptr;
     };
 
-    std::unordered_map<int32_t, Segment> segments_;
+    IdTable<Segment> segments_;
     std::vector<int32_t> segmentOrder_;
-    std::unordered_map<int32_t, Element> elements_;
+    IdTable<Element> elements_;
     std::unordered_map<int32_t, Hole> holes_;
     std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
     std::unordered_map<std::string, std::vector<int32_t>> holesByKey_;  // same holes, in order
     std::vector<int32_t> holeOrder_;
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
+    std::vector<DrawnShape> drawn_;
+    // The area search's extents of the segments, with the element count each was taken at
+    // (the elements of part geometry never change otherwise).
+    std::unordered_map<int32_t, std::pair<size_t, std::optional<Box>>> searchExtents_;
     // A dimension deleted from a segment leaves its place in the order to the next one
     // created in that segment, so a callout moved by deleting and creating it keeps its place.
     std::unordered_map<int32_t, size_t> vacatedOrder_;
     std::unordered_map<int32_t, Point> firstCalloutText_;  // by segment
     std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
-    std::vector<void*> lists_;         // same-hole id lists handed out
+    SameHoleLists lists_;              // same-hole id lists handed out
     int32_t nextBlock_ = 1;
     std::vector<HostIdPair> selection_;
     size_t selectionCursor_ = 0;
