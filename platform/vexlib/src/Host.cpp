@@ -375,9 +375,7 @@ int32_t Host::CallCount(std::string_view name) const {
     return count;
 }
 
-bool Host::Enter(const char* name) {
-    // Without the call log and without failures armed a call costs nothing here.
-    if (!callLog_ && !failuresArmed_) return true;
+bool Host::EnterLogged(const char* name) {
     if (callLog_) calls_.emplace_back(name);
     ++callCounts_[name];
     if (!failuresArmed_) return true;
