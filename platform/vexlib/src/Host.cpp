@@ -190,7 +190,7 @@ int32_t Host::AddSegment(const SegmentSpec& spec) {
     seg.layer = spec.layer;
     for (const auto& fig : spec.elements) {
         int32_t eid = NewId();
-        in_->elements_[eid] = HostState::Element{seg.id, fig, false};
+        in_->elements_[eid] = HostState::Element{seg.id, fig, false, seg.elements.size()};
         seg.elements.push_back(eid);
     }
     in_->segmentOrder_.push_back(seg.id);
@@ -461,11 +461,18 @@ double MeasureDimension(const Host& host, const Dimension& dim) {
     return 0.0;
 }
 
+Host* gCurrentHost = nullptr;
+
 Host& TheHost() {
     if (!gHost) gHost = std::make_unique<Host>();
+    gCurrentHost = gHost.get();
     return *gHost;
 }
 
-void ResetHost() { gHost = std::make_unique<Host>(); }
+void ResetHost() {
+    gCurrentHost = nullptr;
+    gHost = std::make_unique<Host>();
+    gCurrentHost = gHost.get();
+}
 
 }  // namespace vex
