@@ -89,11 +89,15 @@ WedgeAngle::WedgeAngle(double half) : halfAngle(half) {
     sinW = std::sin(w);
 }
 
-AimWedge::AimWedge(const SlotAim& aim, const WedgeAngle& angle) : from_(aim.from) {
-    narrow_ = angle.narrow && std::isfinite(aim.from.x) && std::isfinite(aim.from.y) &&
-              std::isfinite(aim.direction);
+AimWedge::AimWedge(const SlotAim& aim, const WedgeAngle& angle)
+    : AimWedge(aim.from, std::cos(aim.direction), std::sin(aim.direction), angle) {}
+
+AimWedge::AimWedge(FigPoint from, double cosAim, double sinAim, const WedgeAngle& angle)
+    : from_(from) {
+    narrow_ = angle.narrow && std::isfinite(from.x) && std::isfinite(from.y) &&
+              std::isfinite(cosAim) && std::isfinite(sinAim);
     if (!narrow_) return;
-    ax_ = std::cos(aim.direction), ay_ = std::sin(aim.direction);
+    ax_ = cosAim, ay_ = sinAim;
     // The aim turned by the half angle either way (rounding far inside the slack).
     rx_ = ax_ * angle.cosW + ay_ * angle.sinW, ry_ = ay_ * angle.cosW - ax_ * angle.sinW;
     lx_ = ax_ * angle.cosW - ay_ * angle.sinW, ly_ = ay_ * angle.cosW + ax_ * angle.sinW;

@@ -104,7 +104,10 @@ struct WedgeAngle {
 // That wedge seen from one member, around its aim.
 class AimWedge {
 public:
+    AimWedge() = default;  // excludes nothing
     AimWedge(const SlotAim& aim, const WedgeAngle& angle);
+    // The same around an aim given by its cosine and sine.
+    AimWedge(FigPoint from, double cosAim, double sinAim, const WedgeAngle& angle);
     bool Narrow() const { return narrow_; }
     // Whether every point of the box, as seen from the aim's point, lies outside the wedge.
     bool Excludes(const StripBounds& box) const;
