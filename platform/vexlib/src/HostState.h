@@ -24,6 +24,10 @@ struct HostState {
         // no search; checked before use, kept where the list changes.
         size_t position = 0;
     };
+    struct DrawnShape {
+        VexFigure figure{};
+        Box box;
+    };
     struct Block {
         wchar_t* text = nullptr;
         HoleMachining* machining = nullptr;
@@ -38,6 +42,10 @@ struct HostState {
     std::vector<int32_t> holeOrder_;
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
+    std::vector<DrawnShape> drawn_;
+    // The area search's extents of the segments, with the element count each was taken at
+    // (the elements of part geometry never change otherwise).
+    std::unordered_map<int32_t, std::pair<size_t, std::optional<Box>>> searchExtents_;
     // A dimension deleted from a segment leaves its place in the order to the next one
     // created in that segment, so a callout moved by deleting and creating it keeps its place.
     std::unordered_map<int32_t, size_t> vacatedOrder_;
