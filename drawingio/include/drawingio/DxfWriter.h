@@ -20,7 +20,7 @@ namespace drawingio {
 struct DxfWriteSummary {
     int dimensions = 0;  // DIMENSION entities written
     int leaders = 0;     // chamfer, radius, diameter and hole callouts
-    Notes notes;  // what the file's version cannot hold as asked
+    Notes notes;  // what the file's version cannot hold as asked, and how LibreCAD will draw it
 };
 
 // Callouts are written as a LEADER with its MTEXT (R12: lines, a solid and a TEXT): radius and
