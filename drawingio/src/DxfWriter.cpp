@@ -478,6 +478,10 @@ std::string NewDxfOfHost(const vex::Host& host) {
     Out o(false);
     o.G(999, "drawn by vexhost from a scene");
     o.G(0, "SECTION").G(2, "HEADER").G(9, "$ACADVER").G(1, "AC1009").G(9, "$CLAYER").G(8, "0");
+    // The header is ours: its dimension sizes are the host's, which LibreCAD draws every
+    // dimension at.
+    const DimSizes sizes = SizesOfHost(host);
+    o.G(9, "$DIMTXT").G(40, sizes.text).G(9, "$DIMASZ").G(40, sizes.arrow);
     o.G(0, "ENDSEC");
     o.G(0, "SECTION").G(2, "TABLES");
     o.G(0, "TABLE").G(2, "LTYPE").I(70, 2);
