@@ -6,7 +6,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <numbers>
 #include <sstream>
 
@@ -236,6 +239,71 @@ TEST(ReadingSteps, MakesSteppedHolesOfConcentricCircles) {
     EXPECT_EQ(bored.FindHole(bored.HoleIds()[0])->text, L"Ø3 / Ø4 C'B");
     ASSERT_EQ(FreeCircles().size(), 1u);
     EXPECT_DOUBLE_EQ(FreeCircles()[0][2], 18.0);
+}
+
+// Concentric pairs against the rule itself, on random drawings of overlapping rectangles and L
+// shapes of all sizes: a pair is one stepped hole exactly when some outline wider and higher than
+// its larger circle's diameter holds its centre (not merely its box: an L's notch holds nothing),
+// however many outlines there are and wherever they lie.
+TEST(ReadingSteps, SteppedHolesFollowTheRuleOnRandomDrawings) {
+    std::mt19937 random(1812);
+    std::uniform_real_distribution<double> place(0.0, 200.0), size(1.0, 80.0), radius(0.5, 6.0),
+        ratio(1.2, 2.8);
+    // Three decimals: the drawing's text holds six digits.
+    auto at = [&](std::uniform_real_distribution<double>& d) { return std::round(d(random) * 1000) / 1000; };
+    for (int drawing = 0; drawing < 1000; ++drawing) {
+        struct Rect {
+            double x0, y0, x1, y1;
+            double xm = 0, ym = 0;  // an L: the corner of the notch cut from the top right
+            bool notched = false;
+            bool Holds(double x, double y) const {
+                return x > x0 && x < x1 && y > y0 && y < y1 && !(notched && x > xm && y > ym);
+            }
+        };
+        std::vector<Rect> rects;
+        std::string entities;
+        int rectangles = 1 + drawing % 12;
+        for (int k = 0; k < rectangles; ++k) {
+            Rect q{at(place), at(place), 0, 0};
+            q.x1 = std::round((q.x0 + at(size)) * 1000) / 1000;
+            q.y1 = std::round((q.y0 + at(size)) * 1000) / 1000;
+            if (k % 3 == 2) {
+                q.notched = true;
+                q.xm = std::round((q.x0 + q.x1) / 2 * 1000) / 1000;
+                q.ym = std::round((q.y0 + q.y1) / 2 * 1000) / 1000;
+                entities += LineEntity(q.x0, q.y0, q.x1, q.y0) + LineEntity(q.x1, q.y0, q.x1, q.ym) +
+                            LineEntity(q.x1, q.ym, q.xm, q.ym) + LineEntity(q.xm, q.ym, q.xm, q.y1) +
+                            LineEntity(q.xm, q.y1, q.x0, q.y1) + LineEntity(q.x0, q.y1, q.x0, q.y0);
+            } else {
+                entities += Rectangle(q.x0, q.y0, q.x1, q.y1);
+            }
+            rects.push_back(q);
+        }
+        std::vector<std::array<double, 3>> expected;  // centre and larger radius of each hole
+        int pairs = 1 + drawing % 9;
+        for (int k = 0; k < pairs; ++k) {
+            double x = at(place) - 10, y = at(place) - 10, r = at(radius);
+            double big = std::round(r * ratio(random) * 1000) / 1000;
+            entities += CircleEntity(x, y, r, "0") + CircleEntity(x, y, big, "0");
+            bool held = std::any_of(rects.begin(), rects.end(), [&](const Rect& q) {
+                return q.x1 - q.x0 > 2 * big && q.y1 - q.y0 > 2 * big && q.Holds(x, y);
+            });
+            if (held) expected.push_back({x, y, big});
+        }
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+        const vex::Host& host = vex::TheHost();
+        std::vector<std::array<double, 3>> made;
+        for (int32_t id : host.HoleIds()) {
+            const vex::Hole* h = host.FindHole(id);
+            const vex::Segment* seg = host.FindSegment(h->segments.at(0));
+            VexFigure c = *host.FindFigure(seg->elements.back());
+            made.push_back({c.u.circle.cx, c.u.circle.cy, h->steps.back().diameter / 2});
+        }
+        ASSERT_EQ(made.size(), expected.size()) << "drawing " << drawing;
+        for (size_t k = 0; k < made.size(); ++k)
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(made[k][i], expected[k][i], 1e-9) << "drawing " << drawing;
+    }
 }
 
 // A chamfer cuts a corner between lines each at least twice its leg; a hexagon's sides are no

@@ -7,8 +7,12 @@
 #include "Geometry.h"
 #include "Reading.h"
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <map>
 
@@ -57,6 +61,58 @@ Outline OutlineOf(const Chain& chain) {
     }
     return o;
 }
+
+// The closed outlines, made when a stepped hole is first looked for, and their boxes in an
+// R-tree: a hole centre is tested only against the outlines whose box holds it.
+class OutlineIndex {
+public:
+    explicit OutlineIndex(const std::vector<Chain>& chains) : chains_(chains) {}
+
+    // Whether an outline wider and higher than 2 × largest holds the point.
+    bool Holds(Vec2 p, double largest) {
+        if (!made_) Make();
+        auto holds = [&](const Outline& o) {
+            return o.hi.x - o.lo.x > 2 * largest && o.hi.y - o.lo.y > 2 * largest && o.Contains(p);
+        };
+        for (size_t i : unbounded_)
+            if (holds(outlines_[i])) return true;
+        for (auto it = tree_.qbegin(boost::geometry::index::intersects(BoxPoint{p.x, p.y}));
+             it != tree_.qend(); ++it) {
+            if (holds(outlines_[it->second])) return true;
+        }
+        return false;
+    }
+
+private:
+    using BoxPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
+    using Box = boost::geometry::model::box<BoxPoint>;
+    using Value = std::pair<Box, size_t>;
+
+    void Make() {
+        made_ = true;
+        for (const Chain& chain : chains_)
+            if (chain.closed && chain.pieces.size() >= 2) outlines_.push_back(OutlineOf(chain));
+        std::vector<Value> boxes;
+        for (size_t i = 0; i < outlines_.size(); ++i) {
+            const Outline& o = outlines_[i];
+            if (!(o.lo.x <= o.hi.x && o.lo.y <= o.hi.y)) continue;  // holds nothing
+            if (!std::isfinite(o.lo.x) || !std::isfinite(o.lo.y) || !std::isfinite(o.hi.x) ||
+                !std::isfinite(o.hi.y)) {
+                unbounded_.push_back(i);  // no box for the tree: tested one by one
+                continue;
+            }
+            boxes.emplace_back(Box{BoxPoint{o.lo.x, o.lo.y}, BoxPoint{o.hi.x, o.hi.y}}, i);
+        }
+        tree_ = Tree(boxes.begin(), boxes.end());  // packed in one go
+    }
+
+    using Tree = boost::geometry::index::rtree<Value, boost::geometry::index::quadratic<16>>;
+    const std::vector<Chain>& chains_;
+    bool made_ = false;
+    std::vector<Outline> outlines_;
+    std::vector<size_t> unbounded_;
+    Tree tree_;
+};
 
 }  // namespace
 
@@ -136,9 +192,7 @@ void GatherSteppedHoles(Reading& r) {
         }
         groups[found].entries.push_back(i);
     }
-    std::vector<Outline> outlines;
-    for (const Chain& chain : r.chains)
-        if (chain.closed && chain.pieces.size() >= 2) outlines.push_back(OutlineOf(chain));
+    OutlineIndex outlines(r.chains);
     int made = 0;
     for (const Group& g : groups) {
         if (g.entries.size() < 2) continue;
@@ -158,11 +212,7 @@ void GatherSteppedHoles(Reading& r) {
         circles.resize(steps);
         double largest = r.entries[circles.back()].shape->radius;
         if (largest - r.entries[circles.front()].shape->radius <= kJoin) continue;  // drawn twice
-        bool inside = std::any_of(outlines.begin(), outlines.end(), [&](const Outline& o) {
-            return o.hi.x - o.lo.x > 2 * largest && o.hi.y - o.lo.y > 2 * largest &&
-                   o.Contains(g.centre);
-        });
-        if (!inside) continue;
+        if (!outlines.Holds(g.centre, largest)) continue;
         Hole h;
         h.centre = r.entries[g.entries.front()].shape->centre;
         h.layer = r.HostLayer(r.entries[circles.front()].shape->layer);
