@@ -232,11 +232,11 @@ TEST(VexhostDxf, DimensionsASheetPartByPart) {
 }
 
 // What the pick cannot use is named once per entity of the file, in the report's notes and on
-// stderr: an ellipse, a hatch, a tilted line, and an ellipse in a block placed three times.
+// stderr: an image, a hatch, a tilted line, and an image in a block placed three times.
 TEST(VexhostDxf, NotesEveryLeftOutShapeOnce) {
     std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n"
-                         "0\nELLIPSE\n8\n0\n10\n5\n20\n5\n11\n2\n21\n0\n40\n0.5\n0\nENDBLK\n0\nENDSEC\n";
-    std::string text = R12Drawing("0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n0\n40\n0.5\n"
+                         "0\nIMAGE\n8\n0\n10\n5\n20\n5\n11\n2\n21\n0\n0\nENDBLK\n0\nENDSEC\n";
+    std::string text = R12Drawing("0\nIMAGE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n0\n"
                                   "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n" +
                                   std::string("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n210\n1\n220\n0\n230\n0\n") +
                                   "0\nINSERT\n2\nB\n10\n0\n20\n0\n70\n3\n44\n10\n");
@@ -251,10 +251,10 @@ TEST(VexhostDxf, NotesEveryLeftOutShapeOnce) {
     ASSERT_EQ(r.code, 0) << r.out;
     nlohmann::json notes = nlohmann::json::parse(std::ifstream(report))["notes"];
     const struct { const char* code; const char* entity; size_t nth; const char* says; } expected[] = {
-        {"left-out-ellipse", "ELLIPSE", 1, "ELLIPSE left out: it is not analysed"},
+        {"left-out-image", "IMAGE", 1, "IMAGE left out: it is not analysed"},
         {"left-out-hatch", "HATCH", 0, "HATCH left out: it is not analysed"},
         {"left-out-tilted", "LINE", 4, "LINE left out: its extrusion is tilted"},
-        {"left-out-ellipse", "ELLIPSE", 0, "ELLIPSE left out: it is not analysed (3 times, through block inserts)"},
+        {"left-out-image", "IMAGE", 0, "IMAGE left out: it is not analysed (3 times, through block inserts)"},
     };
     ASSERT_EQ(notes.size(), std::size(expected)) << notes.dump(1);
     for (size_t i = 0; i < std::size(expected); ++i) {
