@@ -7,8 +7,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <numbers>
+#include <numeric>
 #include <sstream>
 
 namespace {
@@ -264,6 +268,84 @@ TEST(ReadingSteps, MakesSteppedHolesOfConcentricCircles) {
     std::vector<double> free;
     for (const auto& c : FreeCircles()) free.push_back(c[2]);
     EXPECT_THAT(free, testing::UnorderedElementsAre(50.0, 2.0, 4.5));
+}
+
+// Concentric pairs against the rule itself, on random drawings of overlapping rectangles and L
+// shapes of all sizes: a pair is one stepped hole exactly when some outline wider and higher than
+// its larger circle's diameter holds its centre (not merely its box: an L's notch holds nothing),
+// or a free circle holds it whole, however many outlines there are and wherever they lie.
+TEST(ReadingSteps, SteppedHolesFollowTheRuleOnRandomDrawings) {
+    std::mt19937 random(1812);
+    std::uniform_real_distribution<double> place(0.0, 200.0), size(1.0, 80.0), radius(0.5, 6.0),
+        ratio(1.2, 2.8);
+    // Three decimals: the drawing's text holds six digits.
+    auto at = [&](std::uniform_real_distribution<double>& d) { return std::round(d(random) * 1000) / 1000; };
+    for (int drawing = 0; drawing < 1000; ++drawing) {
+        struct Rect {
+            double x0, y0, x1, y1;
+            double xm = 0, ym = 0;  // an L: the corner of the notch cut from the top right
+            bool notched = false;
+            bool Holds(double x, double y) const {
+                return x > x0 && x < x1 && y > y0 && y < y1 && !(notched && x > xm && y > ym);
+            }
+        };
+        std::vector<Rect> rects;
+        std::string entities;
+        int rectangles = 1 + drawing % 12;
+        for (int k = 0; k < rectangles; ++k) {
+            Rect q{at(place), at(place), 0, 0};
+            q.x1 = std::round((q.x0 + at(size)) * 1000) / 1000;
+            q.y1 = std::round((q.y0 + at(size)) * 1000) / 1000;
+            if (k % 3 == 2) {
+                q.notched = true;
+                q.xm = std::round((q.x0 + q.x1) / 2 * 1000) / 1000;
+                q.ym = std::round((q.y0 + q.y1) / 2 * 1000) / 1000;
+                entities += LineEntity(q.x0, q.y0, q.x1, q.y0) + LineEntity(q.x1, q.y0, q.x1, q.ym) +
+                            LineEntity(q.x1, q.ym, q.xm, q.ym) + LineEntity(q.xm, q.ym, q.xm, q.y1) +
+                            LineEntity(q.xm, q.y1, q.x0, q.y1) + LineEntity(q.x0, q.y1, q.x0, q.y0);
+            } else {
+                entities += Rectangle(q.x0, q.y0, q.x1, q.y1);
+            }
+            rects.push_back(q);
+        }
+        // The pairs in file order: each a hole when an outline holds it, or a circle of a pair
+        // that is still free circles (not made a hole before it) holds it with its larger circle.
+        struct Pair { double x, y, r, big; bool hole = false; };
+        std::vector<Pair> pairs(static_cast<size_t>(1 + drawing % 9));
+        for (Pair& q : pairs) {
+            q.x = at(place) - 10, q.y = at(place) - 10, q.r = at(radius);
+            q.big = std::round(q.r * ratio(random) * 1000) / 1000;
+            entities += CircleEntity(q.x, q.y, q.r, "0") + CircleEntity(q.x, q.y, q.big, "0");
+        }
+        std::vector<std::array<double, 3>> expected;  // centre and larger radius of each hole
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            Pair& q = pairs[k];
+            bool held = std::any_of(rects.begin(), rects.end(), [&](const Rect& o) {
+                return o.x1 - o.x0 > 2 * q.big && o.y1 - o.y0 > 2 * q.big && o.Holds(q.x, q.y);
+            });
+            for (size_t j = 0; j < pairs.size() && !held; ++j) {
+                const Pair& o = pairs[j];
+                if (j == k || o.hole) continue;
+                for (double radius : {o.r, o.big})
+                    held = held || std::hypot(o.x - q.x, o.y - q.y) + q.big < radius - 1e-6;
+            }
+            q.hole = held;
+            if (held) expected.push_back({q.x, q.y, q.big});
+        }
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+        const vex::Host& host = vex::TheHost();
+        std::vector<std::array<double, 3>> made;
+        for (int32_t id : host.HoleIds()) {
+            const vex::Hole* h = host.FindHole(id);
+            const vex::Segment* seg = host.FindSegment(h->segments.at(0));
+            VexFigure c = *host.FindFigure(seg->elements.back());
+            made.push_back({c.u.circle.cx, c.u.circle.cy, h->steps.back().diameter / 2});
+        }
+        ASSERT_EQ(made.size(), expected.size()) << "drawing " << drawing;
+        for (size_t k = 0; k < made.size(); ++k)
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(made[k][i], expected[k][i], 1e-9) << "drawing " << drawing;
+    }
 }
 
 // A chamfer cuts a corner between lines each at least twice its leg; a hexagon's sides are no
@@ -529,6 +611,106 @@ TEST(ReadingSteps, GroupsPartsInReadingOrder) {
                                        CircleEntity(25, 25, 10, "0")),
                             run, false));
     EXPECT_EQ(run.summary.parts.size(), 1u);
+}
+
+// The groups of random drawings of circles, close and far apart, against the grouping rule done
+// the plain way: every pair of boxes compared, groups merged while any two meet, then reading
+// order. Circles far out make the drawing's box many times the cells there are items. (Far out
+// the drawing's six digits hold whole numbers only.)
+TEST(ReadingSteps, GroupsPartsAsEveryPairComparedWould) {
+    struct Box {
+        double x0, y0, x1, y1;
+        int segments = 1;
+        bool Meets(const Box& o, double m) const {
+            return x0 <= o.x1 + m && o.x0 <= x1 + m && y0 <= o.y1 + m && o.y0 <= y1 + m;
+        }
+        void Merge(const Box& o) {
+            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+            segments += o.segments;
+        }
+    };
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<double> place(0.0, 100.0), radius(0.5, 5.0), far(1e4, 1e5);
+    auto at = [](double v) { return std::round(v * 1000) / 1000; };
+    for (int drawing = 0; drawing < 2000; ++drawing) {
+        std::vector<Box> items;
+        std::string entities;
+        // Every tenth drawing a grid of 300 circles, neighbours touching here and there: more
+        // groups than are merged again by their boxes.
+        bool grid = drawing % 10 == 9;
+        int circles = grid ? 300 : 1 + drawing % 40;
+        for (int k = 0; k < circles; ++k) {
+            bool out = drawing % 5 == 0 && k == 0;
+            double x = out ? std::round(far(random)) : at(place(random)), y = at(place(random)), r = at(radius(random));
+            if (grid) {
+                x = 10.0 * (k % 20);
+                y = 10.0 * (k / 20);
+                r = at(0.5 + radius(random) / 4.5 * 4.6);
+            }
+            entities += CircleEntity(x, y, r, "0");
+            items.push_back({x - r, y - r, x + r, y + r});
+        }
+        Box all = items[0];
+        for (const Box& b : items) all.Merge(b);
+        double margin = 1e-3 * std::hypot(all.x1 - all.x0, all.y1 - all.y0);
+        std::vector<size_t> parent(items.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        auto find = [&](size_t i) {
+            while (parent[i] != i) i = parent[i];
+            return i;
+        };
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (items[i].Meets(items[j], margin)) parent[find(i)] = find(j);
+        std::vector<Box> groups;
+        std::vector<long> index(items.size(), -1);
+        for (size_t i = 0; i < items.size(); ++i) {
+            size_t root = find(i);
+            if (index[root] < 0) {
+                index[root] = static_cast<long>(groups.size());
+                groups.push_back(items[i]);
+            } else {
+                groups[static_cast<size_t>(index[root])].Merge(items[i]);
+            }
+        }
+        // Past 200 groups (a sheet of parts) the boxes are not merged again.
+        for (bool merged = true; merged && groups.size() > 1 && groups.size() < 200;) {
+            merged = false;
+            for (size_t a = 0; a < groups.size() && !merged; ++a)
+                for (size_t b = a + 1; b < groups.size() && !merged; ++b)
+                    if (groups[a].Meets(groups[b], margin)) {
+                        groups[a].Merge(groups[b]);
+                        groups.erase(groups.begin() + static_cast<long>(b));
+                        merged = true;
+                    }
+        }
+        std::sort(groups.begin(), groups.end(), [](const Box& a, const Box& b) { return a.y1 > b.y1; });
+        std::vector<Box> ordered;
+        std::vector<bool> taken(groups.size(), false);
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (taken[i]) continue;
+            std::vector<Box> row;
+            for (size_t j = i; j < groups.size(); ++j)
+                if (!taken[j] && groups[j].y1 >= groups[i].y0) {
+                    taken[j] = true;
+                    row.push_back(groups[j]);
+                }
+            std::sort(row.begin(), row.end(), [](const Box& a, const Box& b) { return a.x0 < b.x0; });
+            ordered.insert(ordered.end(), row.begin(), row.end());
+        }
+
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+        const auto& parts = run.summary.parts;
+        ASSERT_EQ(parts.size(), ordered.size()) << "drawing " << drawing;
+        for (size_t g = 0; g < parts.size(); ++g) {
+            EXPECT_EQ(parts[g].lo.x, ordered[g].x0) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].lo.y, ordered[g].y0) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].hi.x, ordered[g].x1) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].hi.y, ordered[g].y1) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].segments, ordered[g].segments) << "drawing " << drawing << " group " << g;
+        }
+    }
 }
 
 // A sheet's border, frame and title block drawn on layer 0 are left out; a plate whose pocket
