@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 #ifdef VEXHOST_PATH
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 namespace {
@@ -157,6 +159,30 @@ TEST(VexhostDxf, WritesTheDrawingAndThePicture) {
     EXPECT_EQ(e["errors"], 0);
     EXPECT_EQ(e["dimensions"].size() + e["leaders"].size(), 7u);
     EXPECT_GT(fs::file_size(dir + "/f.svg"), 1000u);
+}
+
+// --phase-times adds one stderr line per phase and a total, and changes no output: the
+// drawing, the picture and the report are byte for byte those of the run without it.
+TEST(VexhostDxf, PhaseTimesChangeNoOutput) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    auto run = [&](const std::string& name, const std::string& extra) {
+        Result r = Vexhost("dimension '" + SourcePath("examples/featured-plate.dxf") + "' -o '" + dir + "/" +
+                           name + ".dxf' --svg '" + dir + "/" + name + ".svg' --report '" + dir + "/" + name +
+                           ".json'" + extra);
+        EXPECT_EQ(r.code, 0) << r.out;
+        return r.out;
+    };
+    std::string plain = run("plain", ""), timed = run("timed", " --phase-times");
+    EXPECT_THAT(plain, Not(HasSubstr("vexhost: time ")));
+    for (const char* phase : {"read DXF", "build host drawing", "pick and run", "write DXF", "write SVG",
+                              "write report", "commit files", "total"})
+        EXPECT_THAT(timed, HasSubstr(std::string("vexhost: time ") + phase)) << timed;
+    auto text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const char* ext : {".dxf", ".svg", ".json"})
+        EXPECT_EQ(text(dir + "/plain" + ext), text(dir + "/timed" + ext)) << ext;
 }
 
 // batch does every drawing of a directory (scenes and DXF), writes NAME.dxf, NAME.svg and
