@@ -155,6 +155,25 @@ TEST(ReadingSteps, ReadsPolygonsAndArcRingsAsCircles) {
         EXPECT_TRUE(FreeCircles().empty()) << c.what;
         EXPECT_EQ(Contours(), 1u) << c.what;
     }
+
+    // Six equal 48-gons round a centre, their vertices written to six digits as OpenSCAD writes
+    // them, are six circles of one size, so they make one callout.
+    std::string six;
+    for (int k = 0; k < 6; ++k) {
+        double cx = 40 + 15.4 * std::cos(k * std::numbers::pi / 3), cy = 40 + 15.4 * std::sin(k * std::numbers::pi / 3);
+        for (int v = 0; v < 48; ++v) {
+            double a0 = 2 * std::numbers::pi * v / 48, a1 = 2 * std::numbers::pi * (v + 1) / 48;
+            six += LineEntity(cx + 5.6444 * std::cos(a0), cy + 5.6444 * std::sin(a0), cx + 5.6444 * std::cos(a1),
+                              cy + 5.6444 * std::sin(a1));
+        }
+    }
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 80, 80) + six), run, false));
+    circles = FreeCircles();
+    ASSERT_EQ(circles.size(), 6u);
+    for (const auto& c : circles) {
+        EXPECT_NEAR(c[2], 5.6444, 1e-4);
+        EXPECT_EQ(c[2], circles[0][2]);
+    }
 }
 
 // An open run of lines on one circle is that arc, running the way it was drawn.

@@ -130,9 +130,23 @@ struct Tally {
     }
 };
 
+// Fitted radii that differ by less than 1/10000 (the rounding of the exported vertices: six
+// digits in OpenSCAD's files) are one size, their mean, so that six equal holes are called out
+// as 6-Ø11.29 and not as 2-Ø11.29 and 4-Ø11.29.
+void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
+    std::sort(radii.begin(), radii.end(), [](const double* a, const double* b) { return *a < *b; });
+    for (size_t i = 0; i < radii.size();) {
+        size_t j = i + 1;
+        double sum = *radii[i];
+        while (j < radii.size() && *radii[j] - *radii[i] <= 1e-4 * *radii[i]) sum += *radii[j++];
+        for (size_t k = i; k < j; ++k) *radii[k] = sum / static_cast<double>(j - i);
+        i = j;
+    }
+}
+
 // The runs of lines on one circle inside the chain, each made one arc piece; a closed chain is
 // first turned to start at its longest piece, so that no run is cut in two by its start.
-void RoundRuns(Chain& chain, Tally& tally) {
+void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     const size_t need = kMinVertices - 1;
     if (chain.pieces.size() <= need) return;
     std::vector<Piece> ps = chain.pieces;  // the chain keeps its start unless a run is found
@@ -182,10 +196,12 @@ void RoundRuns(Chain& chain, Tally& tally) {
         arc.clockwise = keptTurn < 0;
         out.push_back(arc);
         tally.Add(verified - i, kept);
+        arcsMade.push_back(out.size() - 1);
         changed = true;
         i = verified;
     }
     if (changed) chain.pieces = std::move(out);
+    else arcsMade.clear();
 }
 
 }  // namespace
@@ -194,6 +210,7 @@ void RoundPolylines(Reading& r) {
     Tally polygons, arcPolygons, splineCircles, splineArcs;
     int flattened = 0;
     std::string flattenedWhere;
+    std::vector<double*> fitted;
     for (size_t i = 0; i < r.entries.size(); ++i) {
         Entry& head = r.entries[i];
         if (head.role != Role::Contour || !head.shape->polylinePiece) continue;
@@ -222,6 +239,7 @@ void RoundPolylines(Reading& r) {
             r.made.push_back(s);
             head.shape = &r.made.back();
             head.role = Role::FreeCircle;
+            fitted.push_back(&r.made.back().radius);
             (spline ? splineCircles : polygons).Add(pieces, fit);
         } else if (round && !closed && std::fabs(turned) < 2 * std::numbers::pi - 1e-6) {
             Shape s = *head.shape;
@@ -236,6 +254,7 @@ void RoundPolylines(Reading& r) {
             s.end = std::atan2(s.b.y - s.centre.y, s.b.x - s.centre.x);
             r.made.push_back(s);
             head.shape = &r.made.back();
+            fitted.push_back(&r.made.back().radius);
             (spline ? splineArcs : arcPolygons).Add(pieces, fit);
         } else {
             if (spline && flattened++ == 0)
@@ -246,6 +265,7 @@ void RoundPolylines(Reading& r) {
         for (size_t j = i + 1; j < end; ++j) r.entries[j].role = Role::Left;
         i = end - 1;
     }
+    OneSizeForNearlyEqualRadii(fitted);
     auto plural = [](int n, const char* one, const char* many) { return n == 1 ? one : many; };
     if (polygons.count > 0)
         AddNote(r.summary.notes, "polygon-circle",
@@ -283,12 +303,14 @@ void RoundChains(Reading& r) {
     Tally polygons, arcPolygons, arcRings, arcRuns;
     std::vector<Chain> kept;
     kept.reserve(r.chains.size());
+    std::vector<double*> fitted;
+    std::vector<std::pair<size_t, size_t>> fittedArcs;  // (chain in kept, piece)
     for (Chain& chain : r.chains) {
         const std::vector<Piece>& ps = chain.pieces;
         bool allLines = std::all_of(ps.begin(), ps.end(), [](const Piece& p) { return !p.arc; });
         bool allArcs = std::all_of(ps.begin(), ps.end(), [](const Piece& p) { return p.arc; });
         Fit fit;
-        bool circle = false;
+        bool circle = false, lineCircle = false;
         if (allLines && ps.size() >= (chain.closed ? kMinVertices : kMinVertices - 1)) {
             std::vector<Vec2> pts;
             pts.reserve(ps.size() + 1);
@@ -300,7 +322,7 @@ void RoundChains(Reading& r) {
             if (chain.closed) round.push_back(pts.front());
             if (RoundPolygon(round, fit, turned)) {
                 if (chain.closed && std::fabs(std::fabs(turned) - 2 * std::numbers::pi) < 1e-6) {
-                    circle = true;
+                    circle = lineCircle = true;
                     polygons.Add(ps.size(), fit);
                 } else if (!chain.closed && std::fabs(turned) < 2 * std::numbers::pi - 1e-6) {
                     Piece arc;
@@ -313,6 +335,7 @@ void RoundChains(Reading& r) {
                     arc.clockwise = turned < 0;
                     chain.pieces = {arc};
                     arcPolygons.Add(ps.size(), fit);
+                    fittedArcs.emplace_back(kept.size(), 0);
                 }
             }
         } else if (allArcs && chain.closed && ps.size() >= 2) {
@@ -326,7 +349,11 @@ void RoundChains(Reading& r) {
             if (circle) arcRings.Add(ps.size(), fit);
         }
         if (!circle) {
-            if (chain.pieces.size() > 1) RoundRuns(chain, arcRuns);
+            if (chain.pieces.size() > 1) {
+                std::vector<size_t> arcs;
+                RoundRuns(chain, arcRuns, arcs);
+                for (size_t a : arcs) fittedArcs.emplace_back(kept.size(), a);
+            }
             kept.push_back(std::move(chain));
             continue;
         }
@@ -339,8 +366,11 @@ void RoundChains(Reading& r) {
         r.made.push_back(s);
         first.shape = &r.made.back();
         first.role = Role::FreeCircle;
+        if (lineCircle) fitted.push_back(&r.made.back().radius);
     }
     r.chains = std::move(kept);
+    for (auto [c, p] : fittedArcs) fitted.push_back(&r.chains[c].pieces[p].radius);
+    OneSizeForNearlyEqualRadii(fitted);
     if (polygons.count > 0)
         AddNote(r.summary.notes, "polygon-circle",
                 std::to_string(polygons.count) + " closed loop" + (polygons.count == 1 ? "" : "s") +
