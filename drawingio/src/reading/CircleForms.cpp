@@ -79,8 +79,8 @@ constexpr double kRunStepSpread = 0.005;  // steps may differ from the first by 
 
 // The signed angle from a to b seen from the centre.
 double StepAngle(Vec2 a, Vec2 b, Vec2 centre) {
-    return std::remainder(std::atan2(b.y - centre.y, b.x - centre.x) - std::atan2(a.y - centre.y, a.x - centre.x),
-                          2 * std::numbers::pi);
+    double from = std::atan2(a.y - centre.y, a.x - centre.x);
+    return std::remainder(std::atan2(b.y - centre.y, b.x - centre.x) - from, 2 * std::numbers::pi);
 }
 
 // Whether vertex p continues a run on fit from prev with steps of step (radians, signed).
@@ -171,7 +171,8 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
         size_t verified = end;
         Fit kept = fit;
         double keptTurn = turned;
-        while (end < ps.size() && !ps[end].arc && !ps[end].flattened && ContinuesRound(ps[end].a, ps[end].b, fit, step, turned)) {
+        while (end < ps.size() && !ps[end].arc && !ps[end].flattened &&
+               ContinuesRound(ps[end].a, ps[end].b, fit, step, turned)) {
             turned += StepAngle(ps[end].a, ps[end].b, fit.centre);
             ++end;
             if (end - i >= 2 * (verified - i) || end == ps.size() || ps[end].arc || ps[end].flattened) {
@@ -388,7 +389,8 @@ void RoundChains(Reading& r) {
                 std::to_string(arcRuns.count) + " run" + (arcRuns.count == 1 ? "" : "s") + " of " +
                     arcRuns.Range(double(arcRuns.fewest), double(arcRuns.most), "") +
                     " loose lines on one circle inside an outline read as arc" +
-                    (arcRuns.count == 1 ? " " : "s ") + arcRuns.Range(arcRuns.smallest / 2, arcRuns.largest / 2, "R"),
+                    (arcRuns.count == 1 ? " " : "s ") +
+                    arcRuns.Range(arcRuns.smallest / 2, arcRuns.largest / 2, "R"),
                 arcRuns.where);
     if (arcRings.count > 0)
         AddNote(r.summary.notes, "arcs-circle",
