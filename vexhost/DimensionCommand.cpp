@@ -10,6 +10,7 @@
 #include "SettingsRegistry.h"
 #include "ViewGroups.h"
 #include "TerminalText.h"
+#include "drawingio/DrawnDimensions.h"
 #include "drawingio/OutputFiles.h"
 #include "layout/TextArrangement.h"
 
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace vexhost {
 
@@ -106,13 +108,22 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     }
     MarkPhase(times, "settings");
     ArmHostFailures(host, options.failures);
+    // On a sheet, the parts dimensioned later see the dimensions of those before as drawn, as
+    // they would in the host; once the sheet is done the drawn shapes are the drawing's own
+    // again.
+    const size_t drawnOfDrawing = host.DrawnShapeCount();
     for (const std::optional<vex::Box>& window : picks) {
+        std::unordered_set<int32_t> earlier;
+        if (picks.size() > 1)
+            for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
         host.StartCommand();
         host.WindowPick(window);
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
         AnswerReferencePrompts(host, status, options.references, outcome.notes);
         host.EndCommand();
+        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
     }
+    host.DropDrawnShapesFrom(drawnOfDrawing);
     overlay.End();
     MarkPhase(times, "pick and run");
     for (const std::string& line : HostFailureNotes(host, options.failures))

@@ -631,8 +631,42 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         default: return true;
         }
     case EntityKind::Dimension:
-        if (p.code == 2) e.name = d_.Intern(TrimBlanks(p.value));
-        return true;
+        // Besides its block, what draws a dimension that has none: the point on its line (10),
+        // the text's middle (11), the two measured points (13, 14, kept as two vertices), the
+        // line's angle (50), the text's turn (53), the kind (70) and the text (1).
+        switch (p.code) {
+        case 2: e.name = d_.Intern(TrimBlanks(p.value)); return true;
+        case 10: return Real(p, e.p1.x);
+        case 20: return Real(p, e.p1.y);
+        case 11: return Real(p, e.p2.x);
+        case 21: return Real(p, e.p2.y);
+        case 50: return Real(p, e.angle1);
+        case 53: return Real(p, e.angle2);
+        case 13:
+        case 23:
+        case 14:
+        case 24: {
+            if (e.vertexCount == 0) {
+                e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
+                e.vertexCount = 2;
+                d_.vertices.resize(d_.vertices.size() + 2);
+            }
+            PolyVertex& v = d_.vertices[e.firstVertex + (p.code == 13 || p.code == 23 ? 0 : 1)];
+            return Real(p, p.code == 13 || p.code == 14 ? v.p.x : v.p.y);
+        }
+        case 70:
+            if (!Int(p, i)) return false;
+            e.halign = static_cast<int16_t>(i & 7);  // 0 rotated, 1 aligned, 2 angular, ...
+            return true;
+        case 1:
+            if (e.text < 0) {
+                e.text = static_cast<int32_t>(d_.texts.size());
+                d_.texts.emplace_back();
+            }
+            d_.texts[static_cast<size_t>(e.text)] = std::string(p.value);
+            return true;
+        default: return true;
+        }
     case EntityKind::Spline:
         switch (p.code) {
         case 70:

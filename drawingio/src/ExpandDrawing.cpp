@@ -100,6 +100,7 @@ private:
     void Ellipse(const RawEntity& e, const Context& ctx);
     void Insert(const RawEntity& e, const Context& ctx);
     void BlockContents(const Block& b, const Context& ctx);
+    void BlocklessDimension(const RawEntity& e, const Context& ctx);
 
     const DxfDrawing& d_;
     int32_t zero_ = -1, continuous_ = -1;
@@ -562,6 +563,55 @@ void Expander::Insert(const RawEntity& e, const Context& ctx) {
     }
 }
 
+// A dimension without its block, drawn from its definition points as LibreCAD draws it. Only
+// linear ones are drawn: their dimension line and extension lines, and their text when the
+// drawing states one (a measured "<>" text, whose figures we would have to work out, is left
+// out), at the text's middle and along the line unless turned of its own.
+void Expander::BlocklessDimension(const RawEntity& e, const Context& ctx) {
+    Shape base = Base(e, ctx);
+    base.fromDimension = true;
+    const double pi = std::numbers::pi;
+    double angle = e.angle1 * pi / 180.0;
+    if (e.vertexCount == 2 && (e.halign == 0 || e.halign == 1)) {
+        const Vec2 p13 = d_.vertices[e.firstVertex].p, p14 = d_.vertices[e.firstVertex + 1].p;
+        if (e.halign == 1) angle = std::atan2(p14.y - p13.y, p14.x - p13.x);
+        const Vec2 u{std::cos(angle), std::sin(angle)};
+        // The measured points dropped onto the line through 10 along u.
+        const auto onLine = [&](Vec2 q) {
+            const double t = (q.x - e.p1.x) * u.x + (q.y - e.p1.y) * u.y;
+            return Vec2{e.p1.x + t * u.x, e.p1.y + t * u.y};
+        };
+        const Vec2 ends[3][2] = {{onLine(p13), onLine(p14)}, {p13, onLine(p13)}, {p14, onLine(p14)}};
+        for (const auto& l : ends) {
+            Shape s = base;
+            s.kind = ShapeKind::Line;
+            s.a = ctx.toWorld.Apply(l[0]);
+            s.b = ctx.toWorld.Apply(l[1]);
+            s.piece = piece_++;
+            if (!Push(s)) return;
+        }
+    }
+    // Other kinds place their text from their own geometry (an angular one along its arc).
+    if (e.text < 0 || (e.halign != 0 && e.halign != 1)) return;
+    const std::string& text = d_.texts[static_cast<size_t>(e.text)];
+    if (text.empty() || text == " " || text.find("<>") != std::string::npos) return;
+    Shape s = base;
+    s.kind = ShapeKind::Text;
+    const double height = d_.dimtxt > 0.0 ? d_.dimtxt * (d_.dimscale > 0.0 ? d_.dimscale : 1.0) : 2.5;
+    s.height = height * std::sqrt(std::fabs(ctx.toWorld.Det()));
+    double turn = e.angle2 != 0.0 ? e.angle2 * pi / 180.0 : angle;
+    // Texts read from below or from the right, never upside down.
+    if (std::cos(turn) < -1e-9 || (std::fabs(std::cos(turn)) <= 1e-9 && std::sin(turn) < 0)) turn += pi;
+    const Vec2 dir = ctx.toWorld.Direction({std::cos(turn), std::sin(turn)});
+    s.rotation = std::atan2(dir.y, dir.x);
+    // Centred on its middle point: the baseline half a text height below it.
+    s.a = ctx.toWorld.Apply({e.p2.x + std::sin(turn) * height / 2, e.p2.y - std::cos(turn) * height / 2});
+    s.halign = 1;
+    s.text = e.text;
+    s.piece = piece_++;
+    Push(s);
+}
+
 void Expander::Entity(const RawEntity& e, const Context& ctx) {
     if (e.tilted) {
         ++result.skipped;
@@ -632,9 +682,12 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         Insert(e, ctx);
         return;
     case EntityKind::Dimension: {
-        if (ctx.dimension || e.name < 0) return;
-        const Block* block = d_.FindBlock(e.name);
-        if (!block) return;
+        if (ctx.dimension) return;
+        const Block* block = e.name < 0 ? nullptr : d_.FindBlock(e.name);
+        if (!block) {
+            BlocklessDimension(e, ctx);
+            return;
+        }
         Context inner = ctx;
         inner.dimension = true;
         Shape base = Base(e, ctx);

@@ -3,6 +3,7 @@
 // polygons or rings of arcs, stepped holes from concentric circles, chamfers only between clearly
 // longer lines.
 #include "DxfTestSupport.h"
+#include "drawingio/TextCodec.h"
 
 #include <gmock/gmock.h>
 
@@ -725,4 +726,118 @@ TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     ASSERT_TRUE(LoadDxfText(R12Drawing(part + labelled), run, false));
     EXPECT_EQ(Contours(), 2u);
     EXPECT_FALSE(HasNote(run.summary.notes, "left-out-title-box"));
+}
+
+namespace {
+
+// The box of a drawn text: lower left corner, width, height, angle.
+std::vector<std::array<double, 5>> DrawnTexts() {
+    std::vector<std::array<double, 5>> out;
+    const vex::Host& host = vex::TheHost();
+    for (size_t i = 0; i < host.DrawnShapeCount(); ++i) {
+        const VexFigure& f = host.DrawnShape(i);
+        if (f.kind == VEX_FIG_TEXT) out.push_back({f.u.v[0], f.u.v[1], f.u.v[2], f.u.v[3], f.u.v[4]});
+    }
+    return out;
+}
+
+std::string TextEntity(const std::string& kind, double x, double y, double h, const std::string& text,
+                       const std::string& more = "", const std::string& layer = "0") {
+    return "0\n" + kind + "\n8\n" + layer + "\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
+           "\n40\n" + std::to_string(h) + "\n" + "1" + "\n" + text + "\n" + more;
+}
+
+}  // namespace
+
+// What the drawing shows besides the part reaches the host as drawn shapes, which no segment
+// holds and no pick selects: texts as their boxes, placed by their alignment, and the lines of
+// a frame; nothing on a layer switched off or on Defpoints.
+TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
+    const std::string tables =
+        "0\nTABLE\n2\nLAYER\n70\n2\n"
+        "0\nLAYER\n2\nHIDDENLAYER\n70\n0\n62\n-7\n6\nCONTINUOUS\n"
+        "0\nLAYER\n2\nDefpoints\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n";
+    const std::string entities =
+        Rectangle(0, 0, 40, 20) +
+        TextEntity("TEXT", 50, 10, 2.0, "AB") +                                   // left, on its baseline
+        TextEntity("TEXT", 50, 30, 2.0, "AB", "72\n2\n11\n50\n21\n30\n") +         // right aligned
+        TextEntity("TEXT", 50, 50, 2.0, "AB", "50\n90\n") +                        // turned a quarter
+        TextEntity("MTEXT", 80, 10, 2.0, "A\\PB", "71\n1\n") +                     // two lines from the top left
+        TextEntity("TEXT", 90, 10, 2.0, "off", "", "HIDDENLAYER") + TextEntity("TEXT", 90, 20, 2.0, "dp", "", "Defpoints") +
+        LineEntity(-10, -10, 60, -10, "BORDER");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities, tables), run, false)) << run.error;
+    EXPECT_EQ(Contours(), 1u);
+    const auto texts = DrawnTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    const double w = drawingio::TextWidth(L"AB", 2.0);
+    struct Case {
+        double x, y, width, height, angle;
+    };
+    const double quarter = std::numbers::pi / 2;
+    const Case expected[4] = {
+        {50, 10 - 0.5, w, 2.5, 0.0},
+        {50 - w, 30 - 0.5, w, 2.5, 0.0},
+        {50 + 0.5, 50, w, 2.5, quarter},  // the descent lies right of a text turned upward
+        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0), 2.0 * 2.667 + 0.5, 0.0},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(texts[i][0], expected[i].x, 1e-6);
+        EXPECT_NEAR(texts[i][1], expected[i].y, 1e-6);
+        EXPECT_NEAR(texts[i][2], expected[i].width, 1e-6);
+        EXPECT_NEAR(texts[i][3], expected[i].height, 1e-6);
+        EXPECT_NEAR(texts[i][4], expected[i].angle, 1e-6);
+    }
+    int lines = 0;
+    for (size_t i = 0; i < vex::TheHost().DrawnShapeCount(); ++i)
+        lines += vex::TheHost().DrawnShape(i).kind == VEX_FIG_LINE;
+    EXPECT_EQ(lines, 1);  // the border line; the plate is part geometry
+    EXPECT_EQ(vex::TheHost().WindowPick(), 1);  // drawn shapes are never picked
+}
+
+// A dimension without its block (as OpenSCAD writes them) is drawn from its definition points,
+// as LibreCAD draws it: a linear one's dimension and extension lines and its stated text at its
+// middle, along the line; a measured "<>" text and an angular dimension's text are not drawn.
+TEST(ReadingSteps, DrawsDimensionsWithoutBlocksFromTheirPoints) {
+    const auto dimension = [](int kind, const std::string& text) {
+        return "0\nDIMENSION\n8\ndim\n10\n-10\n20\n-51\n11\n-11.875\n21\n-40\n70\n" + std::to_string(kind) +
+               "\n1\n" + text + "\n13\n0\n23\n-29\n14\n0\n24\n-51\n50\n90\n";
+    };
+    struct Case {
+        int kind;
+        std::string text;
+        size_t lines;
+        bool drawnText;
+    } cases[] = {{0, "bodywidth", 3, true}, {0, "<>", 3, false}, {1, "aligned", 3, true}, {2, "fanrot", 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        drawingio::DxfDrawing d;
+        std::string error;
+        ASSERT_TRUE(drawingio::ReadDxfText(R12Drawing(Rectangle(0, -51, 20, -29) + dimension(c.kind, c.text)), "d.dxf", d,
+                                           error))
+            << error;
+        const drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+        std::vector<const drawingio::Shape*> lines, texts;
+        for (const drawingio::Shape& s : r.shapes) {
+            if (!s.fromDimension) continue;
+            (s.kind == drawingio::ShapeKind::Text ? texts : lines).push_back(&s);
+        }
+        ASSERT_EQ(lines.size(), c.lines);
+        ASSERT_EQ(texts.size(), c.drawnText ? 1u : 0u);
+        if (c.lines) {
+            // The dimension line at x = -10 from y = -29 to -51, the extension lines to it.
+            EXPECT_NEAR(lines[0]->a.x, -10, 1e-9);
+            EXPECT_NEAR(lines[0]->b.x, -10, 1e-9);
+            EXPECT_NEAR(std::fabs(lines[0]->a.y - lines[0]->b.y), 22, 1e-9);
+            EXPECT_NEAR(lines[1]->a.x, 0, 1e-9);
+            EXPECT_NEAR(lines[1]->b.x, -10, 1e-9);
+            EXPECT_NEAR(lines[1]->b.y, -29, 1e-9);
+        }
+        if (c.drawnText) {
+            EXPECT_NEAR(texts[0]->rotation, std::numbers::pi / 2, 1e-9);  // along the line, read from the right
+            EXPECT_NEAR(texts[0]->a.x, -11.875 + texts[0]->height / 2, 1e-9);  // its baseline right of the middle
+            EXPECT_NEAR(texts[0]->a.y, -40, 1e-9);
+        }
+    }
 }

@@ -101,6 +101,55 @@ TEST_F(HostLibrary, WindowPickFiltersAndKeepsOrder) {
     (void)b;
 }
 
+struct AreaVisit {
+    int32_t owner, segment, kind;
+};
+int32_t CollectShape(int32_t owner, int32_t segment, const VexFigure* shape, void* context) {
+    auto& seen = *static_cast<std::vector<AreaVisit>*>(context);
+    seen.push_back({owner, segment, shape->kind});
+    return seen.size() < 6 ? 1 : 0;  // the sixth shape ends the search
+}
+
+// The area search hands over every element of the part segments that meet the area, picked
+// or not, then the drawn texts and lines that meet it; dimension segments are not visited, and
+// the callback's 0 ends it.
+TEST_F(HostLibrary, AreaSearchHandsPartsAndDrawnShapes) {
+    const int32_t near = Square(0, 0, 10, 3);
+    Square(100, 0, 10);                                  // far off
+    const int32_t dimSeg = VexSgmCreateSegment(1, 0);
+    DimLineData d{};
+    d.x2 = 10;
+    d.offset = -8;
+    VexDimCreateLineLength(dimSeg, &d);
+    host().AddDrawnShape(TextFigure({12, 2}, 6, 2.5, 0.0));
+    host().AddDrawnShape(TextFigure({60, 60}, 6, 2.5, 0.0));  // far off
+    host().AddDrawnShape(TextFigure({22, 0}, 6, 2.5, std::acos(-1.0) / 2));  // turned: x from 19.5
+    host().AddDrawnShape(PointFigure({5, 5}));               // not a drawn kind: ignored
+    EXPECT_EQ(host().DrawnShapeCount(), 3u);
+
+    std::vector<AreaVisit> seen;
+    const double area[4] = {-5, -5, 20, 20};
+    ASSERT_EQ(VexSgmSearchArea(area, CollectShape, &seen), 6);
+    ASSERT_EQ(seen.size(), 6u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(seen[i].segment, near);
+        EXPECT_EQ(seen[i].owner, 3);
+        EXPECT_EQ(seen[i].kind, VEX_FIG_LINE);
+    }
+    EXPECT_EQ(seen[4].segment, -1);
+    EXPECT_EQ(seen[4].kind, VEX_FIG_TEXT);
+    EXPECT_EQ(seen[5].kind, VEX_FIG_TEXT);  // the turned text reaches back into the area
+
+    seen.clear();
+    const double nothing[4] = {200, 200, 300, 300};
+    EXPECT_EQ(VexSgmSearchArea(nothing, CollectShape, &seen), 0);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(VexSgmSearchArea(nullptr, CollectShape, &seen), -1);
+    host().FailCall("VexSgmSearchArea");
+    EXPECT_EQ(VexSgmSearchArea(area, CollectShape, &seen), -1);
+    EXPECT_TRUE(seen.empty());
+}
+
 // A status of 2 makes the host call the ready callback that was registered; a picked point is
 // answered by VexEvtGetPoint only during its own event.
 TEST_F(HostLibrary, EventsReadyAndPoints) {

@@ -34,6 +34,8 @@ VexFigure ArcFigure(Point centre, Point start, Point end, bool clockwise);
 VexFigure FilletFigure(Point centre, Point start, Point end, bool clockwise);
 VexFigure ChamferFigure(Point a, Point b);
 VexFigure PointFigure(Point p);
+// A text's box: lower left corner, width along the baseline, height, baseline angle (radians).
+VexFigure TextFigure(Point corner, double width, double height, double angle);
 
 inline constexpr int32_t kHoleAttribute = 0;
 inline constexpr int32_t kCentreLineAttribute = 5;
@@ -138,6 +140,15 @@ public:
     // ---- the drawing ----
     int32_t AddSegment(const SegmentSpec& spec);  // returns the segment id
     int32_t AddHole(const HoleSpec& spec);        // returns the hole id
+    // What the drawing shows besides its part geometry, for VexSgmSearchArea: its own texts,
+    // dimensions, frame and the like, and the pictures of dimensions made by earlier commands
+    // (their lines and text boxes). Lines, arcs, circles and text boxes; other kinds are
+    // ignored.
+    void AddDrawnShape(const VexFigure& shape);
+    size_t DrawnShapeCount() const;
+    const VexFigure& DrawnShape(size_t index) const;  // index < DrawnShapeCount()
+    // Takes away the drawn shapes from index count on (those added since there were count).
+    void DropDrawnShapesFrom(size_t count);
     void SetCharHeight(double height);
     void SetScale(double scale);
     double CharHeight() const;

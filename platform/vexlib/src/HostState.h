@@ -21,6 +21,10 @@ struct HostState {
         VexFigure figure{};
         bool isDimension = false;
     };
+    struct DrawnShape {
+        VexFigure figure{};
+        Box box;
+    };
     struct Block {
         wchar_t* text = nullptr;
         HoleMachining* machining = nullptr;
@@ -35,6 +39,10 @@ struct HostState {
     std::vector<int32_t> holeOrder_;
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
+    std::vector<DrawnShape> drawn_;
+    // The area search's extents of the segments, with the element count each was taken at
+    // (the elements of part geometry never change otherwise).
+    std::unordered_map<int32_t, std::pair<size_t, std::optional<Box>>> searchExtents_;
     // A dimension deleted from a segment leaves its place in the order to the next one
     // created in that segment, so a callout moved by deleting and creating it keeps its place.
     std::unordered_map<int32_t, size_t> vacatedOrder_;

@@ -234,6 +234,37 @@ int32_t VexSgmSearchSegment2(int32_t, VexSearchFunc func, int32_t) {
     return found;
 }
 
+int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context) {
+    if (!H().Enter("VexSgmSearchArea") || !area || !func) return -1;
+    const vex::Box a{area[0], area[1], area[2], area[3]};
+    const auto meets = [&a](const vex::Box& b) {
+        return b.minX <= a.maxX && a.minX <= b.maxX && b.minY <= a.maxY && a.minY <= b.maxY;
+    };
+    HostState& in = H().Internals();
+    int32_t handed = 0;
+    for (int32_t id : in.segmentOrder_) {
+        const vex::Segment& seg = in.segments_.At(id);
+        if (seg.type == vex::kDimensionSegmentType) continue;
+        auto& known = in.searchExtents_[id];
+        if (known.first != seg.elements.size() || seg.elements.empty())
+            known = {seg.elements.size(), H().SegmentExtentOf(id)};
+        const std::optional<vex::Box>& extent = known.second;
+        if (!extent || !meets(*extent)) continue;
+        for (int32_t e : seg.elements) {
+            const HostState::Element& el = in.elements_.At(e);
+            if (el.isDimension) continue;
+            ++handed;
+            if (func(seg.owner, seg.id, &el.figure, context) == 0) return handed;
+        }
+    }
+    for (const HostState::DrawnShape& d : in.drawn_) {
+        if (!meets(d.box)) continue;
+        ++handed;
+        if (func(-1, -1, &d.figure, context) == 0) return handed;
+    }
+    return handed;
+}
+
 int32_t VexSgmChangeProjection(int32_t segment, int32_t plane) {
     if (!H().Enter("VexSgmChangeProjection")) return -1;
     Host& h = H();
