@@ -172,6 +172,25 @@ TEST(ReadingSteps, ReadsPolygonsAndArcRingsAsCircles) {
         EXPECT_TRUE(FreeCircles().empty()) << c.what;
         EXPECT_EQ(Contours(), 1u) << c.what;
     }
+
+    // Six equal 48-gons round a centre, their vertices written to six digits as OpenSCAD writes
+    // them, are six circles of one size, so they make one callout.
+    std::string six;
+    for (int k = 0; k < 6; ++k) {
+        double cx = 40 + 15.4 * std::cos(k * std::numbers::pi / 3), cy = 40 + 15.4 * std::sin(k * std::numbers::pi / 3);
+        for (int v = 0; v < 48; ++v) {
+            double a0 = 2 * std::numbers::pi * v / 48, a1 = 2 * std::numbers::pi * (v + 1) / 48;
+            six += LineEntity(cx + 5.6444 * std::cos(a0), cy + 5.6444 * std::sin(a0), cx + 5.6444 * std::cos(a1),
+                              cy + 5.6444 * std::sin(a1));
+        }
+    }
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 80, 80) + six), run, false));
+    circles = FreeCircles();
+    ASSERT_EQ(circles.size(), 6u);
+    for (const auto& c : circles) {
+        EXPECT_NEAR(c[2], 5.6444, 1e-4);
+        EXPECT_EQ(c[2], circles[0][2]);
+    }
 }
 
 // An open run of lines on one circle is that arc, running the way it was drawn.
@@ -196,6 +215,51 @@ TEST(ReadingSteps, ReadsAnOpenPolygonAsAnArc) {
     EXPECT_NEAR(arc.u.arc.sy, 15, 1e-6);
     EXPECT_NEAR(arc.u.arc.ex, 15, 1e-6);
     EXPECT_NEAR(arc.u.arc.ey, 5, 1e-6);
+}
+
+// A plate 60 x 40 whose corners are rounded R8 with runs of short LINEs, as OpenSCAD exports a
+// rounded rectangle: runs of 12 or more vertices in equal steps on one circle are fillets; runs
+// of fewer, and a curve that is only nearly round (an ellipse's quarter drawn as lines), stay lines.
+TEST(ReadingSteps, ReadsRunsOfLinesOnACircleInsideAnOutlineAsFillets) {
+    auto plate = [](int perCorner, double squash) {
+        std::string s;
+        const double cx[] = {22, -22, -22, 22}, cy[] = {12, 12, -12, -12};
+        for (int c = 0; c < 4; ++c) {
+            for (int k = 0; k < perCorner; ++k) {
+                double a0 = std::numbers::pi / 2 * (c + double(k) / perCorner);
+                double a1 = std::numbers::pi / 2 * (c + double(k + 1) / perCorner);
+                s += PreciseLine(cx[c] + 8 * std::cos(a0), cy[c] + 8 * squash * std::sin(a0),
+                                 cx[c] + 8 * std::cos(a1), cy[c] + 8 * squash * std::sin(a1));
+            }
+            int n = (c + 1) % 4;  // the straight side to the next corner
+            double a = std::numbers::pi / 2 * (c + 1);
+            s += PreciseLine(cx[c] + 8 * std::cos(a), cy[c] + 8 * squash * std::sin(a),
+                             cx[n] + 8 * std::cos(a), cy[n] + 8 * squash * std::sin(a));
+        }
+        return s;
+    };
+    const struct { const char* what; int perCorner; double squash; int fillets; } cases[] = {
+        {"16 lines a corner", 16, 1.0, 4},
+        {"11 lines a corner (12 vertices)", 11, 1.0, 4},
+        {"8 lines a corner", 8, 1.0, 0},
+        {"16 lines on a flattened quarter", 16, 0.8, 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(plate(c.perCorner, c.squash)), run, false)) << c.what;
+        EXPECT_EQ(run.summary.fillets, c.fillets) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "polygon-fillet"), c.fillets > 0) << c.what;
+        std::vector<const vex::Segment*> segs = Segments();
+        ASSERT_EQ(segs.size(), 1u) << c.what;
+        if (c.fillets == 0) continue;
+        EXPECT_EQ(segs[0]->elements.size(), 8u) << c.what;
+        for (size_t i = 0; i < segs[0]->elements.size(); ++i) {
+            VexFigure f = Figure(*segs[0], i);
+            if (f.kind == VEX_FIG_LINE) continue;
+            EXPECT_EQ(f.kind, VEX_FIG_FILLET) << c.what;
+            EXPECT_NEAR(f.u.arc.r, 8, 1e-6) << c.what;
+        }
+    }
 }
 
 // Concentric circles inside the outline, on layer 0, are one stepped hole: the smallest a drill,
