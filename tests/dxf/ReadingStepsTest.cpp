@@ -77,6 +77,18 @@ std::string Rectangle(double x0, double y0, double x1, double y1, const std::str
            LineEntity(x1, y1, x0, y1, layer) + LineEntity(x0, y1, x0, y0, layer);
 }
 
+// Every line the host holds, in segment order, to compare two readings.
+std::vector<std::array<double, 4>> HostLines() {
+    std::vector<std::array<double, 4>> out;
+    for (const vex::Segment* s : Segments())
+        for (size_t i = 0; i < s->elements.size(); ++i) {
+            VexFigure f = Figure(*s, i);
+            if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER)
+                out.push_back({f.u.line.x1, f.u.line.y1, f.u.line.x2, f.u.line.y2});
+        }
+    return out;
+}
+
 }  // namespace
 
 TEST(ReadingSteps, TellsNonPartLayersAndCentreLinetypes) {
@@ -289,6 +301,10 @@ TEST(ReadingSteps, FindsChamfersWhereOtherLinesMeetTheirEnds) {
         {"the line across drawn first starts at a chamfer",
          across + top + upper + tip + lower + bottom + left + threads, 9},
         {"thread lines drawn last", top + upper + tip + lower + bottom + left + across + threads, 9},
+        {"a thread line a hair off level, set level where it meets the chamfer",
+         LineEntity(0, 3.51, 20, 3.5) + LineEntity(0, -3.5, 20, -3.5) + left + bottom + lower + tip +
+             upper + top + across,
+         9},
         {"thread lines past the tip, the line across past the outline",
          LineEntity(0, 3.5, 21, 3.5) + LineEntity(0, -3.5, 21, -3.5) + left + bottom + lower + tip +
              upper + top + LineEntity(18.5, 6, 18.5, -6),
@@ -332,12 +348,21 @@ TEST(ReadingSteps, FindsChamfersWhereOtherLinesMeetTheirEnds) {
         {"legs 2 and 1.5", threads + left + LineEntity(18, -5, 0, -5) + LineEntity(18, -5, 20, -3.5) +
                                tip + LineEntity(18, 5, 20, 3.5) + LineEntity(0, 5, 18, 5)},
         {"a hexagon with its diagonals", hexagon},
+        // The line across closes a loop with the tip; the outline has no left side, so opening
+        // that loop would close nothing again.
+        {"an open outline's loop through the line across", across + top + upper + tip + lower + bottom},
     };
     for (const auto& c : none) {
         DxfRun run;
         ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
         EXPECT_EQ(run.summary.chamfers, 0) << c.what;
         EXPECT_FALSE(HasNote(run.summary.notes, "chamfer-between-chains")) << c.what;
+        DxfRun asDrawn;
+        drawingio::BuildOptions noCorners;
+        noCorners.cornerFeatures = false;
+        std::vector<std::array<double, 4>> held = HostLines();
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), asDrawn, false, noCorners)) << c.what;
+        EXPECT_EQ(held, HostLines()) << c.what;  // the chains as they were
     }
     // Without corner features the chains are left as drawn.
     DxfRun run;
@@ -569,18 +594,6 @@ TEST(ReadingSteps, SetsEdgesAHairOffSquareOnTheAxis) {
                                        LineEntity(100, 51, 0, 50) + LineEntity(0, 50, 0, 0)),
                             run, false));
     EXPECT_FALSE(HasNote(run.summary.notes, "squared-edge"));
-}
-
-// Every line the host holds, in segment order, to compare two readings.
-std::vector<std::array<double, 4>> HostLines() {
-    std::vector<std::array<double, 4>> out;
-    for (const vex::Segment* s : Segments())
-        for (size_t i = 0; i < s->elements.size(); ++i) {
-            VexFigure f = Figure(*s, i);
-            if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER)
-                out.push_back({f.u.line.x1, f.u.line.y1, f.u.line.x2, f.u.line.y2});
-        }
-    return out;
 }
 
 // Open chains and lone lines a hair off square are held as the same drawing drawn square: set on
