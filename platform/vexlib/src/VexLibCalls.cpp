@@ -243,7 +243,7 @@ int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context) 
     HostState& in = H().Internals();
     int32_t handed = 0;
     for (int32_t id : in.segmentOrder_) {
-        const vex::Segment& seg = in.segments_.at(id);
+        const vex::Segment& seg = in.segments_.At(id);
         if (seg.type == vex::kDimensionSegmentType) continue;
         auto& known = in.searchExtents_[id];
         if (known.first != seg.elements.size() || seg.elements.empty())
@@ -251,7 +251,7 @@ int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context) 
         const std::optional<vex::Box>& extent = known.second;
         if (!extent || !meets(*extent)) continue;
         for (int32_t e : seg.elements) {
-            const HostState::Element& el = in.elements_.at(e);
+            const HostState::Element& el = in.elements_.At(e);
             if (el.isDimension) continue;
             ++handed;
             if (func(seg.owner, seg.id, &el.figure, context) == 0) return handed;
