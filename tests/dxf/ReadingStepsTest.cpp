@@ -707,7 +707,7 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
     EXPECT_EQ(Contours(), 1u);
     const auto texts = DrawnTexts();
     ASSERT_EQ(texts.size(), 5u);
-    const double w = drawingio::TextWidth(L"AB", 2.0);
+    const double w = drawingio::TextWidth(L"AB", 2.0) * 4.0 / 3.0;  // as a stroke font draws it
     struct Case {
         double x, y, width, height, angle;
     };
@@ -717,7 +717,7 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
         {50 - w, 30 - 0.5, w, 2.5, 0.0},
         {50 + 0.5, 50, w, 2.5, quarter},  // the descent lies right of a text turned upward
         {50 - w, 70 - 0.5, w, 2.5, 0.0},  // by its end point, as the picture draws it
-        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0), 2.0 * 2.667 + 0.5, 0.0},
+        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0) * 4.0 / 3.0, 2.0 * 2.667 + 0.5, 0.0},
     };
     for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);

@@ -27,7 +27,8 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
         size_t end = s.mtext ? raw.find("\\P", start) : std::string::npos;
         if (end == std::string::npos) end = raw.size();
         const std::wstring line = DecodeDxfText(raw.substr(start, end - start), d.Utf8Text(), s.mtext);
-        width = std::max(width, TextWidth(line, s.height));
+        // A CAD stroke font (LibreCAD's) runs about a third wider than the picture's sans-serif.
+        width = std::max(width, TextWidth(line, s.height) * 4.0 / 3.0);
         ++lines;
         start = end + 2;
     }
