@@ -962,6 +962,7 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
         TextEntity("TEXT", 50, 10, 2.0, "AB") +                                   // left, on its baseline
         TextEntity("TEXT", 50, 30, 2.0, "AB", "72\n2\n11\n50\n21\n30\n") +         // right aligned
         TextEntity("TEXT", 50, 50, 2.0, "AB", "50\n90\n") +                        // turned a quarter
+        TextEntity("TEXT", 40, 70, 2.0, "AB", "72\n5\n11\n50\n21\n70\n") +         // fitted from 40 to 50
         TextEntity("MTEXT", 80, 10, 2.0, "A\\PB", "71\n1\n") +                     // two lines from the top left
         TextEntity("TEXT", 90, 10, 2.0, "off", "", "HIDDENLAYER") + TextEntity("TEXT", 90, 20, 2.0, "dp", "", "Defpoints") +
         LineEntity(-10, -10, 60, -10, "BORDER");
@@ -969,19 +970,20 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
     ASSERT_TRUE(LoadDxfText(R12Drawing(entities, tables), run, false)) << run.error;
     EXPECT_EQ(Contours(), 1u);
     const auto texts = DrawnTexts();
-    ASSERT_EQ(texts.size(), 4u);
-    const double w = drawingio::TextWidth(L"AB", 2.0);
+    ASSERT_EQ(texts.size(), 5u);
+    const double w = drawingio::TextWidth(L"AB", 2.0) * 4.0 / 3.0;  // as a stroke font draws it
     struct Case {
         double x, y, width, height, angle;
     };
     const double quarter = std::numbers::pi / 2;
-    const Case expected[4] = {
+    const Case expected[5] = {
         {50, 10 - 0.5, w, 2.5, 0.0},
         {50 - w, 30 - 0.5, w, 2.5, 0.0},
         {50 + 0.5, 50, w, 2.5, quarter},  // the descent lies right of a text turned upward
-        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0), 2.0 * 2.667 + 0.5, 0.0},
+        {50 - w, 70 - 0.5, w, 2.5, 0.0},  // by its end point, as the picture draws it
+        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0) * 4.0 / 3.0, 2.0 * 2.667 + 0.5, 0.0},
     };
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(texts[i][0], expected[i].x, 1e-6);
         EXPECT_NEAR(texts[i][1], expected[i].y, 1e-6);
