@@ -481,7 +481,8 @@ TEST(ReadingSteps, SetsEdgesAHairOffSquareOnTheAxis) {
 }
 
 // A lone title box beside the part (a rectangle of texts and table lines) is left out, so it
-// makes no second view; a plate with a text label is still a part.
+// makes no second view (as a table when it has rows and columns); a plate with a text label is
+// still a part.
 TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     auto text = [](double x, double y, const char* t) {
         std::ostringstream o;
@@ -496,11 +497,108 @@ TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     ASSERT_TRUE(LoadDxfText(R12Drawing(part + box), run, false));
     EXPECT_EQ(Contours(), 1u);
     EXPECT_EQ(FreeCircles().size(), 1u);
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-table"));  // rows and columns: a table
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+
+    // Rows only, no column line: no table, but a title box all the same.
+    std::string rows = Rectangle(120, 0, 200, 30) + LineEntity(120, 15, 200, 15) +
+                       text(122, 20, "BRACKET") + text(122, 5, "1:1");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(part + rows), run, false));
+    EXPECT_EQ(Contours(), 1u);
     EXPECT_TRUE(HasNote(run.summary.notes, "left-out-title-box"));
+    EXPECT_FALSE(HasNote(run.summary.notes, "left-out-table"));
     ASSERT_EQ(run.summary.parts.size(), 1u);
 
     std::string labelled = Rectangle(120, 0, 200, 30) + text(122, 20, "PART 7") + text(122, 5, "STEEL");
     ASSERT_TRUE(LoadDxfText(R12Drawing(part + labelled), run, false));
     EXPECT_EQ(Contours(), 2u);
     EXPECT_FALSE(HasNote(run.summary.notes, "left-out-title-box"));
+}
+
+namespace {
+
+std::string Text(double x, double y, double height, const std::string& t) {
+    std::ostringstream o;
+    o << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << height << "\n1\n" << t << "\n";
+    return o.str();
+}
+
+// A table drawn as an exploded one: its row lines across, its column lines between them, and a
+// text in every cell (columns from x, rows from the top y down).
+std::string Table(double x, double top, const std::vector<double>& columns,
+                  const std::vector<double>& rows, double height) {
+    std::vector<double> xs{x}, ys{top};
+    for (double w : columns) xs.push_back(xs.back() + w);
+    for (double h : rows) ys.push_back(ys.back() - h);
+    std::string s;
+    for (double y : ys) s += LineEntity(xs.front(), y, xs.back(), y);
+    for (double cx : xs)
+        for (size_t k = 0; k + 1 < ys.size(); ++k) s += LineEntity(cx, ys[k], cx, ys[k + 1]);
+    for (size_t k = 0; k + 1 < ys.size(); ++k)
+        for (size_t j = 0; j + 1 < xs.size(); ++j)
+            s += Text(xs[j] + 1, (ys[k] + ys[k + 1] - height) / 2, height,
+                      "R" + std::to_string(k) + "C" + std::to_string(j));
+    return s;
+}
+
+}  // namespace
+
+// Title blocks, parts lists and revision tables standing free (beside the part, in a frame's
+// corner with a gap, holding a projection symbol in a cell) are left out with a note each; a
+// plate whose holes hold their numbers, a nest of labelled parts sharing their cut lines, a table
+// the part runs into, ribs with holes in several cells and a table alone stay the part.
+TEST(ReadingSteps, LeavesOutTablesStandingFree) {
+    const std::string plate = Rectangle(0, 0, 100, 60) + CircleEntity(20, 30, 4, "0") +
+                              CircleEntity(80, 30, 4, "0");
+    const std::string partsList = Table(130, 60, {10, 50, 15}, {7, 7, 7, 7}, 3.5);
+    const std::string a3 = Rectangle(-40, -40, 380, 257) + Rectangle(-20, -30, 370, 247);
+    const struct {
+        const char* what;
+        std::string entities;
+        int tables;  // notes of tables left out; when some, the plate alone remains
+        bool border;
+    } cases[] = {
+        {"parts list beside the plate", plate + partsList, 1, false},
+        {"parts list and revision table in an A3 frame, clear of it",
+         a3 + plate + partsList + Table(270, 244, {10, 60, 25}, {6, 6, 6}, 2.5), 2, true},
+        {"title block with a projection symbol in a cell",
+         plate + Table(150, 24, {30, 50, 25}, {8, 8, 8}, 3) + CircleEntity(249, 4, 2.5, "0") +
+             CircleEntity(249, 4, 1.2, "0"),
+         1, false},
+        {"plate with numbered holes and a labelled pocket",
+         plate + Text(20, 30, 3, "1") + Text(80, 30, 3, "2") + Rectangle(40, 20, 60, 40) +
+             Text(42, 29, 2.5, "POCKET"),
+         0, false},
+        {"nest of labelled parts sharing cut lines",
+         plate + Table(120, 80, {50, 50, 50}, {40, 40}, 5), 0, false},
+        {"A3 sheet whose title block joins the frame round the plate",
+         Rectangle(-40, -40, 380, 257) + Table(240, -10, {40, 50, 50}, {10, 10, 10}, 3.5) + plate, 0, true},
+        {"table the plate runs into", plate + Table(90, 50, {10, 50, 15}, {7, 7, 7}, 3.5), 0, false},
+        {"plate ribbed into cells, a hole in two of them",
+         Table(0, 60, {40, 40}, {30, 30}, 6) + CircleEntity(30, 45, 4, "0") +
+             CircleEntity(70, 15, 4, "0") + Rectangle(120, 0, 160, 40),
+         0, false},
+        {"a table alone", partsList, 0, false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        int tables = 0;
+        for (const drawingio::Note& n : run.summary.notes) tables += n.code == "left-out-table";
+        EXPECT_EQ(tables, c.tables) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-border"), c.border) << c.what;
+        if (c.tables == 0 && !c.border) EXPECT_EQ(run.summary.leftOut, 0) << c.what;
+        if (c.tables == 0 && !c.border) continue;
+        EXPECT_EQ(Contours(), 1u) << c.what;
+        EXPECT_EQ(FreeCircles().size(), 2u) << c.what;
+        ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100) << c.what;
+    }
+
+    // Each note says where the table stands.
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(plate + partsList), run, false));
+    ASSERT_FALSE(run.summary.notes.empty());
+    for (const drawingio::Note& n : run.summary.notes)
+        if (n.code == "left-out-table") EXPECT_EQ(n.where, "130,32 to 205,60");
 }
