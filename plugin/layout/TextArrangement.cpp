@@ -39,8 +39,9 @@ using BBox = bg::model::box<BPoint>;
 using BSegment = bg::model::segment<BPoint>;
 using Indexed = std::pair<BBox, size_t>;
 
-// Disc: a full circle, its line for texts and its inside for leaders.
-enum class ShapeKind { Outline, Disc, DimLine, Text, Leader };
+// Disc: a full circle, its line for texts and its inside for leaders. Arc: an arc of the
+// outline as its run of chords, each counting as an outline edge of its own.
+enum class ShapeKind { Outline, Arc, Disc, DimLine, Text, Leader };
 
 struct Rect {
     double x0, y0, x1, y1;
@@ -53,6 +54,7 @@ struct Shape {
     FigPoint centre;        // discs: the circle's centre
     size_t owner = SIZE_MAX;
     double radius = 0.0;    // discs
+    uint32_t firstPoint = 0, chords = 0;  // arcs: chord k runs from point first + k to the next
 };
 
 constexpr double kBig = 1e6;
@@ -442,6 +444,7 @@ private:
         case ShapeKind::Text: return kTexts;
         case ShapeKind::DimLine: return kLinesOnly;
         case ShapeKind::Outline:
+        case ShapeKind::Arc:
         case ShapeKind::Disc:
         case ShapeKind::Leader: break;
         }
@@ -492,11 +495,21 @@ private:
             if (sweep < 1e-9) sweep = 2 * pi;
             const int n = ChordCount(f.u.arc.r, sweep);
             const FigPoint c{f.u.arc.cx, f.u.arc.cy};
-            for (int k = 0; k < n; ++k) {
-                const double a0 = s + sweep * k / n, a1 = s + sweep * (k + 1) / n;
-                AddSegment(ShapeKind::Outline, {c.x + f.u.arc.r * std::cos(a0), c.y + f.u.arc.r * std::sin(a0)},
-                           {c.x + f.u.arc.r * std::cos(a1), c.y + f.u.arc.r * std::sin(a1)});
+            // The chords' ends, each shared by two chords; the arc is held once, over the box
+            // of all its chords.
+            Shape arc{ShapeKind::Arc, {}, {}, {}, c, SIZE_MAX};
+            arc.firstPoint = static_cast<uint32_t>(arcPoints_.size());
+            arc.chords = static_cast<uint32_t>(n);
+            for (int k = 0; k <= n; ++k) {
+                const double a = s + sweep * k / n;
+                arcPoints_.push_back({c.x + f.u.arc.r * std::cos(a), c.y + f.u.arc.r * std::sin(a)});
             }
+            Rect box = SegmentRect(arcPoints_[arc.firstPoint], arcPoints_[arc.firstPoint + 1]);
+            for (int k = 1; k < n; ++k) {
+                const Rect r = SegmentRect(arcPoints_[arc.firstPoint + k], arcPoints_[arc.firstPoint + k + 1]);
+                box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+            }
+            AddShape(arc, ToBox(box));
             break;
         }
         default:
@@ -528,7 +541,12 @@ private:
                     const Shape& s = shapes_[v.second];
                     if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
                     else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
-                    else hit = SegmentHitsRect(s.a, s.b, grown);
+                    else if (s.kind == ShapeKind::Arc) {
+                        for (uint32_t k = 0; k < s.chords && !hit; ++k) {
+                            const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
+                            hit = bg::intersects(ToBox(SegmentRect(a, b)), grownBox) && SegmentHitsRect(a, b, grown);
+                        }
+                    } else hit = SegmentHitsRect(s.a, s.b, grown);
                 }));
             if (hit) return false;
         }
@@ -561,6 +579,14 @@ private:
         const double near = 0.05 * m_.height;
         // What the shape adds to the count: 1 for an outline edge, 2 for a circle, 3 for a
         // leader, 0 for nothing.
+        const auto edgeMeets = [&](FigPoint a, FigPoint b) {
+            // Both ends on one side of the leader: no crossing (Crossing's own test fails).
+            const double d3 = Cross(p.feature, p.text, a), d4 = Cross(p.feature, p.text, b);
+            const bool oneSide = (d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0);
+            if (!oneSide && Crossing(p.feature, p.text, a, b) > skip) return 1;
+            // Through a corner of the outline, which the crossing test may miss by a rounding.
+            return SegmentWithin(a, p.feature, p.text, near) && Beyond(a, p.feature, near) ? 1 : 0;
+        };
         const auto meets = [&](const Shape& s) {
             if (s.kind == ShapeKind::Disc) {
                 if (Within(s.centre, own, 1e-6)) return 0;
@@ -568,12 +594,7 @@ private:
             }
             if (s.kind == ShapeKind::Leader) return Crossing(p.feature, p.text, s.a, s.b) > skip ? 3 : 0;
             if (s.kind != ShapeKind::Outline) return 0;
-            // Both ends on one side of the leader: no crossing (Crossing's own test fails).
-            const double d3 = Cross(p.feature, p.text, s.a), d4 = Cross(p.feature, p.text, s.b);
-            const bool oneSide = (d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0);
-            if (!oneSide && Crossing(p.feature, p.text, s.a, s.b) > skip) return 1;
-            // Through a corner of the outline, which the crossing test may miss by a rounding.
-            return SegmentWithin(s.a, p.feature, p.text, near) && Beyond(s.a, p.feature, near) ? 1 : 0;
+            return edgeMeets(s.a, s.b);
         };
         const auto add = [&](int what) {
             if (what == 1) outline += 1.0;
@@ -581,14 +602,32 @@ private:
             else if (what == 3) leaders += 1.0;
         };
         const BSegment leader = ToSegment(p.feature, p.text);
+        const auto lost = [&] { return kBig * (outline + 4.0 * circles + 0.25 * leaders) + base >= beat; };
+        // An arc's chords count one by one, each as an outline edge whose own box the leader
+        // touches.
+        const auto addArc = [&](const Shape& s, bool stopWhenLost) {
+            for (uint32_t k = 0; k < s.chords; ++k) {
+                const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
+                if (edgeMeets(a, b) == 0 || !bg::intersects(ToBox(SegmentRect(a, b)), leader)) continue;
+                outline += 1.0;
+                if (stopWhenLost && lost()) return true;
+            }
+            return false;
+        };
         crossingOutsideGrid_.query(bgi::intersects(leader), boost::make_function_output_iterator(
-            [&](const Indexed& v) { add(meets(shapes_[v.second])); }));
+            [&](const Indexed& v) {
+                const Shape& s = shapes_[v.second];
+                if (s.kind == ShapeKind::Arc) addArc(s, false);
+                else add(meets(s));
+            }));
         // Of the grid's shapes only the few that would count are put to the index's box test.
         crossingGrid_.Offer(leader, [&](const Indexed& v) {
-            const int what = meets(shapes_[v.second]);
+            const Shape& s = shapes_[v.second];
+            if (s.kind == ShapeKind::Arc) return bg::intersects(v.first, leader) && addArc(s, true);
+            const int what = meets(s);
             if (what == 0 || !bg::intersects(v.first, leader)) return false;
             add(what);
-            return kBig * (outline + 4.0 * circles + 0.25 * leaders) + base >= beat;
+            return lost();
         });
         // Another callout's leader crossed counts a quarter of an outline edge.
         return outline + 4.0 * circles + 0.25 * leaders;
@@ -751,6 +790,7 @@ private:
     Metrics m_;
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
+    std::vector<FigPoint> arcPoints_;
     // The shapes added before the callouts are placed are packed into their index at once;
     // the callouts' own shapes are inserted as each takes its place.
     bool built_ = false;
