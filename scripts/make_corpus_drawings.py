@@ -6,7 +6,7 @@ now and then: counterbored holes as two concentric circles on layer 0, holes exp
 polygons, a circle drawn as a SPLINE, a plate on an A3 sheet with a border and title block, a
 sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, a
 hexagon, tables standing free of the frame (a parts list, a revision table, a title block beside
-a sheet of parts, a hole table) and a plate whose holes hold their numbers. What a draughtsman expects of each is written by hand beside it (NAME.expect);
+a sheet of parts, a hole table) and a plate whose holes hold their numbers, and a plate on LibreCAD's own A3 sheet. What a draughtsman expects of each is written by hand beside it (NAME.expect);
 this script only draws, it never writes expectations.
 
 Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py [NAME ...]
@@ -21,6 +21,7 @@ from ezdxf.math import ConstructionArc, rational_bspline_from_arc
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OWN = os.path.join(ROOT, "tests", "corpus", "own")
+LIBRECAD_SHEETS = "/usr/share/librecad/library/sheets"  # Debian package librecad-data
 
 
 def new(units=4, text=2.5):
@@ -264,6 +265,19 @@ def hole_numbers_plate():
     save(doc, "hole-numbers-plate")
 
 
+def librecad_a3_plate():
+    # LibreCAD's A3 landscape sheet (librecad-data, GPL-2) as it ships, with a 140 x 90 plate on
+    # layer 0 in the middle: four Ø11 holes 12 in from the corners and a Ø40 bore.
+    doc = ezdxf.readfile(os.path.join(LIBRECAD_SHEETS, "A3H.dxf"))
+    msp = doc.modelspace()
+    x0, y0 = 140, 110
+    rectangle(msp, x0, y0, x0 + 140, y0 + 90)
+    for x, y in ((x0 + 12, y0 + 12), (x0 + 128, y0 + 12), (x0 + 128, y0 + 78), (x0 + 12, y0 + 78)):
+        msp.add_circle((x, y), 5.5)
+    msp.add_circle((x0 + 70, y0 + 45), 20)
+    save(doc, "librecad-a3-plate")
+
+
 DRAWINGS = {
     "counterbore-plate": counterbore_plate,
     "polygon-holes": polygon_holes,
@@ -276,6 +290,7 @@ DRAWINGS = {
     "parts-list-plate": parts_list_plate,
     "sheet-free-title": sheet_free_title,
     "hole-numbers-plate": hole_numbers_plate,
+    "librecad-a3-plate": librecad_a3_plate,
 }
 
 if __name__ == "__main__":

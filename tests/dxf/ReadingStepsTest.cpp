@@ -602,3 +602,34 @@ TEST(ReadingSteps, LeavesOutTablesStandingFree) {
     for (const drawingio::Note& n : run.summary.notes)
         if (n.code == "left-out-table") EXPECT_EQ(n.where, "130,32 to 205,60");
 }
+
+// A sheet whose frame has a strip of boxes outside it on the binding side, and whose title block
+// holds lettering drawn as strokes: the frame is found by its long lines, the lettering goes with
+// the title block, and the plate alone remains. A plate running into the title block keeps the
+// hole that lies within the block's box.
+TEST(ReadingSteps, LeavesOutAFrameWithAStripOutsideIt) {
+    std::string sheet = Rectangle(0, 0, 420, 297) + Rectangle(20, 5, 415, 292);
+    for (double x : {8.0, 13.0}) sheet += LineEntity(x, 5, x, 150) + LineEntity(x, 172, x, 292);
+    for (double y : {5.0, 60.0, 100.0, 150.0, 172.0, 220.0, 292.0}) sheet += LineEntity(8, y, 20, y);
+    sheet += LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(230, 30, 415, 30) +
+             LineEntity(300, 5, 300, 60);
+    std::string lettering = CircleEntity(320, 45, 1, "0");
+    for (int k = 0; k < 6; ++k)
+        lettering += LineEntity(235 + k * 4, 12, 237 + k * 4, 16) + LineEntity(237 + k * 4, 16, 239 + k * 4, 12);
+    const std::string plate = Rectangle(100, 120, 220, 200) + CircleEntity(110, 130, 4.5, "0") +
+                              CircleEntity(210, 190, 4.5, "0");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + plate), run, false));
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-border"));
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(FreeCircles().size(), 2u);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    const std::string intoTheBlock = Rectangle(200, 20, 330, 100) + CircleEntity(250, 45, 3, "0") +
+                                     CircleEntity(210, 80, 3, "0");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + intoTheBlock), run, false));
+    bool kept = false;
+    for (const auto& c : FreeCircles()) kept |= c[0] == 250 && c[1] == 45 && c[2] == 3;
+    EXPECT_TRUE(kept);
+}

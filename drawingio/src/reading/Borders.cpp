@@ -84,6 +84,61 @@ size_t Root(std::vector<size_t>& parent, size_t i) {
     return i;
 }
 
+// The largest rectangle, at least 80 % of the sheet each way, whose four sides are drawn by
+// level and upright lines that together run at least half the sheet's width or height.
+Rect FrameOfLongLines(const Reading& r, const std::vector<size_t>& lines, const Rect& all, double tol) {
+    std::vector<std::pair<double, double>> xs, ys;  // (position, length drawn on it)
+    auto add = [&](std::vector<std::pair<double, double>>& v, double at, double length) {
+        for (auto& [p, l] : v)
+            if (std::fabs(p - at) <= tol) {
+                l += length;
+                return;
+            }
+        if (v.size() < 64) v.emplace_back(at, length);  // a frame has few long lines
+    };
+    for (size_t i : lines) {
+        const Shape& s = *r.entries[i].shape;
+        if (std::fabs(s.a.x - s.b.x) <= tol) add(xs, s.a.x, std::fabs(s.a.y - s.b.y));
+        else if (std::fabs(s.a.y - s.b.y) <= tol) add(ys, s.a.y, std::fabs(s.a.x - s.b.x));
+    }
+    auto keepLong = [](std::vector<std::pair<double, double>>& v, double size) {
+        std::erase_if(v, [&](const auto& pl) { return pl.second < 0.5 * size; });
+    };
+    keepLong(xs, all.H());
+    keepLong(ys, all.W());
+    Rect best;
+    double bestArea = 0;
+    for (size_t a = 0; a < xs.size(); ++a)
+        for (size_t b = 0; b < xs.size(); ++b) {
+            double x0 = xs[a].first, x1 = xs[b].first;
+            if (x1 - x0 <= 0.8 * all.W()) continue;
+            for (size_t c = 0; c < ys.size(); ++c)
+                for (size_t d = 0; d < ys.size(); ++d) {
+                    double y0 = ys[c].first, y1 = ys[d].first;
+                    if (y1 - y0 <= 0.8 * all.H() || (x1 - x0) * (y1 - y0) <= bestArea) continue;
+                    Rect box;
+                    box.Add({x0, y0});
+                    box.Add({x1, y1});
+                    if (EdgeLines(r, lines, box, tol).empty()) continue;
+                    best = box;
+                    bestArea = (x1 - x0) * (y1 - y0);
+                }
+        }
+    return best;
+}
+
+bool AxisLineShape(const Shape& s, double tol) {
+    return std::fabs(s.a.x - s.b.x) <= tol || std::fabs(s.a.y - s.b.y) <= tol;
+}
+
+// The shortest distance between two level or upright lines.
+double AxisGap(const Shape& p, const Shape& q) {
+    auto gap = [](double a0, double a1, double b0, double b1) {
+        return std::max({0.0, std::min(b0, b1) - std::max(a0, a1), std::min(a0, a1) - std::max(b0, b1)});
+    };
+    return std::hypot(gap(p.a.x, p.b.x, q.a.x, q.b.x), gap(p.a.y, p.b.y, q.a.y, q.b.y));
+}
+
 }  // namespace
 
 void LeaveOutBorder(Reading& r) {
@@ -120,6 +175,16 @@ void LeaveOutBorder(Reading& r) {
         if (!sheet[i]) rest.push_back(i);
     std::vector<size_t> frameLines = EdgeLines(r, rest, inner, tol);
     bool frame = !frameLines.empty() && inner.W() > 0.8 * all.W() && inner.H() > 0.8 * all.H();
+    if (!frame) {
+        // Something stands outside the frame (a strip of boxes on the binding side): the frame
+        // is then the largest rectangle drawn by long lines.
+        Rect found = FrameOfLongLines(r, rest, all, tol);
+        if (found.Valid()) {
+            inner = found;
+            frameLines = EdgeLines(r, rest, inner, tol);
+            frame = !frameLines.empty();
+        }
+    }
     if (frame)
         for (size_t i : frameLines) sheet[i] = true;
     Rect edge = frame ? inner : all;
@@ -156,11 +221,37 @@ void LeaveOutBorder(Reading& r) {
         if (touches(s.a) || touches(s.b)) touching[Root(parent, k)] = true;
     }
     int titleLines = 0;
+    std::unordered_map<size_t, Rect> titleBoxes;  // by group
     for (size_t k = 0; k < loose.size(); ++k)
         if (touching[Root(parent, k)]) {
             sheet[loose[k]] = true;
             ++titleLines;
+            Rect b = BoxOf(*r.entries[loose[k]].shape);
+            Rect& t = titleBoxes[Root(parent, k)];
+            t.Add({b.x0, b.y0});
+            t.Add({b.x1, b.y1});
         }
+    // What a title block's cells hold (lettering drawn as lines, a logo) goes with it, when the
+    // block is small beside the sheet and nothing else runs into it.
+    int held = 0;
+    for (const auto& [group, t] : titleBoxes) {
+        if (!t.Valid() || t.W() * t.H() > 0.25 * edge.W() * edge.H()) continue;
+        std::vector<size_t> inside;
+        bool crossed = false;
+        for (size_t i : geometry) {
+            if (sheet[i]) continue;
+            Rect b = BoxOf(*r.entries[i].shape);
+            bool meets = b.x0 <= t.x1 && t.x0 <= b.x1 && b.y0 <= t.y1 && t.y0 <= b.y1;
+            if (!meets) continue;
+            if (b.x0 >= t.x0 - tol && b.x1 <= t.x1 + tol && b.y0 >= t.y0 - tol && b.y1 <= t.y1 + tol)
+                inside.push_back(i);
+            else
+                crossed = true;
+        }
+        if (crossed) continue;
+        for (size_t i : inside) sheet[i] = true;
+        held += static_cast<int>(inside.size());
+    }
     bool texts = false;
     for (const Entry& e : r.entries)
         if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > edge.x0 &&
@@ -194,6 +285,7 @@ void LeaveOutBorder(Reading& r) {
     AddNote(r.summary.notes, "left-out-border",
             std::string("a border ") + size + (frame ? " with its frame" : "") +
                 (titleLines > 0 ? " and a title block of " + std::to_string(titleLines) + " lines" : "") +
+                (held > 0 ? " (" + std::to_string(held) + " shapes drawn in its cells)" : "") +
                 " left out (" + std::to_string(left) + " lines)",
             "");
 }
