@@ -626,10 +626,23 @@ TEST(ReadingSteps, LeavesOutAFrameWithAStripOutsideIt) {
     ASSERT_EQ(run.summary.parts.size(), 1u);
     EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
 
+    // A column line that ends on rows mid-way (T joints) and crosses another belongs to the title
+    // block too, and the lettering on either side of it goes with it.
+    std::string column = LineEntity(360, 30, 360, 60) + LineEntity(300, 50, 415, 50) +
+                         LineEntity(365, 35, 367, 39) + LineEntity(355, 35, 357, 39);
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + column + plate), run, false));
+    EXPECT_EQ(Contours(), 1u);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
     const std::string intoTheBlock = Rectangle(200, 20, 330, 100) + CircleEntity(250, 45, 3, "0") +
                                      CircleEntity(210, 80, 3, "0");
     ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + intoTheBlock), run, false));
     bool kept = false;
     for (const auto& c : FreeCircles()) kept |= c[0] == 250 && c[1] == 45 && c[2] == 3;
     EXPECT_TRUE(kept);
+    size_t outlines = 0;  // the plate crosses the block's lines but is not joined to them
+    for (const vex::Segment* seg : Segments())
+        if (seg->closed && seg->elements.size() == 4) ++outlines;
+    EXPECT_EQ(outlines, 1u);
 }

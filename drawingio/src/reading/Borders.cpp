@@ -3,9 +3,14 @@
 // inches), and a title block (lines joined to each other that touch the frame from inside), texts
 // inside, or a standard size. Its lines, the frame's and the title block's are left out when what
 // remains lies well clear of the frame (1 % of its size); otherwise, or when nothing remains,
-// the rectangle is taken for the part, for when in doubt it is the part.
+// the rectangle is taken for the part, for when in doubt it is the part. A frame with boxes
+// standing outside it is found by its long lines, and what the title block's cells hold
+// (lettering drawn as strokes) goes with the block.
 #include "Geometry.h"
 #include "Reading.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -127,16 +132,66 @@ Rect FrameOfLongLines(const Reading& r, const std::vector<size_t>& lines, const 
     return best;
 }
 
-bool AxisLineShape(const Shape& s, double tol) {
-    return std::fabs(s.a.x - s.b.x) <= tol || std::fabs(s.a.y - s.b.y) <= tol;
+// One of two level or upright lines ends on the other (a T or an L, not two lines crossing:
+// a part drawn over a table crosses its lines but does not end on them).
+bool EndsOn(const Shape& p, const Shape& q, double tol) {
+    auto on = [tol](Vec2 v, const Shape& s) {
+        double dx = std::max({0.0, std::min(s.a.x, s.b.x) - v.x, v.x - std::max(s.a.x, s.b.x)});
+        double dy = std::max({0.0, std::min(s.a.y, s.b.y) - v.y, v.y - std::max(s.a.y, s.b.y)});
+        return std::hypot(dx, dy) <= tol;
+    };
+    return on(p.a, q) || on(p.b, q) || on(q.a, p) || on(q.b, p);
 }
 
-// The shortest distance between two level or upright lines.
-double AxisGap(const Shape& p, const Shape& q) {
-    auto gap = [](double a0, double a1, double b0, double b1) {
-        return std::max({0.0, std::min(b0, b1) - std::max(a0, a1), std::min(a0, a1) - std::max(b0, b1)});
-    };
-    return std::hypot(gap(p.a.x, p.b.x, q.a.x, q.b.x), gap(p.a.y, p.b.y, q.a.y, q.b.y));
+// What the cells of the title block (and of the boxes round the frame) hold: lettering drawn as
+// strokes, a logo. A shape is in a cell when sheet lines run on all four sides of its middle, at
+// most a quarter of the frame's height and half its width apart, and it stays within a quarter
+// of the cell's height beyond them. Nothing is taken when some other shape runs across a sheet
+// line (a part drawn into the title block), for then it is in doubt. Marks them as sheet and
+// returns how many.
+int LeaveOutCellContents(const Reading& r, const std::vector<size_t>& geometry, std::vector<bool>& sheet,
+                         const Rect& frame, double tol) {
+    std::vector<const Shape*> rows, columns;
+    for (size_t i : geometry) {
+        const Shape& s = *r.entries[i].shape;
+        if (!sheet[i] || s.kind != ShapeKind::Line) continue;
+        if (std::fabs(s.a.y - s.b.y) <= tol) rows.push_back(&s);
+        else if (std::fabs(s.a.x - s.b.x) <= tol) columns.push_back(&s);
+    }
+    auto spans = [](double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    std::vector<size_t> inside;
+    for (size_t i : geometry) {
+        if (sheet[i]) continue;
+        Rect b = BoxOf(*r.entries[i].shape);
+        double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+        double below = -INFINITY, above = INFINITY, left = -INFINITY, right = INFINITY;
+        bool crosses = false;
+        for (const Shape* s : rows) {
+            double y = s->a.y;
+            if (y > b.y0 + tol && y < b.y1 - tol && std::max(s->a.x, s->b.x) > b.x0 + tol &&
+                std::min(s->a.x, s->b.x) < b.x1 - tol)
+                crosses = true;
+            if (!spans(cx, s->a.x, s->b.x)) continue;
+            if (y <= cy) below = std::max(below, y);
+            if (y >= cy) above = std::min(above, y);
+        }
+        for (const Shape* s : columns) {
+            double x = s->a.x;
+            if (x > b.x0 + tol && x < b.x1 - tol && std::max(s->a.y, s->b.y) > b.y0 + tol &&
+                std::min(s->a.y, s->b.y) < b.y1 - tol)
+                crosses = true;
+            if (!spans(cy, s->a.y, s->b.y)) continue;
+            if (x <= cx) left = std::max(left, x);
+            if (x >= cx) right = std::min(right, x);
+        }
+        double h = above - below, w = right - left, over = 0.25 * h;
+        bool cell = h <= 0.25 * frame.H() && w <= 0.5 * frame.W() && b.x0 >= left - over &&
+                    b.x1 <= right + over && b.y0 >= below - over && b.y1 <= above + over;
+        if (cell) inside.push_back(i);
+        else if (crosses) return 0;
+    }
+    for (size_t i : inside) sheet[i] = true;
+    return static_cast<int>(inside.size());
 }
 
 }  // namespace
@@ -211,6 +266,31 @@ void LeaveOutBorder(Reading& r) {
             ends[CellAt(p)].push_back(k);
         }
     }
+    // Lines of a grid also meet where one ends on another (the rows and columns of a title block).
+    {
+        namespace bgi = boost::geometry::index;
+        using BPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
+        using BBox = boost::geometry::model::box<BPoint>;
+        auto axis = [&](const Shape& s) {
+            return std::fabs(s.a.x - s.b.x) <= tol || std::fabs(s.a.y - s.b.y) <= tol;
+        };
+        auto boxOf = [](const Shape& s, double grow) {
+            return BBox{{std::min(s.a.x, s.b.x) - grow, std::min(s.a.y, s.b.y) - grow},
+                        {std::max(s.a.x, s.b.x) + grow, std::max(s.a.y, s.b.y) + grow}};
+        };
+        std::vector<std::pair<BBox, size_t>> boxes;
+        for (size_t k = 0; k < loose.size(); ++k)
+            if (axis(*r.entries[loose[k]].shape)) boxes.emplace_back(boxOf(*r.entries[loose[k]].shape, 0), k);
+        bgi::rtree<std::pair<BBox, size_t>, bgi::quadratic<16>> index(boxes.begin(), boxes.end());
+        std::vector<std::pair<BBox, size_t>> near;
+        for (const auto& [box, k] : boxes) {
+            near.clear();
+            index.query(bgi::intersects(boxOf(*r.entries[loose[k]].shape, tol)), std::back_inserter(near));
+            for (const auto& n : near)
+                if (EndsOn(*r.entries[loose[k]].shape, *r.entries[loose[n.second]].shape, tol))
+                    parent[Root(parent, k)] = Root(parent, n.second);
+        }
+    }
     auto touches = [&](Vec2 p) {
         return std::fabs(p.x - edge.x0) <= tol || std::fabs(p.x - edge.x1) <= tol ||
                std::fabs(p.y - edge.y0) <= tol || std::fabs(p.y - edge.y1) <= tol;
@@ -221,37 +301,12 @@ void LeaveOutBorder(Reading& r) {
         if (touches(s.a) || touches(s.b)) touching[Root(parent, k)] = true;
     }
     int titleLines = 0;
-    std::unordered_map<size_t, Rect> titleBoxes;  // by group
     for (size_t k = 0; k < loose.size(); ++k)
         if (touching[Root(parent, k)]) {
             sheet[loose[k]] = true;
             ++titleLines;
-            Rect b = BoxOf(*r.entries[loose[k]].shape);
-            Rect& t = titleBoxes[Root(parent, k)];
-            t.Add({b.x0, b.y0});
-            t.Add({b.x1, b.y1});
         }
-    // What a title block's cells hold (lettering drawn as lines, a logo) goes with it, when the
-    // block is small beside the sheet and nothing else runs into it.
-    int held = 0;
-    for (const auto& [group, t] : titleBoxes) {
-        if (!t.Valid() || t.W() * t.H() > 0.25 * edge.W() * edge.H()) continue;
-        std::vector<size_t> inside;
-        bool crossed = false;
-        for (size_t i : geometry) {
-            if (sheet[i]) continue;
-            Rect b = BoxOf(*r.entries[i].shape);
-            bool meets = b.x0 <= t.x1 && t.x0 <= b.x1 && b.y0 <= t.y1 && t.y0 <= b.y1;
-            if (!meets) continue;
-            if (b.x0 >= t.x0 - tol && b.x1 <= t.x1 + tol && b.y0 >= t.y0 - tol && b.y1 <= t.y1 + tol)
-                inside.push_back(i);
-            else
-                crossed = true;
-        }
-        if (crossed) continue;
-        for (size_t i : inside) sheet[i] = true;
-        held += static_cast<int>(inside.size());
-    }
+    int held = titleLines > 0 ? LeaveOutCellContents(r, geometry, sheet, edge, tol) : 0;
     bool texts = false;
     for (const Entry& e : r.entries)
         if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > edge.x0 &&
