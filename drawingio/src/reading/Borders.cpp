@@ -93,41 +93,55 @@ size_t Root(std::vector<size_t>& parent, size_t i) {
 // level and upright lines that together run at least half the sheet's width or height.
 Rect FrameOfLongLines(const Reading& r, const std::vector<size_t>& lines, const Rect& all, double tol) {
     std::vector<std::pair<double, double>> xs, ys;  // (position, length drawn on it)
-    auto add = [&](std::vector<std::pair<double, double>>& v, double at, double length) {
-        for (auto& [p, l] : v)
-            if (std::fabs(p - at) <= tol) {
-                l += length;
-                return;
-            }
-        if (v.size() < 64) v.emplace_back(at, length);  // a frame has few long lines
-    };
     for (size_t i : lines) {
         const Shape& s = *r.entries[i].shape;
-        if (std::fabs(s.a.x - s.b.x) <= tol) add(xs, s.a.x, std::fabs(s.a.y - s.b.y));
-        else if (std::fabs(s.a.y - s.b.y) <= tol) add(ys, s.a.y, std::fabs(s.a.x - s.b.x));
+        if (std::fabs(s.a.x - s.b.x) <= tol) xs.emplace_back(s.a.x, std::fabs(s.a.y - s.b.y));
+        else if (std::fabs(s.a.y - s.b.y) <= tol) ys.emplace_back(s.a.y, std::fabs(s.a.x - s.b.x));
     }
-    auto keepLong = [](std::vector<std::pair<double, double>>& v, double size) {
-        std::erase_if(v, [&](const auto& pl) { return pl.second < 0.5 * size; });
+    // Lines on one position add up; only positions drawn along half the sheet or more are kept,
+    // the most drawn ones (a frame has few long lines).
+    auto longOnes = [tol](std::vector<std::pair<double, double>>& v, double size) {
+        std::sort(v.begin(), v.end());
+        std::vector<std::pair<double, double>> merged;
+        for (const auto& [at, length] : v)
+            if (!merged.empty() && at - merged.back().first <= tol) merged.back().second += length;
+            else merged.emplace_back(at, length);
+        std::erase_if(merged, [&](const auto& pl) { return pl.second < 0.5 * size; });
+        std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (merged.size() > 16) merged.resize(16);
+        v = std::move(merged);
     };
-    keepLong(xs, all.H());
-    keepLong(ys, all.W());
-    Rect best;
-    double bestArea = 0;
-    for (size_t a = 0; a < xs.size(); ++a)
-        for (size_t b = 0; b < xs.size(); ++b) {
-            double x0 = xs[a].first, x1 = xs[b].first;
+    longOnes(xs, all.H());
+    longOnes(ys, all.W());
+    // Largest first; a side can only be drawn when that much line lies on its position at all.
+    struct Candidate {
+        double area;
+        Rect box;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [x0, lx0] : xs)
+        for (const auto& [x1, lx1] : xs) {
             if (x1 - x0 <= 0.8 * all.W()) continue;
-            for (size_t c = 0; c < ys.size(); ++c)
-                for (size_t d = 0; d < ys.size(); ++d) {
-                    double y0 = ys[c].first, y1 = ys[d].first;
-                    if (y1 - y0 <= 0.8 * all.H() || (x1 - x0) * (y1 - y0) <= bestArea) continue;
+            for (const auto& [y0, ly0] : ys)
+                for (const auto& [y1, ly1] : ys) {
+                    double w = x1 - x0, h = y1 - y0;
+                    if (h <= 0.8 * all.H() || lx0 < 0.98 * h || lx1 < 0.98 * h || ly0 < 0.98 * w ||
+                        ly1 < 0.98 * w)
+                        continue;
                     Rect box;
                     box.Add({x0, y0});
                     box.Add({x1, y1});
-                    if (EdgeLines(r, lines, box, tol).empty()) continue;
-                    best = box;
-                    bestArea = (x1 - x0) * (y1 - y0);
+                    candidates.push_back({w * h, box});
                 }
+        }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.area > b.area; });
+    constexpr size_t kTries = 64;  // each try walks the lines once
+    Rect best;
+    for (size_t k = 0; k < candidates.size() && k < kTries; ++k)
+        if (!EdgeLines(r, lines, candidates[k].box, tol).empty()) {
+            best = candidates[k].box;
+            break;
         }
     return best;
 }
@@ -158,6 +172,8 @@ int LeaveOutCellContents(const Reading& r, const std::vector<size_t>& geometry, 
         if (std::fabs(s.a.y - s.b.y) <= tol) rows.push_back(&s);
         else if (std::fabs(s.a.x - s.b.x) <= tol) columns.push_back(&s);
     }
+    constexpr size_t kMostLines = 4000;  // a title block has some dozens; beyond, no cells are read
+    if (rows.size() + columns.size() > kMostLines) return 0;
     auto spans = [](double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); };
     std::vector<size_t> inside;
     for (size_t i : geometry) {
