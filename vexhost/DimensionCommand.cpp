@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace vexhost {
 
@@ -46,7 +47,7 @@ void AnswerReferencePrompts(vex::Host& host, int32_t status,
 
 }  // namespace
 
-DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
+DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times) {
     DimensionOutcome outcome;
     auto fail = [&outcome](std::string error) {
         outcome.exitCode = kExitBadInput;
@@ -60,11 +61,14 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
     LoadOptions load;
     load.cornerFeatures = options.cornerFeatures;
     load.ownTextHeight = !options.textHeight;
+    load.times = times;
     LoadedDrawing loaded;
     if (!LoadDrawing(options.drawing, load, host, loaded, outcome.notes, error)) return fail(error);
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
     if (options.scale) host.SetScale(*options.scale);
+    MarkPhase(times, "load drawing");
     if (!StartPlugin(ResolvePluginPath(options.plugin), error)) return fail(error);
+    MarkPhase(times, "start plug-in");
 
     // The plug-in reads every option from the registry when the command starts; the overlay
     // shows it the --set values there and keeps every write of the run out of the user's
@@ -100,6 +104,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
                                                        : ""),
                            options.drawing);
     }
+    MarkPhase(times, "settings");
     ArmHostFailures(host, options.failures);
     for (const std::optional<vex::Box>& window : picks) {
         host.StartCommand();
@@ -109,6 +114,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
         host.EndCommand();
     }
     overlay.End();
+    MarkPhase(times, "pick and run");
     for (const std::string& line : HostFailureNotes(host, options.failures))
         drawingio::AddNote(outcome.notes, "host-failures", line);
     host.ClearFailures();  // the outputs are written by the host itself, without a plan
@@ -122,16 +128,19 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options) {
                                    std::to_string(std::wcstol(
                                        m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
     outcome.report = BuildReport(host);
+    MarkPhase(times, "build report");
     // The drawing, the picture and the report appear together or not at all. The report goes
     // last, with what writing the others noted.
     drawingio::OutputFiles files;
     if (!AddDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, files,
-                           outcome.notes, error))
+                           outcome.notes, error, times))
         return fail(error);
     outcome.report["notes"] = NotesJson(outcome.notes);
-    if ((!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error)) ||
-        !files.Commit(error))
+    if (!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error))
         return fail(error);
+    if (!options.report.empty()) MarkPhase(times, "write report");
+    if (!files.Commit(error)) return fail(error);
+    MarkPhase(times, "commit files");
     return outcome;
 }
 
@@ -149,14 +158,20 @@ int RunDimension(DimensionOptions options) {
             return kExitUsage;
         }
     }
-    DimensionOutcome outcome = RunDimensionCommand(options);
+    std::optional<PhaseTimes> times;
+    if (options.phaseTimes) times.emplace();
+    DimensionOutcome outcome = RunDimensionCommand(options, times ? &*times : nullptr);
     for (const auto& note : outcome.notes)
         std::cerr << "vexhost: " << EscapeForTerminal(NoteLine(note)) << "\n";
     if (outcome.exitCode != kExitDone) {
         std::cerr << EscapeForTerminal(outcome.error) << "\n";
         return outcome.exitCode;
     }
-    if (options.report.empty()) std::cout << ReportText(outcome.report) << std::flush;
+    if (options.report.empty()) {
+        std::cout << ReportText(outcome.report) << std::flush;
+        MarkPhase(times ? &*times : nullptr, "report to terminal");
+    }
+    if (times) PrintPhaseTimes(*times, std::cerr);
     return kExitDone;
 }
 
@@ -173,6 +188,8 @@ void SetupDimensionCommand(CLI::App& app, CommandStatus& status) {
                     "Write the drawing with the created dimensions to this DXF file");
     sub->add_option("--svg", options->outputSvg,
                     "Draw the drawing and its dimensions to this SVG file");
+    sub->add_flag("--phase-times", options->phaseTimes,
+                  "Print on stderr how long each phase of the run took");
     AddDimensionOptions(*sub, *options);
     sub->callback([options, &status] { status.exitCode = RunDimension(*options); });
 }

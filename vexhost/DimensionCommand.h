@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DimensionOptions.h"
+#include "PhaseTimes.h"
 #include "Report.h"
 #include "drawingio/Notes.h"
 
@@ -22,8 +23,9 @@ struct DimensionOutcome {
 
 // Resets the host, loads the drawing and the plug-in, starts the command with the settings
 // overridden for this run only, picks, answers the reference-point prompts, writes the outputs
-// and builds the report. The host is left as the run left it.
-DimensionOutcome RunDimensionCommand(const DimensionOptions& options);
+// and builds the report. The host is left as the run left it. With times, each phase of the
+// run is timed.
+DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times = nullptr);
 
 // A note as one line for the terminal: "WHERE: TEXT", or the text alone.
 std::string NoteLine(const drawingio::Note& note);

@@ -40,6 +40,7 @@ struct DimensionOptions {
     std::optional<bool> arranged;
     // Host calls made to fail, for tests ($VEXHOST_FAIL_CALLS); counted from the command's start.
     std::vector<HostFailure> failures;
+    bool phaseTimes = false;            // --phase-times: each phase's time on stderr
 };
 
 // Declares on sub the options every run takes (--window, --set, --ref, --text-height, --scale,

@@ -14,11 +14,14 @@
 
 namespace vexhost {
 
+class PhaseTimes;
+
 struct LoadOptions {
     bool cornerFeatures = true;  // DXF input: recognise fillets and chamfers at corners
     // DXF input: the host's text height is the drawing's own (noted when it is not 2.5);
     // false when the user gives one.
     bool ownTextHeight = true;
+    PhaseTimes* times = nullptr;  // when given, each loading phase is timed
 };
 
 // A drawing as loaded. A DXF file is kept as read, with its shapes, for the writers (the host

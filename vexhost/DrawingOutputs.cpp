@@ -2,6 +2,7 @@
 // text, its shapes) travels from the loader to the writers in a LoadedDrawing: the host keeps
 // only what the plug-in sees, and the writers need the file as it was.
 #include "DrawingOutputs.h"
+#include "PhaseTimes.h"
 
 #include "drawingio/DimensionGraphics.h"
 #include "drawingio/DrawingUnits.h"
@@ -25,10 +26,12 @@ void Append(drawingio::Notes& to, drawingio::Notes& from) {
 bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
                     LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error) {
     if (!drawingio::ReadDxfFile(path, loaded.dxf, error)) return false;
+    MarkPhase(options.times, "read DXF");
     loaded.fromDxf = true;
     Append(notes, loaded.dxf.notes);
     loaded.shapes = drawingio::ExpandDrawing(loaded.dxf);
     if (!drawingio::CheckShapeExtents(loaded.dxf, loaded.shapes, path, error)) return false;
+    MarkPhase(options.times, "expand blocks");
     Append(notes, loaded.shapes.notes);
     drawingio::BuildOptions build;
     build.cornerFeatures = options.cornerFeatures;
@@ -36,6 +39,7 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
         drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build);
     Append(notes, built.notes);
     loaded.parts = std::move(built.parts);
+    MarkPhase(options.times, "build host drawing");
     if (options.ownTextHeight) {
         drawingio::Notes height;
         host.SetCharHeight(drawingio::DimensionTextHeight(loaded.dxf, height));
@@ -82,7 +86,8 @@ bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::str
 
 bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
-                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error) {
+                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error,
+                       PhaseTimes* times) {
     if (dxfPath.empty() && svgPath.empty()) return true;
     WrittenDrawing source;
     if (!source.Take(loaded, host, error)) return false;
@@ -90,15 +95,19 @@ bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
     const drawingio::ExpandResult* shapes = source.shapes;
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
     drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
+    MarkPhase(times, "dimension graphics");
     // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes
     // is not held twice).
     drawingio::DxfWriteSummary written;
     if (!dxfPath.empty() &&
         !files.Add(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes, &written), error))
         return false;
+    if (!dxfPath.empty()) MarkPhase(times, "write DXF");
     Append(notes, written.notes);
-    return svgPath.empty() ||
-           files.Add(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes), error);
+    if (svgPath.empty()) return true;
+    bool added = files.Add(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes), error);
+    MarkPhase(times, "write SVG");
+    return added;
 }
 
 }  // namespace vexhost

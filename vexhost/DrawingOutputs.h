@@ -19,10 +19,12 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
 
 // Writes the outputs the paths name (an empty path writes nothing) for the loaded drawing and
 // the dimensions now in the host into the set's temporary files; they take their names when
-// the set is committed. What the writer could not write as asked goes to notes.
+// the set is committed. What the writer could not write as asked goes to notes. With times,
+// each output is timed.
 bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
-                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error);
+                       drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error,
+                       PhaseTimes* times = nullptr);
 
 // The SVG picture of the loaded drawing with the dimensions now in the host, as --svg draws it,
 // and where the drawing lies on its sheet. False with a reason when it cannot be drawn.

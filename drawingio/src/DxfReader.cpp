@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <numbers>
 #include <fstream>
 #include <optional>
 #include <sys/stat.h>
@@ -506,6 +507,7 @@ EntityKind KindOf(std::string_view type) {
     if (type == "INSERT") return EntityKind::Insert;
     if (type == "DIMENSION") return EntityKind::Dimension;
     if (type == "SPLINE") return EntityKind::Spline;
+    if (type == "ELLIPSE") return EntityKind::Ellipse;
     return EntityKind::Other;
 }
 
@@ -678,6 +680,17 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
             return Real(p, d_.fitPoints.back().y);
         default: return true;
         }
+    case EntityKind::Ellipse:
+        switch (p.code) {
+        case 10: return Real(p, e.p1.x);
+        case 20: return Real(p, e.p1.y);
+        case 11: return Real(p, e.p2.x);
+        case 21: return Real(p, e.p2.y);
+        case 40: return Real(p, e.radius);
+        case 41: return Real(p, e.angle1);
+        case 42: return Real(p, e.angle2);
+        default: return true;
+        }
     case EntityKind::Other:
         return true;
     }
@@ -717,6 +730,7 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     e.mtext = type == "MTEXT";
     if (type == "ATTRIB" || type == "ATTDEF") e.kind = EntityKind::Other;
     if (e.kind == EntityKind::Other) e.name = d_.Intern(type);  // named in notes of what is left out
+    if (e.kind == EntityKind::Ellipse) e.angle2 = 2 * std::numbers::pi;  // a full ellipse unless 42 says
     bool lw = type == "LWPOLYLINE";
     e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
     int vertexState = 0;

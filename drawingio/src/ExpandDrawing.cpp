@@ -74,6 +74,8 @@ public:
     // The notes of the entities left out, one per entity of the file, in the order first met,
     // and of an expansion cut short.
     void NoteLeftOut();
+    // The one note on the ellipses read as polylines.
+    void NoteEllipses();
     ExpandResult result;
 
 private:
@@ -95,6 +97,7 @@ private:
     void LeftOut(const RawEntity& e, const char* code, const char* why);
     void Polyline(const RawEntity& e, const Context& ctx, const Transform& t);
     void Spline(const RawEntity& e, const Context& ctx);
+    void Ellipse(const RawEntity& e, const Context& ctx);
     void Insert(const RawEntity& e, const Context& ctx);
     void BlockContents(const Block& b, const Context& ctx);
 
@@ -105,6 +108,8 @@ private:
     size_t placements_ = 0;  // of blocks, nested ones included
     size_t deepInserts_ = 0;  // inserts left out for being nested past kMaxDepth
     uint32_t firstDeepSource_ = 0;
+    size_t ellipses_ = 0;  // ELLIPSEs read as polylines, and where the first is
+    int32_t firstEllipseLine_ = 0;
     struct LeftOutEntity {
         Note note;
         size_t times = 0;
@@ -121,6 +126,7 @@ std::string TypeName(const DxfDrawing& d, const RawEntity& e) {
     case EntityKind::Point: return "POINT";
     case EntityKind::Polyline: return "POLYLINE";
     case EntityKind::Spline: return "SPLINE";
+    case EntityKind::Ellipse: return "ELLIPSE";
     case EntityKind::Text: return e.mtext ? "MTEXT" : "TEXT";
     case EntityKind::Insert: return "INSERT";
     case EntityKind::Dimension: return "DIMENSION";
@@ -170,6 +176,14 @@ void Expander::NoteLeftOut() {
                     " shapes or " + std::to_string(kMaxBlockPlacements) +
                     " block placements; only the part before that limit was read",
                 d_.path);
+}
+
+void Expander::NoteEllipses() {
+    if (ellipses_ == 0) return;
+    AddNote(result.notes, "ellipse-flattened",
+            std::to_string(ellipses_) + (ellipses_ == 1 ? " ellipse" : " ellipses") +
+                " read as polylines through points within 1e-4 of the major axis",
+            (d_.path.empty() ? "" : d_.path + ": ") + "line " + std::to_string(firstEllipseLine_));
 }
 
 void Expander::NoteDeepInserts() {
@@ -447,6 +461,66 @@ void Expander::Spline(const RawEntity& e, const Context& ctx) {
     }
 }
 
+// An ELLIPSE (or elliptical arc) becomes a polyline through points of it, within a ten-thousandth
+// of its larger axis, with a vertex wherever the ellipse is farthest along x or y, so that the
+// outline's extents are the ellipse's. Its points are world coordinates of its plane; an
+// extrusion along -Z only turns the sweep the other way. An axis ratio above 1 (the "major" axis
+// given is the minor one, which some exporters write) draws the same ellipse, as in LibreCAD.
+void Expander::Ellipse(const RawEntity& e, const Context& ctx) {
+    Vec2 major = e.p2;
+    double a = std::hypot(major.x, major.y), ratio = e.radius;
+    if (!(a > 0) || !(ratio > 0) || !std::isfinite(a * ratio) || !std::isfinite(e.angle1) ||
+        !std::isfinite(e.angle2)) {
+        ++result.skipped;
+        LeftOut(e, "left-out-ellipse", "its axes are not a proper ellipse");
+        return;
+    }
+    double turn = e.mirrored ? -1.0 : 1.0;
+    Vec2 minor{-turn * ratio * major.y, turn * ratio * major.x};
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    double t0 = e.angle1, sweep = std::fmod(e.angle2 - e.angle1, kTwoPi);
+    if (sweep < 0) sweep += kTwoPi;
+    bool closed = sweep < 1e-9 || std::fabs(sweep - kTwoPi) < 1e-9;
+    if (closed) sweep = kTwoPi;
+    // Parameters along the sweep: the axis extremes, then steps short enough for the tolerance.
+    std::vector<double> params{0.0, sweep};
+    for (double extreme : {std::atan2(minor.x, major.x), std::atan2(minor.y, major.y)})
+        for (double t = extreme; t < extreme + kTwoPi; t += std::numbers::pi) {
+            double along = std::fmod(t - t0 + 2 * kTwoPi, kTwoPi);
+            if (along > 1e-9 && along < sweep - 1e-9) params.push_back(along);
+        }
+    std::sort(params.begin(), params.end());
+    double step = 2 * std::acos(1 - 1e-4);  // a chord of the larger axis's circle within 1e-4 of it
+    auto at = [&](double along) {
+        double t = t0 + along;
+        return Vec2{e.p1.x + major.x * std::cos(t) + minor.x * std::sin(t),
+                    e.p1.y + major.y * std::cos(t) + minor.y * std::sin(t)};
+    };
+    std::vector<Vec2> pts{at(0.0)};
+    for (size_t i = 1; i < params.size(); ++i) {
+        double span = params[i] - params[i - 1];
+        if (span < 1e-12) continue;
+        int n = static_cast<int>(std::ceil(span / step));
+        for (int k = 1; k <= n; ++k) pts.push_back(at(params[i - 1] + span * k / n));
+    }
+    if (closed) pts.pop_back();  // the start again
+    if (ellipses_++ == 0) firstEllipseLine_ = e.line;
+    uint32_t group = ++group_;
+    size_t pieces = closed ? pts.size() : pts.size() - 1;
+    for (size_t i = 0; i < pieces; ++i) {
+        Shape s = Base(e, ctx);
+        s.kind = ShapeKind::Line;
+        s.polylinePiece = true;
+        s.fromEllipse = true;
+        s.closedPolyline = closed;
+        s.group = group;
+        s.piece = piece_++;
+        s.a = ctx.toWorld.Apply(pts[i]);
+        s.b = ctx.toWorld.Apply(pts[(i + 1) % pts.size()]);
+        if (!Push(s)) return;
+    }
+}
+
 void Expander::BlockContents(const Block& b, const Context& ctx) {
     for (uint32_t i = 0; i < b.count; ++i) Entity(d_.entities[b.first + i], ctx);
 }
@@ -574,6 +648,9 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
     case EntityKind::Spline:
         Spline(e, ctx);
         return;
+    case EntityKind::Ellipse:
+        Ellipse(e, ctx);
+        return;
     case EntityKind::Other:
         // Kept in the written file and the picture's source, but not part of the pick.
         if (!ctx.dimension && !Annotation(TypeName(d_, e))) LeftOut(e, "", "it is not analysed");
@@ -596,6 +673,7 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
     }
     x.NoteDeepInserts();
     x.NoteLeftOut();
+    x.NoteEllipses();
     return std::move(x.result);
 }
 

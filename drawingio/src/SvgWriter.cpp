@@ -3,6 +3,7 @@
 // and text sizes are given in drawing units relative to the dimension text height.
 #include "drawingio/SvgWriter.h"
 #include "drawingio/HostDrawing.h"
+#include "drawingio/NumberText.h"
 #include "drawingio/TextCodec.h"
 
 #include <algorithm>
@@ -28,14 +29,15 @@ struct Bounds {
     bool Empty() const { return minX > maxX; }
 };
 
-std::string F(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    std::string s = buf;
-    while (s.size() > 1 && s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
+std::string F(double v) { return Decimal4(v); }
+
+// Appends each piece in turn: numbers as F writes them, texts as they are.
+void Put(std::string& out, double v) { AppendDecimal4(out, v); }
+void Put(std::string& out, const char* text) { out += text; }
+void Put(std::string& out, const std::string& text) { out += text; }
+template <typename... Pieces>
+void Append(std::string& out, const Pieces&... pieces) {
+    (Put(out, pieces), ...);
 }
 
 // XML text. Characters XML cannot hold at all, not even as a reference (control characters
@@ -92,9 +94,10 @@ public:
     Vec2 Map(Vec2 p) const { return {p.x - b_.minX + margin_, b_.maxY - p.y + margin_}; }
     double Width() const { return b_.maxX - b_.minX + 2 * margin_; }
     double Height() const { return b_.maxY - b_.minY + 2 * margin_; }
-    std::string Line(Vec2 a, Vec2 b) const {
+    // <line .../> with attrs (each with its leading space) before the closing "/>".
+    void AppendLine(std::string& out, Vec2 a, Vec2 b, const std::string& attrs = {}) const {
         Vec2 p = Map(a), q = Map(b);
-        return "<line x1=\"" + F(p.x) + "\" y1=\"" + F(p.y) + "\" x2=\"" + F(q.x) + "\" y2=\"" + F(q.y) + "\"/>";
+        Append(out, "<line x1=\"", p.x, "\" y1=\"", p.y, "\" x2=\"", q.x, "\" y2=\"", q.y, "\"", attrs, "/>");
     }
     std::string Text(const std::wstring& text, Vec2 at, double height, double rotation,
                      const char* anchor, double baselineShift) const {
@@ -200,43 +203,52 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
         int colour = info ? std::abs(info->colour) : 7;
         out += "<g id=\"layer-" + EscapeAttr(drawing.Name(layer)) + "\" stroke=\"" + Colour(colour) +
                "\" stroke-width=\"" + F(stroke) + "\" fill=\"none\" stroke-linecap=\"round\">\n";
+        // The dash pattern by linetype: a layer's shapes share a few.
+        std::map<int32_t, std::string> dashes;
         for (const Shape* sp : list) {
             const Shape& s = *sp;
-            std::string lt = EffectiveLinetype(drawing, s);
-            std::string dash;
-            if (lt.rfind("CENTER", 0) == 0 || IsCentreLine(drawing.Name(s.layer), lt))
-                dash = " stroke-dasharray=\"" + F(4 * h) + " " + F(0.6 * h) + " " + F(0.6 * h) + " " + F(0.6 * h) + "\"";
-            else if (lt.rfind("DASH", 0) == 0 || lt.rfind("HIDDEN", 0) == 0)
-                dash = " stroke-dasharray=\"" + F(1.2 * h) + " " + F(0.6 * h) + "\"";
-            std::string colourAttr;
-            if (s.colour != colour && s.colour > 0 && s.colour < 256)
-                colourAttr = " stroke=\"" + Colour(s.colour) + "\"";
+            auto known = dashes.find(s.linetype);
+            if (known == dashes.end()) {
+                std::string lt = EffectiveLinetype(drawing, s);
+                std::string pattern;
+                if (lt.rfind("CENTER", 0) == 0 || IsCentreLine(drawing.Name(s.layer), lt))
+                    pattern = " stroke-dasharray=\"" + F(4 * h) + " " + F(0.6 * h) + " " + F(0.6 * h) + " " + F(0.6 * h) + "\"";
+                else if (lt.rfind("DASH", 0) == 0 || lt.rfind("HIDDEN", 0) == 0)
+                    pattern = " stroke-dasharray=\"" + F(1.2 * h) + " " + F(0.6 * h) + "\"";
+                known = dashes.emplace(s.linetype, std::move(pattern)).first;
+            }
+            const std::string& dash = known->second;
+            const char* colourAttr = "";
+            std::string ownColour;
+            if (s.colour != colour && s.colour > 0 && s.colour < 256) {
+                ownColour = " stroke=\"" + Colour(s.colour) + "\"";
+                colourAttr = ownColour.c_str();
+            }
             switch (s.kind) {
             case ShapeKind::Line: {
-                std::string l = pic.Line(s.a, s.b);
-                l.insert(l.size() - 2, dash + colourAttr);
-                out += l + "\n";
+                Vec2 p = pic.Map(s.a), q = pic.Map(s.b);
+                Append(out, "<line x1=\"", p.x, "\" y1=\"", p.y, "\" x2=\"", q.x, "\" y2=\"", q.y, "\"", dash,
+                       colourAttr, "/>\n");
                 break;
             }
             case ShapeKind::Circle: {
                 Vec2 c = pic.Map(s.centre);
-                out += "<circle cx=\"" + F(c.x) + "\" cy=\"" + F(c.y) + "\" r=\"" + F(s.radius) + "\"" + dash +
-                       colourAttr + "/>\n";
+                Append(out, "<circle cx=\"", c.x, "\" cy=\"", c.y, "\" r=\"", s.radius, "\"", dash, colourAttr,
+                       "/>\n");
                 break;
             }
             case ShapeKind::Arc: {
                 Vec2 p = pic.Map(s.a), q = pic.Map(s.b);
                 double sweep = std::fmod(s.end - s.start + 4 * std::numbers::pi, 2 * std::numbers::pi);
-                out += "<path d=\"M" + F(p.x) + " " + F(p.y) + " A" + F(s.radius) + " " + F(s.radius) +
-                       " 0 " + (sweep > std::numbers::pi ? "1" : "0") + " 0 " + F(q.x) + " " + F(q.y) + "\"" + dash +
-                       colourAttr + "/>\n";
+                Append(out, "<path d=\"M", p.x, " ", p.y, " A", s.radius, " ", s.radius, " 0 ",
+                       sweep > std::numbers::pi ? "1" : "0", " 0 ", q.x, " ", q.y, "\"", dash, colourAttr, "/>\n");
                 break;
             }
             case ShapeKind::Point: {
                 Vec2 p = pic.Map(s.a);
                 double r = 0.3 * h;
-                out += "<path d=\"M" + F(p.x - r) + " " + F(p.y) + " h" + F(2 * r) + " M" + F(p.x) + " " +
-                       F(p.y - r) + " v" + F(2 * r) + "\"" + colourAttr + "/>\n";
+                Append(out, "<path d=\"M", p.x - r, " ", p.y, " h", 2 * r, " M", p.x, " ", p.y - r, " v", 2 * r,
+                       "\"", colourAttr, "/>\n");
                 break;
             }
             case ShapeKind::Text: {
@@ -263,12 +275,12 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
            "\" fill=\"" + dimColour + "\">\n";
     for (const DimGraphic& g : dims) {
         out += "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\">";
-        for (const auto& l : g.lines) out += pic.Line(l[0], l[1]);
+        for (const auto& l : g.lines) pic.AppendLine(out, l[0], l[1]);
         for (const auto& a : g.arrows) {
             out += "<polygon points=\"";
             for (Vec2 p : a) {
                 Vec2 m = pic.Map(p);
-                out += F(m.x) + "," + F(m.y) + " ";
+                Append(out, m.x, ",", m.y, " ");
             }
             out.back() = '"';
             out += "/>";

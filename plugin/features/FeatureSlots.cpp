@@ -7,6 +7,8 @@
 #include "settings/DimSettings.h"
 #include "VexLib.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cwchar>
 
 std::array<StripView, kStripCount> StripsInOrder(VxStFigDimPosition& frame) {
@@ -43,6 +45,100 @@ double HostDistance(FigPoint a, FigPoint b) {
     const double from[2] = {a.x, a.y};
     const double to[2] = {b.x, b.y};
     return VexAriLen2Pnts(from, to);
+}
+
+StripBounds BoundsOfFree(const StripView& view, int firstSlot, bool atAnchor) {
+    StripBounds box;
+    bool any = false;
+    for (int k = std::max(firstSlot, kFirstSlot); k <= kLastSlot; ++k) {
+        if (!SlotFree(view, k)) continue;
+        const FigPoint q = atAnchor ? SlotAnchor(view, k) : view.strip->entries[k].pos;
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return StripBounds{};
+        if (!any) {
+            box.minX = box.maxX = q.x;
+            box.minY = box.maxY = q.y;
+            any = true;
+            continue;
+        }
+        box.minX = std::min(box.minX, q.x);
+        box.maxX = std::max(box.maxX, q.x);
+        box.minY = std::min(box.minY, q.y);
+        box.maxY = std::max(box.maxY, q.y);
+    }
+    box.bounded = any;
+    box.empty = !any;
+    return box;
+}
+
+namespace {
+
+// Slack of the wedge and of the distance bound against the rounding of the host's angles and
+// distances (a few 1e-16): generous, and far below any difference the searches tell apart.
+constexpr double kWedgeSlack = 1e-12;
+constexpr double kDistanceSlack = 1e-12;
+
+}  // namespace
+
+AimWedge::AimWedge(const SlotAim& aim, double halfAngle) : from_(aim.from) {
+    const double w = halfAngle + kWedgeSlack;
+    // Up to a right angle the wedge is the part of the plane left of one edge and right of the
+    // other; wider ones are not worth the test.
+    narrow_ = std::isfinite(aim.from.x) && std::isfinite(aim.from.y) &&
+              std::isfinite(aim.direction) && w > 0.0 && w < 1.5;
+    if (!narrow_) return;
+    ax_ = std::cos(aim.direction), ay_ = std::sin(aim.direction);
+    rx_ = std::cos(aim.direction - w), ry_ = std::sin(aim.direction - w);
+    lx_ = std::cos(aim.direction + w), ly_ = std::sin(aim.direction + w);
+}
+
+// Every vector (dx[j], dy[j]) clockwise of the right edge, or every one counter-clockwise of
+// the left edge, or every one behind the aim: none lies in the wedge, nor anything between.
+bool AimWedge::OutsideAll(const double (&dx)[4], const double (&dy)[4], int n) const {
+    bool right = true, left = true, behind = true;
+    for (int j = 0; j < n; ++j) {
+        right = right && rx_ * dy[j] - ry_ * dx[j] < 0.0;
+        left = left && dx[j] * ly_ - dy[j] * lx_ < 0.0;
+        behind = behind && ax_ * dx[j] + ay_ * dy[j] < 0.0;
+    }
+    return right || left || behind;
+}
+
+bool AimWedge::Excludes(const StripBounds& box) const {
+    if (box.empty) return true;
+    if (!narrow_ || !box.bounded) return false;
+    // Differences rounded as the angle's own are, so every slot's lies within these corners.
+    const double x0 = box.minX - from_.x, x1 = box.maxX - from_.x;
+    const double y0 = box.minY - from_.y, y1 = box.maxY - from_.y;
+    const double dx[4] = {x0, x1, x0, x1};
+    const double dy[4] = {y0, y0, y1, y1};
+    return OutsideAll(dx, dy, 4);
+}
+
+bool AimWedge::Excludes(FigPoint p) const {
+    if (!narrow_) return false;
+    const double dx[4] = {p.x - from_.x};
+    const double dy[4] = {p.y - from_.y};
+    if (!std::isfinite(dx[0]) || !std::isfinite(dy[0])) return false;
+    return OutsideAll(dx, dy, 1);
+}
+
+bool AllFartherThan(FigPoint p, const StripBounds& box, double distance) {
+    if (box.empty) return true;
+    if (!box.bounded) return false;
+    // The nearest the box's differences come to zero on each axis, rounded as the host's are.
+    const auto gap = [](double low, double high) {
+        if (low > 0.0) return low;
+        if (high < 0.0) return -high;
+        return 0.0;
+    };
+    const double gx = gap(box.minX - p.x, box.maxX - p.x);
+    const double gy = gap(box.minY - p.y, box.maxY - p.y);
+    return std::sqrt(gx * gx + gy * gy) * (1.0 - kDistanceSlack) >= distance;
+}
+
+bool FartherThan(FigPoint p, FigPoint q, double distance) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    return std::sqrt(dx * dx + dy * dy) * (1.0 - kDistanceSlack) >= distance;
 }
 
 void SlotSearch::Take(FigPoint p, int32_t i, const StripView& view, int k) {

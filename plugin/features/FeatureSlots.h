@@ -23,11 +23,12 @@ inline constexpr double kNoBest = 1000000.0;
 
 // A candidate beats the best so far only by more than rounding noise: mirror-symmetric members
 // are exact ties whose angles and distances come out a few ulps apart, and a tie stays with the
-// candidate met first.
-inline bool ClearlyBetter(double candidate, double best) {
+// candidate met first. TakenBelow(best) is the value a candidate must stay under.
+inline double TakenBelow(double best) {
     const double magnitude = best < 0.0 ? -best : best;
-    return candidate < best - 1e-9 * (magnitude > 1.0 ? magnitude : 1.0);
+    return best - 1e-9 * (magnitude > 1.0 ? magnitude : 1.0);
 }
+inline bool ClearlyBetter(double candidate, double best) { return candidate < TakenBelow(best); }
 
 struct StripView {
     DimSlotStrip* strip = nullptr;
@@ -79,21 +80,73 @@ struct SlotAim {
     double direction = 0.0;
 };
 
+// The box around the points a search may measure on one strip (the free slots from firstSlot
+// out, at their text anchors or at their pos k), so that a member can pass over a strip that
+// cannot beat the best so far without measuring its slots. A strip with nothing free, or with
+// a point that is not a finite number, is never passed over.
+struct StripBounds {
+    bool bounded = false;
+    bool empty = false;  // nothing free to measure: always passed over
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+};
+StripBounds BoundsOfFree(const StripView& view, int firstSlot, bool atAnchor);
+
+// The wedge of directions a search still accepts, seen from one member: within halfAngle of
+// the aim (the slack covers the rounding of the angles). Empty when no wedge helps (a wide
+// angle, or values that are not numbers).
+class AimWedge {
+public:
+    AimWedge(const SlotAim& aim, double halfAngle);
+    bool Narrow() const { return narrow_; }
+    // Whether every point of the box, as seen from the aim's point, lies outside the wedge.
+    bool Excludes(const StripBounds& box) const;
+    bool Excludes(FigPoint p) const;
+
+private:
+    bool OutsideAll(const double (&dx)[4], const double (&dy)[4], int n) const;
+    bool narrow_ = false;
+    FigPoint from_;
+    double ax_ = 0, ay_ = 0;  // the aim
+    double rx_ = 0, ry_ = 0;  // the wedge's clockwise edge
+    double lx_ = 0, ly_ = 0;  // its counter-clockwise edge
+};
+
+// Whether every point of the box lies at least distance from p (with slack for the rounding
+// of the host's distance).
+bool AllFartherThan(FigPoint p, const StripBounds& box, double distance);
+bool FartherThan(FigPoint p, FigPoint q, double distance);
+
 // The aimed search: for each member (aimOf(i)), each slot from the innermost out and each strip
 // in order, the free slot accepted by mayUse(view, k) whose anchor, seen from the aim's point,
 // deviates least from the aim's direction. Ties stay with the member, slot and strip met first.
 // Returns the direction of the chosen member's aim (0 when nothing was found).
+// Strips and slots whose every direction deviates more than the best so far are passed over
+// unmeasured: they could not have replaced it, so the choice is the one of measuring them all.
 template <typename AimOf, typename MayUse>
 double TakeAimedSlot(SlotSearch& best, const std::array<StripView, kStripCount>& strips,
                      size_t members, AimOf aimOf, MayUse mayUse) {
     double bestDeviation = kNoBest;
     double bestDirection = 0.0;
+    std::array<StripBounds, kStripCount> bounds;
+    for (int s = 0; s < kStripCount; ++s) bounds[s] = BoundsOfFree(strips[s], kFirstSlot, true);
     for (size_t i = 0; i < members; ++i) {
+        const double below = TakenBelow(bestDeviation);
+        if (below <= 0.0) break;  // a deviation is never negative
         const SlotAim aim = aimOf(i);
+        const AimWedge wedge(aim, below);
+        std::array<bool, kStripCount> open;
+        bool anyOpen = false;
+        for (int s = 0; s < kStripCount; ++s) {
+            open[s] = !wedge.Narrow() || !wedge.Excludes(bounds[s]);
+            anyOpen = anyOpen || open[s];
+        }
+        if (!anyOpen) continue;
         for (int k = kFirstSlot; k <= kLastSlot; ++k) {
-            for (const StripView& view : strips) {
-                if (!SlotFree(view, k) || !mayUse(view, k)) continue;
+            for (int s = 0; s < kStripCount; ++s) {
+                const StripView& view = strips[s];
+                if (!open[s] || !SlotFree(view, k) || !mayUse(view, k)) continue;
                 const FigPoint p = SlotAnchor(view, k);
+                if (wedge.Narrow() && wedge.Excludes(p)) continue;  // as narrow as at its start
                 const double deviation = std::fabs(aim.direction - DirectionAngle(aim.from, p));
                 if (ClearlyBetter(deviation, bestDeviation)) {
                     bestDeviation = deviation;
@@ -108,18 +161,33 @@ double TakeAimedSlot(SlotSearch& best, const std::array<StripView, kStripCount>&
 
 // The placement by distance that may follow an aimed search: the free slot, from slot firstSlot
 // out and accepted by mayUse(view, k), nearest to one member's point (pointOf(i)) replaces what
-// the aimed search chose. Ties stay with the member, slot and strip met first.
+// the aimed search chose. Ties stay with the member, slot and strip met first. Strips and
+// slots farther than the best so far are passed over without asking the host.
 template <typename PointOf, typename MayUse>
 void TakeNearestSlot(SlotSearch& best, const std::array<StripView, kStripCount>& strips,
                      size_t members, int firstSlot, PointOf pointOf, MayUse mayUse) {
     double bestDistance = kNoBest;
+    std::array<StripBounds, kStripCount> bounds;
+    for (int s = 0; s < kStripCount; ++s) bounds[s] = BoundsOfFree(strips[s], firstSlot, false);
     for (size_t i = 0; i < members; ++i) {
+        const double below = TakenBelow(bestDistance);
+        if (below <= 0.0) break;  // a distance is never negative
         const FigPoint point = pointOf(i);
+        std::array<bool, kStripCount> open;
+        bool anyOpen = false;
+        for (int s = 0; s < kStripCount; ++s) {
+            open[s] = !AllFartherThan(point, bounds[s], below);
+            anyOpen = anyOpen || open[s];
+        }
+        if (!anyOpen) continue;
         for (int k = firstSlot; k <= kLastSlot; ++k) {
-            for (const StripView& view : strips) {
-                if (!SlotFree(view, k) || !mayUse(view, k)) continue;
+            for (int s = 0; s < kStripCount; ++s) {
+                const StripView& view = strips[s];
+                if (!open[s] || !SlotFree(view, k) || !mayUse(view, k)) continue;
                 // Measured to the slot's pos k even where the text sits at pos k + 1.
-                const double distance = HostDistance(point, view.strip->entries[k].pos);
+                const FigPoint pos = view.strip->entries[k].pos;
+                if (FartherThan(point, pos, TakenBelow(bestDistance))) continue;
+                const double distance = HostDistance(point, pos);
                 if (ClearlyBetter(distance, bestDistance)) {
                     bestDistance = distance;
                     best.Take(SlotAnchor(view, k), static_cast<int32_t>(i), view, k);

@@ -73,21 +73,27 @@ int32_t MakeRoom(PointList& list, int32_t at, double low, double high, Side side
 
 // A point that would need a 100th entry is not taken into this list, unless it lies at the
 // view's extent along the list (see MakeRoom); the lists of the other sides still get it.
-void OfferPoint(PointList& list, Side side, FigPoint p, int32_t elementId, int32_t ownerId,
-                double low, double high) {
+// The list runs from the highest key down: the point stops at the first entry of its key (a
+// point already there, or one it may replace) or at the first entry of a lower key, where it
+// goes in. The same point always has the same key, so the key alone finds where to stop.
+template <Side side>
+void OfferPoint(PointList& list, FigPoint p, int32_t elementId, int32_t ownerId, double low,
+                double high) {
     const double key = KeyOf(side, p.x, p.y);
+    const auto entryKey = [](const CoordPoint& e) { return KeyOf(side, e.x, e.y); };
+    int32_t i = 1;
+    while (i <= list.count && !SameCoord(key, entryKey(list.slots[i])) &&
+           entryKey(list.slots[i]) > key)
+        ++i;
     int32_t at = list.count + 1;
-    for (int32_t i = 1; i <= list.count; ++i) {
+    if (i <= list.count) {
         CoordPoint& entry = list.slots[i];
-        if (SameCoord(p.x, entry.x) && SameCoord(p.y, entry.y)) return;
-        const double entryKey = KeyOf(side, entry.x, entry.y);
-        if (SameCoord(key, entryKey)) {
-            if (FurtherOut(side, p, entry)) WriteEntry(entry, side, p, elementId, ownerId);
+        if (SameCoord(key, entryKey(entry))) {
+            const bool samePoint = SameCoord(p.x, entry.x) && SameCoord(p.y, entry.y);
+            if (!samePoint && FurtherOut(side, p, entry)) WriteEntry(entry, side, p, elementId, ownerId);
             return;
         }
-        if (entryKey > key) continue;
         at = i;
-        break;
     }
     if (list.count >= PointList::kCapacity) {
         if (!AtExtent(key, low, high)) return;
@@ -212,10 +218,10 @@ VxStFigDimCoord::VxStFigDimCoord() {
 }
 
 void VxStFigDimCoord::AddPoint(FigPoint p, int32_t elementId, int32_t ownerId) {
-    OfferPoint(mUpList, Side::Up, p, elementId, ownerId, MinX(), MaxX());
-    OfferPoint(mDownList, Side::Down, p, elementId, ownerId, MinX(), MaxX());
-    OfferPoint(mLeftList, Side::Left, p, elementId, ownerId, MinY(), MaxY());
-    OfferPoint(mRightList, Side::Right, p, elementId, ownerId, MinY(), MaxY());
+    OfferPoint<Side::Up>(mUpList, p, elementId, ownerId, MinX(), MaxX());
+    OfferPoint<Side::Down>(mDownList, p, elementId, ownerId, MinX(), MaxX());
+    OfferPoint<Side::Left>(mLeftList, p, elementId, ownerId, MinY(), MaxY());
+    OfferPoint<Side::Right>(mRightList, p, elementId, ownerId, MinY(), MaxY());
 }
 
 void VxStFigDimCoord::DropEdgeMiddlePoints() {

@@ -124,16 +124,8 @@ double SizeOf(const VxStFigRadiusNode& n) { return n.mRadius; }
 double SizeOf(const VxStFigChamferNode& n) { return n.mSize; }
 double SizeOf(const VxStFigDiameterNode& n) { return n.mRadius; }
 
-// The group keeps its own size; only the per-element arrays grow.
-void Merge(VxStFigRadiusNode& to, const VxStFigRadiusNode& from) {
-    AppendAll(to.mElementIds, from.mElementIds);
-    AppendAll(to.mOwnerIds, from.mOwnerIds);
-    AppendAll(to.mKinds, from.mKinds);
-    AppendAll(to.mArcMidX, from.mArcMidX);
-    AppendAll(to.mArcMidY, from.mArcMidY);
-    AppendAll(to.mCenterX, from.mCenterX);
-    AppendAll(to.mCenterY, from.mCenterY);
-}
+// The group keeps its own size; only the per-element arrays grow (a radius joins without a
+// node of its own, see AppendMember).
 void Merge(VxStFigChamferNode& to, const VxStFigChamferNode& from) {
     AppendAll(to.mElementIds, from.mElementIds);
     AppendAll(to.mOwnerIds, from.mOwnerIds);
@@ -149,11 +141,15 @@ void Merge(VxStFigDiameterNode& to, const VxStFigDiameterNode& from) {
     AppendAll(to.mCenterY, from.mCenterY);
 }
 
-// The grid cell of a coordinate, two tolerances wide: values closer than the tolerance lie in
-// the same or a neighbouring cell, whatever the rounding of the division. Far-out and non-finite values share the end cells, where
-// the exact comparison still decides.
+// The grid cell of a coordinate, eight tolerances wide: a value within the tolerance of
+// another lies in one of the cells its own reach of two tolerances either side touches
+// (at most two), whatever the rounding of the division. Far-out and non-finite values share
+// the end cells, where the exact comparison still decides.
+constexpr double kCellWidth = 8.0;  // in tolerances
+constexpr double kReach = 2.0;      // in tolerances
+
 int64_t Cell(double v) {
-    const double c = std::floor(v / (2.0 * kCoordTolerance));
+    const double c = std::floor(v / (kCellWidth * kCoordTolerance));
     constexpr double kLimit = 4.0e18;
     if (!(c > -kLimit)) return static_cast<int64_t>(-kLimit);
     if (c > kLimit) return static_cast<int64_t>(kLimit);
@@ -171,7 +167,10 @@ template <typename Node>
 void Remember(FeatureGroupIndex<Node>& index, size_t group, const double (&points)[4]) {
     typename FeatureGroupIndex<Node>::Held held;
     std::copy(std::begin(points), std::end(points), held.points);
-    index.held[HeldKey(group, Cell(points[0]), Cell(points[1]))].push_back(held);
+    uint32_t& head = index.bucketHead[HeldKey(group, Cell(points[0]), Cell(points[1]))];
+    held.next = head;
+    index.held.push_back(held);
+    head = static_cast<uint32_t>(index.held.size());
 }
 
 // Whether the group already holds an element whose compared points are all those given.
@@ -179,13 +178,15 @@ void Remember(FeatureGroupIndex<Node>& index, size_t group, const double (&point
 // and the points themselves decide.
 template <typename Node>
 bool Holds(const FeatureGroupIndex<Node>& index, size_t group, const double (&points)[4]) {
-    const int64_t cx = Cell(points[0]), cy = Cell(points[1]);
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-        for (int64_t dy = -1; dy <= 1; ++dy) {
-            auto cell = index.held.find(HeldKey(group, cx + dx, cy + dy));
-            if (cell == index.held.end()) continue;
-            for (const auto& h : cell->second)
-                if (SameCompared(h.points, points)) return true;
+    const double reach = kReach * kCoordTolerance;
+    const int64_t x0 = Cell(points[0] - reach), x1 = Cell(points[0] + reach);
+    const int64_t y0 = Cell(points[1] - reach), y1 = Cell(points[1] + reach);
+    for (int64_t cx = x0; cx <= x1; ++cx) {
+        for (int64_t cy = y0; cy <= y1; ++cy) {
+            auto bucket = index.bucketHead.find(HeldKey(group, cx, cy));
+            if (bucket == index.bucketHead.end()) continue;
+            for (uint32_t at = bucket->second; at != 0; at = index.held[at - 1].next)
+                if (SameCompared(index.held[at - 1].points, points)) return true;
         }
     }
     return false;
@@ -206,35 +207,88 @@ std::optional<typename FeatureGroupIndex<Node>::Group> GroupOfSize(
     return best;
 }
 
+// The group found for an element joins it (append(group)) unless it already holds the
+// element. The repeat test reads the element's figure as the walk over the group would, then
+// compares it with the points every held element had when it joined.
+template <typename Node, typename Append>
+void JoinUnlessHeld(FeatureGroupIndex<Node>& index, const typename FeatureGroupIndex<Node>::Group& group,
+                    uint32_t ownerId, uint32_t elementId, const double (&builtFrom)[4], Append append) {
+    VexFigure mine{};
+    if (!ReadFigure(static_cast<int32_t>(ownerId), static_cast<int32_t>(elementId), mine)) {
+        // Nothing to compare: the element joins, with the points it was built from.
+        Remember(index, group.order, builtFrom);
+        append(*group.node);
+        return;
+    }
+    double points[4];
+    ComparedPoints(*group.node, mine, points);
+    if (Holds(index, group.order, points)) return;
+    Remember(index, group.order, points);
+    append(*group.node);
+}
+
+template <typename Node>
+void AddGroupAtHead(std::list<std::unique_ptr<Node>>& nodes, FeatureGroupIndex<Node>& index,
+                    std::unique_ptr<Node> node) {
+    const size_t order = ++index.groupsMade;
+    index.bySize.emplace(SizeOf(*node), typename FeatureGroupIndex<Node>::Group{node.get(), order});
+    Remember(index, order, node->mComparedPoints);
+    nodes.push_front(std::move(node));
+}
+
 // The first group of the node's size, walking from the head; a node describing an element
 // that group already holds is dropped, any other joins it; without such a group the node is
-// a new group at the head. The repeat test reads the new element's figure as the walk over
-// the group would, then compares it with the points every held element had when it joined.
+// a new group at the head.
 template <typename Node>
 void Insert(std::list<std::unique_ptr<Node>>& nodes, FeatureGroupIndex<Node>& index,
             std::unique_ptr<Node> node) {
     if (!node || node->mElementIds.empty() || node->mOwnerIds.empty()) return;
-    const double size = SizeOf(*node);
-    if (const auto group = GroupOfSize(index, size)) {
-        VexFigure mine{};
-        if (!ReadFigure(static_cast<int32_t>(node->mOwnerIds.front()),
-                        static_cast<int32_t>(node->mElementIds.front()), mine)) {
-            // Nothing to compare: the element joins, with the points it was built from.
-            Remember(index, group->order, node->mComparedPoints);
-            Merge(*group->node, *node);
-            return;
-        }
-        double points[4];
-        ComparedPoints(*node, mine, points);
-        if (Holds(index, group->order, points)) return;
-        Remember(index, group->order, points);
-        Merge(*group->node, *node);
+    if (const auto group = GroupOfSize(index, SizeOf(*node))) {
+        JoinUnlessHeld(index, *group, node->mOwnerIds.front(), node->mElementIds.front(),
+                       node->mComparedPoints, [&](Node& to) { Merge(to, *node); });
         return;
     }
-    const size_t order = ++index.groupsMade;
-    index.bySize.emplace(size, typename FeatureGroupIndex<Node>::Group{node.get(), order});
-    Remember(index, order, node->mComparedPoints);
-    nodes.push_front(std::move(node));
+    AddGroupAtHead(nodes, index, std::move(node));
+}
+
+// What the node of one arc or fillet holds, read once; a fillet that joins a group adds
+// these to the group's arrays without a node of its own.
+struct RadiusMember {
+    uint32_t element = 0, owner = 0, kind = 0;
+    double radius = 0.0;
+    FigPoint mid, centre;
+    double compared[4] = {};
+};
+
+std::optional<RadiusMember> ReadRadiusMember(int32_t elementId, int32_t ownerId) {
+    VexFigure f{};
+    if (!ReadFigure(ownerId, elementId, f)) return std::nullopt;
+    if (f.kind != VEX_FIG_ARC && f.kind != VEX_FIG_FILLET) return std::nullopt;
+    RadiusMember m;
+    m.element = static_cast<uint32_t>(elementId);
+    m.owner = static_cast<uint32_t>(ownerId);
+    m.kind = static_cast<uint32_t>(f.kind);
+    m.radius = f.u.arc.r;
+    m.mid = ArcMidPoint(f);
+    m.centre = {f.u.arc.cx, f.u.arc.cy};
+    ComparedPoints(VxStFigRadiusNode{}, f, m.compared);
+    return m;
+}
+
+void AppendMember(VxStFigRadiusNode& to, const RadiusMember& m) {
+    to.mElementIds.push_back(m.element);
+    to.mOwnerIds.push_back(m.owner);
+    to.mKinds.push_back(m.kind);
+    to.mArcMidX.push_back(m.mid.x);
+    to.mArcMidY.push_back(m.mid.y);
+    to.mCenterX.push_back(m.centre.x);
+    to.mCenterY.push_back(m.centre.y);
+}
+
+void FillFrom(VxStFigRadiusNode& node, const RadiusMember& m) {
+    AppendMember(node, m);
+    node.mRadius = m.radius;
+    std::copy(std::begin(m.compared), std::end(m.compared), node.mComparedPoints);
 }
 
 }  // namespace
@@ -276,19 +330,7 @@ std::optional<FigPoint> ChamferCorner(int32_t elementId, int32_t ownerId) {
 }
 
 VxStFigRadiusNode::VxStFigRadiusNode(int32_t elementId, int32_t ownerId) {
-    VexFigure f{};
-    if (!ReadFigure(ownerId, elementId, f)) return;
-    if (f.kind != VEX_FIG_ARC && f.kind != VEX_FIG_FILLET) return;
-    mElementIds.push_back(static_cast<uint32_t>(elementId));
-    mOwnerIds.push_back(static_cast<uint32_t>(ownerId));
-    mKinds.push_back(static_cast<uint32_t>(f.kind));
-    mRadius = f.u.arc.r;
-    const FigPoint mid = ArcMidPoint(f);
-    mArcMidX.push_back(mid.x);
-    mArcMidY.push_back(mid.y);
-    mCenterX.push_back(f.u.arc.cx);
-    mCenterY.push_back(f.u.arc.cy);
-    ComparedPoints(*this, f, mComparedPoints);
+    if (const auto m = ReadRadiusMember(elementId, ownerId)) FillFrom(*this, *m);
 }
 
 VxStFigChamferNode::VxStFigChamferNode(int32_t elementId, int32_t ownerId) {
@@ -321,7 +363,16 @@ VxStFigDiameterNode::VxStFigDiameterNode(int32_t elementId, int32_t ownerId) {
 }
 
 void AddRadius(VxStFigRadiusStack& stack, int32_t elementId, int32_t ownerId) {
-    Insert(stack.mNodes, stack.mIndex, std::make_unique<VxStFigRadiusNode>(elementId, ownerId));
+    const auto member = ReadRadiusMember(elementId, ownerId);
+    if (!member) return;
+    if (const auto group = GroupOfSize(stack.mIndex, member->radius)) {
+        JoinUnlessHeld(stack.mIndex, *group, member->owner, member->element, member->compared,
+                       [&](VxStFigRadiusNode& to) { AppendMember(to, *member); });
+        return;
+    }
+    auto node = std::make_unique<VxStFigRadiusNode>();
+    FillFrom(*node, *member);
+    AddGroupAtHead(stack.mNodes, stack.mIndex, std::move(node));
 }
 
 void AddChamfer(VxStFigChamferStack& stack, std::unique_ptr<VxStFigChamferNode> node) {

@@ -15,6 +15,7 @@
 
 class VxStFigRadiusNode {
 public:
+    VxStFigRadiusNode() = default;  // a group of none
     VxStFigRadiusNode(int32_t elementId, int32_t ownerId);
     virtual ~VxStFigRadiusNode() = default;
 
@@ -65,7 +66,7 @@ public:
 // walking the groups or reading their elements again: the groups by size, each with the
 // number it was made under (groups are only added at the head, so a higher number is nearer
 // the head), and the compared points of every element a group holds, bucketed by the first
-// point on a grid of the coordinate tolerance.
+// point on a grid a few coordinate tolerances wide; each bucket is a chain through one array.
 template <typename Node>
 struct FeatureGroupIndex {
     struct Group {
@@ -74,9 +75,11 @@ struct FeatureGroupIndex {
     };
     struct Held {
         double points[4] = {};
+        uint32_t next = 0;  // the bucket's previous entry, plus one; 0 ends the chain
     };
     std::multimap<double, Group> bySize;
-    std::unordered_map<uint64_t, std::vector<Held>> held;  // by group number and grid cell
+    std::unordered_map<uint64_t, uint32_t> bucketHead;  // by group number and grid cell, plus one
+    std::vector<Held> held;
     size_t groupsMade = 0;
 };
 

@@ -13,6 +13,8 @@
 #include "features/FeatureDims.h"
 #include "features/FeatureSlots.h"
 #include "layout/LayerRule.h"
+#include "layout/LeaderGeometry.h"
+#include "layout/LeaderBound.h"
 #include "layout/LinearDims.h"
 #include "layout/SegmentGrid.h"
 #include "settings/DimSettings.h"
@@ -31,6 +33,7 @@
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
+using namespace leaders;
 
 namespace {
 
@@ -54,7 +57,11 @@ struct Shape {
     FigPoint centre;        // discs: the circle's centre
     size_t owner = SIZE_MAX;
     double radius = 0.0;    // discs
-    uint32_t firstPoint = 0, chords = 0;  // arcs: chord k runs from point first + k to the next
+    // Arcs: chord k runs from the angle from + sweep * k / chords to the next; its ends are
+    // worked out when the arc is first looked at, from point firstPoint on.
+    double from = 0.0, sweep = 0.0;
+    uint32_t chords = 0;
+    mutable uint32_t firstPoint = UINT32_MAX;
 };
 
 constexpr double kBig = 1e6;
@@ -107,55 +114,6 @@ bool RectTouchesCircle(const Rect& r, FigPoint c, double radius) {
     const double fx = std::max(std::fabs(r.x0 - c.x), std::fabs(r.x1 - c.x));
     const double fy = std::max(std::fabs(r.y0 - c.y), std::fabs(r.y1 - c.y));
     return std::hypot(fx, fy) >= radius;
-}
-
-double Cross(FigPoint o, FigPoint a, FigPoint b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-// The parameter along p-q where it properly crosses a-b, or -1.
-double Crossing(FigPoint p, FigPoint q, FigPoint a, FigPoint b) {
-    const double d1 = Cross(a, b, p), d2 = Cross(a, b, q);
-    const double d3 = Cross(p, q, a), d4 = Cross(p, q, b);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return d1 / (d1 - d2);
-    return -1.0;
-}
-
-// Dist(a, b) < limit, without the square root where one coordinate alone already reaches the
-// limit (the distance is never below either coordinate's difference).
-bool Within(FigPoint a, FigPoint b, double limit) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    if (std::fabs(dx) >= limit || std::fabs(dy) >= limit) return false;
-    return std::hypot(dx, dy) < limit;
-}
-
-// Dist(a, b) > limit, likewise.
-bool Beyond(FigPoint a, FigPoint b, double limit) {
-    const double dx = a.x - b.x, dy = a.y - b.y;
-    if (std::fabs(dx) > limit || std::fabs(dy) > limit) return true;
-    return std::hypot(dx, dy) > limit;
-}
-
-// Is the distance from c to the segment a-b below the limit?
-bool SegmentWithin(FigPoint c, FigPoint a, FigPoint b, double limit) {
-    if (!(limit > 0.0)) return false;
-    // Well clear of the segment's box (by more than any rounding of its nearest point) is
-    // decided without the projection.
-    const double mx = 2.0 * limit + 1e-9 * (std::fabs(a.x) + std::fabs(b.x));
-    const double my = 2.0 * limit + 1e-9 * (std::fabs(a.y) + std::fabs(b.y));
-    if (c.x < std::min(a.x, b.x) - mx || c.x > std::max(a.x, b.x) + mx ||
-        c.y < std::min(a.y, b.y) - my || c.y > std::max(a.y, b.y) + my)
-        return false;
-    const double l2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-    // Well off the segment's line (never nearer to the segment than to its line) likewise.
-    const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    const double off = 2.0 * limit + 1e-9 * (std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) +
-                                             std::fabs(b.y) + std::fabs(c.x) + std::fabs(c.y));
-    if (cross * cross > off * off * l2) return false;
-    double t = l2 > 0.0 ? ((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / l2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return Within(c, {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}, limit);
 }
 
 // Where a callout text sits and what it draws, for a text point: the leader from the feature
@@ -379,9 +337,15 @@ public:
             pending_[t] = {};
         }
         built_ = true;
+        for (const Shape& s : shapes_) {
+            if (s.kind == ShapeKind::Outline) boundEdges_.push_back({s.a, s.b});
+            else if (s.kind == ShapeKind::Disc) boundDiscs_.push_back({s.centre, s.radius});
+        }
         ArrangeOutcome out;
         for (size_t i = 0; i < made_.callouts.size(); ++i) {
             MadeCallout& c = made_.callouts[i];
+            counted_ = 0;
+            boundBuilt_[0] = boundBuilt_[1] = false;
             const FigPoint given = TextPointOf(c);
             FigPoint chosen = given;
             const bool fits = c.slotFound && Fits(c, given);
@@ -495,25 +459,63 @@ private:
             if (sweep < 1e-9) sweep = 2 * pi;
             const int n = ChordCount(f.u.arc.r, sweep);
             const FigPoint c{f.u.arc.cx, f.u.arc.cy};
-            // The chords' ends, each shared by two chords; the arc is held once, over the box
-            // of all its chords.
-            Shape arc{ShapeKind::Arc, {}, {}, {}, c, SIZE_MAX};
-            arc.firstPoint = static_cast<uint32_t>(arcPoints_.size());
+            // The arc is held once, over a box a little larger than its chords'; the chords are
+            // made when something comes near.
+            Shape arc{ShapeKind::Arc, {}, {}, {}, c, SIZE_MAX, f.u.arc.r};
+            arc.from = s;
+            arc.sweep = sweep;
             arc.chords = static_cast<uint32_t>(n);
-            for (int k = 0; k <= n; ++k) {
-                const double a = s + sweep * k / n;
-                arcPoints_.push_back({c.x + f.u.arc.r * std::cos(a), c.y + f.u.arc.r * std::sin(a)});
-            }
-            Rect box = SegmentRect(arcPoints_[arc.firstPoint], arcPoints_[arc.firstPoint + 1]);
-            for (int k = 1; k < n; ++k) {
-                const Rect r = SegmentRect(arcPoints_[arc.firstPoint + k], arcPoints_[arc.firstPoint + k + 1]);
-                box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+            Rect box{};
+            if (!ArcBox(c, f.u.arc.r, s, sweep, box)) {
+                ChordsOf(arc);
+                box = SegmentRect(arcPoints_[arc.firstPoint], arcPoints_[arc.firstPoint + 1]);
+                for (int k = 1; k < n; ++k) {
+                    const Rect r = SegmentRect(arcPoints_[arc.firstPoint + k], arcPoints_[arc.firstPoint + k + 1]);
+                    box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+                }
             }
             AddShape(arc, ToBox(box));
             break;
         }
         default:
             break;
+        }
+    }
+
+    // A box holding every chord end of the arc whatever their rounding: its ends and the
+    // quarter points it passes, grown by far more than a rounding. False for an arc of
+    // numbers no box can be trusted for.
+    static bool ArcBox(FigPoint c, double r, double from, double sweep, Rect& box) {
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(r) || !std::isfinite(from) ||
+            !std::isfinite(sweep) || !(r > 0.0) || std::fabs(from) > 100.0)
+            return false;
+        const double pi = Pi();
+        const double to = from + sweep;
+        double x0 = std::min(std::cos(from), std::cos(to)), x1 = std::max(std::cos(from), std::cos(to));
+        double y0 = std::min(std::sin(from), std::sin(to)), y1 = std::max(std::sin(from), std::sin(to));
+        const double quarterX[4] = {1, 0, -1, 0}, quarterY[4] = {0, 1, 0, -1};
+        for (int q = 0; q < 4; ++q) {
+            const double rel = std::fmod(q * pi / 2 - from + 4 * pi, 2 * pi);
+            if (rel <= sweep + 1e-6 || rel >= 2 * pi - 1e-6) {
+                x0 = std::min(x0, quarterX[q]);
+                x1 = std::max(x1, quarterX[q]);
+                y0 = std::min(y0, quarterY[q]);
+                y1 = std::max(y1, quarterY[q]);
+            }
+        }
+        const double m = 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + r);
+        box = {c.x + r * x0 - m, c.y + r * y0 - m, c.x + r * x1 + m, c.y + r * y1 + m};
+        return true;
+    }
+
+    // The chord ends of an arc shape, each shared by two chords, made on first use.
+    void ChordsOf(const Shape& s) const {
+        if (s.firstPoint != UINT32_MAX) return;
+        s.firstPoint = static_cast<uint32_t>(arcPoints_.size());
+        const int n = static_cast<int>(s.chords);
+        for (int k = 0; k <= n; ++k) {
+            const double a = s.from + s.sweep * k / n;
+            arcPoints_.push_back({s.centre.x + s.radius * std::cos(a), s.centre.y + s.radius * std::sin(a)});
         }
     }
 
@@ -542,6 +544,7 @@ private:
                     if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
                     else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
                     else if (s.kind == ShapeKind::Arc) {
+                        ChordsOf(s);
                         for (uint32_t k = 0; k < s.chords && !hit; ++k) {
                             const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
                             hit = bg::intersects(ToBox(SegmentRect(a, b)), grownBox) && SegmentHitsRect(a, b, grown);
@@ -580,17 +583,12 @@ private:
         // What the shape adds to the count: 1 for an outline edge, 2 for a circle, 3 for a
         // leader, 0 for nothing.
         const auto edgeMeets = [&](FigPoint a, FigPoint b) {
-            // Both ends on one side of the leader: no crossing (Crossing's own test fails).
-            const double d3 = Cross(p.feature, p.text, a), d4 = Cross(p.feature, p.text, b);
-            const bool oneSide = (d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0);
-            if (!oneSide && Crossing(p.feature, p.text, a, b) > skip) return 1;
-            // Through a corner of the outline, which the crossing test may miss by a rounding.
-            return SegmentWithin(a, p.feature, p.text, near) && Beyond(a, p.feature, near) ? 1 : 0;
+            return MeetsEdge(p.feature, p.text, a, b, skip, near) ? 1 : 0;
         };
         const auto meets = [&](const Shape& s) {
             if (s.kind == ShapeKind::Disc) {
                 if (Within(s.centre, own, 1e-6)) return 0;
-                return SegmentWithin(s.centre, p.feature, p.text, s.radius - 1e-6) ? 2 : 0;
+                return MeetsDisc(p.feature, p.text, s.centre, s.radius) ? 2 : 0;
             }
             if (s.kind == ShapeKind::Leader) return Crossing(p.feature, p.text, s.a, s.b) > skip ? 3 : 0;
             if (s.kind != ShapeKind::Outline) return 0;
@@ -606,6 +604,7 @@ private:
         // An arc's chords count one by one, each as an outline edge whose own box the leader
         // touches.
         const auto addArc = [&](const Shape& s, bool stopWhenLost) {
+            ChordsOf(s);
             for (uint32_t k = 0; k < s.chords; ++k) {
                 const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
                 if (edgeMeets(a, b) == 0 || !bg::intersects(ToBox(SegmentRect(a, b)), leader)) continue;
@@ -701,9 +700,12 @@ private:
             const double leader = Dist(p.feature, p.text);
             const double base = leader + moveWeight * Dist(t, given);
             // Crossings only add: a place that cannot beat the best even without them is
-            // passed over before the index is asked.
+            // passed over before the index is asked, and so is one whose crossings that surely
+            // happen already lose.
             if (any && base >= bestCost) return;
+            if (any && kBig * SureCrossings(c, t) + base >= bestCost) return;
             if (!Fits(c, t)) return;
+            ++counted_;
             const double crossings = any ? Crossings(c, p, base, bestCost) : Crossings(c, p);
             const double cost = kBig * crossings + base;
             if (cost < bestCost) {
@@ -739,6 +741,58 @@ private:
             }
         }
         return any;
+    }
+
+    // Which ray the leader to t lies on: its origin and how far along it the leader starts;
+    // 0 for a ray from the feature's centre, 1 from its fixed point (as FeaturePoint decides).
+    int RayOf(const MadeCallout& c, FigPoint t, FigPoint& origin, double& start) const {
+        const VexFigure& f = c.figure;
+        switch (c.kind) {
+        case CalloutKind::Chamfer:
+            origin = {(f.u.line.x1 + f.u.line.x2) / 2, (f.u.line.y1 + f.u.line.y2) / 2};
+            start = 0.0;
+            return 1;
+        case CalloutKind::Diameter:
+            origin = {f.u.circle.cx, f.u.circle.cy};
+            start = f.u.circle.r;
+            return 0;
+        case CalloutKind::Radius: {
+            const FigPoint c0{f.u.arc.cx, f.u.arc.cy};
+            if (InSweep(f, std::atan2(t.y - c0.y, t.x - c0.x))) {
+                origin = c0;
+                start = f.u.arc.r;
+                return 0;
+            }
+            origin = ArcMiddle(f);
+            start = 0.0;
+            return 1;
+        }
+        case CalloutKind::Hole:
+            origin = c.holeCentre;
+            start = c.holeRadius;
+            return 0;
+        }
+        return -1;
+    }
+
+    // Outline edges and circles the leader to t surely crosses, weighted as Crossings weighs
+    // them; never more than Crossings counts. Asked only once the search has counted enough
+    // places to pay for the sectors around the callout's ray.
+    double SureCrossings(const MadeCallout& c, FigPoint t) const {
+        if (static_cast<size_t>(counted_) * 64 < boundEdges_.size() + boundDiscs_.size()) return 0.0;
+        FigPoint origin;
+        double start = 0.0;
+        const int ray = RayOf(c, t, origin, start);
+        if (ray < 0) return 0.0;
+        if (!boundBuilt_[ray]) {
+            const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
+                                 : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
+                                                                   : FigPoint{kBig, kBig};
+            bounds_[ray].Build(origin, start, std::min(0.5, 0.05 * m_.height), boundEdges_, 1.0, boundDiscs_,
+                               4.0, own);
+            boundBuilt_[ray] = true;
+        }
+        return bounds_[ray].AtLeast(t);
     }
 
     bool Recreate(MadeCallout& c, FigPoint t) {
@@ -790,7 +844,14 @@ private:
     Metrics m_;
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
-    std::vector<FigPoint> arcPoints_;
+    mutable std::vector<FigPoint> arcPoints_;
+    // The outline's edges and circles for the bound on a callout's crossings, and the bounds of
+    // the callout being placed (one per ray its leaders may lie on), made when first asked.
+    std::vector<LeaderBound::Edge> boundEdges_;
+    std::vector<LeaderBound::Disc> boundDiscs_;
+    mutable LeaderBound bounds_[2];
+    mutable bool boundBuilt_[2] = {false, false};
+    mutable long counted_ = 0;
     // The shapes added before the callouts are placed are packed into their index at once;
     // the callouts' own shapes are inserted as each takes its place.
     bool built_ = false;

@@ -9,6 +9,8 @@ linear dimensions are exactly the views' overall sizes) and compares:
 
 - views: the horizontal linear dimensions are the expected widths and the vertical ones the
   expected heights, no more and no fewer (a border or a centre line taken for a view shows);
+  a round view (a disc, a washer) gives {"diameter": D} instead: its overall size is one
+  diameter callout, and no linear dimension;
 - holes: every hole and diameter callout, summed by diameters, is an expected hole with its
   count, and every expected hole is called out ("holes": null leaves them unjudged);
 - chamfers and radii: the same by leg and radius ("radii" is judged only when given);
@@ -152,10 +154,17 @@ def check(vexhost, expect_path):
             report = json.load(f)
         holes, chamfers, radii, widths, heights, others = callouts(report)
         faults = []
-        faults += compare_sizes("width", widths, [v["width"] for v in expect["views"]], tol)
-        faults += compare_sizes("height", heights, [v["height"] for v in expect["views"]], tol)
+        square_views = [v for v in expect["views"] if "diameter" not in v]
+        round_views = [(1, [v["diameter"]]) for v in expect["views"] if "diameter" in v]
+        faults += compare_sizes("width", widths, [v["width"] for v in square_views], tol)
+        faults += compare_sizes("height", heights, [v["height"] for v in square_views], tol)
         if expect.get("holes") is not None:
-            faults += compare_counted("hole Ø", holes, [(h["count"], h["diameters"]) for h in expect["holes"]], tol)
+            faults += compare_counted("hole Ø", holes, [(h["count"], h["diameters"]) for h in expect["holes"]]
+                                      + round_views, tol)
+        else:
+            made = [sizes[0] for _, sizes in holes if len(sizes) == 1]
+            faults += ["round view Ø%g: no diameter callout" % sizes[0] for _, sizes in round_views
+                       if not any(abs(m - sizes[0]) <= tol for m in made)]
         faults += compare_counted("chamfer C", chamfers, [(c["count"], [c["leg"]]) for c in expect["chamfers"]], tol)
         if expect.get("radii") is not None:
             faults += compare_counted("radius R", radii, [(r["count"], [r["radius"]]) for r in expect["radii"]], tol)

@@ -305,6 +305,80 @@ TEST(DxfReader, FlipsMirroredArcsAndLeavesTiltedOnesOut) {
     EXPECT_NEAR(s.b.y, 0.0, 1e-12);
 }
 
+// An ELLIPSE is read as one polyline whose extents are the ellipse's (a vertex at each axis
+// extreme, every vertex on the curve), full or a part of it, turned, written with its axes the
+// wrong way round (ratio above 1), mirrored, or scaled by an insert; a degenerate one is left out.
+TEST(DxfReader, ReadsEllipsesAsPolylinesWithTheirExtents) {
+    auto ellipse = [](double cx, double cy, double mx, double my, double ratio, double t0, double t1,
+                      const char* extrusion = "1") {
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nELLIPSE\n8\n0\n10\n" << cx << "\n20\n" << cy << "\n30\n0\n11\n" << mx << "\n21\n"
+          << my << "\n31\n0\n210\n0\n220\n0\n230\n" << extrusion << "\n40\n" << ratio << "\n41\n"
+          << t0 << "\n42\n" << t1 << "\n";
+        return o.str();
+    };
+    const double pi = std::numbers::pi;
+    struct Case {
+        const char* what;
+        std::string model;
+        std::string blocks;
+        bool closed;
+        double minX, minY, maxX, maxY;
+    };
+    const Case cases[] = {
+        {"full, along x", ellipse(0, 0, 100, 0, 0.5, 0, 2 * pi), "", true, -100, -50, 100, 50},
+        {"full, at 45 degrees", ellipse(50, 50, 40, 40, 0.5, 0, 2 * pi), "", true,
+         50 - std::sqrt(2000.0), 50 - std::sqrt(2000.0), 50 + std::sqrt(2000.0), 50 + std::sqrt(2000.0)},
+        {"axes the wrong way round", ellipse(-50, -50, -20, -20, 2, 0, 2 * pi), "", true,
+         -50 - std::sqrt(2000.0), -50 - std::sqrt(2000.0), -50 + std::sqrt(2000.0), -50 + std::sqrt(2000.0)},
+        {"the first quarter", ellipse(0, 0, 100, 0, 0.5, 0, pi / 2), "", false, 0, 0, 100, 50},
+        {"a quarter seen from below", ellipse(0, 0, 100, 0, 0.5, 0, pi / 2, "-1"), "", false, 0, -50, 100, 0},
+        {"in a block inserted at twice the size",
+         "0\nINSERT\n2\nE\n10\n10\n20\n0\n41\n2\n42\n2\n",
+         "0\nBLOCK\n2\nE\n10\n0\n20\n0\n" + ellipse(0, 0, 10, 0, 0.5, 0, 2 * pi) + "0\nENDBLK\n", true,
+         -10, -10, 30, 10},
+    };
+    for (const Case& c : cases) {
+        std::string text = "0\nSECTION\n2\nBLOCKS\n" + c.blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                           c.model + "0\nENDSEC\n0\nEOF\n";
+        drawingio::DxfDrawing d;
+        std::string error;
+        ASSERT_TRUE(drawingio::ReadDxfText(text, "e.dxf", d, error)) << c.what << ": " << error;
+        drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+        ASSERT_GE(r.shapes.size(), 12u) << c.what;
+        double lox = INFINITY, loy = INFINITY, hix = -INFINITY, hiy = -INFINITY;
+        for (const drawingio::Shape& s : r.shapes) {
+            EXPECT_EQ(s.kind, drawingio::ShapeKind::Line) << c.what;
+            EXPECT_TRUE(s.polylinePiece && s.fromEllipse) << c.what;
+            EXPECT_EQ(s.closedPolyline, c.closed) << c.what;
+            EXPECT_EQ(s.group, r.shapes[0].group) << c.what;
+            for (drawingio::Vec2 p : {s.a, s.b}) {
+                lox = std::min(lox, p.x), loy = std::min(loy, p.y);
+                hix = std::max(hix, p.x), hiy = std::max(hiy, p.y);
+            }
+        }
+        EXPECT_NEAR(lox, c.minX, 1e-9) << c.what;
+        EXPECT_NEAR(loy, c.minY, 1e-9) << c.what;
+        EXPECT_NEAR(hix, c.maxX, 1e-9) << c.what;
+        EXPECT_NEAR(hiy, c.maxY, 1e-9) << c.what;
+        ASSERT_EQ(r.notes.size(), 1u) << c.what;
+        EXPECT_EQ(r.notes[0].code, "ellipse-flattened") << c.what;
+    }
+    // Each vertex lies on the curve: (x/100)^2 + (y/50)^2 = 1.
+    drawingio::DxfDrawing d;
+    std::string error;
+    ASSERT_TRUE(drawingio::ReadDxfText(R12Drawing(ellipse(0, 0, 100, 0, 0.5, 0, 2 * pi)), "e.dxf", d, error));
+    for (const drawingio::Shape& s : drawingio::ExpandDrawing(d).shapes)
+        EXPECT_NEAR(std::pow(s.a.x / 100, 2) + std::pow(s.a.y / 50, 2), 1.0, 1e-12);
+    // No axis: left out with a note, not drawn as a point.
+    ASSERT_TRUE(drawingio::ReadDxfText(R12Drawing(ellipse(0, 0, 0, 0, 0.5, 0, 2 * pi)), "e.dxf", d, error));
+    drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+    EXPECT_TRUE(r.shapes.empty());
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].code, "left-out-ellipse");
+}
+
 // Inserts that multiply without end stop expanding, at the limit of shapes or of block
 // placements (arrays of empty blocks make no shapes but would run for hours), and say so; an
 // ordinary array expands whole.

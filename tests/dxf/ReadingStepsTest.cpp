@@ -236,6 +236,21 @@ TEST(ReadingSteps, MakesSteppedHolesOfConcentricCircles) {
     EXPECT_EQ(bored.FindHole(bored.HoleIds()[0])->text, L"Ø3 / Ø4 C'B");
     ASSERT_EQ(FreeCircles().size(), 1u);
     EXPECT_DOUBLE_EQ(FreeCircles()[0][2], 18.0);
+
+    // A disc's own circle is an outline too: the Ø10 / Ø16 at its centre and the pair off its
+    // centre are stepped holes, the pair that reaches past its edge is not, and the disc stays a
+    // free circle.
+    entities = CircleEntity(0, 0, 50, "0") + CircleEntity(0, 0, 5, "0") + CircleEntity(0, 0, 8, "0") +
+               CircleEntity(30, 0, 3, "0") + CircleEntity(30, 0, 5, "0") +
+               CircleEntity(0, 46, 2, "0") + CircleEntity(0, 46, 4.5, "0");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
+    const vex::Host& disc = vex::TheHost();
+    std::vector<std::wstring> texts;
+    for (int32_t id : disc.HoleIds()) texts.push_back(disc.FindHole(id)->text);
+    EXPECT_THAT(texts, testing::UnorderedElementsAre(L"Ø10 / Ø16 C'B", L"Ø6 / Ø10 C'B"));
+    std::vector<double> free;
+    for (const auto& c : FreeCircles()) free.push_back(c[2]);
+    EXPECT_THAT(free, testing::UnorderedElementsAre(50.0, 2.0, 4.5));
 }
 
 // A chamfer cuts a corner between lines each at least twice its leg; a hexagon's sides are no
@@ -255,6 +270,81 @@ TEST(ReadingSteps, ChamfersOnlyBetweenClearlyLongerLines) {
         ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
         EXPECT_EQ(run.summary.chamfers, c.chamfers) << w << " x " << h;
     }
+}
+
+// A shaft's tip chamfers where other lines meet their ends: thread lines ending at the chamfers'
+// inner ends and a line across the shaft at their outer ends take those points in the chains, yet
+// each chamfer is found between the two lines whose corner it cuts off, and no line is lost.
+TEST(ReadingSteps, FindsChamfersWhereOtherLinesMeetTheirEnds) {
+    // A 20 x 10 shaft along x, its right end chamfered 1.5 x 1.5.
+    const std::string top = LineEntity(0, 5, 18.5, 5), bottom = LineEntity(18.5, -5, 0, -5),
+                      left = LineEntity(0, -5, 0, 5), tip = LineEntity(20, 3.5, 20, -3.5),
+                      upper = LineEntity(18.5, 5, 20, 3.5), lower = LineEntity(18.5, -5, 20, -3.5),
+                      threads = LineEntity(0, 3.5, 20, 3.5) + LineEntity(0, -3.5, 20, -3.5),
+                      across = LineEntity(18.5, 5, 18.5, -5);
+    const struct { const char* what; std::string entities; size_t lines; } cases[] = {
+        {"thread lines drawn first end at the chamfers",
+         threads + left + bottom + lower + tip + upper + top + across, 9},
+        {"the line across drawn first starts at a chamfer",
+         across + top + upper + tip + lower + bottom + left + threads, 9},
+        {"thread lines drawn last", top + upper + tip + lower + bottom + left + across + threads, 9},
+        {"thread lines past the tip, the line across past the outline",
+         LineEntity(0, 3.5, 21, 3.5) + LineEntity(0, -3.5, 21, -3.5) + left + bottom + lower + tip +
+             upper + top + LineEntity(18.5, 6, 18.5, -6),
+         9},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(run.summary.chamfers, 2) << c.what;
+        size_t lines = 0, chamfers = 0;
+        for (const vex::Segment* s : Segments()) {
+            for (size_t i = 0; i < s->elements.size(); ++i) {
+                VexFigure f = Figure(*s, i);
+                lines += f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER;
+                if (f.kind != VEX_FIG_CHAMFER) continue;
+                ++chamfers;
+                // Its neighbours in the segment run on to the sharp corner it cuts off.
+                size_t n = s->elements.size();
+                ASSERT_TRUE(s->closed || (i > 0 && i + 1 < n)) << c.what;
+                VexFigure before = Figure(*s, (i + n - 1) % n), after = Figure(*s, (i + 1) % n);
+                double cy = f.u.line.y1 + f.u.line.y2 > 0 ? 5 : -5;
+                EXPECT_NEAR(before.u.line.x2, 20, 1e-9) << c.what;
+                EXPECT_NEAR(before.u.line.y2, cy, 1e-9) << c.what;
+                EXPECT_NEAR(after.u.line.x1, 20, 1e-9) << c.what;
+                EXPECT_NEAR(after.u.line.y1, cy, 1e-9) << c.what;
+            }
+        }
+        EXPECT_EQ(chamfers, 2u) << c.what;
+        EXPECT_EQ(lines, c.lines) << c.what;  // every line drawn is still there
+    }
+
+    // Lines meeting at a short line's ends make no chamfer of it when its legs differ, nor of a
+    // hexagon's side when its long diagonals end at its corners; the chains stay as they were.
+    std::string hexagon;
+    for (int k = 0; k < 6; ++k) {
+        double a0 = k * std::numbers::pi / 3, a1 = (k + 1) * std::numbers::pi / 3;
+        hexagon += PreciseLine(10 * std::cos(a0), 10 * std::sin(a0), 10 * std::cos(a1), 10 * std::sin(a1));
+        if (k < 3) hexagon += PreciseLine(10 * std::cos(a0), 10 * std::sin(a0), -10 * std::cos(a0), -10 * std::sin(a0));
+    }
+    const struct { const char* what; std::string entities; } none[] = {
+        {"legs 2 and 1.5", threads + left + LineEntity(18, -5, 0, -5) + LineEntity(18, -5, 20, -3.5) +
+                               tip + LineEntity(18, 5, 20, 3.5) + LineEntity(0, 5, 18, 5)},
+        {"a hexagon with its diagonals", hexagon},
+    };
+    for (const auto& c : none) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(run.summary.chamfers, 0) << c.what;
+        EXPECT_FALSE(HasNote(run.summary.notes, "chamfer-between-chains")) << c.what;
+    }
+    // Without corner features the chains are left as drawn.
+    DxfRun run;
+    drawingio::BuildOptions asDrawn;
+    asDrawn.cornerFeatures = false;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(cases[0].entities), run, false, asDrawn));
+    EXPECT_EQ(run.summary.chamfers, 0);
+    EXPECT_FALSE(HasNote(run.summary.notes, "chamfer-between-chains"));
 }
 
 // Round features drawn as SPLINEs: a rational circle and a circle through fit points are circles,
@@ -478,6 +568,61 @@ TEST(ReadingSteps, SetsEdgesAHairOffSquareOnTheAxis) {
                                        LineEntity(100, 51, 0, 50) + LineEntity(0, 50, 0, 0)),
                             run, false));
     EXPECT_FALSE(HasNote(run.summary.notes, "squared-edge"));
+}
+
+// Every line the host holds, in segment order, to compare two readings.
+std::vector<std::array<double, 4>> HostLines() {
+    std::vector<std::array<double, 4>> out;
+    for (const vex::Segment* s : Segments())
+        for (size_t i = 0; i < s->elements.size(); ++i) {
+            VexFigure f = Figure(*s, i);
+            if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER)
+                out.push_back({f.u.line.x1, f.u.line.y1, f.u.line.x2, f.u.line.y2});
+        }
+    return out;
+}
+
+// Open chains and lone lines a hair off square are held as the same drawing drawn square: set on
+// the end further from the middle of the outline around them (or of their own chain), so the
+// methods see one level where the drawing has two 0.01 apart and every extent stays as drawn.
+// A lone line with nothing around it, a line beside an arc and a real slope stay as drawn.
+TEST(ReadingSteps, SetsOpenChainsAndLinesAHairOffSquareOnTheAxis) {
+    // A stepped plate 100 x 50.01 whose outline does not close (1 apart at the lower left, too wide
+    // to join), its upper left flat rising 0.01 to the left; a line across inside it.
+    const std::string leaning = LineEntity(1, 0, 100, 0) + LineEntity(100, 0, 100, 30) +
+                                LineEntity(100, 30, 60, 30) + LineEntity(60, 30, 60, 50) +
+                                LineEntity(60, 50, 0, 50.01) + LineEntity(0, 50.01, 0, 2);
+    const std::string square = LineEntity(1, 0, 100, 0) + LineEntity(100, 0, 100, 30) +
+                               LineEntity(100, 30, 60, 30) + LineEntity(60, 30, 60, 50.01) +
+                               LineEntity(60, 50.01, 0, 50.01) + LineEntity(0, 50.01, 0, 2);
+    const std::string plate = Rectangle(0, 0, 100, 50);
+    const struct { const char* what; std::string drawn, held; bool noted; } cases[] = {
+        {"an open outline's flat", leaning, square, true},
+        {"a line inside an open outline", square + LineEntity(10, 20, 50, 20.02),
+         square + LineEntity(10, 20, 50, 20), true},
+        {"a line inside a closed outline, upright", plate + LineEntity(80.01, 5, 80, 45),
+         plate + LineEntity(80.01, 5, 80.01, 45), true},
+        {"a line alone", LineEntity(0, 0, 100, 0.05), LineEntity(0, 0, 100, 0.05), false},
+        {"a line beside an arc",
+         "0\nARC\n8\n0\n10\n0\n20\n10\n30\n0\n40\n10\n50\n180\n51\n270\n" +
+             LineEntity(0, 0, 100, 0.05) + LineEntity(100, 0.05, 100, 30),
+         "0\nARC\n8\n0\n10\n0\n20\n10\n30\n0\n40\n10\n50\n180\n51\n270\n" +
+             LineEntity(0, 0, 100, 0.05) + LineEntity(100, 0.05, 100, 30),
+         false},
+        {"a slope of 1 in 100", square + LineEntity(10, 20, 50, 20.4),
+         square + LineEntity(10, 20, 50, 20.4), false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.held), run, false)) << c.what;
+        std::vector<std::array<double, 4>> expected = HostLines();
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.drawn), run, false)) << c.what;
+        std::vector<std::array<double, 4>> held = HostLines();
+        ASSERT_EQ(held.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < held.size(); ++i)
+            for (size_t k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(held[i][k], expected[i][k]) << c.what << " line " << i;
+        EXPECT_EQ(HasNote(run.summary.notes, "squared-open-edge"), c.noted) << c.what;
+    }
 }
 
 // A lone title box beside the part (a rectangle of texts and table lines) is left out, so it

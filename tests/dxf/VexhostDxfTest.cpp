@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 #ifdef VEXHOST_PATH
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 namespace {
@@ -159,6 +161,30 @@ TEST(VexhostDxf, WritesTheDrawingAndThePicture) {
     EXPECT_GT(fs::file_size(dir + "/f.svg"), 1000u);
 }
 
+// --phase-times adds one stderr line per phase and a total, and changes no output: the
+// drawing, the picture and the report are byte for byte those of the run without it.
+TEST(VexhostDxf, PhaseTimesChangeNoOutput) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    auto run = [&](const std::string& name, const std::string& extra) {
+        Result r = Vexhost("dimension '" + SourcePath("examples/featured-plate.dxf") + "' -o '" + dir + "/" +
+                           name + ".dxf' --svg '" + dir + "/" + name + ".svg' --report '" + dir + "/" + name +
+                           ".json'" + extra);
+        EXPECT_EQ(r.code, 0) << r.out;
+        return r.out;
+    };
+    std::string plain = run("plain", ""), timed = run("timed", " --phase-times");
+    EXPECT_THAT(plain, Not(HasSubstr("vexhost: time ")));
+    for (const char* phase : {"read DXF", "build host drawing", "pick and run", "write DXF", "write SVG",
+                              "write report", "commit files", "total"})
+        EXPECT_THAT(timed, HasSubstr(std::string("vexhost: time ") + phase)) << timed;
+    auto text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const char* ext : {".dxf", ".svg", ".json"})
+        EXPECT_EQ(text(dir + "/plain" + ext), text(dir + "/timed" + ext)) << ext;
+}
+
 // batch does every drawing of a directory (scenes and DXF), writes NAME.dxf, NAME.svg and
 // NAME.json for each, reports the broken one and ends with exit 1.
 TEST(VexhostDxf, BatchDoesEveryDrawingAndReportsFailures) {
@@ -206,11 +232,11 @@ TEST(VexhostDxf, DimensionsASheetPartByPart) {
 }
 
 // What the pick cannot use is named once per entity of the file, in the report's notes and on
-// stderr: an ellipse, a hatch, a tilted line, and an ellipse in a block placed three times.
+// stderr: an image, a hatch, a tilted line, and an image in a block placed three times.
 TEST(VexhostDxf, NotesEveryLeftOutShapeOnce) {
     std::string blocks = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n"
-                         "0\nELLIPSE\n8\n0\n10\n5\n20\n5\n11\n2\n21\n0\n40\n0.5\n0\nENDBLK\n0\nENDSEC\n";
-    std::string text = R12Drawing("0\nELLIPSE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n0\n40\n0.5\n"
+                         "0\nIMAGE\n8\n0\n10\n5\n20\n5\n11\n2\n21\n0\n0\nENDBLK\n0\nENDSEC\n";
+    std::string text = R12Drawing("0\nIMAGE\n8\n0\n10\n50\n20\n30\n11\n20\n21\n0\n"
                                   "0\nHATCH\n8\n0\n2\nSOLID\n70\n1\n" +
                                   std::string("0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n210\n1\n220\n0\n230\n0\n") +
                                   "0\nINSERT\n2\nB\n10\n0\n20\n0\n70\n3\n44\n10\n");
@@ -225,10 +251,10 @@ TEST(VexhostDxf, NotesEveryLeftOutShapeOnce) {
     ASSERT_EQ(r.code, 0) << r.out;
     nlohmann::json notes = nlohmann::json::parse(std::ifstream(report))["notes"];
     const struct { const char* code; const char* entity; size_t nth; const char* says; } expected[] = {
-        {"left-out-ellipse", "ELLIPSE", 1, "ELLIPSE left out: it is not analysed"},
+        {"left-out-image", "IMAGE", 1, "IMAGE left out: it is not analysed"},
         {"left-out-hatch", "HATCH", 0, "HATCH left out: it is not analysed"},
         {"left-out-tilted", "LINE", 4, "LINE left out: its extrusion is tilted"},
-        {"left-out-ellipse", "ELLIPSE", 0, "ELLIPSE left out: it is not analysed (3 times, through block inserts)"},
+        {"left-out-image", "IMAGE", 0, "IMAGE left out: it is not analysed (3 times, through block inserts)"},
     };
     ASSERT_EQ(notes.size(), std::size(expected)) << notes.dump(1);
     for (size_t i = 0; i < std::size(expected); ++i) {

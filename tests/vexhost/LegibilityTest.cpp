@@ -283,8 +283,9 @@ TEST_F(LegibilityTest, CorpusOfRealDrawings) {
     const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
     if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus of real drawings yet";
     // On a sheet each part is its own pick, and the command sees nothing of its neighbours: a
-    // part's linear dimension can stand on the next part's edge, 10 away.
-    const std::map<std::string, int> knownOnLines = {{"transform-insert.dxf", 1}};
+    // part's linear dimension can stand on the next part's edge, 10 away (2.13 between the
+    // ellipses' boxes).
+    const std::map<std::string, int> knownOnLines = {{"transform-insert.dxf", 1}, {"ellipse-rot.dxf", 1}};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
         if (entry.path().extension() != ".dxf") continue;
         auto known = knownOnLines.find(entry.path().filename().string());

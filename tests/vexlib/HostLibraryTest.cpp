@@ -192,6 +192,43 @@ TEST_F(HostLibrary, HoleRecordsAndSameHoleSearch) {
     EXPECT_EQ(pairs[0].id, s2);
 }
 
+// A large group of same holes is answered with one shared read-only list: the same ids for
+// every hole of the group, counted once per hand-out until given back; a hole added to the
+// group gives later askers a new list while the one still held keeps its ids.
+TEST_F(HostLibrary, LargeSameHoleGroupsShareOneReadOnlyList) {
+    const size_t many = kSharedSameHoleList;
+    std::vector<int32_t> holes;
+    for (size_t i = 0; i < many; ++i)
+        holes.push_back(host().AddHole({0, L"Ø3.3", {{101, 3.3}}, {Square(20.0 * i, 0, 10)}, ""}));
+    const int32_t other = host().AddHole({0, L"Ø5", {{101, 5.0}}, {Square(0, 50, 10)}, ""});
+
+    int32_t* first = nullptr;
+    int32_t* second = nullptr;
+    ASSERT_EQ(VexHolSearchSameHole(holes.front(), &first), static_cast<int32_t>(many));
+    ASSERT_EQ(VexHolSearchSameHole(holes.back(), &second), static_cast<int32_t>(many));
+    EXPECT_EQ(std::vector<int32_t>(first, first + many), holes);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(host().OutstandingBlocks(), 2);
+    EXPECT_DEATH(first[0] = 7, "");
+
+    int32_t* lone = nullptr;
+    ASSERT_EQ(VexHolSearchSameHole(other, &lone), 1);
+    EXPECT_EQ(lone[0], other);
+    VexMemFree(lone);
+
+    const int32_t added = host().AddHole({0, L"Ø3.3", {{101, 3.3}}, {Square(0, 80, 10)}, ""});
+    int32_t* after = nullptr;
+    ASSERT_EQ(VexHolSearchSameHole(added, &after), static_cast<int32_t>(many + 1));
+    EXPECT_NE(after, first);
+    EXPECT_EQ(after[many], added);
+    EXPECT_EQ(std::vector<int32_t>(first, first + many), holes);  // still held, still whole
+    VexMemFree(first);
+    VexMemFree(second);
+    VexMemFree(after);
+    VexMemFree(after);  // given back already: nothing happens
+    EXPECT_EQ(host().OutstandingBlocks(), 0);
+}
+
 // Dimensions are elements of their own segments: measured, read back, amended and deleted.
 TEST_F(HostLibrary, DimensionLifecycle) {
     int32_t seg = VexSgmCreateSegment(1, 0);

@@ -30,7 +30,9 @@ enum class EntityKind : uint8_t {
     Insert,
     Dimension,  // an existing dimension: drawn from its block, not analysed
     Spline,     // control points in vertices, weights, knots, fit points
-    Other,      // hatches, ellipses, ...: kept in the file, not analysed
+    Ellipse,    // centre p1, major axis end p2 (from the centre), axis ratio in radius,
+                // start and end parameters (radians) in angle1 and angle2
+    Other,      // hatches, images, ...: kept in the file, not analysed
 };
 
 inline constexpr int32_t kByLayer = -1;  // linetype index of BYLAYER (or no linetype given)
@@ -196,6 +198,7 @@ struct Shape {
     bool polylinePiece = false;
     bool closedPolyline = false;
     bool fromSpline = false;     // a piece of a SPLINE flattened into lines
+    bool fromEllipse = false;    // a piece of an ELLIPSE flattened into lines
     int32_t layer = 0;     // effective layer name index (blocks' layer 0 takes the insert's)
     int32_t linetype = kByLayer;  // effective linetype name index, after BYLAYER / BYBLOCK
     int16_t colour = 7;    // effective colour number
@@ -225,7 +228,7 @@ struct ExpandResult {
 };
 
 // The model space in world coordinates, blocks expanded, in file order. Each entity left out
-// (ellipses, hatches, tilted entities, ...) has a note in the result, once per entity of the
+// (hatches, tilted entities, ...) has a note in the result, once per entity of the
 // file however often inserts place it, and so has an expansion cut short.
 ExpandResult ExpandDrawing(const DxfDrawing& drawing);
 

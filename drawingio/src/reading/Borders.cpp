@@ -259,6 +259,9 @@ void LeaveOutBorder(Reading& r) {
     if (frame)
         for (size_t i : frameLines) sheet[i] = true;
     Rect edge = frame ? inner : all;
+    // Without a frame only a standard size makes it a sheet, title block or not.
+    bool standard = StandardSheet(all);
+    if (!frame && !standard) return;
 
     // The title block: lines joined end to end into groups, those that touch the frame's edges.
     std::vector<size_t> loose;
@@ -328,7 +331,6 @@ void LeaveOutBorder(Reading& r) {
         if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > edge.x0 &&
             e.shape->a.x < edge.x1 && e.shape->a.y > edge.y0 && e.shape->a.y < edge.y1)
             texts = true;
-    bool standard = StandardSheet(all);
     if (!((frame || standard) && (titleLines > 0 || texts || standard))) return;
 
     // What remains is the part: there must be some, well clear of the frame.

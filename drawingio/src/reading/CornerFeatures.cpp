@@ -2,10 +2,18 @@
 // line between two lines that cuts off a corner with equal legs (each line at least twice the
 // leg) is a chamfer. The neighbouring lines are then run on to the sharp corner they cut off, as the host
 // holds them, so that dimensions measure to that corner and the chamfer legs can be found.
+// Where other lines meet a chamfer's ends (a screw's thread lines ending at its tip chamfers, an
+// inner line of the view starting at one), the chains met there may have run on into those lines
+// instead of the chamfer's neighbours; such chains are cut and joined again so that the chamfer
+// runs between the two lines whose corner it cuts off (a closed chain only when the outline
+// closes again through the chamfer).
 #include "Geometry.h"
 #include "Reading.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace drawingio::reading {
 
@@ -45,6 +53,352 @@ bool CornerFits(const Piece& p, const Piece& n, Vec2 corner) {
     if (Dot({n.b.x - corner.x, n.b.y - corner.y}, dn) <= kJoin) return false;
     return true;
 }
+
+// Whether self, a line, cuts off the corner between p (arriving at self's start) and n (leaving
+// its end) as a chamfer: equal legs, each neighbour at least twice the leg.
+bool CutsCorner(const Piece& p, const Piece& self, const Piece& n) {
+    if (p.arc || self.arc || n.arc) return false;
+    Vec2 corner;
+    if (!Intersect(p, n, corner) || !CornerFits(p, n, corner)) return false;
+    double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
+    if (l1 <= kJoin || std::fabs(l1 - l2) >= kJoin * std::max(1.0, l1)) return false;
+    return 2 * l1 <= Dist(p.a, p.b) && 2 * l1 <= Dist(n.a, n.b);
+}
+
+Piece Reversed(Piece p) {
+    std::swap(p.a, p.b);
+    if (p.arc) p.clockwise = !p.clockwise;
+    return p;
+}
+
+// The chains as lists of piece ids, so that chains can be cut and joined while an index of line
+// ends keeps finding the pieces.
+class ChainRuns {
+public:
+    explicit ChainRuns(std::vector<Chain>& chains) : chains_(chains) {
+        for (size_t c = 0; c < chains.size(); ++c) {
+            Run run;
+            run.layer = chains[c].layer;
+            run.order = chains[c].order;
+            run.from = c;
+            run.closed = chains[c].closed;
+            for (const Piece& p : chains[c].pieces) {
+                size_t id = pieces_.size();
+                pieces_.push_back(p);
+                run.ids.push_back(id);
+                if (Candidate(p)) {
+                    ends_[CellAt(p.a)].push_back(id);
+                    ends_[CellAt(p.b)].push_back(id);
+                }
+            }
+            runs_.push_back(std::move(run));
+        }
+        where_.resize(pieces_.size());
+        for (size_t r = 0; r < runs_.size(); ++r) Locate(r);
+        // Chamfers their chains already hold stay as they are.
+        for (const Run& run : runs_) {
+            size_t n = run.ids.size();
+            for (size_t k = 0; k < n && n >= 3; ++k) {
+                if (!run.closed && (k == 0 || k + 1 == n)) continue;
+                size_t before = run.ids[(k + n - 1) % n], self = run.ids[k], after = run.ids[(k + 1) % n];
+                if (CutsCorner(pieces_[before], pieces_[self], pieces_[after])) Chamfer(before, self, after);
+            }
+        }
+    }
+
+    // Joins chains through each line that cuts off the corner between two lines of other chains
+    // (or of other places in its own); returns how many. A closed chain is opened for it only when
+    // the line lies on it and the outline closes again through the chamfer (a loop closed through
+    // an inner line of the view instead of the outline's corner).
+    int JoinThroughChamfers() {
+        int joined = 0;
+        for (size_t id = 0; id < pieces_.size(); ++id)
+            if (!runs_[where_[id].run].closed && TryAt(id)) ++joined;
+        int opened = 0;
+        for (size_t id = 0; id < pieces_.size() && opened < kMostOpened; ++id) {
+            Place at = where_[id];
+            if (!runs_[at.run].closed || !MayJoinAt(id, true)) continue;
+            ++opened;
+            Saved saved{pieces_, runs_, where_, locked_};
+            // Opened at the line: the line first, the rest of the loop after it.
+            Run& run = runs_[at.run];
+            std::rotate(run.ids.begin(), run.ids.begin() + static_cast<long>(at.pos), run.ids.end());
+            run.closed = false;
+            Locate(at.run);
+            int made = TryAt(id) ? 1 : 0;
+            // Further chamfers along the joined chain, until it closes or none is left.
+            while (made > 0 && !runs_[where_[id].run].closed) {
+                std::vector<size_t> ids = runs_[where_[id].run].ids;
+                bool more = false;
+                for (size_t other : ids)
+                    if (TryAt(other)) {
+                        ++made, more = true;
+                        break;
+                    }
+                if (!more) break;
+            }
+            if (made > 0 && runs_[where_[id].run].closed) {
+                joined += made;
+            } else {
+                pieces_ = std::move(saved.pieces);
+                runs_ = std::move(saved.runs);
+                where_ = std::move(saved.where);
+                locked_ = std::move(saved.locked);
+                locked_.insert(Pair(id, id));  // tried: left as it is
+            }
+        }
+        return joined;
+    }
+
+    // Writes the runs back in place of the chains; chains no join touched stay as they were.
+    void Store() {
+        std::vector<Chain> out;
+        out.reserve(runs_.size());
+        for (Run& run : runs_) {
+            if (run.ids.empty()) continue;
+            if (!run.changed) {
+                out.push_back(std::move(chains_[run.from]));
+                continue;
+            }
+            Chain c;
+            c.layer = run.layer;
+            c.order = run.order;
+            for (size_t id : run.ids) c.pieces.push_back(pieces_[id]);
+            for (size_t k = 1; k < c.pieces.size(); ++k)
+                if (!c.pieces[k].arc) c.pieces[k].a = c.pieces[k - 1].b;
+            c.closed = run.closed;
+            if (c.closed && !c.pieces.front().arc) c.pieces.front().a = c.pieces.back().b;
+            out.push_back(std::move(c));
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Chain& a, const Chain& b) { return a.order < b.order; });
+        chains_ = std::move(out);
+    }
+
+private:
+    struct Run {
+        std::vector<size_t> ids;
+        int32_t layer = 0;
+        uint32_t order = 0;
+        size_t from = 0;  // the chain it came from
+        bool closed = false;
+        bool changed = false;  // cut or joined
+    };
+    struct Place {
+        size_t run = 0, pos = 0;
+    };
+    // A line end met at a point: which piece, and whether it is the piece's start there.
+    struct End {
+        size_t id;
+        bool atStart;
+    };
+    // At most this many line ends at one point are tried: a chamfer's corner holds a few, a star
+    // of lines drawn through one point is no chamfer's.
+    static constexpr size_t kMostEnds = 8;
+    // At most this many closed chains are opened to try a chamfer through them.
+    static constexpr int kMostOpened = 256;
+
+    struct Saved {
+        std::vector<Piece> pieces;
+        std::vector<Run> runs;
+        std::vector<Place> where;
+        std::unordered_set<uint64_t> locked;
+    };
+
+    static bool Candidate(const Piece& p) {
+        return !p.arc && p.kind == VEX_FIG_LINE && Dist(p.a, p.b) > kJoin;
+    }
+
+    // The line ends at the line's two ends that may take part: ends on open runs, and with
+    // ownRun those on the line's own run too (closed or not).
+    bool MayJoinAt(size_t id, bool ownRun) const {
+        if (locked_.count(Pair(id, id)) != 0 || !Candidate(pieces_[id])) return false;
+        size_t own = ownRun ? where_[id].run : runs_.size();
+        const Piece& self = pieces_[id];
+        for (const End& p : EndsAt(self.a, id, own))
+            for (const End& n : EndsAt(self.b, id, own))
+                if (p.id != n.id && CutsCorner(Arriving(p), self, Leaving(n))) return true;
+        return false;
+    }
+
+    Piece Arriving(End e) const { return e.atStart ? Reversed(pieces_[e.id]) : pieces_[e.id]; }
+    Piece Leaving(End e) const { return e.atStart ? pieces_[e.id] : Reversed(pieces_[e.id]); }
+
+    // Joins the chains through the line at id when it cuts off the corner of two lines met at
+    // its ends on open runs.
+    bool TryAt(size_t id) {
+        if (locked_.count(Pair(id, id)) != 0 || !Candidate(pieces_[id])) return false;
+        if (runs_[where_[id].run].closed) return false;
+        const Piece& self = pieces_[id];
+        std::vector<End> before = EndsAt(self.a, id), after = EndsAt(self.b, id);
+        for (const End& p : before)
+            for (const End& n : after)
+                if (p.id != n.id && CutsCorner(Arriving(p), self, Leaving(n)) && Join(p, id, n))
+                    return true;
+        return false;
+    }
+
+    static uint64_t Pair(size_t a, size_t b) {
+        if (a > b) std::swap(a, b);
+        return (static_cast<uint64_t>(a) << 32) ^ static_cast<uint64_t>(b);
+    }
+    void Lock(size_t a, size_t b) { locked_.insert(Pair(a, b)); }
+    void Chamfer(size_t p, size_t self, size_t n) {
+        Lock(p, self), Lock(self, n), locked_.insert(Pair(self, self));
+    }
+    bool Locked(size_t a, size_t b) const { return locked_.count(Pair(a, b)) != 0; }
+
+    void Locate(size_t r) {
+        for (size_t k = 0; k < runs_[r].ids.size(); ++k) where_[runs_[r].ids[k]] = {r, k};
+    }
+
+    // The ends of other lines of open runs (and of the run also) within kJoin of at (none when
+    // too many meet there).
+    std::vector<End> EndsAt(Vec2 at, size_t self, size_t also = SIZE_MAX) const {
+        std::vector<End> found;
+        for (const CellKey& key : CellsAround(at)) {
+            auto cell = ends_.find(key);
+            if (cell == ends_.end()) continue;
+            for (size_t id : cell->second) {
+                if (id == self) continue;
+                if (runs_[where_[id].run].closed && where_[id].run != also) continue;
+                const Piece& p = pieces_[id];
+                if (Dist(p.a, at) <= kJoin)
+                    found.push_back({id, true});
+                else if (Dist(p.b, at) <= kJoin)
+                    found.push_back({id, false});
+            }
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const End& a, const End& b) { return a.id < b.id; });
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const End& a, const End& b) { return a.id == b.id; }),
+                    found.end());
+        if (found.size() > kMostEnds) found.clear();
+        return found;
+    }
+
+    // The pieces from the run's head (fromHead) or from its tail up to and including the piece at
+    // place, in walking order from that end when turned is false, else the other way.
+    std::vector<size_t> Side(Place at, bool fromHead, bool turned) const {
+        const std::vector<size_t>& ids = runs_[at.run].ids;
+        std::vector<size_t> side = fromHead ? std::vector<size_t>(ids.begin(), ids.begin() + at.pos + 1)
+                                            : std::vector<size_t>(ids.begin() + at.pos, ids.end());
+        if (turned) std::reverse(side.begin(), side.end());
+        return side;
+    }
+
+    // Makes one chain of p's side, the chamfer and n's side, the rest of the runs they came from
+    // staying chains of their own; or, when p and n lie on one run that walks from n to p, closes
+    // that stretch with the chamfer. False when that would cut through a chamfer already joined
+    // or take a piece twice.
+    bool Join(End p, size_t self, End n) {
+        Place pp = where_[p.id], sp = where_[self], np = where_[n.id];
+        std::vector<size_t> ids;                  // the joined chain, in walking order
+        std::unordered_set<size_t> turn;          // its pieces that run the other way now
+        std::vector<std::pair<size_t, size_t>> cuts;  // neighbours in a run parted by the join
+        auto cutAfter = [&](Place at) {
+            const std::vector<size_t>& run = runs_[at.run].ids;
+            if (at.pos + 1 < run.size()) cuts.push_back({run[at.pos], run[at.pos + 1]});
+        };
+        auto cutBefore = [&](Place at) {
+            const std::vector<size_t>& run = runs_[at.run].ids;
+            if (at.pos > 0) cuts.push_back({run[at.pos - 1], run[at.pos]});
+        };
+        cutBefore(sp);
+        cutAfter(sp);
+        // p arrives at the chamfer: the run's head up to p when p ends there, else p on to the
+        // run's tail walked backwards; n likewise leaves it.
+        std::vector<size_t> head = Side(pp, !p.atStart, p.atStart);
+        std::vector<size_t> tail = Side(np, !n.atStart, !n.atStart);
+        std::unordered_set<size_t> taken{self};
+        bool apart = true;
+        for (size_t id : head) apart = apart && taken.insert(id).second;
+        for (size_t id : tail) apart = apart && taken.insert(id).second;
+        bool closed = false;
+        if (apart) {
+            if (p.atStart) turn.insert(head.begin(), head.end()), cutBefore(pp);
+            else cutAfter(pp);
+            if (!n.atStart) turn.insert(tail.begin(), tail.end()), cutAfter(np);
+            else cutBefore(np);
+            ids = head;
+            ids.push_back(self);
+            ids.insert(ids.end(), tail.begin(), tail.end());
+        } else {
+            // One run through n and p: the stretch between them and the chamfer close a loop.
+            if (pp.run != np.run) return false;
+            bool forward = np.pos <= pp.pos && n.atStart && !p.atStart;
+            bool backward = np.pos >= pp.pos && !n.atStart && p.atStart;
+            if (!forward && !backward) return false;
+            const std::vector<size_t>& run = runs_[pp.run].ids;
+            size_t lo = std::min(pp.pos, np.pos), hi = std::max(pp.pos, np.pos);
+            if (sp.run == pp.run && sp.pos >= lo && sp.pos <= hi) return false;
+            std::vector<size_t> stretch(run.begin() + lo, run.begin() + hi + 1);
+            if (backward) {
+                std::reverse(stretch.begin(), stretch.end());
+                turn.insert(stretch.begin(), stretch.end());
+            }
+            cutBefore({pp.run, lo});
+            cutAfter({pp.run, hi});
+            taken = {self};
+            taken.insert(stretch.begin(), stretch.end());
+            // The chamfer keeps its place before or after the stretch as its run had it.
+            bool selfFirst = sp.run == pp.run && sp.pos < lo;
+            if (selfFirst) ids.push_back(self);
+            ids.insert(ids.end(), stretch.begin(), stretch.end());
+            if (!selfFirst) ids.push_back(self);
+            closed = true;
+        }
+        std::unordered_set<uint64_t> joins{Pair(p.id, self), Pair(self, n.id)};
+        for (const auto& [a, b] : cuts) {
+            if (joins.count(Pair(a, b)) != 0) continue;  // stays joined
+            if (Locked(a, b)) return false;
+        }
+        for (size_t id : turn) pieces_[id] = Reversed(pieces_[id]);
+        Run joined;
+        joined.changed = true;
+        joined.ids = std::move(ids);
+        joined.layer = runs_[sp.run].layer;
+        joined.order = std::min({runs_[pp.run].order, runs_[sp.run].order, runs_[np.run].order});
+        joined.closed = closed || (joined.ids.size() >= 3 &&
+                                   Dist(pieces_[joined.ids.front()].a, pieces_[joined.ids.back()].b) <= kJoin);
+        // What is left of each run the pieces came from: its stretches between taken pieces.
+        std::vector<size_t> from{pp.run, sp.run, np.run};
+        std::sort(from.begin(), from.end());
+        from.erase(std::unique(from.begin(), from.end()), from.end());
+        std::vector<Run> rest;
+        for (size_t r : from) {
+            Run part{{}, runs_[r].layer, runs_[r].order, runs_[r].from, false, true};
+            for (size_t id : runs_[r].ids) {
+                if (taken.count(id) != 0) {
+                    if (!part.ids.empty()) rest.push_back(part), part.ids.clear();
+                    continue;
+                }
+                part.ids.push_back(id);
+            }
+            if (!part.ids.empty()) rest.push_back(part);
+        }
+        runs_[from[0]] = std::move(joined);
+        Locate(from[0]);
+        size_t next = 1;
+        for (Run& part : rest) {
+            size_t r = next < from.size() ? from[next++] : runs_.size();
+            if (r == runs_.size()) runs_.emplace_back();
+            runs_[r] = std::move(part);
+            Locate(r);
+        }
+        for (; next < from.size(); ++next) runs_[from[next]].ids.clear();
+        Chamfer(p.id, self, n.id);
+        return true;
+    }
+
+    std::vector<Chain>& chains_;
+    std::vector<Piece> pieces_;
+    std::vector<Run> runs_;
+    std::vector<Place> where_;
+    std::unordered_map<CellKey, std::vector<size_t>, CellHash> ends_;
+    std::unordered_set<uint64_t> locked_;  // joins that stay: Pair(a, b), and Pair(c, c) for a chamfer c
+};
 
 struct FeatureCount {
     int fillets = 0, chamfers = 0;
@@ -100,6 +454,14 @@ FeatureCount CornersOf(Chain& chain) {
 
 void RecogniseCorners(Reading& r) {
     if (!r.options.cornerFeatures) return;
+    ChainRuns runs(r.chains);
+    int joined = runs.JoinThroughChamfers();
+    if (joined > 0) {
+        runs.Store();
+        AddNote(r.summary.notes, "chamfer-between-chains",
+                joined == 1 ? std::string("1 chamfer found where other lines meet its ends: the outline chained through it")
+                            : std::to_string(joined) + " chamfers found where other lines meet their ends: the outline chained through them");
+    }
     for (Chain& chain : r.chains) {
         FeatureCount f = CornersOf(chain);
         r.summary.fillets += f.fillets;

@@ -12,7 +12,7 @@
 //   7. DropDoubles           open chains drawn over the outline a second time left out
 //   8. CloseGaps             open chains whose ends miss by a little joined
 //   9. RoundChains           chains of loose lines or arcs that are circles or arcs
-//  10. SquareEdges           closed outlines' edges a hair off the axis set on it
+//  10. SquareEdges           edges a hair off the axis set on it (outlines, open chains, lines)
 //  11. LeaveOutTitleBoxes    a lone title box beside the part left out
 //  12. GatherHoleLayers      circles on HOLE layers become holes with machining steps
 //  13. GatherSteppedHoles    concentric circles inside an outline become stepped holes

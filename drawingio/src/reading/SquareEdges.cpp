@@ -3,17 +3,139 @@
 // square over 10 and more) is set on the axis at its outer end, the one further from the
 // outline's inside, so that the outline's extents stay as drawn; its neighbours follow where
 // they are lines. An edge next to an arc is left as drawn, so that the arc's ends still meet.
+// Open chains and lone lines get the same, measured against the smallest other chain whose box
+// holds them (a line inside the view's outline), or else against their own box: the edge is set
+// on its end further from that box's middle, and a chain whose own box that would change stays
+// as drawn.
 #include "Geometry.h"
 #include "Reading.h"
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace drawingio::reading {
 
 namespace {
 
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using BoxPoint = bg::model::d2::point_xy<double>;
+using Box = bg::model::box<BoxPoint>;
+
 constexpr double kHair = 1e-3;  // of the edge's length
+
+// A line's lean off the horizontal (level) or the vertical, when it is a hair and no more.
+enum class Lean { None, Level, Upright };
+
+Lean LeanOf(const Piece& p) {
+    double dx = p.b.x - p.a.x, dy = p.b.y - p.a.y;
+    if (dy != 0 && std::fabs(dy) <= kHair * std::fabs(dx)) return Lean::Level;
+    if (dx != 0 && std::fabs(dx) <= kHair * std::fabs(dy)) return Lean::Upright;
+    return Lean::None;
+}
+
+std::optional<Box> BoxOf(const Chain& c) {
+    double lox = INFINITY, loy = INFINITY, hix = -INFINITY, hiy = -INFINITY;
+    auto add = [&](Vec2 v) {
+        lox = std::min(lox, v.x), loy = std::min(loy, v.y);
+        hix = std::max(hix, v.x), hiy = std::max(hiy, v.y);
+    };
+    for (const Piece& p : c.pieces) {
+        add(p.a), add(p.b);
+        if (p.arc) add({p.centre.x - p.radius, p.centre.y - p.radius}), add({p.centre.x + p.radius, p.centre.y + p.radius});
+    }
+    if (!std::isfinite(lox) || !std::isfinite(loy) || !std::isfinite(hix) || !std::isfinite(hiy))
+        return std::nullopt;
+    return Box{{lox, loy}, {hix, hiy}};
+}
+
+bool SameBox(const Box& a, const Box& b) {
+    return a.min_corner().x() == b.min_corner().x() && a.min_corner().y() == b.min_corner().y() &&
+           a.max_corner().x() == b.max_corner().x() && a.max_corner().y() == b.max_corner().y();
+}
+
+// Sets the hair-leaning lines of an open chain on the axis at the end further from the middle of
+// box; returns how many leaned more than rounding noise.
+int SquareOpenChain(Chain& chain, const Box& box) {
+    std::vector<Piece>& ps = chain.pieces;
+    size_t n = ps.size();
+    double mx = (box.min_corner().x() + box.max_corner().x()) / 2;
+    double my = (box.min_corner().y() + box.max_corner().y()) / 2;
+    double size = std::hypot(box.max_corner().x() - box.min_corner().x(),
+                             box.max_corner().y() - box.min_corner().y());
+    int squared = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Piece& p = ps[i];
+        Lean lean = p.arc ? Lean::None : LeanOf(p);
+        if (lean == Lean::None || Dist(p.a, p.b) < 0.05 * size) continue;
+        if ((i > 0 && ps[i - 1].arc) || (i + 1 < n && ps[i + 1].arc)) continue;
+        if (lean == Lean::Level) {
+            double da = std::fabs(p.a.y - my), db = std::fabs(p.b.y - my);
+            if (da == db) continue;  // no end is the outer one
+            if (std::fabs(p.b.y - p.a.y) > kJoin) ++squared;
+            p.a.y = p.b.y = da > db ? p.a.y : p.b.y;
+        } else {
+            double da = std::fabs(p.a.x - mx), db = std::fabs(p.b.x - mx);
+            if (da == db) continue;
+            if (std::fabs(p.b.x - p.a.x) > kJoin) ++squared;
+            p.a.x = p.b.x = da > db ? p.a.x : p.b.x;
+        }
+        if (i > 0) ps[i - 1].b = p.a;
+        if (i + 1 < n) ps[i + 1].a = p.b;
+    }
+    return squared;
+}
+
+// The open chains and lone lines: each against the smallest other chain whose box holds its own,
+// or else its own box, kept as it is.
+int SquareOpenChains(std::vector<Chain>& chains) {
+    std::vector<size_t> leaning;
+    for (size_t c = 0; c < chains.size(); ++c) {
+        if (chains[c].closed) continue;
+        for (const Piece& p : chains[c].pieces)
+            if (!p.arc && LeanOf(p) != Lean::None) {
+                leaning.push_back(c);
+                break;
+            }
+    }
+    if (leaning.empty()) return 0;
+    // Chains of more than one piece can hold a line of the view.
+    using Value = std::pair<Box, size_t>;
+    std::vector<Value> holders;
+    std::vector<std::optional<Box>> boxes(chains.size());
+    for (size_t c = 0; c < chains.size(); ++c) {
+        boxes[c] = BoxOf(chains[c]);
+        if (boxes[c] && (chains[c].closed || chains[c].pieces.size() > 1)) holders.push_back({*boxes[c], c});
+    }
+    bgi::rtree<Value, bgi::rstar<16>> index(holders.begin(), holders.end());
+    int squared = 0;
+    for (size_t c : leaning) {
+        if (!boxes[c]) continue;
+        const Box& own = *boxes[c];
+        std::optional<Box> holder;
+        double least = INFINITY;
+        for (auto it = index.qbegin(bgi::contains(own)); it != index.qend(); ++it) {
+            if (it->second == c) continue;
+            double area = bg::area(it->first);
+            if (area < least || (area == least && holder && !SameBox(*holder, it->first)))
+                least = area, holder = it->first;
+        }
+        Chain& chain = chains[c];
+        std::vector<Piece> drawn = chain.pieces;
+        int made = SquareOpenChain(chain, holder ? *holder : own);
+        std::optional<Box> after = BoxOf(chain);
+        if (!holder && (!after || !SameBox(*after, own))) {
+            chain.pieces = std::move(drawn);  // its extents are what the methods measure
+            continue;
+        }
+        squared += made;
+    }
+    return squared;
+}
 
 }  // namespace
 
@@ -63,6 +185,11 @@ void SquareEdges(Reading& r) {
         AddNote(r.summary.notes, "squared-edge",
                 std::to_string(squared) + (squared == 1 ? " edge" : " edges") +
                     " a hair off the axis set on it at the outer end");
+    int open = SquareOpenChains(r.chains);
+    if (open > 0)
+        AddNote(r.summary.notes, "squared-open-edge",
+                std::to_string(open) + (open == 1 ? " line" : " lines") +
+                    " of open chains a hair off the axis set on it at the end further from the view's middle");
 }
 
 }  // namespace drawingio::reading

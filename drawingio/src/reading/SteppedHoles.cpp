@@ -1,7 +1,8 @@
 // Holes. From circles on HOLE layers: concentric circles on such layers are one hole, each circle
 // one machining step whose code the layer name gives; a circle drawn twice is one step. Then,
 // wherever they are drawn: two or more concentric circles of other layers whose centre lies
-// inside a closed outline are one stepped hole, the smallest a drill (101), each larger one a
+// inside a closed outline (a closed chain, or a larger circle round them: a disc, a flange) are
+// one stepped hole, the smallest a drill (101), each larger one a
 // counterbore (501), as long as each is at most three times the one below it. A single circle
 // stays a free circle.
 #include "Geometry.h"
@@ -139,6 +140,9 @@ void GatherSteppedHoles(Reading& r) {
     std::vector<Outline> outlines;
     for (const Chain& chain : r.chains)
         if (chain.closed && chain.pieces.size() >= 2) outlines.push_back(OutlineOf(chain));
+    std::vector<size_t> roundOutlines;  // free circles, which may be a disc's or a flange's outline
+    for (size_t i = 0; i < r.entries.size(); ++i)
+        if (r.entries[i].role == Role::FreeCircle && !r.entries[i].centre) roundOutlines.push_back(i);
     int made = 0;
     for (const Group& g : groups) {
         if (g.entries.size() < 2) continue;
@@ -161,6 +165,12 @@ void GatherSteppedHoles(Reading& r) {
         bool inside = std::any_of(outlines.begin(), outlines.end(), [&](const Outline& o) {
             return o.hi.x - o.lo.x > 2 * largest && o.hi.y - o.lo.y > 2 * largest &&
                    o.Contains(g.centre);
+        });
+        inside = inside || std::any_of(roundOutlines.begin(), roundOutlines.end(), [&](size_t i) {
+            const Entry& e = r.entries[i];
+            return e.role == Role::FreeCircle &&
+                   std::find(circles.begin(), circles.end(), i) == circles.end() &&
+                   Dist(e.shape->centre, g.centre) + largest < e.shape->radius - kJoin;
         });
         if (!inside) continue;
         Hole h;

@@ -5,6 +5,7 @@
 
 #include "VexLib.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ inline constexpr int32_t kHoleAttribute = 0;
 inline constexpr int32_t kCentreLineAttribute = 5;
 // Segment type the host gives to the segments that hold dimensions; not pickable.
 inline constexpr int32_t kDimensionSegmentType = 20;
+// Same-hole lists of at least this many holes are handed out shared and read-only.
+inline constexpr size_t kSharedSameHoleList = 512;
 
 struct SegmentSpec {
     int32_t type = 0;

@@ -171,14 +171,13 @@ double Host::Scale() const { return in_->scale_; }
 double Host::CharHeight() const { return in_->charHeight_; }
 void Host::SetScale(double scale) { in_->scale_ = scale; }
 void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
-int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.size()); }
+int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.Outstanding()); }
 
 Host::~Host() {
     for (auto& [id, block] : in_->blocks_) {
         delete[] block.text;
         delete[] block.machining;
     }
-    for (void* list : in_->lists_) std::free(list);
 }
 
 int32_t Host::AddSegment(const SegmentSpec& spec) {
@@ -210,31 +209,26 @@ int32_t Host::AddHole(const HoleSpec& spec) {
     in_->holeOrder_.push_back(hole.id);
     for (int32_t seg : hole.segments) in_->holeOfSegment_.emplace(seg, hole.id);
     in_->holesByKey_[hole.sameKey].push_back(hole.id);
+    in_->lists_.Changed(hole.sameKey);
     in_->holes_[hole.id] = std::move(hole);
     return in_->holeOrder_.back();
 }
 
-const Segment* Host::FindSegment(int32_t id) const {
-    auto it = in_->segments_.find(id);
-    return it == in_->segments_.end() ? nullptr : &it->second;
-}
+const Segment* Host::FindSegment(int32_t id) const { return in_->segments_.Find(id); }
 
-Segment* Host::FindSegmentMutable(int32_t id) {
-    auto it = in_->segments_.find(id);
-    return it == in_->segments_.end() ? nullptr : &it->second;
-}
+Segment* Host::FindSegmentMutable(int32_t id) { return in_->segments_.Find(id); }
 
 std::vector<int32_t> Host::SegmentIds() const { return in_->segmentOrder_; }
 
 const VexFigure* Host::FindFigure(int32_t element) const {
-    auto it = in_->elements_.find(element);
-    if (it == in_->elements_.end() || it->second.isDimension) return nullptr;
-    return &it->second.figure;
+    const HostState::Element* el = in_->elements_.Find(element);
+    if (!el || el->isDimension) return nullptr;
+    return &el->figure;
 }
 
 int32_t Host::SegmentOf(int32_t element) const {
-    auto it = in_->elements_.find(element);
-    return it == in_->elements_.end() ? -1 : it->second.segment;
+    const HostState::Element* el = in_->elements_.Find(element);
+    return el ? el->segment : -1;
 }
 
 const Hole* Host::FindHole(int32_t id) const {
@@ -255,7 +249,7 @@ std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
     Box b;
     bool any = false;
     for (int32_t e : seg->elements) {
-        const HostState::Element& el = in_->elements_.at(e);
+        const HostState::Element& el = in_->elements_.At(e);
         if (!el.isDimension) ExtendByFigure(b, any, el.figure);
     }
     if (!any) return std::nullopt;
@@ -311,7 +305,7 @@ int32_t Host::WindowPick(std::optional<Box> window) {
     in_->selection_.clear();
     in_->selectionCursor_ = 0;
     for (int32_t id : in_->segmentOrder_) {
-        const Segment& seg = in_->segments_.at(id);
+        const Segment& seg = in_->segments_.At(id);
         bool pickable = in_->compare_ ? in_->compare_(seg.owner, seg.id) == 1
                                  : (seg.type >= 0 && seg.type <= 8);
         if (!pickable) continue;

@@ -3,6 +3,8 @@
 // Only the library's own sources see it; tests and vexhost go through VexHost.h.
 #pragma once
 
+#include "IdTable.h"
+#include "SameHoleLists.h"
 #include "VexHost.h"
 
 #include <map>
@@ -24,9 +26,9 @@ struct HostState {
         HoleMachining* machining = nullptr;
     };
 
-    std::unordered_map<int32_t, Segment> segments_;
+    IdTable<Segment> segments_;
     std::vector<int32_t> segmentOrder_;
-    std::unordered_map<int32_t, Element> elements_;
+    IdTable<Element> elements_;
     std::unordered_map<int32_t, Hole> holes_;
     std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
     std::unordered_map<std::string, std::vector<int32_t>> holesByKey_;  // same holes, in order
@@ -38,7 +40,7 @@ struct HostState {
     std::unordered_map<int32_t, size_t> vacatedOrder_;
     std::unordered_map<int32_t, Point> firstCalloutText_;  // by segment
     std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
-    std::vector<void*> lists_;         // same-hole id lists handed out
+    SameHoleLists lists_;              // same-hole id lists handed out
     int32_t nextBlock_ = 1;
     std::vector<HostIdPair> selection_;
     size_t selectionCursor_ = 0;

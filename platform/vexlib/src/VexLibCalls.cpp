@@ -22,8 +22,7 @@ constexpr const wchar_t* kHoleMarker = L"_DORVAN";
 Host& H() { return TheHost(); }
 
 const HostState::Element* FindElement(int32_t id) {
-    auto it = H().Internals().elements_.find(id);
-    return it == H().Internals().elements_.end() ? nullptr : &it->second;
+    return H().Internals().elements_.Find(id);
 }
 
 // The figure element (owner, element), or null when the pair names nothing of that owner.
@@ -238,14 +237,14 @@ int32_t VexSgmSearchSegment2(int32_t, VexSearchFunc func, int32_t) {
 int32_t VexSgmChangeProjection(int32_t segment, int32_t plane) {
     if (!H().Enter("VexSgmChangeProjection")) return -1;
     Host& h = H();
-    auto it = h.Internals().segments_.find(segment);
-    if (it == h.Internals().segments_.end()) return -1;
-    it->second.projection = plane;
+    vex::Segment* filed = h.Internals().segments_.Find(segment);
+    if (!filed) return -1;
+    filed->projection = plane;
     if (!h.Internals().projectionNewId_) return segment;
     // The host re-files the segment under a new id; the old one names nothing any more.
     int32_t fresh = h.NewId();
-    vex::Segment seg = std::move(it->second);
-    h.Internals().segments_.erase(it);
+    vex::Segment seg = std::move(*filed);
+    h.Internals().segments_.Erase(segment);
     seg.id = fresh;
     for (int32_t e : seg.elements) h.Internals().elements_[e].segment = fresh;
     h.Internals().segments_[fresh] = std::move(seg);
@@ -328,9 +327,10 @@ int32_t VexElmGetSegment(int32_t element) {
 int32_t VexElmDeleteElement(int32_t element) {
     if (!H().Enter("VexElmDeleteElement")) return -1;
     Host& h = H();
-    auto it = h.Internals().elements_.find(element);
-    if (it == h.Internals().elements_.end()) return -1;
-    if (vex::Segment* seg = h.FindSegmentMutable(it->second.segment))
+    const HostState::Element* el = h.Internals().elements_.Find(element);
+    if (!el) return -1;
+    const int32_t owningSegment = el->segment;
+    if (vex::Segment* seg = h.FindSegmentMutable(owningSegment))
         seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
                             seg->elements.end());
     HostState& state = h.Internals();
@@ -338,9 +338,9 @@ int32_t VexElmDeleteElement(int32_t element) {
         auto& order = state.dimensionOrder_;
         auto at = std::find(order.begin(), order.end(), element);
         if (at != order.end())
-            state.vacatedOrder_[it->second.segment] = static_cast<size_t>(at - order.begin());
+            state.vacatedOrder_[owningSegment] = static_cast<size_t>(at - order.begin());
     }
-    state.elements_.erase(it);
+    state.elements_.Erase(element);
     return 0;
 }
 
@@ -374,7 +374,7 @@ int32_t VexFigGetFigure2(HostIdPair segment, VexFigure* records, int32_t capacit
     int32_t n = 0;
     for (int32_t e : seg->elements) {
         if (n >= capacity) break;
-        const HostState::Element& el = H().Internals().elements_.at(e);
+        const HostState::Element& el = H().Internals().elements_.At(e);
         if (!el.isDimension) records[n++] = el.figure;
     }
     return n;
@@ -474,21 +474,15 @@ int32_t VexHolSearchSameHole(int32_t hole, int32_t** list) {
     const vex::Hole* h = H().FindHole(hole);
     if (!h) return -1;
     const std::vector<int32_t>& same = H().Internals().holesByKey_.at(h->sameKey);
-    auto* block = static_cast<int32_t*>(std::malloc(std::max<size_t>(1, same.size()) * sizeof(int32_t)));
+    int32_t* block = H().Internals().lists_.HandOut(h->sameKey, same);
     if (!block) return -1;
-    std::copy(same.begin(), same.end(), block);
-    H().Internals().lists_.push_back(block);
     *list = block;
     return static_cast<int32_t>(same.size());
 }
 
 void VexMemFree(void* block) {
     H().Enter("VexMemFree");
-    auto& lists = H().Internals().lists_;
-    auto it = std::find(lists.begin(), lists.end(), block);
-    if (it == lists.end()) return;
-    std::free(block);
-    lists.erase(it);
+    H().Internals().lists_.GiveBack(block);
 }
 
 int32_t VexHolGetHoleSegmentId(int32_t hole, HostIdPair* pairs, int32_t capacity) {

@@ -1,0 +1,181 @@
+// A lower bound, cheap to ask, on how many outline edges and circles one callout's leader
+// crosses, for the many places the arrangement tries for that callout. Every leader of the
+// callout lies on a ray from one origin (the centre of its circle or arc, or its fixed feature
+// point) and starts a fixed distance along it. The directions around the origin are cut into
+// sectors; each sector keeps the edges and circles that every leader through it surely meets,
+// by a margin far beyond any rounding of the exact tests (MeetsEdge, MeetsDisc), with how far
+// out each lies. Asking sums the weights of those nearer than the leader's end, so the answer
+// never exceeds the exact count; what it leaves out (edges seen edge-on, ends of sectors, what
+// lies near the origin) only makes it smaller.
+#pragma once
+
+#include "figure/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class LeaderBound {
+public:
+    struct Edge {
+        FigPoint a, b;
+    };
+    struct Disc {
+        FigPoint centre;
+        double radius;
+    };
+
+    // start: how far along the ray the leader begins; startGap: the length past the start in
+    // which a crossing is the leader's own feature; a circle centred at own is not counted.
+    void Build(FigPoint origin, double start, double startGap, const std::vector<Edge>& edges,
+               double edgeWeight, const std::vector<Disc>& discs, double discWeight, FigPoint own) {
+        origin_ = origin;
+        start_ = start;
+        starts_.assign(kSectors + 1, 0);
+        far_.clear();
+        sums_.clear();
+        ready_ = false;
+        double reach = std::max(std::fabs(origin.x), std::fabs(origin.y));
+        for (const Edge& e : edges)
+            reach = std::max({reach, std::fabs(e.a.x), std::fabs(e.a.y), std::fabs(e.b.x), std::fabs(e.b.y)});
+        for (const Disc& d : discs)
+            reach = std::max({reach, std::fabs(d.centre.x) + d.radius, std::fabs(d.centre.y) + d.radius});
+        if (!std::isfinite(reach) || !std::isfinite(start) || !std::isfinite(startGap)) return;
+        // Every margin is measured against the largest coordinate a leader may reach.
+        scale_ = 4.0 * (1.0 + reach);
+        along_ = 1e-5 * scale_;
+        const double across = 1e-7 * scale_;
+        const double nearest = start + 1.01 * startGap + along_;
+
+        std::vector<Entry> entries;
+        for (const Edge& e : edges) {
+            const double ax = e.a.x - origin.x, ay = e.a.y - origin.y;
+            const double bx = e.b.x - origin.x, by = e.b.y - origin.y;
+            const double ra = std::hypot(ax, ay), rb = std::hypot(bx, by);
+            const double length = std::hypot(bx - ax, by - ay);
+            if (!(ra > 2 * across) || !(rb > 2 * across) || !(length > 0.0)) continue;
+            const double toLine = std::fabs(ax * by - ay * bx) / length;
+            double t = -(ax * (bx - ax) + ay * (by - ay)) / (length * length);
+            t = std::clamp(t, 0.0, 1.0);
+            const double toEdge = std::hypot(ax + t * (bx - ax), ay + t * (by - ay));
+            const double farEnd = std::max(ra, rb);
+            if (!(toEdge >= nearest) || !std::isfinite(farEnd)) continue;
+            // Both ends of the leader stand clearly off the edge's line.
+            if (!(length * toLine * along_ / farEnd >= 1e-12 * scale_ * scale_)) continue;
+            const double fa = std::atan2(ay, ax);
+            double turn = std::atan2(by, bx) - fa;
+            if (turn > kPi) turn -= 2 * kPi;
+            if (turn < -kPi) turn += 2 * kPi;
+            if (std::fabs(turn) > kPi / 2) continue;
+            // Both ends of the edge stand clearly off every leader of the sector.
+            const double spare = 1.6 * across / std::min(ra, rb) + 1e-12;
+            const double lo = std::min(fa, fa + turn) + spare, hi = std::max(fa, fa + turn) - spare;
+            if (lo < hi) entries.push_back({lo, hi, farEnd, edgeWeight});
+        }
+        for (const Disc& d : discs) {
+            const double cx = d.centre.x - origin.x, cy = d.centre.y - origin.y;
+            if (std::hypot(d.centre.x - own.x, d.centre.y - own.y) < 1e-3) continue;
+            const double limit = d.radius - 1e-6 - across;
+            const double dist = std::hypot(cx, cy);
+            if (!(limit > 0.0) || !(dist > limit * (1.0 + 1e-9) + along_) || !std::isfinite(dist)) continue;
+            const double half = std::asin(limit / dist) - 1e-12;
+            if (!(half > 0.0) || !(dist * std::cos(half) - across >= start + along_)) continue;
+            const double f = std::atan2(cy, cx);
+            entries.push_back({f - half, f + half, dist, discWeight});
+        }
+
+        // Counted into sectors, then filled nearest first, so that each sector comes out in
+        // order of distance with its running sums.
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.far < b.far; });
+        std::vector<uint32_t> count(kSectors + 1, 0);
+        size_t total = 0;
+        std::vector<char> kept(entries.size(), 0);
+        for (size_t k = 0; k < entries.size(); ++k) {
+            int r0[2], r1[2];
+            const int runs = Sectors(entries[k], r0, r1);
+            size_t n = 0;
+            for (int r = 0; r < runs; ++r) n += static_cast<size_t>(r1[r] - r0[r] + 1);
+            if (n == 0 || total + n > kMaxEntries) continue;
+            total += n;
+            kept[k] = 1;
+            for (int r = 0; r < runs; ++r)
+                for (int s = r0[r]; s <= r1[r]; ++s) ++count[s + 1];
+        }
+        for (int s = 0; s < kSectors; ++s) count[s + 1] += count[s];
+        starts_ = count;
+        far_.resize(total);
+        sums_.resize(total);
+        for (size_t k = 0; k < entries.size(); ++k) {
+            if (!kept[k]) continue;
+            int r0[2], r1[2];
+            const int runs = Sectors(entries[k], r0, r1);
+            for (int r = 0; r < runs; ++r)
+                for (int s = r0[r]; s <= r1[r]; ++s) {
+                    const uint32_t at = count[s]++;
+                    far_[at] = entries[k].far;
+                    sums_[at] = (at > starts_[s] ? sums_[at - 1] : 0.0) + entries[k].weight;
+                }
+        }
+        ready_ = true;
+    }
+
+    // At most the weighted count of edges and circles the leader from the origin's ray, start
+    // along it, to text meets.
+    double AtLeast(FigPoint text) const {
+        if (!ready_ || !(std::fabs(text.x) <= scale_) || !(std::fabs(text.y) <= scale_)) return 0.0;
+        const double dx = text.x - origin_.x, dy = text.y - origin_.y;
+        const double reach = std::hypot(dx, dy) - along_;
+        if (!(reach > start_ + along_)) return 0.0;
+        const double at = (std::atan2(dy, dx) + kPi) / (2 * kPi) * kSectors;
+        const int s = std::clamp(static_cast<int>(std::floor(at)), 0, kSectors - 1);
+        const auto first = far_.begin() + starts_[s], last = far_.begin() + starts_[s + 1];
+        const auto end = std::upper_bound(first, last, reach);
+        return end == first ? 0.0 : sums_[static_cast<size_t>(end - far_.begin()) - 1];
+    }
+
+private:
+    static constexpr int kSectors = 8192;
+    static constexpr size_t kMaxEntries = size_t{1} << 21;
+    static constexpr double kPi = 3.14159265358979323846;
+
+    struct Entry {
+        double lo, hi;  // directions, within (-2 pi, 2 pi), hi - lo below pi
+        double far;     // no nearer to the origin than the leader's end must be
+        double weight;
+    };
+
+    // The sectors wholly inside the entry's directions, as one or two runs (across -pi).
+    static int Sectors(const Entry& e, int* r0, int* r1) {
+        const double x0 = (e.lo + kPi) / (2 * kPi) * kSectors, x1 = (e.hi + kPi) / (2 * kPi) * kSectors;
+        long from = static_cast<long>(std::ceil(x0)), to = static_cast<long>(std::floor(x1)) - 1;
+        if (from > to) return 0;
+        int runs = 0;
+        // Shift by whole turns so that from lies in [0, kSectors).
+        while (from < 0) {
+            from += kSectors;
+            to += kSectors;
+        }
+        while (from >= kSectors) {
+            from -= kSectors;
+            to -= kSectors;
+        }
+        if (to < kSectors) {
+            r0[runs] = static_cast<int>(from);
+            r1[runs++] = static_cast<int>(to);
+        } else {
+            r0[runs] = static_cast<int>(from);
+            r1[runs++] = kSectors - 1;
+            r0[runs] = 0;
+            r1[runs++] = static_cast<int>(std::min<long>(to - kSectors, kSectors - 1));
+        }
+        return runs;
+    }
+
+    FigPoint origin_{};
+    double start_ = 0.0, scale_ = 0.0, along_ = 0.0;
+    bool ready_ = false;
+    std::vector<uint32_t> starts_;
+    std::vector<double> far_, sums_;
+};
