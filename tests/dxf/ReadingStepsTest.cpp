@@ -704,6 +704,7 @@ TEST(ReadingSteps, LeavesOutTablesStandingFree) {
         bool border;
     } cases[] = {
         {"parts list beside the plate", plate + partsList, 1, false},
+        {"parts list drawn twice over itself", plate + partsList + partsList, 1, false},
         {"parts list and revision table in an A3 frame, clear of it",
          a3 + plate + partsList + Table(270, 244, {10, 60, 25}, {6, 6, 6}, 2.5), 2, true},
         {"title block with a projection symbol in a cell",

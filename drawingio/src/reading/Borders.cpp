@@ -172,8 +172,8 @@ int LeaveOutCellContents(const Reading& r, const std::vector<size_t>& geometry, 
         if (std::fabs(s.a.y - s.b.y) <= tol) rows.push_back(&s);
         else if (std::fabs(s.a.x - s.b.x) <= tol) columns.push_back(&s);
     }
-    constexpr size_t kMostLines = 4000;  // a title block has some dozens; beyond, no cells are read
-    if (rows.size() + columns.size() > kMostLines) return 0;
+    constexpr size_t kMostLookups = 50'000'000;  // shapes times sheet lines; beyond, no cells are read
+    if ((rows.size() + columns.size()) * geometry.size() > kMostLookups) return 0;
     auto spans = [](double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); };
     std::vector<size_t> inside;
     for (size_t i : geometry) {
@@ -301,13 +301,14 @@ void LeaveOutBorder(Reading& r) {
         for (size_t k = 0; k < loose.size(); ++k)
             if (axis(*r.entries[loose[k]].shape)) boxes.emplace_back(boxOf(*r.entries[loose[k]].shape, 0), k);
         bgi::rtree<std::pair<BBox, size_t>, bgi::quadratic<16>> index(boxes.begin(), boxes.end());
-        std::vector<std::pair<BBox, size_t>> near;
+        size_t budget = 64 * boxes.size() + 100000;  // stacked copies would make it quadratic
         for (const auto& [box, k] : boxes) {
-            near.clear();
-            index.query(bgi::intersects(boxOf(*r.entries[loose[k]].shape, tol)), std::back_inserter(near));
-            for (const auto& n : near)
-                if (EndsOn(*r.entries[loose[k]].shape, *r.entries[loose[n.second]].shape, tol))
-                    parent[Root(parent, k)] = Root(parent, n.second);
+            const Shape& s = *r.entries[loose[k]].shape;
+            for (auto it = index.qbegin(bgi::intersects(boxOf(s, tol))); it != index.qend() && budget > 0;
+                 ++it, --budget)
+                if (Root(parent, k) != Root(parent, it->second) &&
+                    EndsOn(s, *r.entries[loose[it->second]].shape, tol))
+                    parent[Root(parent, k)] = Root(parent, it->second);
         }
     }
     auto touches = [&](Vec2 p) {

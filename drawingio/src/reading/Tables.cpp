@@ -18,10 +18,12 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <tuple>
 
 namespace drawingio::reading {
 
@@ -37,6 +39,7 @@ constexpr int kMinLines = 6;          // a rectangle and one row and one column 
 constexpr int kMinTexts = 3;
 constexpr double kRowTexts = 6.0;     // a row is at most this many text heights high
 constexpr double kCellTexts = 10.0;   // a cell holding a drawing (a logo) at most this high
+constexpr size_t kMostCellLookups = 50'000'000;  // texts times lines of one grid, beyond: no table
 
 struct Box {
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -214,21 +217,35 @@ void LeaveOutTables(Reading& r) {
     if (lines.size() < static_cast<size_t>(kMinLines) || !all.Valid()) return;
     double tol = std::max(kJoin, 1e-6 * std::hypot(all.x1 - all.x0, all.y1 - all.y0));
 
-    // Lines that touch each other make one group.
-    std::vector<Indexed> boxes;
-    boxes.reserve(lines.size());
-    for (size_t k = 0; k < lines.size(); ++k) boxes.emplace_back(BoxOf(*r.entries[lines[k]].shape).Boost(), k);
-    bgi::rtree<Indexed, bgi::quadratic<16>> lineIndex(boxes.begin(), boxes.end());
+    // Lines that touch each other make one group. A line drawn again over the same ends joins its
+    // first copy at once and stays out of the index, so stacked copies cost nothing; past a budget
+    // of neighbours the drawing is too crowded to read tables in, and is left as it is.
     std::vector<size_t> parent(lines.size());
     std::iota(parent.begin(), parent.end(), 0);
-    std::vector<Indexed> near;
-    for (size_t k = 0; k < lines.size(); ++k) {
+    std::vector<Indexed> boxes;
+    boxes.reserve(lines.size());
+    {
+        std::map<std::array<double, 4>, size_t> firstCopy;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            const Shape& s = *r.entries[lines[k]].shape;
+            Vec2 lo = s.a, hi = s.b;
+            if (std::tie(hi.x, hi.y) < std::tie(lo.x, lo.y)) std::swap(lo, hi);
+            auto [it, first] = firstCopy.emplace(std::array<double, 4>{lo.x, lo.y, hi.x, hi.y}, k);
+            if (first) boxes.emplace_back(BoxOf(s).Boost(), k);
+            else parent[k] = it->second;
+        }
+    }
+    bgi::rtree<Indexed, bgi::quadratic<16>> lineIndex(boxes.begin(), boxes.end());
+    size_t budget = 64 * lines.size() + 100000;
+    for (const Indexed& b : boxes) {
+        size_t k = b.second;
         const Shape& s = *r.entries[lines[k]].shape;
-        near.clear();
-        lineIndex.query(bgi::intersects(BoxOf(s).Boost(tol)), std::back_inserter(near));
-        for (const Indexed& n : near)
-            if (n.second != k && Gap(s, *r.entries[lines[n.second]].shape) <= tol)
-                parent[Root(parent, k)] = Root(parent, n.second);
+        for (auto it = lineIndex.qbegin(bgi::intersects(BoxOf(s).Boost(tol))); it != lineIndex.qend(); ++it) {
+            if (budget-- == 0) return;
+            if (it->second != k && Root(parent, k) != Root(parent, it->second) &&
+                Gap(s, *r.entries[lines[it->second]].shape) <= tol)
+                parent[Root(parent, k)] = Root(parent, it->second);
+        }
     }
     std::map<size_t, std::vector<size_t>> groups;  // by root, members in file order
     for (size_t k = 0; k < lines.size(); ++k) groups[Root(parent, k)].push_back(lines[k]);
@@ -274,6 +291,7 @@ void LeaveOutTables(Reading& r) {
         std::vector<Indexed> inside;
         textIndex.query(bgi::intersects(g.box.Boost(-tol)), std::back_inserter(inside));
         if (inside.size() < static_cast<size_t>(kMinTexts)) continue;
+        if (members.size() * inside.size() > kMostCellLookups) continue;
         std::vector<Cell> cells;
         std::vector<double> heights;
         size_t inRows = 0;
