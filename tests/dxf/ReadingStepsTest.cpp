@@ -904,7 +904,8 @@ TEST(ReadingSteps, SetsOpenChainsAndLinesAHairOffSquareOnTheAxis) {
 }
 
 // A lone title box beside the part (a rectangle of texts and table lines) is left out, so it
-// makes no second view; a plate with a text label is still a part.
+// makes no second view (as a table when it has rows and columns); a plate with a text label is
+// still a part.
 TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     auto text = [](double x, double y, const char* t) {
         std::ostringstream o;
@@ -919,7 +920,16 @@ TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     ASSERT_TRUE(LoadDxfText(R12Drawing(part + box), run, false));
     EXPECT_EQ(Contours(), 1u);
     EXPECT_EQ(FreeCircles().size(), 1u);
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-table"));  // rows and columns: a table
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+
+    // Rows only, no column line: no table, but a title box all the same.
+    std::string rows = Rectangle(120, 0, 200, 30) + LineEntity(120, 15, 200, 15) +
+                       text(122, 20, "BRACKET") + text(122, 5, "1:1");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(part + rows), run, false));
+    EXPECT_EQ(Contours(), 1u);
     EXPECT_TRUE(HasNote(run.summary.notes, "left-out-title-box"));
+    EXPECT_FALSE(HasNote(run.summary.notes, "left-out-table"));
     ASSERT_EQ(run.summary.parts.size(), 1u);
 
     std::string labelled = Rectangle(120, 0, 200, 30) + text(122, 20, "PART 7") + text(122, 5, "STEEL");
@@ -945,6 +955,30 @@ std::string TextEntity(const std::string& kind, double x, double y, double h, co
                        const std::string& more = "", const std::string& layer = "0") {
     return "0\n" + kind + "\n8\n" + layer + "\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
            "\n40\n" + std::to_string(h) + "\n" + "1" + "\n" + text + "\n" + more;
+}
+
+std::string Text(double x, double y, double height, const std::string& t) {
+    std::ostringstream o;
+    o << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << height << "\n1\n" << t << "\n";
+    return o.str();
+}
+
+// A table drawn as an exploded one: its row lines across, its column lines between them, and a
+// text in every cell (columns from x, rows from the top y down).
+std::string Table(double x, double top, const std::vector<double>& columns,
+                  const std::vector<double>& rows, double height) {
+    std::vector<double> xs{x}, ys{top};
+    for (double w : columns) xs.push_back(xs.back() + w);
+    for (double h : rows) ys.push_back(ys.back() - h);
+    std::string s;
+    for (double y : ys) s += LineEntity(xs.front(), y, xs.back(), y);
+    for (double cx : xs)
+        for (size_t k = 0; k + 1 < ys.size(); ++k) s += LineEntity(cx, ys[k], cx, ys[k + 1]);
+    for (size_t k = 0; k + 1 < ys.size(); ++k)
+        for (size_t j = 0; j + 1 < xs.size(); ++j)
+            s += Text(xs[j] + 1, (ys[k] + ys[k + 1] - height) / 2, height,
+                      "R" + std::to_string(k) + "C" + std::to_string(j));
+    return s;
 }
 
 }  // namespace
@@ -998,3 +1032,107 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
     EXPECT_EQ(vex::TheHost().WindowPick(), 1);  // drawn shapes are never picked
 }
 
+// Title blocks, parts lists and revision tables standing free (beside the part, in a frame's
+// corner with a gap, holding a projection symbol in a cell) are left out with a note each; a
+// plate whose holes hold their numbers, a nest of labelled parts sharing their cut lines, a table
+// the part runs into, ribs with holes in several cells and a table alone stay the part.
+TEST(ReadingSteps, LeavesOutTablesStandingFree) {
+    const std::string plate = Rectangle(0, 0, 100, 60) + CircleEntity(20, 30, 4, "0") +
+                              CircleEntity(80, 30, 4, "0");
+    const std::string partsList = Table(130, 60, {10, 50, 15}, {7, 7, 7, 7}, 3.5);
+    const std::string a3 = Rectangle(-40, -40, 380, 257) + Rectangle(-20, -30, 370, 247);
+    const struct {
+        const char* what;
+        std::string entities;
+        int tables;  // notes of tables left out; when some, the plate alone remains
+        bool border;
+    } cases[] = {
+        {"parts list beside the plate", plate + partsList, 1, false},
+        {"parts list drawn twice over itself", plate + partsList + partsList, 1, false},
+        {"parts list and revision table in an A3 frame, clear of it",
+         a3 + plate + partsList + Table(270, 244, {10, 60, 25}, {6, 6, 6}, 2.5), 2, true},
+        {"title block with a projection symbol in a cell",
+         plate + Table(150, 24, {30, 50, 25}, {8, 8, 8}, 3) + CircleEntity(249, 4, 2.5, "0") +
+             CircleEntity(249, 4, 1.2, "0"),
+         1, false},
+        {"plate with numbered holes and a labelled pocket",
+         plate + Text(20, 30, 3, "1") + Text(80, 30, 3, "2") + Rectangle(40, 20, 60, 40) +
+             Text(42, 29, 2.5, "POCKET"),
+         0, false},
+        {"nest of labelled parts sharing cut lines",
+         plate + Table(120, 80, {50, 50, 50}, {40, 40}, 5), 0, false},
+        {"A3 sheet whose title block joins the frame round the plate",
+         Rectangle(-40, -40, 380, 257) + Table(240, -10, {40, 50, 50}, {10, 10, 10}, 3.5) + plate, 0, true},
+        {"table the plate runs into", plate + Table(90, 50, {10, 50, 15}, {7, 7, 7}, 3.5), 0, false},
+        {"plate ribbed into cells, a hole in two of them",
+         Table(0, 60, {40, 40}, {30, 30}, 6) + CircleEntity(30, 45, 4, "0") +
+             CircleEntity(70, 15, 4, "0") + Rectangle(120, 0, 160, 40),
+         0, false},
+        {"a table alone", partsList, 0, false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        int tables = 0;
+        for (const drawingio::Note& n : run.summary.notes) tables += n.code == "left-out-table";
+        EXPECT_EQ(tables, c.tables) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-border"), c.border) << c.what;
+        if (c.tables == 0 && !c.border) EXPECT_EQ(run.summary.leftOut, 0) << c.what;
+        if (c.tables == 0 && !c.border) continue;
+        EXPECT_EQ(Contours(), 1u) << c.what;
+        EXPECT_EQ(FreeCircles().size(), 2u) << c.what;
+        ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100) << c.what;
+    }
+
+    // Each note says where the table stands.
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(plate + partsList), run, false));
+    ASSERT_FALSE(run.summary.notes.empty());
+    for (const drawingio::Note& n : run.summary.notes)
+        if (n.code == "left-out-table") EXPECT_EQ(n.where, "130,32 to 205,60");
+}
+
+// A sheet whose frame has a strip of boxes outside it on the binding side, and whose title block
+// holds lettering drawn as strokes: the frame is found by its long lines, the lettering goes with
+// the title block, and the plate alone remains. A plate running into the title block keeps the
+// hole that lies within the block's box.
+TEST(ReadingSteps, LeavesOutAFrameWithAStripOutsideIt) {
+    std::string sheet = Rectangle(0, 0, 420, 297) + Rectangle(20, 5, 415, 292);
+    for (double x : {8.0, 13.0}) sheet += LineEntity(x, 5, x, 150) + LineEntity(x, 172, x, 292);
+    for (double y : {5.0, 60.0, 100.0, 150.0, 172.0, 220.0, 292.0}) sheet += LineEntity(8, y, 20, y);
+    sheet += LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(230, 30, 415, 30) +
+             LineEntity(300, 5, 300, 60);
+    std::string lettering = CircleEntity(320, 45, 1, "0");
+    for (int k = 0; k < 6; ++k)
+        lettering += LineEntity(235 + k * 4, 12, 237 + k * 4, 16) + LineEntity(237 + k * 4, 16, 239 + k * 4, 12);
+    const std::string plate = Rectangle(100, 120, 220, 200) + CircleEntity(110, 130, 4.5, "0") +
+                              CircleEntity(210, 190, 4.5, "0");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + plate), run, false));
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-border"));
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(FreeCircles().size(), 2u);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    // A column line that ends on rows mid-way (T joints) and crosses another belongs to the title
+    // block too, and the lettering on either side of it goes with it.
+    std::string column = LineEntity(360, 30, 360, 60) + LineEntity(300, 50, 415, 50) +
+                         LineEntity(365, 35, 367, 39) + LineEntity(355, 35, 357, 39);
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + column + plate), run, false));
+    EXPECT_EQ(Contours(), 1u);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    const std::string intoTheBlock = Rectangle(200, 20, 330, 100) + CircleEntity(250, 45, 3, "0") +
+                                     CircleEntity(210, 80, 3, "0");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + intoTheBlock), run, false));
+    bool kept = false;
+    for (const auto& c : FreeCircles()) kept |= c[0] == 250 && c[1] == 45 && c[2] == 3;
+    EXPECT_TRUE(kept);
+    size_t outlines = 0;  // the plate crosses the block's lines but is not joined to them
+    for (const vex::Segment* seg : Segments())
+        if (seg->closed && seg->elements.size() == 4) ++outlines;
+    EXPECT_EQ(outlines, 1u);
+}
