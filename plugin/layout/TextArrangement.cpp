@@ -401,8 +401,6 @@ public:
         ArrangeOutcome out;
         for (size_t i = 0; i < made_.callouts.size(); ++i) {
             MadeCallout& c = made_.callouts[i];
-            counted_ = 0;
-            boundBuilt_[0] = boundBuilt_[1] = false;
             const FigPoint given = TextPointOf(c);
             FigPoint chosen = given;
             const bool fits = c.slotFound && Fits(c, given);
@@ -948,6 +946,14 @@ private:
         foundCrossings = 0.0;
         bool any = false;
         const int rings = std::max(alongSteps, kMaxOutSteps);
+        // Every place this search may try lies in the box of these four; the bound of its
+        // crossings needs only what lies between the feature and them.
+        counted_ = 0;
+        boundBuilt_[0] = boundBuilt_[1] = false;
+        for (int corner = 0; corner < 4; ++corner) {
+            const double i = corner & 1 ? alongSteps : -alongSteps, j = corner & 2 ? kMaxOutSteps : -inward;
+            places_[corner] = {given.x + (j * out.x + i * along.x) * pitch, given.y + (j * out.y + i * along.y) * pitch};
+        }
         // No leader is shorter than the distance from the feature's point less the distance
         // the search has gone from the given place.
         const FigPoint anchor = FeaturePoint(c, given);
@@ -1048,7 +1054,7 @@ private:
                                  : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
                                                                    : FigPoint{kBig, kBig};
             bounds_[ray].Build(origin, start, std::min(0.5, 0.05 * m_.height), boundEdges_, 1.0, boundDiscs_,
-                               4.0, own);
+                               4.0, own, places_);
             boundBuilt_[ray] = true;
         }
         return bounds_[ray].AtLeast(t);
@@ -1113,6 +1119,7 @@ private:
     mutable LeaderBound bounds_[2];
     mutable bool boundBuilt_[2] = {false, false};
     mutable long counted_ = 0;
+    mutable FigPoint places_[4];
     // The shapes added before the callouts are placed are packed into their index at once;
     // the callouts' own shapes are inserted as each takes its place.
     bool built_ = false;
