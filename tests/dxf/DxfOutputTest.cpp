@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -300,6 +301,81 @@ TEST_F(DxfOutput, PictureHoldsNoCharacterXmlRefuses) {
     for (unsigned char c : svg) EXPECT_FALSE(c < 0x20 && c != '\n' && c != '\t' && c != '\r') << int(c);
     EXPECT_THAT(svg, HasSubstr("<title>bad\uFFFDname.dxf</title>"));
     EXPECT_THAT(svg, HasSubstr("PART\uFFFD]0;x\uFFFD A"));
+}
+
+// LibreCAD draws every dimension at the header's $DIMTXT x $DIMSCALE whatever its style: the
+// writer says so when that is far from the size ours are written at, and only then.
+TEST_F(DxfOutput, SaysWhenLibreCadWillDrawTheDimensionsAtAnotherSize) {
+    struct Case {
+        const char* what;
+        std::string header;  // variables after $ACADVER
+        double text;         // our text height
+        const char* said;    // in the note; empty: no note
+    };
+    const Case cases[] = {
+        {"tiny $DIMTXT", "9\n$DIMTXT\n40\n0.25\n", 2.5, "(0.25)"},
+        {"the same size", "9\n$DIMTXT\n40\n2.5\n", 2.5, ""},
+        {"scaled to the same size", "9\n$DIMTXT\n40\n0.25\n9\n$DIMSCALE\n40\n10\n", 2.5, ""},
+        {"no $DIMTXT: LibreCAD's 2.5", "", 2.5, ""},
+        {"no $DIMTXT, texts of 10", "", 10, "look smaller"},
+        {"a large $DIMSCALE", "9\n$DIMTXT\n40\n2.5\n9\n$DIMSCALE\n40\n4\n", 2.5, "look larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = R12Drawing(LineEntity(0, 0, 40, 0) + LineEntity(40, 0, 40, 20) +
+                                      LineEntity(40, 20, 0, 20) + LineEntity(0, 20, 0, 0));
+        text.insert(text.find("0\nENDSEC"), c.header);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(text, run)) << run.error;
+        ASSERT_FALSE(run.graphics.empty());
+        drawingio::DimSizes sizes;
+        sizes.text = sizes.arrow = c.text;
+        drawingio::DxfWriteSummary summary;
+        drawingio::BuildDimensionedDxf(run.drawing, run.graphics, sizes, &summary);
+        auto note = std::find_if(summary.notes.begin(), summary.notes.end(),
+                                 [](const drawingio::Note& n) { return n.code == "librecad-dimension-size"; });
+        if (*c.said == 0) {
+            EXPECT_EQ(note, summary.notes.end()) << note->text;
+            continue;
+        }
+        ASSERT_NE(note, summary.notes.end());
+        EXPECT_THAT(note->text, HasSubstr(c.said));
+    }
+}
+
+// The picture draws each colour of the CAD palette as a colour of its own: red stays red, the
+// shades of one hue differ, and none is too light to see on the white sheet.
+TEST_F(DxfOutput, PictureColoursFollowThePalette) {
+    std::string entities;
+    for (int aci = 1; aci < 250; ++aci)
+        entities += "0\nLINE\n8\n0\n62\n" + std::to_string(aci) + "\n10\n" + std::to_string(aci) +
+                    "\n20\n0\n11\n" + std::to_string(aci) + "\n21\n10\n";
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+    std::string svg = drawingio::BuildSvg(run.drawing, run.shapes, run.graphics,
+                                          drawingio::SizesOfHost(vex::TheHost()));
+    std::map<int, std::string> colours;  // by colour number: the lines stand 1 apart from x = 1
+    std::regex line("<line x1=\"([-0-9.]+)\"[^>]*? stroke=\"(#[0-9a-f]{6})\"");
+    double first = 0.0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
+        double x = std::stod((*it)[1]);
+        if (colours.empty()) first = x;  // colour 1
+        colours[1 + static_cast<int>(std::lround(x - first))] = (*it)[2];
+    }
+    auto of = [&](int aci) { return colours[aci]; };
+    const std::pair<int, const char*> known[] = {
+        {1, "#d01c1c"}, {10, "#ff0000"}, {12, "#cc0000"}, {16, "#7f0000"}, {150, "#007fff"}, {170, "#0000ff"}};
+    for (const auto& [aci, hex] : known) EXPECT_EQ(of(aci), hex) << "colour " << aci;
+    std::set<std::string> distinct;
+    for (int aci = 10; aci < 250; ++aci) {
+        std::string c = of(aci);
+        ASSERT_EQ(c.size(), 7u) << "colour " << aci;
+        int r = std::stoi(c.substr(1, 2), nullptr, 16), g = std::stoi(c.substr(3, 2), nullptr, 16),
+            b = std::stoi(c.substr(5, 2), nullptr, 16);
+        EXPECT_LE(0.299 * r + 0.587 * g + 0.114 * b, 0.54 * 255) << "colour " << aci << " " << c;
+        distinct.insert(c);
+    }
+    EXPECT_GE(distinct.size(), 200u);
 }
 
 // LibreCAD draws the dimensioned drawings to PDF.

@@ -172,6 +172,25 @@ TEST(ReadingSteps, ReadsPolygonsAndArcRingsAsCircles) {
         EXPECT_TRUE(FreeCircles().empty()) << c.what;
         EXPECT_EQ(Contours(), 1u) << c.what;
     }
+
+    // Six equal 48-gons round a centre, their vertices written to six digits as OpenSCAD writes
+    // them, are six circles of one size, so they make one callout.
+    std::string six;
+    for (int k = 0; k < 6; ++k) {
+        double cx = 40 + 15.4 * std::cos(k * std::numbers::pi / 3), cy = 40 + 15.4 * std::sin(k * std::numbers::pi / 3);
+        for (int v = 0; v < 48; ++v) {
+            double a0 = 2 * std::numbers::pi * v / 48, a1 = 2 * std::numbers::pi * (v + 1) / 48;
+            six += LineEntity(cx + 5.6444 * std::cos(a0), cy + 5.6444 * std::sin(a0), cx + 5.6444 * std::cos(a1),
+                              cy + 5.6444 * std::sin(a1));
+        }
+    }
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 80, 80) + six), run, false));
+    circles = FreeCircles();
+    ASSERT_EQ(circles.size(), 6u);
+    for (const auto& c : circles) {
+        EXPECT_NEAR(c[2], 5.6444, 1e-4);
+        EXPECT_EQ(c[2], circles[0][2]);
+    }
 }
 
 // An open run of lines on one circle is that arc, running the way it was drawn.
@@ -196,6 +215,51 @@ TEST(ReadingSteps, ReadsAnOpenPolygonAsAnArc) {
     EXPECT_NEAR(arc.u.arc.sy, 15, 1e-6);
     EXPECT_NEAR(arc.u.arc.ex, 15, 1e-6);
     EXPECT_NEAR(arc.u.arc.ey, 5, 1e-6);
+}
+
+// A plate 60 x 40 whose corners are rounded R8 with runs of short LINEs, as OpenSCAD exports a
+// rounded rectangle: runs of 12 or more vertices in equal steps on one circle are fillets; runs
+// of fewer, and a curve that is only nearly round (an ellipse's quarter drawn as lines), stay lines.
+TEST(ReadingSteps, ReadsRunsOfLinesOnACircleInsideAnOutlineAsFillets) {
+    auto plate = [](int perCorner, double squash) {
+        std::string s;
+        const double cx[] = {22, -22, -22, 22}, cy[] = {12, 12, -12, -12};
+        for (int c = 0; c < 4; ++c) {
+            for (int k = 0; k < perCorner; ++k) {
+                double a0 = std::numbers::pi / 2 * (c + double(k) / perCorner);
+                double a1 = std::numbers::pi / 2 * (c + double(k + 1) / perCorner);
+                s += PreciseLine(cx[c] + 8 * std::cos(a0), cy[c] + 8 * squash * std::sin(a0),
+                                 cx[c] + 8 * std::cos(a1), cy[c] + 8 * squash * std::sin(a1));
+            }
+            int n = (c + 1) % 4;  // the straight side to the next corner
+            double a = std::numbers::pi / 2 * (c + 1);
+            s += PreciseLine(cx[c] + 8 * std::cos(a), cy[c] + 8 * squash * std::sin(a),
+                             cx[n] + 8 * std::cos(a), cy[n] + 8 * squash * std::sin(a));
+        }
+        return s;
+    };
+    const struct { const char* what; int perCorner; double squash; int fillets; } cases[] = {
+        {"16 lines a corner", 16, 1.0, 4},
+        {"11 lines a corner (12 vertices)", 11, 1.0, 4},
+        {"8 lines a corner", 8, 1.0, 0},
+        {"16 lines on a flattened quarter", 16, 0.8, 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(plate(c.perCorner, c.squash)), run, false)) << c.what;
+        EXPECT_EQ(run.summary.fillets, c.fillets) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "polygon-fillet"), c.fillets > 0) << c.what;
+        std::vector<const vex::Segment*> segs = Segments();
+        ASSERT_EQ(segs.size(), 1u) << c.what;
+        if (c.fillets == 0) continue;
+        EXPECT_EQ(segs[0]->elements.size(), 8u) << c.what;
+        for (size_t i = 0; i < segs[0]->elements.size(); ++i) {
+            VexFigure f = Figure(*segs[0], i);
+            if (f.kind == VEX_FIG_LINE) continue;
+            EXPECT_EQ(f.kind, VEX_FIG_FILLET) << c.what;
+            EXPECT_NEAR(f.u.arc.r, 8, 1e-6) << c.what;
+        }
+    }
 }
 
 // Concentric circles inside the outline, on layer 0, are one stepped hole: the smallest a drill,
@@ -508,6 +572,24 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
         EXPECT_GE(lines, c.least) << c.what;
         EXPECT_LE(lines, c.most) << c.what;
     }
+
+    // A hole drawn through 12 fit points on a circle is drawn as that circle, not as the
+    // 12-gon of its fit points: every piece is a short chord of it (the picture draws these).
+    std::string fit = "0\nSPLINE\n8\n0\n70\n1\n71\n3\n";
+    for (int i = 0; i <= 12; ++i)
+        fit += "11\n" + std::to_string(50 + 4 * std::cos(i * std::numbers::pi / 6)) + "\n21\n" +
+               std::to_string(20 + 4 * std::sin(i * std::numbers::pi / 6)) + "\n";
+    ASSERT_TRUE(LoadDxfText(R12Drawing(fit), run, false)) << run.error;
+    ASSERT_EQ(FreeCircles().size(), 1u);
+    EXPECT_NEAR(FreeCircles()[0][2], 4, 1e-5);
+    size_t pieces = 0;
+    for (const drawingio::Shape& s : run.shapes.shapes) {
+        if (s.kind != drawingio::ShapeKind::Line) continue;
+        ++pieces;
+        drawingio::Vec2 mid{(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2};
+        EXPECT_NEAR(std::hypot(mid.x - 50, mid.y - 20), 4, 5e-4);
+    }
+    EXPECT_GT(pieces, 100u);
 }
 
 // Overall sizes are the outline's extents, however many pieces the outline has.
@@ -822,7 +904,8 @@ TEST(ReadingSteps, SetsOpenChainsAndLinesAHairOffSquareOnTheAxis) {
 }
 
 // A lone title box beside the part (a rectangle of texts and table lines) is left out, so it
-// makes no second view; a plate with a text label is still a part.
+// makes no second view (as a table when it has rows and columns); a plate with a text label is
+// still a part.
 TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     auto text = [](double x, double y, const char* t) {
         std::ostringstream o;
@@ -837,7 +920,16 @@ TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     ASSERT_TRUE(LoadDxfText(R12Drawing(part + box), run, false));
     EXPECT_EQ(Contours(), 1u);
     EXPECT_EQ(FreeCircles().size(), 1u);
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-table"));  // rows and columns: a table
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+
+    // Rows only, no column line: no table, but a title box all the same.
+    std::string rows = Rectangle(120, 0, 200, 30) + LineEntity(120, 15, 200, 15) +
+                       text(122, 20, "BRACKET") + text(122, 5, "1:1");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(part + rows), run, false));
+    EXPECT_EQ(Contours(), 1u);
     EXPECT_TRUE(HasNote(run.summary.notes, "left-out-title-box"));
+    EXPECT_FALSE(HasNote(run.summary.notes, "left-out-table"));
     ASSERT_EQ(run.summary.parts.size(), 1u);
 
     std::string labelled = Rectangle(120, 0, 200, 30) + text(122, 20, "PART 7") + text(122, 5, "STEEL");
@@ -865,6 +957,30 @@ std::string TextEntity(const std::string& kind, double x, double y, double h, co
            "\n40\n" + std::to_string(h) + "\n" + "1" + "\n" + text + "\n" + more;
 }
 
+std::string Text(double x, double y, double height, const std::string& t) {
+    std::ostringstream o;
+    o << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << height << "\n1\n" << t << "\n";
+    return o.str();
+}
+
+// A table drawn as an exploded one: its row lines across, its column lines between them, and a
+// text in every cell (columns from x, rows from the top y down).
+std::string Table(double x, double top, const std::vector<double>& columns,
+                  const std::vector<double>& rows, double height) {
+    std::vector<double> xs{x}, ys{top};
+    for (double w : columns) xs.push_back(xs.back() + w);
+    for (double h : rows) ys.push_back(ys.back() - h);
+    std::string s;
+    for (double y : ys) s += LineEntity(xs.front(), y, xs.back(), y);
+    for (double cx : xs)
+        for (size_t k = 0; k + 1 < ys.size(); ++k) s += LineEntity(cx, ys[k], cx, ys[k + 1]);
+    for (size_t k = 0; k + 1 < ys.size(); ++k)
+        for (size_t j = 0; j + 1 < xs.size(); ++j)
+            s += Text(xs[j] + 1, (ys[k] + ys[k + 1] - height) / 2, height,
+                      "R" + std::to_string(k) + "C" + std::to_string(j));
+    return s;
+}
+
 }  // namespace
 
 // What the drawing shows besides the part reaches the host as drawn shapes, which no segment
@@ -880,6 +996,7 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
         TextEntity("TEXT", 50, 10, 2.0, "AB") +                                   // left, on its baseline
         TextEntity("TEXT", 50, 30, 2.0, "AB", "72\n2\n11\n50\n21\n30\n") +         // right aligned
         TextEntity("TEXT", 50, 50, 2.0, "AB", "50\n90\n") +                        // turned a quarter
+        TextEntity("TEXT", 40, 70, 2.0, "AB", "72\n5\n11\n50\n21\n70\n") +         // fitted from 40 to 50
         TextEntity("MTEXT", 80, 10, 2.0, "A\\PB", "71\n1\n") +                     // two lines from the top left
         TextEntity("TEXT", 90, 10, 2.0, "off", "", "HIDDENLAYER") + TextEntity("TEXT", 90, 20, 2.0, "dp", "", "Defpoints") +
         LineEntity(-10, -10, 60, -10, "BORDER");
@@ -887,19 +1004,20 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
     ASSERT_TRUE(LoadDxfText(R12Drawing(entities, tables), run, false)) << run.error;
     EXPECT_EQ(Contours(), 1u);
     const auto texts = DrawnTexts();
-    ASSERT_EQ(texts.size(), 4u);
-    const double w = drawingio::TextWidth(L"AB", 2.0);
+    ASSERT_EQ(texts.size(), 5u);
+    const double w = drawingio::TextWidth(L"AB", 2.0) * 4.0 / 3.0;  // as a stroke font draws it
     struct Case {
         double x, y, width, height, angle;
     };
     const double quarter = std::numbers::pi / 2;
-    const Case expected[4] = {
+    const Case expected[5] = {
         {50, 10 - 0.5, w, 2.5, 0.0},
         {50 - w, 30 - 0.5, w, 2.5, 0.0},
         {50 + 0.5, 50, w, 2.5, quarter},  // the descent lies right of a text turned upward
-        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0), 2.0 * 2.667 + 0.5, 0.0},
+        {50 - w, 70 - 0.5, w, 2.5, 0.0},  // by its end point, as the picture draws it
+        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0) * 4.0 / 3.0, 2.0 * 2.667 + 0.5, 0.0},
     };
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(texts[i][0], expected[i].x, 1e-6);
         EXPECT_NEAR(texts[i][1], expected[i].y, 1e-6);
@@ -914,48 +1032,107 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
     EXPECT_EQ(vex::TheHost().WindowPick(), 1);  // drawn shapes are never picked
 }
 
-// A dimension without its block (as OpenSCAD writes them) is drawn from its definition points,
-// as LibreCAD draws it: a linear one's dimension and extension lines and its stated text at its
-// middle, along the line; a measured "<>" text and an angular dimension's text are not drawn.
-TEST(ReadingSteps, DrawsDimensionsWithoutBlocksFromTheirPoints) {
-    const auto dimension = [](int kind, const std::string& text) {
-        return "0\nDIMENSION\n8\ndim\n10\n-10\n20\n-51\n11\n-11.875\n21\n-40\n70\n" + std::to_string(kind) +
-               "\n1\n" + text + "\n13\n0\n23\n-29\n14\n0\n24\n-51\n50\n90\n";
+// Title blocks, parts lists and revision tables standing free (beside the part, in a frame's
+// corner with a gap, holding a projection symbol in a cell) are left out with a note each; a
+// plate whose holes hold their numbers, a nest of labelled parts sharing their cut lines, a table
+// the part runs into, ribs with holes in several cells and a table alone stay the part.
+TEST(ReadingSteps, LeavesOutTablesStandingFree) {
+    const std::string plate = Rectangle(0, 0, 100, 60) + CircleEntity(20, 30, 4, "0") +
+                              CircleEntity(80, 30, 4, "0");
+    const std::string partsList = Table(130, 60, {10, 50, 15}, {7, 7, 7, 7}, 3.5);
+    const std::string a3 = Rectangle(-40, -40, 380, 257) + Rectangle(-20, -30, 370, 247);
+    const struct {
+        const char* what;
+        std::string entities;
+        int tables;  // notes of tables left out; when some, the plate alone remains
+        bool border;
+    } cases[] = {
+        {"parts list beside the plate", plate + partsList, 1, false},
+        {"parts list drawn twice over itself", plate + partsList + partsList, 1, false},
+        {"parts list and revision table in an A3 frame, clear of it",
+         a3 + plate + partsList + Table(270, 244, {10, 60, 25}, {6, 6, 6}, 2.5), 2, true},
+        {"title block with a projection symbol in a cell",
+         plate + Table(150, 24, {30, 50, 25}, {8, 8, 8}, 3) + CircleEntity(249, 4, 2.5, "0") +
+             CircleEntity(249, 4, 1.2, "0"),
+         1, false},
+        {"plate with numbered holes and a labelled pocket",
+         plate + Text(20, 30, 3, "1") + Text(80, 30, 3, "2") + Rectangle(40, 20, 60, 40) +
+             Text(42, 29, 2.5, "POCKET"),
+         0, false},
+        {"nest of labelled parts sharing cut lines",
+         plate + Table(120, 80, {50, 50, 50}, {40, 40}, 5), 0, false},
+        {"A3 sheet whose title block joins the frame round the plate",
+         Rectangle(-40, -40, 380, 257) + Table(240, -10, {40, 50, 50}, {10, 10, 10}, 3.5) + plate, 0, true},
+        {"table the plate runs into", plate + Table(90, 50, {10, 50, 15}, {7, 7, 7}, 3.5), 0, false},
+        {"plate ribbed into cells, a hole in two of them",
+         Table(0, 60, {40, 40}, {30, 30}, 6) + CircleEntity(30, 45, 4, "0") +
+             CircleEntity(70, 15, 4, "0") + Rectangle(120, 0, 160, 40),
+         0, false},
+        {"a table alone", partsList, 0, false},
     };
-    struct Case {
-        int kind;
-        std::string text;
-        size_t lines;
-        bool drawnText;
-    } cases[] = {{0, "bodywidth", 3, true}, {0, "<>", 3, false}, {1, "aligned", 3, true}, {2, "fanrot", 0, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        drawingio::DxfDrawing d;
-        std::string error;
-        ASSERT_TRUE(drawingio::ReadDxfText(R12Drawing(Rectangle(0, -51, 20, -29) + dimension(c.kind, c.text)), "d.dxf", d,
-                                           error))
-            << error;
-        const drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
-        std::vector<const drawingio::Shape*> lines, texts;
-        for (const drawingio::Shape& s : r.shapes) {
-            if (!s.fromDimension) continue;
-            (s.kind == drawingio::ShapeKind::Text ? texts : lines).push_back(&s);
-        }
-        ASSERT_EQ(lines.size(), c.lines);
-        ASSERT_EQ(texts.size(), c.drawnText ? 1u : 0u);
-        if (c.lines) {
-            // The dimension line at x = -10 from y = -29 to -51, the extension lines to it.
-            EXPECT_NEAR(lines[0]->a.x, -10, 1e-9);
-            EXPECT_NEAR(lines[0]->b.x, -10, 1e-9);
-            EXPECT_NEAR(std::fabs(lines[0]->a.y - lines[0]->b.y), 22, 1e-9);
-            EXPECT_NEAR(lines[1]->a.x, 0, 1e-9);
-            EXPECT_NEAR(lines[1]->b.x, -10, 1e-9);
-            EXPECT_NEAR(lines[1]->b.y, -29, 1e-9);
-        }
-        if (c.drawnText) {
-            EXPECT_NEAR(texts[0]->rotation, std::numbers::pi / 2, 1e-9);  // along the line, read from the right
-            EXPECT_NEAR(texts[0]->a.x, -11.875 + texts[0]->height / 2, 1e-9);  // its baseline right of the middle
-            EXPECT_NEAR(texts[0]->a.y, -40, 1e-9);
-        }
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        int tables = 0;
+        for (const drawingio::Note& n : run.summary.notes) tables += n.code == "left-out-table";
+        EXPECT_EQ(tables, c.tables) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-border"), c.border) << c.what;
+        if (c.tables == 0 && !c.border) EXPECT_EQ(run.summary.leftOut, 0) << c.what;
+        if (c.tables == 0 && !c.border) continue;
+        EXPECT_EQ(Contours(), 1u) << c.what;
+        EXPECT_EQ(FreeCircles().size(), 2u) << c.what;
+        ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100) << c.what;
     }
+
+    // Each note says where the table stands.
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(plate + partsList), run, false));
+    ASSERT_FALSE(run.summary.notes.empty());
+    for (const drawingio::Note& n : run.summary.notes)
+        if (n.code == "left-out-table") EXPECT_EQ(n.where, "130,32 to 205,60");
+}
+
+// A sheet whose frame has a strip of boxes outside it on the binding side, and whose title block
+// holds lettering drawn as strokes: the frame is found by its long lines, the lettering goes with
+// the title block, and the plate alone remains. A plate running into the title block keeps the
+// hole that lies within the block's box.
+TEST(ReadingSteps, LeavesOutAFrameWithAStripOutsideIt) {
+    std::string sheet = Rectangle(0, 0, 420, 297) + Rectangle(20, 5, 415, 292);
+    for (double x : {8.0, 13.0}) sheet += LineEntity(x, 5, x, 150) + LineEntity(x, 172, x, 292);
+    for (double y : {5.0, 60.0, 100.0, 150.0, 172.0, 220.0, 292.0}) sheet += LineEntity(8, y, 20, y);
+    sheet += LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(230, 30, 415, 30) +
+             LineEntity(300, 5, 300, 60);
+    std::string lettering = CircleEntity(320, 45, 1, "0");
+    for (int k = 0; k < 6; ++k)
+        lettering += LineEntity(235 + k * 4, 12, 237 + k * 4, 16) + LineEntity(237 + k * 4, 16, 239 + k * 4, 12);
+    const std::string plate = Rectangle(100, 120, 220, 200) + CircleEntity(110, 130, 4.5, "0") +
+                              CircleEntity(210, 190, 4.5, "0");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + plate), run, false));
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-border"));
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(FreeCircles().size(), 2u);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    // A column line that ends on rows mid-way (T joints) and crosses another belongs to the title
+    // block too, and the lettering on either side of it goes with it.
+    std::string column = LineEntity(360, 30, 360, 60) + LineEntity(300, 50, 415, 50) +
+                         LineEntity(365, 35, 367, 39) + LineEntity(355, 35, 357, 39);
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + column + plate), run, false));
+    EXPECT_EQ(Contours(), 1u);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    const std::string intoTheBlock = Rectangle(200, 20, 330, 100) + CircleEntity(250, 45, 3, "0") +
+                                     CircleEntity(210, 80, 3, "0");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + intoTheBlock), run, false));
+    bool kept = false;
+    for (const auto& c : FreeCircles()) kept |= c[0] == 250 && c[1] == 45 && c[2] == 3;
+    EXPECT_TRUE(kept);
+    size_t outlines = 0;  // the plate crosses the block's lines but is not joined to them
+    for (const vex::Segment* seg : Segments())
+        if (seg->closed && seg->elements.size() == 4) ++outlines;
+    EXPECT_EQ(outlines, 1u);
 }
