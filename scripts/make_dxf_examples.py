@@ -344,6 +344,41 @@ def border_sheet():
     doc.saveas(os.path.join(FIXTURES, "border-sheet.dxf"))
 
 
+def threaded_tip():
+    """A shaft 20 long and 10 across, its tip chamfered 1.5 x 1.5, drawn as a draughtsman draws a
+    thread: the two thread lines (the core, 3.5 off the axis) run to the tip and end at the
+    chamfers' inner ends, and a line across the shaft starts at the chamfers' outer ends; the
+    thread lines are drawn first. Expected: one view 20 x 10, "2-C1.50" pointing at a chamfer."""
+    doc = new("R2000")
+    millimetre_sheet(doc)
+    msp = doc.modelspace()
+    for y in (3.5, -3.5):
+        msp.add_line((0, y), (20, y))
+    msp.add_line((0, -5), (0, 5))
+    msp.add_line((18.5, -5), (0, -5))
+    msp.add_line((18.5, -5), (20, -3.5))
+    msp.add_line((20, 3.5), (20, -3.5))
+    msp.add_line((18.5, 5), (20, 3.5))
+    msp.add_line((0, 5), (18.5, 5))
+    msp.add_line((18.5, 5), (18.5, -5))
+    doc.saveas(os.path.join(FIXTURES, "threaded-tip.dxf"))
+
+
+def open_off_square():
+    """A stepped plate 100 x 50.01 whose outline does not close (1 apart at the lower left, too
+    wide to be a slip), its upper left flat drawn 0.01 off level (50.01 at the left end, 50 at
+    the step), with a line across inside it 0.02 off level. Expected: the same dimensions as the
+    plate drawn square at 50.01: no 50.00 beside the 50.01, one ordinate for the top."""
+    doc = new("R2000")
+    millimetre_sheet(doc)
+    msp = doc.modelspace()
+    points = [(1, 0), (100, 0), (100, 30), (60, 30), (60, 50), (0, 50.01), (0, 2)]
+    for a, b in zip(points, points[1:]):
+        msp.add_line(a, b)
+    msp.add_line((10, 20), (50, 20.02))
+    doc.saveas(os.path.join(FIXTURES, "open-off-square.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -364,6 +399,8 @@ def main():
     drawn_off()
     sheet_of_parts()
     border_sheet()
+    threaded_tip()
+    open_off_square()
 
 
 if __name__ == "__main__":

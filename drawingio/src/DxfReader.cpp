@@ -12,10 +12,12 @@
 #include <cctype>
 #include <cmath>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <numbers>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,6 +169,8 @@ private:
     bool SkipSection();
     bool Entity(const DxfPair& head, bool inBlock);
     bool EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw);
+    // A linear dimension's "<>" or missing text as its measured value.
+    void MeasuredText(RawEntity& e);
 
     DxfDrawing& d_;
     DxfTokenizer tok_;
@@ -299,6 +303,10 @@ bool Reader::Header() {
         }
         else if (var == "$DIMTXT" && p.code == 40) d_.dimtxt = ParseReal(v).value_or(0.0);
         else if (var == "$DIMSCALE" && p.code == 40) d_.dimscale = ParseReal(v).value_or(0.0);
+        else if (var == "$DIMDEC" && p.code == 70) {
+            auto n = ParseInteger(v);
+            d_.dimdec = n && *n >= 0 && *n <= 8 ? static_cast<int>(*n) : -1;
+        }
     }
     if (!tok_.Error().empty()) return TokenFailed();
     return UnexpectedEnd();
@@ -511,6 +519,25 @@ EntityKind KindOf(std::string_view type) {
     return EntityKind::Other;
 }
 
+void Reader::MeasuredText(RawEntity& e) {
+    if (e.vertexCount < 2 || e.dimensionType > 1) return;
+    std::string& text = e.text < 0 ? d_.texts.emplace_back() : d_.texts[static_cast<size_t>(e.text)];
+    if (e.text < 0) e.text = static_cast<int32_t>(d_.texts.size() - 1);
+    size_t at = text.find("<>");
+    if (!text.empty() && at == std::string::npos) return;
+    Vec2 a = d_.vertices[e.firstVertex].p, b = d_.vertices[e.firstVertex + 1].p;
+    double along = std::hypot(b.x - a.x, b.y - a.y);
+    if (e.dimensionType == 0) {
+        double rad = e.angle1 * std::numbers::pi / 180.0;
+        along = std::fabs((b.x - a.x) * std::cos(rad) + (b.y - a.y) * std::sin(rad));
+    }
+    if (!std::isfinite(along)) return;
+    char value[64];
+    std::snprintf(value, sizeof value, "%.*f", d_.dimdec >= 0 ? d_.dimdec : 2, along);
+    if (text.empty()) text = value;
+    else text.replace(at, 2, value);
+}
+
 bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw) {
     int64_t i = 0;
     double r = 0.0;
@@ -631,8 +658,43 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         default: return true;
         }
     case EntityKind::Dimension:
-        if (p.code == 2) e.name = d_.Intern(TrimBlanks(p.value));
-        return true;
+        // Besides its block, what draws a dimension that has none: the point on its line (10),
+        // the text's middle (11), the two measured points (13, 14, kept as two vertices), the
+        // line's angle (50), the text's turn (53), the kind (70) and the text (1).
+        switch (p.code) {
+        case 2: e.name = d_.Intern(TrimBlanks(p.value)); return true;
+        case 10: return Real(p, e.p1.x);
+        case 20: return Real(p, e.p1.y);
+        case 11: return Real(p, e.p2.x);
+        case 21: return Real(p, e.p2.y);
+        case 50: return Real(p, e.angle1);
+        case 53: return Real(p, e.angle2);
+        case 13:
+        case 23:
+        case 14:
+        case 24: {
+            if (e.vertexCount == 0) {
+                e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
+                e.vertexCount = 2;
+                d_.vertices.resize(d_.vertices.size() + 2);
+            }
+            PolyVertex& v = d_.vertices[e.firstVertex + (p.code == 13 || p.code == 23 ? 0 : 1)];
+            return Real(p, p.code == 13 || p.code == 14 ? v.p.x : v.p.y);
+        }
+        case 70:
+            if (!Int(p, i)) return false;
+            e.halign = static_cast<int16_t>(i & 7);  // 0 rotated, 1 aligned, 2 angular, ...
+            e.dimensionType = e.halign;
+            return true;
+        case 1:
+            if (e.text < 0) {
+                e.text = static_cast<int32_t>(d_.texts.size());
+                d_.texts.emplace_back();
+            }
+            d_.texts[static_cast<size_t>(e.text)] = std::string(p.value);
+            return true;
+        default: return true;
+        }
     case EntityKind::Spline:
         switch (p.code) {
         case 70:
@@ -740,6 +802,7 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
         e.text = static_cast<int32_t>(d_.texts.size());
         d_.texts.emplace_back();
     }
+    if (e.kind == EntityKind::Dimension) MeasuredText(e);
     d_.entities.push_back(e);
     openPolyline_ = (type == "POLYLINE") ? static_cast<int32_t>(d_.entities.size() - 1) : -1;
     (void)inBlock;

@@ -83,6 +83,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::RecogniseCorners(r);
     reading::GroupParts(r);
     reading::CreateHostSegments(r, host);
+    reading::HandOverDrawnShapes(r, host);
     return r.summary;
 }
 

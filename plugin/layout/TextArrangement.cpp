@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <unordered_set>
 #include <utility>
 
 namespace bg = boost::geometry;
@@ -70,6 +72,10 @@ constexpr int kMaxOutSteps = 80;
 constexpr int kFineRings = 16;
 // How far, in text heights, a text that fits looks for a leader with fewer crossings.
 constexpr double kNearReach = 16.0;
+// How far, in text heights, around the views the drawing's other shapes are looked for.
+constexpr double kSurroundReach = 40.0;
+// How many quarter text heights a linear dimension's line may move each way to clear its text.
+constexpr int kMaxLineSteps = 24;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -114,6 +120,31 @@ bool RectTouchesCircle(const Rect& r, FigPoint c, double radius) {
     const double fx = std::max(std::fabs(r.x0 - c.x), std::fabs(r.x1 - c.x));
     const double fy = std::max(std::fabs(r.y0 - c.y), std::fabs(r.y1 - c.y));
     return std::hypot(fx, fy) >= radius;
+}
+
+// The box a figure covers (a text's: around its turned rectangle); arcs by their whole circle.
+Rect BoxOfFigure(const VexFigure& f) {
+    switch (f.kind) {
+    case VEX_FIG_LINE:
+    case VEX_FIG_CHAMFER: return SegmentRect({f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2});
+    case VEX_FIG_CIRCLE:
+        return {f.u.circle.cx - f.u.circle.r, f.u.circle.cy - f.u.circle.r, f.u.circle.cx + f.u.circle.r,
+                f.u.circle.cy + f.u.circle.r};
+    case VEX_FIG_ARC:
+    case VEX_FIG_FILLET:
+        return {f.u.arc.cx - f.u.arc.r, f.u.arc.cy - f.u.arc.r, f.u.arc.cx + f.u.arc.r, f.u.arc.cy + f.u.arc.r};
+    case VEX_FIG_TEXT: {
+        const double x = f.u.v[0], y = f.u.v[1], w = f.u.v[2], h = f.u.v[3];
+        const double c = std::cos(f.u.v[4]), s = std::sin(f.u.v[4]);
+        const double xs[4] = {x, x + w * c, x - h * s, x + w * c - h * s};
+        const double ys[4] = {y, y + w * s, y + h * c, y + w * s + h * c};
+        return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+                *std::max_element(ys, ys + 4)};
+    }
+    case VEX_FIG_POINT: return {f.u.point.x, f.u.point.y, f.u.point.x, f.u.point.y};
+    default: break;
+    }
+    return {0, 0, 0, 0};
 }
 
 // Where a callout text sits and what it draws, for a text point: the leader from the feature
@@ -270,41 +301,67 @@ public:
         }
     }
 
-    void AddLinear(int32_t id) {
-        DimLineData d{};
-        if (VexDimGetDimension(id, &d) != 0) return;
-        const double length = std::fabs(d.angle) < 45.0 ? std::fabs(d.x2 - d.x1) : std::fabs(d.y2 - d.y1);
-        const double w = TextWidthOf(ShownValue(length, gDimSettings.m_DecimalPlace), m_.height);
-        if (std::fabs(d.angle) < 45.0) {
-            const double y = d.y1 + d.offset;
-            // Extension lines run half a text height past the dimension line.
-            const double past1 = y >= d.y1 ? 0.5 * m_.height : -0.5 * m_.height;
-            const double past2 = y >= d.y2 ? 0.5 * m_.height : -0.5 * m_.height;
-            AddSegment(ShapeKind::DimLine, {d.x1, y}, {d.x2, y});
-            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {d.x1, y + past1});
-            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {d.x2, y + past2});
-            const double mid = (d.x1 + d.x2) / 2;
-            // A text too wide for its extension lines stands just outside, past the right one.
-            if (w + 2 * m_.gap <= length)
-                AddText({mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height});
-            else {
-                const double x0 = std::max(d.x1, d.x2) + 2 * m_.height + m_.gap;
-                AddText({x0, y + m_.gap, x0 + w, y + m_.gap + m_.height});
+    // What the drawing shows near the views beyond the pick: the edges of neighbouring parts
+    // (kept clear of as the outline is) and the drawing's own texts, dimensions and other
+    // drawn lines (texts keep off them, leaders may cross their lines). A shape within a view's
+    // box belongs to that view and is passed over, so a pick with nothing around it is
+    // arranged exactly as before.
+    void AddSurroundings(const HostIdPair* picked, int32_t count) {
+        if (viewBoxes_.empty()) return;
+        Rect all = viewBoxes_[0];
+        for (const Rect& v : viewBoxes_)
+            all = {std::min(all.x0, v.x0), std::min(all.y0, v.y0), std::max(all.x1, v.x1), std::max(all.y1, v.y1)};
+        // The places the search may try lie within the frames' lanes and some rings beyond.
+        const double reach = std::max(kSurroundReach * m_.height, 0.5 * std::max(all.x1 - all.x0, all.y1 - all.y0));
+        const double area[4] = {all.x0 - reach, all.y0 - reach, all.x1 + reach, all.y1 + reach};
+        Surroundings found;
+        found.viewBoxes = &viewBoxes_;
+        for (int32_t i = 1; picked && i <= count; ++i) found.picked.insert(picked[i].id);
+        VexSgmSearchArea(area, &Surroundings::Take, &found);
+        const size_t first = shapes_.size();
+        for (auto& [segment, figures] : found.parts) {
+            TrimToCorners(figures);
+            const bool centreLine = VexSgmHasAttribute(segment, 5) != 0;
+            for (const VexFigure& f : figures) AddFigure(f, centreLine);
+            // A neighbouring part's closed outline is no place for a text or a leader, inside
+            // as on its edges; unless it reaches into a view (a part lying in another's hole).
+            if (centreLine || VexFigIsClosed(segment) != 1 || figures.empty()) continue;
+            Rect box = BoxOfFigure(figures[0]);
+            for (const VexFigure& f : figures) {
+                const Rect b = BoxOfFigure(f);
+                box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
             }
-        } else {
-            const double x = d.x1 - d.offset;
-            const double past1 = x >= d.x1 ? 0.5 * m_.height : -0.5 * m_.height;
-            const double past2 = x >= d.x2 ? 0.5 * m_.height : -0.5 * m_.height;
-            AddSegment(ShapeKind::DimLine, {x, d.y1}, {x, d.y2});
-            AddSegment(ShapeKind::DimLine, {d.x1, d.y1}, {x + past1, d.y1});
-            AddSegment(ShapeKind::DimLine, {d.x2, d.y2}, {x + past2, d.y2});
-            const double mid = (d.y1 + d.y2) / 2;
-            if (w + 2 * m_.gap <= length)
-                AddText({x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2});
-            else {
-                const double y0 = std::max(d.y1, d.y2) + 2 * m_.height + m_.gap;
-                AddText({x - m_.gap - m_.height, y0, x - m_.gap, y0 + w});
-            }
+            bool intoView = false;
+            for (const Rect& v : viewBoxes_) intoView = intoView || Overlap(box, v);
+            if (!intoView) AddText(box);
+        }
+        for (const VexFigure& f : found.drawn) AddDrawn(f);
+        for (size_t i = first; i < shapes_.size(); ++i) outside_.push_back(i);
+    }
+
+    // A linear dimension's lines and text. One whose text would stand on a neighbouring part
+    // or on what the drawing shows (which the run's own layout knew nothing of) has its line
+    // moved to the nearest place where the text is clear, nearer its view first.
+    void AddLinears(const std::vector<int32_t>& ids) {
+        std::vector<int32_t> read;
+        std::vector<DimLineData> data;
+        std::vector<LinearPicture> pictures;
+        for (int32_t id : ids) {
+            DimLineData d{};
+            if (VexDimGetDimension(id, &d) != 0) continue;
+            read.push_back(id);
+            data.push_back(d);
+            pictures.push_back(LinearPictureOf(d));
+        }
+        for (size_t i = 0; !outside_.empty() && i < read.size(); ++i) {
+            if (!HitsOutside(pictures[i])) continue;
+            DimLineData moved = data[i];
+            if (MoveClear(moved, pictures, i) && VexDimAmendDimension(read[i], &moved) == 0)
+                pictures[i] = LinearPictureOf(moved);
+        }
+        for (const LinearPicture& pic : pictures) {
+            for (const auto& l : pic.lines) AddSegment(ShapeKind::DimLine, l[0], l[1]);
+            AddText(pic.text);
         }
     }
 
@@ -482,6 +539,207 @@ private:
         }
     }
 
+    struct LinearPicture {
+        FigPoint lines[3][2];  // the dimension line and the two extension lines
+        Rect text{};
+    };
+
+    LinearPicture LinearPictureOf(const DimLineData& d) const {
+        LinearPicture p;
+        const bool across = std::fabs(d.angle) < 45.0;
+        const double length = across ? std::fabs(d.x2 - d.x1) : std::fabs(d.y2 - d.y1);
+        const double w = TextWidthOf(ShownValue(length, gDimSettings.m_DecimalPlace), m_.height);
+        if (across) {
+            const double y = d.y1 + d.offset;
+            // Extension lines run half a text height past the dimension line.
+            const double past1 = y >= d.y1 ? 0.5 * m_.height : -0.5 * m_.height;
+            const double past2 = y >= d.y2 ? 0.5 * m_.height : -0.5 * m_.height;
+            p.lines[0][0] = {d.x1, y};
+            p.lines[0][1] = {d.x2, y};
+            p.lines[1][0] = {d.x1, d.y1};
+            p.lines[1][1] = {d.x1, y + past1};
+            p.lines[2][0] = {d.x2, d.y2};
+            p.lines[2][1] = {d.x2, y + past2};
+            const double mid = (d.x1 + d.x2) / 2;
+            // A text too wide for its extension lines stands just outside, past the right one.
+            if (w + 2 * m_.gap <= length)
+                p.text = {mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height};
+            else {
+                const double x0 = std::max(d.x1, d.x2) + 2 * m_.height + m_.gap;
+                p.text = {x0, y + m_.gap, x0 + w, y + m_.gap + m_.height};
+            }
+        } else {
+            const double x = d.x1 - d.offset;
+            const double past1 = x >= d.x1 ? 0.5 * m_.height : -0.5 * m_.height;
+            const double past2 = x >= d.x2 ? 0.5 * m_.height : -0.5 * m_.height;
+            p.lines[0][0] = {x, d.y1};
+            p.lines[0][1] = {x, d.y2};
+            p.lines[1][0] = {d.x1, d.y1};
+            p.lines[1][1] = {x + past1, d.y1};
+            p.lines[2][0] = {d.x2, d.y2};
+            p.lines[2][1] = {x + past2, d.y2};
+            const double mid = (d.y1 + d.y2) / 2;
+            if (w + 2 * m_.gap <= length)
+                p.text = {x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2};
+            else {
+                const double y0 = std::max(d.y1, d.y2) + 2 * m_.height + m_.gap;
+                p.text = {x - m_.gap - m_.height, y0, x - m_.gap, y0 + w};
+            }
+        }
+        return p;
+    }
+
+    // Does the shape touch the rectangle (a text's box, its line's ink, a circle's line)?
+    bool ShapeHitsRect(const Shape& s, const Rect& r) const {
+        if (s.kind == ShapeKind::Text) return Overlap(r, s.box);
+        if (s.kind == ShapeKind::Disc) return RectTouchesCircle(r, s.centre, s.radius);
+        if (s.kind == ShapeKind::Arc) {
+            ChordsOf(s);
+            for (uint32_t k = 0; k < s.chords; ++k)
+                if (SegmentHitsRect(arcPoints_[s.firstPoint + k], arcPoints_[s.firstPoint + k + 1], r)) return true;
+            return false;
+        }
+        return SegmentHitsRect(s.a, s.b, r);
+    }
+
+    // The text of a linear dimension touches a shape outside the pick.
+    bool HitsOutside(const LinearPicture& p) const {
+        const Rect grown = Grown(p.text, m_.margin);
+        for (size_t i : outside_)
+            if (ShapeHitsRect(shapes_[i], grown)) return true;
+        return false;
+    }
+
+    // Whether the picture is clear of everything added so far and of the run's other linear
+    // dimensions: its text of every shape and line, its dimension line of every text.
+    bool Clear(const LinearPicture& p, const std::vector<LinearPicture>& others, size_t self) const {
+        const Rect grown = Grown(p.text, m_.margin);
+        if (!everything_) {
+            // Everything added so far, in one index, made when a first dimension must move.
+            std::vector<Indexed> all;
+            for (const auto& pending : pending_) all.insert(all.end(), pending.begin(), pending.end());
+            everything_.emplace(all);
+        }
+        const Rect line = SegmentRect(p.lines[0][0], p.lines[0][1]);
+        const Rect near{std::min(grown.x0, line.x0), std::min(grown.y0, line.y0), std::max(grown.x1, line.x1),
+                        std::max(grown.y1, line.y1)};
+        bool hit = false;
+        everything_->query(bgi::intersects(ToBox(near)), boost::make_function_output_iterator([&](const Indexed& v) {
+            if (hit) return;
+            const Shape& s = shapes_[v.second];
+            hit = ShapeHitsRect(s, grown) ||
+                  (s.kind == ShapeKind::Text && SegmentHitsRect(p.lines[0][0], p.lines[0][1], s.box));
+        }));
+        if (hit) return false;
+        for (size_t j = 0; j < others.size(); ++j) {
+            if (j == self) continue;
+            if (Overlap(grown, others[j].text)) return false;
+            for (const auto& l : others[j].lines)
+                if (SegmentHitsRect(l[0], l[1], grown)) return false;
+            if (SegmentHitsRect(p.lines[0][0], p.lines[0][1], others[j].text)) return false;
+        }
+        return true;
+    }
+
+    // The nearest offset at which the dimension's text is clear: from its place toward its
+    // view (down to half its distance from the view's box, and no nearer than two text heights),
+    // then away from it, in steps of a quarter text height; failing that, the same on the far
+    // side of the view. False when no such place exists.
+    bool MoveClear(DimLineData& d, const std::vector<LinearPicture>& others, size_t self) const {
+        const bool across = std::fabs(d.angle) < 45.0;
+        const Rect* view = nullptr;
+        for (const Rect& v : viewBoxes_) {
+            const auto holds = [&v](double x, double y) {
+                return x >= v.x0 - 1e-6 && x <= v.x1 + 1e-6 && y >= v.y0 - 1e-6 && y <= v.y1 + 1e-6;
+            };
+            if (holds(d.x1, d.y1) && holds(d.x2, d.y2)) view = &v;
+        }
+        if (!view) return false;
+        // The line's place and the view's edge on its side, as signed positions outward.
+        const double line = across ? d.y1 + d.offset : d.x1 - d.offset;
+        const double outward = across ? (line >= view->y1 ? 1.0 : -1.0) : (line >= view->x1 ? 1.0 : -1.0);
+        const double edge = across ? (outward > 0 ? view->y1 : view->y0) : (outward > 0 ? view->x1 : view->x0);
+        const double distance = outward * (line - edge);
+        if (!(distance > 0.0)) return false;
+        const double step = 0.25 * m_.height;
+        const double nearest = std::max(0.5 * distance, 2.0 * m_.height);
+        const double farEdge = across ? (outward > 0 ? view->y0 : view->y1) : (outward > 0 ? view->x0 : view->x1);
+        const auto tryAt = [&](double from, double out, double at) {
+            DimLineData t = d;
+            const double place = from + out * at;
+            if (across) t.offset = place - d.y1;
+            else t.offset = d.x1 - place;
+            if (!Clear(LinearPictureOf(t), others, self)) return false;
+            d = t;
+            return true;
+        };
+        for (int k = 1; k <= kMaxLineSteps; ++k) {
+            if (distance - k * step >= nearest && tryAt(edge, outward, distance - k * step)) return true;
+            if (tryAt(edge, outward, distance + k * step)) return true;
+        }
+        if (tryAt(farEdge, -outward, distance)) return true;
+        for (int k = 1; k <= kMaxLineSteps; ++k) {
+            if (distance - k * step >= nearest && tryAt(farEdge, -outward, distance - k * step)) return true;
+            if (tryAt(farEdge, -outward, distance + k * step)) return true;
+        }
+        return false;
+    }
+
+    // The shapes a search of the surroundings hands over, by kind: part geometry of segments
+    // not picked (by segment, in the order met), and what the drawing shows besides.
+    struct Surroundings {
+        const std::vector<Rect>* viewBoxes = nullptr;
+        std::unordered_set<int32_t> picked;
+        std::vector<std::pair<int32_t, std::vector<VexFigure>>> parts;
+        std::vector<VexFigure> drawn;
+
+        static int32_t Take(int32_t, int32_t segment, const VexFigure* shape, void* context) {
+            Surroundings& s = *static_cast<Surroundings*>(context);
+            if (!shape || (segment != -1 && s.picked.count(segment))) return 1;
+            const Rect box = BoxOfFigure(*shape);
+            for (const Rect& v : *s.viewBoxes)
+                if (box.x0 >= v.x0 && box.x1 <= v.x1 && box.y0 >= v.y0 && box.y1 <= v.y1) return 1;
+            if (segment == -1) s.drawn.push_back(*shape);
+            else {
+                if (s.parts.empty() || s.parts.back().first != segment) s.parts.push_back({segment, {}});
+                s.parts.back().second.push_back(*shape);
+            }
+            return 1;
+        }
+    };
+
+    // A drawn line, arc or circle is a line texts keep off; a drawn text a text.
+    void AddDrawn(const VexFigure& f) {
+        switch (f.kind) {
+        case VEX_FIG_LINE:
+            AddSegment(ShapeKind::DimLine, {f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2});
+            break;
+        case VEX_FIG_TEXT: AddText(BoxOfFigure(f)); break;
+        case VEX_FIG_CIRCLE:
+        case VEX_FIG_ARC: {
+            const FigPoint c{f.u.arc.cx, f.u.arc.cy};
+            double s = 0.0, sweep = 2 * Pi();
+            const double r = f.kind == VEX_FIG_CIRCLE ? f.u.circle.r : f.u.arc.r;
+            if (f.kind == VEX_FIG_ARC) {
+                s = std::atan2(f.u.arc.sy - c.y, f.u.arc.sx - c.x);
+                double e = std::atan2(f.u.arc.ey - c.y, f.u.arc.ex - c.x);
+                if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
+                sweep = std::fmod(e - s + 4 * Pi(), 2 * Pi());
+                if (sweep < 1e-9) sweep = 2 * Pi();
+            }
+            const int n = ChordCount(r, sweep);
+            for (int k = 0; k < n; ++k) {
+                const double a0 = s + sweep * k / n, a1 = s + sweep * (k + 1) / n;
+                AddSegment(ShapeKind::DimLine, {c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
+                           {c.x + r * std::cos(a1), c.y + r * std::sin(a1)});
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
     // A box holding every chord end of the arc whatever their rounding: its ends and the
     // quarter points it passes, grown by far more than a rounding. False for an arc of
     // numbers no box can be trusted for.
@@ -603,11 +861,30 @@ private:
         const auto lost = [&] { return kBig * (outline + 4.0 * circles + 0.25 * leaders) + base >= beat; };
         // An arc's chords count one by one, each as an outline edge whose own box the leader
         // touches.
+        const double reach = std::max({std::fabs(p.feature.x), std::fabs(p.feature.y), std::fabs(p.text.x),
+                                       std::fabs(p.text.y)});
         const auto addArc = [&](const Shape& s, bool stopWhenLost) {
+            // The size of the numbers involved: the margins below stand far past their rounding.
+            const double size = reach + std::fabs(s.centre.x) + std::fabs(s.centre.y) + s.radius;
+            const bool sized = std::isfinite(size) && length > 1e-5 * size;
+            // An arc whose circle keeps clear of the leader's line by more than near has no
+            // chord the leader crosses or passes the end of.
+            if (sized && std::fabs(Cross(p.feature, p.text, s.centre)) / length > s.radius + near + 1e-7 * size)
+                return false;
             ChordsOf(s);
+            // A chord end whose cross product with the leader is above this is farther than near
+            // from the leader's line; each end's product serves both its chords.
+            const double clear = sized ? near * length * (1.0 + 1e-6) + 1e-12 * size * size
+                                       : std::numeric_limits<double>::infinity();
+            double da = Cross(p.feature, p.text, arcPoints_[s.firstPoint]);
             for (uint32_t k = 0; k < s.chords; ++k) {
                 const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
-                if (edgeMeets(a, b) == 0 || !bg::intersects(ToBox(SegmentRect(a, b)), leader)) continue;
+                const double db = Cross(p.feature, p.text, b);
+                const bool oneSide = (da > 0 && db > 0) || (da < 0 && db < 0);
+                const bool meetsHere = oneSide ? !(std::fabs(da) > clear) && edgeMeets(a, b) != 0
+                                               : edgeMeets(a, b) != 0;
+                da = db;
+                if (!meetsHere || !bg::intersects(ToBox(SegmentRect(a, b)), leader)) continue;
                 outline += 1.0;
                 if (stopWhenLost && lost()) return true;
             }
@@ -844,6 +1121,8 @@ private:
     Metrics m_;
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
+    std::vector<size_t> outside_;  // the shapes from around the pick
+    mutable std::optional<bgi::rtree<Indexed, bgi::quadratic<16>>> everything_;
     mutable std::vector<FigPoint> arcPoints_;
     // The outline's edges and circles for the bound on a callout's crossings, and the bounds of
     // the callout being placed (one per ray its leaders may lie on), made when first asked.
@@ -885,7 +1164,8 @@ ArrangeOutcome ArrangeTexts(MadeDims& made, const std::vector<const VxStFigDimPo
                             const HostIdPair* picked, int32_t pickedCount) {
     Arranger arranger(made, frames);
     if (picked) arranger.AddOutline(picked, pickedCount);
-    for (int32_t id : made.linear) arranger.AddLinear(id);
+    arranger.AddSurroundings(picked, pickedCount);
+    arranger.AddLinears(made.linear);
     for (const MadeOrdinate& o : made.ordinates) arranger.AddOrdinate(o);
     return arranger.PlaceCallouts();
 }

@@ -3,6 +3,7 @@
 // polygons or rings of arcs, stepped holes from concentric circles, chamfers only between clearly
 // longer lines.
 #include "DxfTestSupport.h"
+#include "drawingio/TextCodec.h"
 
 #include <gmock/gmock.h>
 
@@ -74,6 +75,18 @@ std::string Polygon(double cx, double cy, double r, int n, const std::string& la
 std::string Rectangle(double x0, double y0, double x1, double y1, const std::string& layer = "0") {
     return LineEntity(x0, y0, x1, y0, layer) + LineEntity(x1, y0, x1, y1, layer) +
            LineEntity(x1, y1, x0, y1, layer) + LineEntity(x0, y1, x0, y0, layer);
+}
+
+// Every line the host holds, in segment order, to compare two readings.
+std::vector<std::array<double, 4>> HostLines() {
+    std::vector<std::array<double, 4>> out;
+    for (const vex::Segment* s : Segments())
+        for (size_t i = 0; i < s->elements.size(); ++i) {
+            VexFigure f = Figure(*s, i);
+            if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER)
+                out.push_back({f.u.line.x1, f.u.line.y1, f.u.line.x2, f.u.line.y2});
+        }
+    return out;
 }
 
 }  // namespace
@@ -288,6 +301,10 @@ TEST(ReadingSteps, FindsChamfersWhereOtherLinesMeetTheirEnds) {
         {"the line across drawn first starts at a chamfer",
          across + top + upper + tip + lower + bottom + left + threads, 9},
         {"thread lines drawn last", top + upper + tip + lower + bottom + left + across + threads, 9},
+        {"a thread line a hair off level, set level where it meets the chamfer",
+         LineEntity(0, 3.51, 20, 3.5) + LineEntity(0, -3.5, 20, -3.5) + left + bottom + lower + tip +
+             upper + top + across,
+         9},
         {"thread lines past the tip, the line across past the outline",
          LineEntity(0, 3.5, 21, 3.5) + LineEntity(0, -3.5, 21, -3.5) + left + bottom + lower + tip +
              upper + top + LineEntity(18.5, 6, 18.5, -6),
@@ -331,12 +348,21 @@ TEST(ReadingSteps, FindsChamfersWhereOtherLinesMeetTheirEnds) {
         {"legs 2 and 1.5", threads + left + LineEntity(18, -5, 0, -5) + LineEntity(18, -5, 20, -3.5) +
                                tip + LineEntity(18, 5, 20, 3.5) + LineEntity(0, 5, 18, 5)},
         {"a hexagon with its diagonals", hexagon},
+        // The line across closes a loop with the tip; the outline has no left side, so opening
+        // that loop would close nothing again.
+        {"an open outline's loop through the line across", across + top + upper + tip + lower + bottom},
     };
     for (const auto& c : none) {
         DxfRun run;
         ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
         EXPECT_EQ(run.summary.chamfers, 0) << c.what;
         EXPECT_FALSE(HasNote(run.summary.notes, "chamfer-between-chains")) << c.what;
+        DxfRun asDrawn;
+        drawingio::BuildOptions noCorners;
+        noCorners.cornerFeatures = false;
+        std::vector<std::array<double, 4>> held = HostLines();
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), asDrawn, false, noCorners)) << c.what;
+        EXPECT_EQ(held, HostLines()) << c.what;  // the chains as they were
     }
     // Without corner features the chains are left as drawn.
     DxfRun run;
@@ -400,6 +426,24 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
         EXPECT_GE(lines, c.least) << c.what;
         EXPECT_LE(lines, c.most) << c.what;
     }
+
+    // A hole drawn through 12 fit points on a circle is drawn as that circle, not as the
+    // 12-gon of its fit points: every piece is a short chord of it (the picture draws these).
+    std::string fit = "0\nSPLINE\n8\n0\n70\n1\n71\n3\n";
+    for (int i = 0; i <= 12; ++i)
+        fit += "11\n" + std::to_string(50 + 4 * std::cos(i * std::numbers::pi / 6)) + "\n21\n" +
+               std::to_string(20 + 4 * std::sin(i * std::numbers::pi / 6)) + "\n";
+    ASSERT_TRUE(LoadDxfText(R12Drawing(fit), run, false)) << run.error;
+    ASSERT_EQ(FreeCircles().size(), 1u);
+    EXPECT_NEAR(FreeCircles()[0][2], 4, 1e-5);
+    size_t pieces = 0;
+    for (const drawingio::Shape& s : run.shapes.shapes) {
+        if (s.kind != drawingio::ShapeKind::Line) continue;
+        ++pieces;
+        drawingio::Vec2 mid{(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2};
+        EXPECT_NEAR(std::hypot(mid.x - 50, mid.y - 20), 4, 5e-4);
+    }
+    EXPECT_GT(pieces, 100u);
 }
 
 // Overall sizes are the outline's extents, however many pieces the outline has.
@@ -570,18 +614,6 @@ TEST(ReadingSteps, SetsEdgesAHairOffSquareOnTheAxis) {
     EXPECT_FALSE(HasNote(run.summary.notes, "squared-edge"));
 }
 
-// Every line the host holds, in segment order, to compare two readings.
-std::vector<std::array<double, 4>> HostLines() {
-    std::vector<std::array<double, 4>> out;
-    for (const vex::Segment* s : Segments())
-        for (size_t i = 0; i < s->elements.size(); ++i) {
-            VexFigure f = Figure(*s, i);
-            if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER)
-                out.push_back({f.u.line.x1, f.u.line.y1, f.u.line.x2, f.u.line.y2});
-        }
-    return out;
-}
-
 // Open chains and lone lines a hair off square are held as the same drawing drawn square: set on
 // the end further from the middle of the outline around them (or of their own chain), so the
 // methods see one level where the drawing has two 0.01 apart and every extent stays as drawn.
@@ -684,6 +716,23 @@ std::string Table(double x, double top, const std::vector<double>& columns,
             s += Text(xs[j] + 1, (ys[k] + ys[k + 1] - height) / 2, height,
                       "R" + std::to_string(k) + "C" + std::to_string(j));
     return s;
+}
+
+// The box of a drawn text: lower left corner, width, height, angle.
+std::vector<std::array<double, 5>> DrawnTexts() {
+    std::vector<std::array<double, 5>> out;
+    const vex::Host& host = vex::TheHost();
+    for (size_t i = 0; i < host.DrawnShapeCount(); ++i) {
+        const VexFigure& f = host.DrawnShape(i);
+        if (f.kind == VEX_FIG_TEXT) out.push_back({f.u.v[0], f.u.v[1], f.u.v[2], f.u.v[3], f.u.v[4]});
+    }
+    return out;
+}
+
+std::string TextEntity(const std::string& kind, double x, double y, double h, const std::string& text,
+                       const std::string& more = "", const std::string& layer = "0") {
+    return "0\n" + kind + "\n8\n" + layer + "\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
+           "\n40\n" + std::to_string(h) + "\n" + "1" + "\n" + text + "\n" + more;
 }
 
 }  // namespace
@@ -792,3 +841,51 @@ TEST(ReadingSteps, LeavesOutAFrameWithAStripOutsideIt) {
         if (seg->closed && seg->elements.size() == 4) ++outlines;
     EXPECT_EQ(outlines, 1u);
 }
+
+// What the drawing shows besides the part reaches the host as drawn shapes, which no segment
+// holds and no pick selects: texts as their boxes, placed by their alignment, and the lines of
+// a frame; nothing on a layer switched off or on Defpoints.
+TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
+    const std::string tables =
+        "0\nTABLE\n2\nLAYER\n70\n2\n"
+        "0\nLAYER\n2\nHIDDENLAYER\n70\n0\n62\n-7\n6\nCONTINUOUS\n"
+        "0\nLAYER\n2\nDefpoints\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n";
+    const std::string entities =
+        Rectangle(0, 0, 40, 20) +
+        TextEntity("TEXT", 50, 10, 2.0, "AB") +                                   // left, on its baseline
+        TextEntity("TEXT", 50, 30, 2.0, "AB", "72\n2\n11\n50\n21\n30\n") +         // right aligned
+        TextEntity("TEXT", 50, 50, 2.0, "AB", "50\n90\n") +                        // turned a quarter
+        TextEntity("MTEXT", 80, 10, 2.0, "A\\PB", "71\n1\n") +                     // two lines from the top left
+        TextEntity("TEXT", 90, 10, 2.0, "off", "", "HIDDENLAYER") + TextEntity("TEXT", 90, 20, 2.0, "dp", "", "Defpoints") +
+        LineEntity(-10, -10, 60, -10, "BORDER");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities, tables), run, false)) << run.error;
+    EXPECT_EQ(Contours(), 1u);
+    const auto texts = DrawnTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    const double w = drawingio::TextWidth(L"AB", 2.0);
+    struct Case {
+        double x, y, width, height, angle;
+    };
+    const double quarter = std::numbers::pi / 2;
+    const Case expected[4] = {
+        {50, 10 - 0.5, w, 2.5, 0.0},
+        {50 - w, 30 - 0.5, w, 2.5, 0.0},
+        {50 + 0.5, 50, w, 2.5, quarter},  // the descent lies right of a text turned upward
+        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0), 2.0 * 2.667 + 0.5, 0.0},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(texts[i][0], expected[i].x, 1e-6);
+        EXPECT_NEAR(texts[i][1], expected[i].y, 1e-6);
+        EXPECT_NEAR(texts[i][2], expected[i].width, 1e-6);
+        EXPECT_NEAR(texts[i][3], expected[i].height, 1e-6);
+        EXPECT_NEAR(texts[i][4], expected[i].angle, 1e-6);
+    }
+    int lines = 0;
+    for (size_t i = 0; i < vex::TheHost().DrawnShapeCount(); ++i)
+        lines += vex::TheHost().DrawnShape(i).kind == VEX_FIG_LINE;
+    EXPECT_EQ(lines, 1);  // the border line; the plate is part geometry
+    EXPECT_EQ(vex::TheHost().WindowPick(), 1);  // drawn shapes are never picked
+}
+

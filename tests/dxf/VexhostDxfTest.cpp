@@ -270,4 +270,39 @@ TEST(VexhostDxf, NotesEveryLeftOutShapeOnce) {
     }
 }
 
+// The dimensions of each method as (kind, value), in the order the report lists them.
+std::vector<std::pair<std::string, double>> Measured(const std::string& drawing, int method) {
+    std::string report = TempPath("measured.json");
+    Result r = Vexhost("dimension '" + drawing + "' --set Method=" + std::to_string(method) +
+                       " --report '" + report + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<std::pair<std::string, double>> out;
+    nlohmann::json made = nlohmann::json::parse(std::ifstream(report));
+    for (const auto& d : made["dimensions"])
+        out.push_back({d["kind"].get<std::string>(), d["value"].get<double>()});
+    return out;
+}
+
+// An outline that does not close, its top flat a hair off level, is dimensioned by every method
+// as the same plate drawn square: no 50.00 beside the 50.01, no second ordinate for the top.
+TEST(VexhostDxf, MeasuresOpenOutlinesAHairOffSquareAsSquare) {
+    std::string square = Write("square.dxf", R12Drawing(
+        LineEntity(1, 0, 100, 0) + LineEntity(100, 0, 100, 30) + LineEntity(100, 30, 60, 30) +
+        LineEntity(60, 30, 60, 50.01) + LineEntity(60, 50.01, 0, 50.01) + LineEntity(0, 50.01, 0, 2) +
+        LineEntity(10, 20, 50, 20)));
+    std::string leaning = SourcePath("tests/dxf/fixtures/open-off-square.dxf");
+    for (int method : {0, 1, 2, 3}) {
+        auto held = Measured(leaning, method);
+        EXPECT_EQ(held, Measured(square, method)) << "method " << method;
+        for (const auto& [kind, value] : held) EXPECT_NE(value, 50.0) << "method " << method << " " << kind;
+    }
+}
+
+// The thread lines ending at a shaft's tip chamfers leave the chamfers to be called out.
+TEST(VexhostDxf, CallsOutChamfersWhereThreadLinesEnd) {
+    auto made = Measured(SourcePath("tests/dxf/fixtures/threaded-tip.dxf"), 0);
+    std::vector<std::pair<std::string, double>> expected = {{"linear", 20}, {"linear", 10}, {"chamfer", 1.5}};
+    EXPECT_EQ(made, expected);
+}
+
 #endif

@@ -35,6 +35,7 @@ struct Legibility {
     int overlappingPairs = 0;
     int textsOnLines = 0;
     int avoidableCrossings = 0;
+    int onTheDrawings = 0;  // our texts on the drawing's own texts, dimensions or frame lines
     bool saysUnplaced = false;
 };
 
@@ -183,6 +184,46 @@ Legibility Judge(const vex::Host& host) {
         if (hit) ++out.textsOnLines;
     }
 
+    // What the drawing showed before: its texts as their boxes (around the turned rectangle),
+    // its lines and arcs as short pieces.
+    std::vector<Rect> ownTexts;
+    std::vector<Seg> ownLines;
+    for (size_t i = 0; i < host.DrawnShapeCount(); ++i) {
+        const VexFigure& f = host.DrawnShape(i);
+        if (f.kind == VEX_FIG_TEXT) {
+            const double x = f.u.v[0], y = f.u.v[1], w = f.u.v[2], h = f.u.v[3];
+            const double c = std::cos(f.u.v[4]), s = std::sin(f.u.v[4]);
+            const double xs[4] = {x, x + w * c, x - h * s, x + w * c - h * s};
+            const double ys[4] = {y, y + w * s, y + h * c, y + w * s + h * c};
+            ownTexts.push_back({*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                                *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)});
+        } else if (f.kind == VEX_FIG_LINE) {
+            ownLines.push_back({{f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2}});
+        } else if (f.kind == VEX_FIG_CIRCLE || f.kind == VEX_FIG_ARC) {
+            const double pi = std::acos(-1.0);
+            double s0 = 0.0, sweep = 2 * pi;
+            if (f.kind == VEX_FIG_ARC) {
+                s0 = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
+                double e0 = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
+                if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s0, e0);
+                sweep = std::fmod(e0 - s0 + 4 * pi, 2 * pi);
+            }
+            const double cx = f.u.arc.cx, cy = f.u.arc.cy, r = f.kind == VEX_FIG_ARC ? f.u.arc.r : f.u.circle.r;
+            for (int k = 0; k < 24; ++k) {
+                const double a0 = s0 + sweep * k / 24, a1 = s0 + sweep * (k + 1) / 24;
+                ownLines.push_back({{cx + r * std::cos(a0), cy + r * std::sin(a0)},
+                                    {cx + r * std::cos(a1), cy + r * std::sin(a1)}});
+            }
+        }
+    }
+    for (const Rect& b : boxes) {
+        const Rect inner = Grown(b, -margin);
+        bool hit = false;
+        for (const Rect& t : ownTexts) hit = hit || Overlap(inner, t);
+        for (const Seg& l : ownLines) hit = hit || SegmentHitsRect(l.a, l.b, inner);
+        if (hit) ++out.onTheDrawings;
+    }
+
     for (const auto& g : graphics) {
         if (!IsCallout(g.kind)) continue;
         ++out.callouts;
@@ -233,21 +274,22 @@ protected:
     // known as a floor.
     // strictLeaders false: the leader figure must not grow, where a crowd of holes may leave
     // no place whose leader passes no other circle (the check cannot tell).
-    void Check(const std::string& drawing, int expected = -1, bool strictLeaders = true,
-               int knownOnLines = 0) {
+    void Check(const std::string& drawing, int expected = -1, bool strictLeaders = true) {
         const Legibility before = Run(drawing, false);
         const Legibility after = Run(drawing, true);
         // The arranged run gives every group but those of lettering its callout.
         const int groups = expected >= 0 ? expected : after.callouts;
-        std::printf("%-40s texts %3d | before: overlaps %3d, on lines %3d, left out %2d, crossing %2d"
-                    " | after: overlaps %3d, on lines %3d, left out %2d, crossing %2d\n",
+        std::printf("%-40s texts %3d | before: overlaps %3d, on lines %3d, on the drawing's %2d, left out %2d,"
+                    " crossing %2d | after: overlaps %3d, on lines %3d, on the drawing's %2d, left out %2d,"
+                    " crossing %2d\n",
                     std::filesystem::path(drawing).filename().string().c_str(), after.texts,
-                    before.overlappingPairs, before.textsOnLines, std::max(0, groups - before.callouts),
-                    before.avoidableCrossings, after.overlappingPairs, after.textsOnLines,
-                    groups - after.callouts, after.avoidableCrossings);
+                    before.overlappingPairs, before.textsOnLines, before.onTheDrawings,
+                    std::max(0, groups - before.callouts), before.avoidableCrossings, after.overlappingPairs,
+                    after.textsOnLines, after.onTheDrawings, groups - after.callouts, after.avoidableCrossings);
         SCOPED_TRACE(drawing);
         EXPECT_EQ(after.overlappingPairs, 0);
-        EXPECT_EQ(after.textsOnLines, knownOnLines);
+        EXPECT_EQ(after.textsOnLines, 0);
+        EXPECT_EQ(after.onTheDrawings, 0);
         EXPECT_EQ(after.callouts, groups);
         EXPECT_FALSE(after.saysUnplaced);
         if (strictLeaders) EXPECT_EQ(after.avoidableCrossings, 0);
@@ -282,14 +324,9 @@ TEST_F(LegibilityTest, ExampleDrawings) {
 TEST_F(LegibilityTest, CorpusOfRealDrawings) {
     const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
     if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus of real drawings yet";
-    // On a sheet each part is its own pick, and the command sees nothing of its neighbours: a
-    // part's linear dimension can stand on the next part's edge, 10 away (2.13 between the
-    // ellipses' boxes).
-    const std::map<std::string, int> knownOnLines = {{"transform-insert.dxf", 1}, {"ellipse-rot.dxf", 1}};
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
         if (entry.path().extension() != ".dxf") continue;
-        auto known = knownOnLines.find(entry.path().filename().string());
-        Check(entry.path().string(), -1, false, known == knownOnLines.end() ? 0 : known->second);
+        Check(entry.path().string(), -1, false);
     }
 }
 
@@ -379,4 +416,113 @@ TEST_F(LegibilityTest, EngravedLetteringGetsNoRadiusCallouts) {
             EXPECT_NEAR(d.value, 5.0, 1e-9);
         }
     EXPECT_EQ(radius, 1);
+}
+
+namespace {
+
+// A drawing as a bare ENTITIES section, as small CAD exporters write it.
+std::string BareDxf(const std::vector<std::string>& entities) {
+    std::string out = "0\nSECTION\n2\nENTITIES\n";
+    for (const std::string& e : entities) out += e;
+    return out + "0\nENDSEC\n0\nEOF\n";
+}
+
+std::string DxfLine(double x0, double y0, double x1, double y1) {
+    return "0\nLINE\n8\n0\n10\n" + std::to_string(x0) + "\n20\n" + std::to_string(y0) + "\n11\n" +
+           std::to_string(x1) + "\n21\n" + std::to_string(y1) + "\n";
+}
+
+std::vector<std::string> DxfRectangle(double x0, double y0, double x1, double y1) {
+    return {DxfLine(x0, y0, x1, y0), DxfLine(x1, y0, x1, y1), DxfLine(x1, y1, x0, y1), DxfLine(x0, y1, x0, y0)};
+}
+
+// A 100 x 60 plate with a Ø10 hole near its top right corner, whose diameter callout the
+// frame puts just right of the plate, level with its middle.
+std::vector<std::string> PlateWithHole() {
+    std::vector<std::string> e = DxfRectangle(0, 0, 100, 60);
+    e.push_back("0\nCIRCLE\n8\n0\n10\n80\n20\n45\n40\n5\n");
+    return e;
+}
+
+const vex::Dimension* OnlyOf(vex::DimensionKind kind) {
+    static vex::Dimension found;
+    int n = 0;
+    for (const vex::Dimension& d : vex::TheHost().Dimensions())
+        if (d.kind == kind) {
+            found = d;
+            ++n;
+        }
+    return n == 1 ? &found : nullptr;
+}
+
+}  // namespace
+
+// The drawing's own texts are obstacles: a note where the diameter callout would stand moves
+// the callout off it, arranged; as placed it prints over the note.
+TEST_F(LegibilityTest, CalloutsKeepClearOfTheDrawingsOwnTexts) {
+    std::vector<std::string> e = PlateWithHole();
+    e.push_back("0\nTEXT\n8\nNOTES\n10\n102\n20\n29.5\n40\n2.5\n1\nMATERIAL S45C\n");
+    const std::string path = WriteFile("plate-with-note.dxf", BareDxf(e));
+    const Legibility asPlaced = Run(path, false);
+    EXPECT_EQ(asPlaced.onTheDrawings, 1);
+    Check(path, 1);
+    const vex::Dimension* d = OnlyOf(vex::DimensionKind::Diameter);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->value, 10.0, 1e-9);
+}
+
+// On a sheet each part keeps its texts off its neighbours: the plate's callout does not run
+// onto the block 6 to its right, and the block's height, which would stand inside the plate,
+// goes to the block's far side; the values stay as they are.
+TEST_F(LegibilityTest, PartsOfASheetKeepClearOfTheirNeighbours) {
+    std::vector<std::string> e = PlateWithHole();
+    for (const auto& l : DxfRectangle(106, 0, 140, 60)) e.push_back(l);
+    for (const auto& l : DxfRectangle(0, -70, 40, -40)) e.push_back(l);
+    const std::string path = WriteFile("tight-sheet.dxf", BareDxf(e));
+    Check(path, 1);
+    const vex::Host& host = vex::TheHost();
+    const drawingio::DimSizes z = drawingio::SizesOfHost(host);
+    const Rect plate{0, 0, 100, 60}, block{106, 0, 140, 60};
+    int heights = 0;
+    for (const vex::Dimension& d : host.Dimensions()) {
+        const drawingio::DimGraphic g = drawingio::GraphicOf(host, d, z);
+        const Rect box = LabelBox(g.label, z.text);
+        SCOPED_TRACE(drawingio::Utf8FromWide(g.label.text));
+        EXPECT_FALSE(Overlap(box, plate));
+        EXPECT_FALSE(Overlap(box, block));
+        if (d.kind != vex::DimensionKind::Linear || d.line.angle != 90.0) continue;
+        ++heights;
+        const double line = d.line.x1 - d.line.offset;
+        if (d.line.x1 >= 106) EXPECT_NEAR(line, 148.0, 1e-9);  // 8 right of the block
+        EXPECT_NEAR(d.value, d.line.y1 == -70 ? 30.0 : 60.0, 1e-9);
+    }
+    EXPECT_EQ(heights, 3);
+}
+
+// A linear dimension moves only as far as its text needs: a part 20 x 28 between two others,
+// its height 8 to its left. With the left neighbour 10 away the line comes in to 6.125 from
+// the part; 5 away there is no room on that side and it goes 8 right of the part; with both
+// neighbours 5 away nothing is clear and it stays where the method put it.
+TEST_F(LegibilityTest, LinearDimensionsMoveOnlyAsFarAsTheirTextsNeed) {
+    struct Case {
+        double left, right;  // the neighbours' distances
+        double line;         // where the middle part's height line ends up
+    } cases[] = {{10, 40, -6.125}, {5, 40, 28}, {5, 5, -8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " / " + std::to_string(c.right));
+        std::vector<std::string> e = DxfRectangle(-c.left - 20, 0, -c.left, 28);
+        for (const auto& l : DxfRectangle(0, 0, 20, 28)) e.push_back(l);
+        for (const auto& l : DxfRectangle(20 + c.right, 0, 40 + c.right, 28)) e.push_back(l);
+        vexhost::DimensionOptions options;
+        options.drawing = WriteFile("three-in-a-row.dxf", BareDxf(e));
+        ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+        int found = 0;
+        for (const vex::Dimension& d : vex::TheHost().Dimensions()) {
+            if (d.kind != vex::DimensionKind::Linear || d.line.angle != 90.0 || d.line.x1 < 0 || d.line.x1 > 20) continue;
+            ++found;
+            EXPECT_NEAR(d.line.x1 - d.line.offset, c.line, 1e-9);
+            EXPECT_NEAR(d.value, 28.0, 1e-9);
+        }
+        EXPECT_EQ(found, 1);
+    }
 }

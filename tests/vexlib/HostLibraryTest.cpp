@@ -79,6 +79,33 @@ TEST_F(HostLibrary, ElementChainAndOwnerCheck) {
     EXPECT_EQ(VexFigGetFigure2(HostIdPair{1, seg}, records, 3), -1);
 }
 
+// The chain steps stay right after elements leave the middle, the head and the tail of a
+// segment and after dimensions join it.
+TEST_F(HostLibrary, ElementChainAfterDeletionsAndAdditions) {
+    const int32_t seg = Square(0, 0, 10);
+    std::vector<int32_t> chain;
+    for (int32_t e = VexSgmGetHeadElementId(seg); e != -1; e = VexElmGetNextElementId(e)) chain.push_back(e);
+    ASSERT_EQ(chain.size(), 4u);
+    DimLineData d{};
+    d.x2 = 10;
+    const int32_t dim = VexDimCreateLineLength(seg, &d);
+    ASSERT_NE(dim, -1);
+    EXPECT_EQ(VexElmGetNextElementId(chain[3]), dim);
+    EXPECT_EQ(VexElmGetPrevElementId(dim), chain[3]);
+
+    ASSERT_EQ(VexElmDeleteElement(chain[1]), 0);
+    EXPECT_EQ(VexElmGetNextElementId(chain[0]), chain[2]);
+    EXPECT_EQ(VexElmGetPrevElementId(chain[2]), chain[0]);
+    EXPECT_EQ(VexElmGetNextElementId(chain[3]), dim);
+    ASSERT_EQ(VexElmDeleteElement(chain[0]), 0);
+    EXPECT_EQ(VexSgmGetHeadElementId(seg), chain[2]);
+    EXPECT_EQ(VexElmGetPrevElementId(chain[2]), -1);
+    EXPECT_EQ(VexElmGetPrevElementId(dim), chain[3]);
+    ASSERT_EQ(VexElmDeleteElement(dim), 0);
+    EXPECT_EQ(VexElmGetNextElementId(chain[3]), -1);
+    EXPECT_EQ(VexElmGetNextElementId(chain[1]), -1);  // gone
+}
+
 // The window pick keeps what lies inside the window and what the compare callback accepts, in
 // creation order; dimension segments are never picked.
 TEST_F(HostLibrary, WindowPickFiltersAndKeepsOrder) {
@@ -99,6 +126,55 @@ TEST_F(HostLibrary, WindowPickFiltersAndKeepsOrder) {
     EXPECT_EQ(rec[0], c);
     EXPECT_EQ(VexIddGetNextSelIdData(sel, rec), -1);
     (void)b;
+}
+
+struct AreaVisit {
+    int32_t owner, segment, kind;
+};
+int32_t CollectShape(int32_t owner, int32_t segment, const VexFigure* shape, void* context) {
+    auto& seen = *static_cast<std::vector<AreaVisit>*>(context);
+    seen.push_back({owner, segment, shape->kind});
+    return seen.size() < 6 ? 1 : 0;  // the sixth shape ends the search
+}
+
+// The area search hands over every element of the part segments that meet the area, picked
+// or not, then the drawn texts and lines that meet it; dimension segments are not visited, and
+// the callback's 0 ends it.
+TEST_F(HostLibrary, AreaSearchHandsPartsAndDrawnShapes) {
+    const int32_t near = Square(0, 0, 10, 3);
+    Square(100, 0, 10);                                  // far off
+    const int32_t dimSeg = VexSgmCreateSegment(1, 0);
+    DimLineData d{};
+    d.x2 = 10;
+    d.offset = -8;
+    VexDimCreateLineLength(dimSeg, &d);
+    host().AddDrawnShape(TextFigure({12, 2}, 6, 2.5, 0.0));
+    host().AddDrawnShape(TextFigure({60, 60}, 6, 2.5, 0.0));  // far off
+    host().AddDrawnShape(TextFigure({22, 0}, 6, 2.5, std::acos(-1.0) / 2));  // turned: x from 19.5
+    host().AddDrawnShape(PointFigure({5, 5}));               // not a drawn kind: ignored
+    EXPECT_EQ(host().DrawnShapeCount(), 3u);
+
+    std::vector<AreaVisit> seen;
+    const double area[4] = {-5, -5, 20, 20};
+    ASSERT_EQ(VexSgmSearchArea(area, CollectShape, &seen), 6);
+    ASSERT_EQ(seen.size(), 6u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(seen[i].segment, near);
+        EXPECT_EQ(seen[i].owner, 3);
+        EXPECT_EQ(seen[i].kind, VEX_FIG_LINE);
+    }
+    EXPECT_EQ(seen[4].segment, -1);
+    EXPECT_EQ(seen[4].kind, VEX_FIG_TEXT);
+    EXPECT_EQ(seen[5].kind, VEX_FIG_TEXT);  // the turned text reaches back into the area
+
+    seen.clear();
+    const double nothing[4] = {200, 200, 300, 300};
+    EXPECT_EQ(VexSgmSearchArea(nothing, CollectShape, &seen), 0);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(VexSgmSearchArea(nullptr, CollectShape, &seen), -1);
+    host().FailCall("VexSgmSearchArea");
+    EXPECT_EQ(VexSgmSearchArea(area, CollectShape, &seen), -1);
+    EXPECT_TRUE(seen.empty());
 }
 
 // A status of 2 makes the host call the ready callback that was registered; a picked point is

@@ -75,23 +75,38 @@ Piece Reversed(Piece p) {
 // ends keeps finding the pieces.
 class ChainRuns {
 public:
+    // Only the open chains, and the closed ones that reach an open chain's end, take part: a
+    // chamfer missed by the chains has a chain ending at one of its ends.
     explicit ChainRuns(std::vector<Chain>& chains) : chains_(chains) {
+        runs_.resize(chains.size());
         for (size_t c = 0; c < chains.size(); ++c) {
-            Run run;
-            run.layer = chains[c].layer;
-            run.order = chains[c].order;
-            run.from = c;
-            run.closed = chains[c].closed;
-            for (const Piece& p : chains[c].pieces) {
+            const Chain& chain = chains[c];
+            runs_[c].layer = chain.layer, runs_[c].order = chain.order, runs_[c].from = c;
+            runs_[c].closed = chain.closed;
+            if (chain.closed || chain.pieces.empty()) continue;
+            for (Vec2 end : {chain.pieces.front().a, chain.pieces.back().b})
+                for (const CellKey& key : CellsAround(end)) nearChainEnd_.insert(key);
+        }
+        if (nearChainEnd_.empty()) return;
+        auto nearEnd = [&](const Piece& p) {
+            return nearChainEnd_.count(CellAt(p.a)) != 0 || nearChainEnd_.count(CellAt(p.b)) != 0;
+        };
+        for (size_t c = 0; c < chains.size(); ++c) {
+            const Chain& chain = chains[c];
+            bool takesPart = !chain.closed;
+            for (size_t k = 0; k < chain.pieces.size() && !takesPart; ++k)
+                takesPart = Candidate(chain.pieces[k]) && nearEnd(chain.pieces[k]);
+            if (!takesPart) continue;
+            for (const Piece& p : chain.pieces) {
                 size_t id = pieces_.size();
                 pieces_.push_back(p);
-                run.ids.push_back(id);
+                runs_[c].ids.push_back(id);
                 if (Candidate(p)) {
                     ends_[CellAt(p.a)].push_back(id);
                     ends_[CellAt(p.b)].push_back(id);
+                    if (nearEnd(p)) atChainEnds_.push_back(id);
                 }
             }
-            runs_.push_back(std::move(run));
         }
         where_.resize(pieces_.size());
         for (size_t r = 0; r < runs_.size(); ++r) Locate(r);
@@ -112,12 +127,13 @@ public:
     // an inner line of the view instead of the outline's corner).
     int JoinThroughChamfers() {
         int joined = 0;
-        for (size_t id = 0; id < pieces_.size(); ++id)
+        for (size_t id : atChainEnds_)
             if (!runs_[where_[id].run].closed && TryAt(id)) ++joined;
         int opened = 0;
-        for (size_t id = 0; id < pieces_.size() && opened < kMostOpened; ++id) {
+        for (size_t id : atChainEnds_) {
+            if (opened >= kMostOpened) break;
             Place at = where_[id];
-            if (!runs_[at.run].closed || !MayJoinAt(id, true)) continue;
+            if (!runs_[at.run].closed || !MayJoinAt(id)) continue;
             ++opened;
             Saved saved{pieces_, runs_, where_, locked_};
             // Opened at the line: the line first, the rest of the loop after it.
@@ -155,11 +171,11 @@ public:
         std::vector<Chain> out;
         out.reserve(runs_.size());
         for (Run& run : runs_) {
-            if (run.ids.empty()) continue;
             if (!run.changed) {
                 out.push_back(std::move(chains_[run.from]));
                 continue;
             }
+            if (run.ids.empty()) continue;  // all taken into other chains
             Chain c;
             c.layer = run.layer;
             c.order = run.order;
@@ -195,6 +211,9 @@ private:
     // At most this many line ends at one point are tried: a chamfer's corner holds a few, a star
     // of lines drawn through one point is no chamfer's.
     static constexpr size_t kMostEnds = 8;
+    // A cell of the index holding more line ends than this is a crowd (copies of lines, a star),
+    // and no chamfer's end.
+    static constexpr size_t kCrowded = 64;
     // At most this many closed chains are opened to try a chamfer through them.
     static constexpr int kMostOpened = 256;
 
@@ -209,11 +228,11 @@ private:
         return !p.arc && p.kind == VEX_FIG_LINE && Dist(p.a, p.b) > kJoin;
     }
 
-    // The line ends at the line's two ends that may take part: ends on open runs, and with
-    // ownRun those on the line's own run too (closed or not).
-    bool MayJoinAt(size_t id, bool ownRun) const {
+    // Whether the line at id, on a closed run, cuts off the corner of two lines met at its ends:
+    // lines of open runs or of its own run.
+    bool MayJoinAt(size_t id) const {
         if (locked_.count(Pair(id, id)) != 0 || !Candidate(pieces_[id])) return false;
-        size_t own = ownRun ? where_[id].run : runs_.size();
+        size_t own = where_[id].run;
         const Piece& self = pieces_[id];
         for (const End& p : EndsAt(self.a, id, own))
             for (const End& n : EndsAt(self.b, id, own))
@@ -259,6 +278,7 @@ private:
         for (const CellKey& key : CellsAround(at)) {
             auto cell = ends_.find(key);
             if (cell == ends_.end()) continue;
+            if (cell->second.size() > kCrowded) return {};
             for (size_t id : cell->second) {
                 if (id == self) continue;
                 if (runs_[where_[id].run].closed && where_[id].run != also) continue;
@@ -387,7 +407,7 @@ private:
             runs_[r] = std::move(part);
             Locate(r);
         }
-        for (; next < from.size(); ++next) runs_[from[next]].ids.clear();
+        for (; next < from.size(); ++next) runs_[from[next]].ids.clear(), runs_[from[next]].changed = true;
         Chamfer(p.id, self, n.id);
         return true;
     }
@@ -397,6 +417,8 @@ private:
     std::vector<Run> runs_;
     std::vector<Place> where_;
     std::unordered_map<CellKey, std::vector<size_t>, CellHash> ends_;
+    std::unordered_set<CellKey, CellHash> nearChainEnd_;  // cells around the open chains' ends
+    std::vector<size_t> atChainEnds_;  // lines with an end in one of them
     std::unordered_set<uint64_t> locked_;  // joins that stay: Pair(a, b), and Pair(c, c) for a chamfer c
 };
 

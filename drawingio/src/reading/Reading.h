@@ -20,7 +20,9 @@
 //  15. GroupParts            the groups of part geometry, in reading order (a sheet of parts)
 //  16. CreateHostSegments    the only step that touches the host
 //
-// Only the last step creates host segments; the others work on a Reading.
+// Only the last step creates host segments; the others work on a Reading. After it,
+// HandOverDrawnShapes gives the host what the drawing shows besides the part (texts,
+// existing dimensions, frames), which no segment holds.
 #pragma once
 
 #include "drawingio/HostDrawing.h"
@@ -115,5 +117,6 @@ void GatherSteppedHoles(Reading& r);
 void RecogniseCorners(Reading& r);
 void GroupParts(Reading& r);
 void CreateHostSegments(Reading& r, vex::Host& host);
+void HandOverDrawnShapes(Reading& r, vex::Host& host);
 
 }  // namespace drawingio::reading

@@ -5,8 +5,8 @@
 // they are lines. An edge next to an arc is left as drawn, so that the arc's ends still meet.
 // Open chains and lone lines get the same, measured against the smallest other chain whose box
 // holds them (a line inside the view's outline), or else against their own box: the edge is set
-// on its end further from that box's middle, and a chain whose own box that would change stays
-// as drawn.
+// on its end where another chain meets it (when only one end is met so), else on its end further
+// from that box's middle; a chain whose own box that would change stays as drawn.
 #include "Geometry.h"
 #include "Reading.h"
 
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 namespace drawingio::reading {
 
@@ -58,9 +59,11 @@ bool SameBox(const Box& a, const Box& b) {
            a.max_corner().x() == b.max_corner().x() && a.max_corner().y() == b.max_corner().y();
 }
 
-// Sets the hair-leaning lines of an open chain on the axis at the end further from the middle of
-// box; returns how many leaned more than rounding noise.
-int SquareOpenChain(Chain& chain, const Box& box) {
+// Sets the hair-leaning lines of an open chain on the axis at the end where another chain meets
+// it, when only one end is met so, else at the end further from the middle of box; returns how
+// many leaned more than rounding noise.
+template <typename Met>
+int SquareOpenChain(Chain& chain, const Box& box, const Met& metElsewhere) {
     std::vector<Piece>& ps = chain.pieces;
     size_t n = ps.size();
     double mx = (box.min_corner().x() + box.max_corner().x()) / 2;
@@ -73,13 +76,16 @@ int SquareOpenChain(Chain& chain, const Box& box) {
         Lean lean = p.arc ? Lean::None : LeanOf(p);
         if (lean == Lean::None || Dist(p.a, p.b) < 0.05 * size) continue;
         if ((i > 0 && ps[i - 1].arc) || (i + 1 < n && ps[i + 1].arc)) continue;
+        bool metA = metElsewhere(p.a), metB = metElsewhere(p.b);
         if (lean == Lean::Level) {
             double da = std::fabs(p.a.y - my), db = std::fabs(p.b.y - my);
-            if (da == db) continue;  // no end is the outer one
+            if (metA != metB) da = metA, db = metB;  // the end other lines meet stays put
+            if (da == db) continue;                  // no end is the outer one
             if (std::fabs(p.b.y - p.a.y) > kJoin) ++squared;
             p.a.y = p.b.y = da > db ? p.a.y : p.b.y;
         } else {
             double da = std::fabs(p.a.x - mx), db = std::fabs(p.b.x - mx);
+            if (metA != metB) da = metA, db = metB;
             if (da == db) continue;
             if (std::fabs(p.b.x - p.a.x) > kJoin) ++squared;
             p.a.x = p.b.x = da > db ? p.a.x : p.b.x;
@@ -112,6 +118,11 @@ int SquareOpenChains(std::vector<Chain>& chains) {
         if (boxes[c] && (chains[c].closed || chains[c].pieces.size() > 1)) holders.push_back({*boxes[c], c});
     }
     bgi::rtree<Value, bgi::rstar<16>> index(holders.begin(), holders.end());
+    // Every piece end, to tell where another chain meets a line.
+    std::unordered_map<CellKey, std::vector<std::pair<Vec2, size_t>>, CellHash> ends;
+    for (size_t c = 0; c < chains.size(); ++c)
+        for (const Piece& p : chains[c].pieces)
+            for (Vec2 v : {p.a, p.b}) ends[CellAt(v)].push_back({v, c});
     int squared = 0;
     for (size_t c : leaning) {
         if (!boxes[c]) continue;
@@ -126,7 +137,16 @@ int SquareOpenChains(std::vector<Chain>& chains) {
         }
         Chain& chain = chains[c];
         std::vector<Piece> drawn = chain.pieces;
-        int made = SquareOpenChain(chain, holder ? *holder : own);
+        auto metElsewhere = [&](Vec2 v) {
+            for (const CellKey& key : CellsAround(v)) {
+                auto cell = ends.find(key);
+                if (cell == ends.end()) continue;
+                for (const auto& [at, other] : cell->second)
+                    if (other != c && Dist(at, v) <= kJoin) return true;
+            }
+            return false;
+        };
+        int made = SquareOpenChain(chain, holder ? *holder : own, metElsewhere);
         std::optional<Box> after = BoxOf(chain);
         if (!holder && (!after || !SameBox(*after, own))) {
             chain.pieces = std::move(drawn);  // its extents are what the methods measure

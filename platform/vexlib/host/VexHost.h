@@ -34,6 +34,8 @@ VexFigure ArcFigure(Point centre, Point start, Point end, bool clockwise);
 VexFigure FilletFigure(Point centre, Point start, Point end, bool clockwise);
 VexFigure ChamferFigure(Point a, Point b);
 VexFigure PointFigure(Point p);
+// A text's box: lower left corner, width along the baseline, height, baseline angle (radians).
+VexFigure TextFigure(Point corner, double width, double height, double angle);
 
 inline constexpr int32_t kHoleAttribute = 0;
 inline constexpr int32_t kCentreLineAttribute = 5;
@@ -138,6 +140,15 @@ public:
     // ---- the drawing ----
     int32_t AddSegment(const SegmentSpec& spec);  // returns the segment id
     int32_t AddHole(const HoleSpec& spec);        // returns the hole id
+    // What the drawing shows besides its part geometry, for VexSgmSearchArea: its own texts,
+    // dimensions, frame and the like, and the pictures of dimensions made by earlier commands
+    // (their lines and text boxes). Lines, arcs, circles and text boxes; other kinds are
+    // ignored.
+    void AddDrawnShape(const VexFigure& shape);
+    size_t DrawnShapeCount() const;
+    const VexFigure& DrawnShape(size_t index) const;  // index < DrawnShapeCount()
+    // Takes away the drawn shapes from index count on (those added since there were count).
+    void DropDrawnShapesFrom(size_t count);
     void SetCharHeight(double height);
     void SetScale(double scale);
     double CharHeight() const;
@@ -197,7 +208,9 @@ public:
     void SetProjectionGivesNewId(bool on);
 
     // ---- used by the C calls ----
-    bool Enter(const char* name);  // logs the call; false when it is to fail
+    // Logs the call; false when it is to fail. With the log off and nothing armed a call costs
+    // one test here, inline in the caller.
+    bool Enter(const char* name) { return (!callLog_ && !failuresArmed_) || EnterLogged(name); }
     void Record(Channel channel, const wchar_t* text);
     int32_t NewId() { return nextId_++; }
     // The drawing and the command's state, for the C calls (platform/vexlib/src/HostState.h).
@@ -206,6 +219,7 @@ public:
 
 private:
     int32_t Dispatch(int32_t code, int32_t arg);
+    bool EnterLogged(const char* name);
 
     std::unique_ptr<HostState> in_;
 

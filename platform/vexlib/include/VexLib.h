@@ -27,7 +27,11 @@ enum {
     VEX_FIG_ARC = 3,
     VEX_FIG_FILLET = 7,
     VEX_FIG_CHAMFER = 8,
-    VEX_FIG_POINT = 9
+    VEX_FIG_POINT = 9,
+    /* A text's box, as VexSgmSearchArea hands it: u.v[0], u.v[1] the lower left corner,
+     * u.v[2] the width along the baseline, u.v[3] the height, u.v[4] the baseline's angle in
+     * radians. Never an element of a segment the plug-in picks. */
+    VEX_FIG_TEXT = 10
 };
 
 /* Direction value of an arc or fillet that runs clockwise from start to end. */
@@ -154,6 +158,10 @@ typedef int32_t (*VexReadyFunc)(void);
 /* Called by the window pick for every candidate segment; the values go to VexElmGetType. */
 typedef int32_t (*VexCompareFunc)(int32_t ownerId, int32_t segmentId);
 typedef int32_t (*VexSearchFunc)(void);
+/* Called by VexSgmSearchArea for each shape the drawing shows in the area: the segment of part
+ * geometry holding it (owner and segment id; both -1 for the drawing's texts, dimensions and
+ * other drawn lines) and the shape as a figure record. Returning 0 ends the search. */
+typedef int32_t (*VexAreaFunc)(int32_t ownerId, int32_t segmentId, const VexFigure* shape, void* context);
 
 /* ---- Command control, events and messages ------------------------------------------------ */
 
@@ -192,6 +200,12 @@ int32_t VexIddCloseApIdData(int32_t handle);
 /* ---- Segments, elements, figures ------------------------------------------------------------ */
 
 int32_t VexSgmSearchSegment2(int32_t mode, VexSearchFunc func, int32_t list);
+/* Everything the drawing shows that meets the area (min x, min y, max x, max y), picked or
+ * not: every element of each segment of part geometry whose extent meets it, in creation order,
+ * then the texts and dimensions the drawing held before the command started (the dimensions
+ * as their lines and their texts' boxes; segments holding dimensions are not visited
+ * themselves). The number of shapes handed to func; -1 on failure. */
+int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context);
 int32_t VexSgmChangeProjection(int32_t segment, int32_t plane);
 int32_t VexSgmGetType(int32_t segment);
 /* Attribute 0 marks a hole segment, 5 a centre line. */

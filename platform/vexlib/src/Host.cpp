@@ -77,6 +77,15 @@ void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
     case VEX_FIG_POINT:
         Extend(b, any, f.u.point.x, f.u.point.y);
         break;
+    case VEX_FIG_TEXT: {
+        const double x = f.u.v[0], y = f.u.v[1], w = f.u.v[2], h = f.u.v[3];
+        const double c = std::cos(f.u.v[4]), s = std::sin(f.u.v[4]);
+        Extend(b, any, x, y);
+        Extend(b, any, x + w * c, y + w * s);
+        Extend(b, any, x - h * s, y + h * c);
+        Extend(b, any, x + w * c - h * s, y + w * s + h * c);
+        break;
+    }
     default:
         break;
     }
@@ -130,6 +139,16 @@ VexFigure FilletFigure(Point c, Point s, Point e, bool clockwise) {
     return ArcLike(VEX_FIG_FILLET, c, s, e, clockwise);
 }
 
+VexFigure TextFigure(Point corner, double width, double height, double angle) {
+    VexFigure f = BlankFigure(VEX_FIG_TEXT);
+    f.u.v[0] = corner.x;
+    f.u.v[1] = corner.y;
+    f.u.v[2] = width;
+    f.u.v[3] = height;
+    f.u.v[4] = angle;
+    return f;
+}
+
 VexFigure PointFigure(Point p) {
     VexFigure f = BlankFigure(VEX_FIG_POINT);
     f.u.point = {p.x, p.y};
@@ -170,6 +189,24 @@ bool Host::Registered() const { return in_->start_ != nullptr; }
 double Host::Scale() const { return in_->scale_; }
 double Host::CharHeight() const { return in_->charHeight_; }
 void Host::SetScale(double scale) { in_->scale_ = scale; }
+void Host::AddDrawnShape(const VexFigure& shape) {
+    if (shape.kind != VEX_FIG_LINE && shape.kind != VEX_FIG_ARC && shape.kind != VEX_FIG_CIRCLE &&
+        shape.kind != VEX_FIG_TEXT)
+        return;
+    HostState::DrawnShape d{shape, {}};
+    bool any = false;
+    ExtendByFigure(d.box, any, shape);
+    if (any) in_->drawn_.push_back(d);
+}
+
+size_t Host::DrawnShapeCount() const { return in_->drawn_.size(); }
+
+const VexFigure& Host::DrawnShape(size_t index) const { return in_->drawn_.at(index).figure; }
+
+void Host::DropDrawnShapesFrom(size_t count) {
+    if (count < in_->drawn_.size()) in_->drawn_.resize(count);
+}
+
 void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
 int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.Outstanding()); }
 
@@ -190,7 +227,7 @@ int32_t Host::AddSegment(const SegmentSpec& spec) {
     seg.layer = spec.layer;
     for (const auto& fig : spec.elements) {
         int32_t eid = NewId();
-        in_->elements_[eid] = HostState::Element{seg.id, fig, false};
+        in_->elements_[eid] = HostState::Element{seg.id, fig, false, seg.elements.size()};
         seg.elements.push_back(eid);
     }
     in_->segmentOrder_.push_back(seg.id);
@@ -375,9 +412,7 @@ int32_t Host::CallCount(std::string_view name) const {
     return count;
 }
 
-bool Host::Enter(const char* name) {
-    // Without the call log and without failures armed a call costs nothing here.
-    if (!callLog_ && !failuresArmed_) return true;
+bool Host::EnterLogged(const char* name) {
     if (callLog_) calls_.emplace_back(name);
     ++callCounts_[name];
     if (!failuresArmed_) return true;
@@ -463,11 +498,18 @@ double MeasureDimension(const Host& host, const Dimension& dim) {
     return 0.0;
 }
 
+Host* gCurrentHost = nullptr;
+
 Host& TheHost() {
     if (!gHost) gHost = std::make_unique<Host>();
+    gCurrentHost = gHost.get();
     return *gHost;
 }
 
-void ResetHost() { gHost = std::make_unique<Host>(); }
+void ResetHost() {
+    gCurrentHost = nullptr;
+    gHost = std::make_unique<Host>();
+    gCurrentHost = gHost.get();
+}
 
 }  // namespace vex

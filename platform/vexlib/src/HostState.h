@@ -20,6 +20,13 @@ struct HostState {
         int32_t segment = -1;
         VexFigure figure{};
         bool isDimension = false;
+        // Where it stands in its segment's element list, so that a step along the chain needs
+        // no search; checked before use, kept where the list changes.
+        size_t position = 0;
+    };
+    struct DrawnShape {
+        VexFigure figure{};
+        Box box;
     };
     struct Block {
         wchar_t* text = nullptr;
@@ -35,6 +42,10 @@ struct HostState {
     std::vector<int32_t> holeOrder_;
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
+    std::vector<DrawnShape> drawn_;
+    // The area search's extents of the segments, with the element count each was taken at
+    // (the elements of part geometry never change otherwise).
+    std::unordered_map<int32_t, std::pair<size_t, std::optional<Box>>> searchExtents_;
     // A dimension deleted from a segment leaves its place in the order to the next one
     // created in that segment, so a callout moved by deleting and creating it keeps its place.
     std::unordered_map<int32_t, size_t> vacatedOrder_;
@@ -60,5 +71,11 @@ struct HostState {
     double scale_ = 1.0;
     bool projectionNewId_ = false;
 };
+
+// The process-wide host as the C calls reach it: TheHost() without a call into the library's
+// exported face for every host call. Set whenever TheHost() or ResetHost() makes the host.
+__attribute__((visibility("hidden"))) extern Host* gCurrentHost;
+
+inline Host& CurrentHost() { return gCurrentHost ? *gCurrentHost : TheHost(); }
 
 }  // namespace vex

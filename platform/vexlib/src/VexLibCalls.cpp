@@ -19,7 +19,7 @@ namespace {
 
 constexpr const wchar_t* kHoleMarker = L"_DORVAN";
 
-Host& H() { return TheHost(); }
+Host& H() { return vex::CurrentHost(); }
 
 const HostState::Element* FindElement(int32_t id) {
     return H().Internals().elements_.Find(id);
@@ -39,9 +39,13 @@ int32_t Neighbour(int32_t element, int step) {
     if (!el) return -1;
     const vex::Segment* seg = H().FindSegment(el->segment);
     if (!seg) return -1;
-    auto it = std::find(seg->elements.begin(), seg->elements.end(), element);
-    if (it == seg->elements.end()) return -1;
-    long i = static_cast<long>(it - seg->elements.begin()) + step;
+    size_t at = el->position;
+    if (at >= seg->elements.size() || seg->elements[at] != element) {
+        auto it = std::find(seg->elements.begin(), seg->elements.end(), element);
+        if (it == seg->elements.end()) return -1;
+        at = static_cast<size_t>(it - seg->elements.begin());
+    }
+    long i = static_cast<long>(at) + step;
     if (i < 0 || i >= static_cast<long>(seg->elements.size())) return -1;
     return seg->elements[static_cast<size_t>(i)];
 }
@@ -52,7 +56,7 @@ int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
     dim.id = H().NewId();
     dim.kind = kind;
     dim.segment = segment;
-    H().Internals().elements_[dim.id] = HostState::Element{segment, VexFigure{}, true};
+    H().Internals().elements_[dim.id] = HostState::Element{segment, VexFigure{}, true, seg->elements.size()};
     seg->elements.push_back(dim.id);
     dim.value = vex::MeasureDimension(H(), dim);
     HostState& state = H().Internals();
@@ -234,6 +238,37 @@ int32_t VexSgmSearchSegment2(int32_t, VexSearchFunc func, int32_t) {
     return found;
 }
 
+int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context) {
+    if (!H().Enter("VexSgmSearchArea") || !area || !func) return -1;
+    const vex::Box a{area[0], area[1], area[2], area[3]};
+    const auto meets = [&a](const vex::Box& b) {
+        return b.minX <= a.maxX && a.minX <= b.maxX && b.minY <= a.maxY && a.minY <= b.maxY;
+    };
+    HostState& in = H().Internals();
+    int32_t handed = 0;
+    for (int32_t id : in.segmentOrder_) {
+        const vex::Segment& seg = in.segments_.At(id);
+        if (seg.type == vex::kDimensionSegmentType) continue;
+        auto& known = in.searchExtents_[id];
+        if (known.first != seg.elements.size() || seg.elements.empty())
+            known = {seg.elements.size(), H().SegmentExtentOf(id)};
+        const std::optional<vex::Box>& extent = known.second;
+        if (!extent || !meets(*extent)) continue;
+        for (int32_t e : seg.elements) {
+            const HostState::Element& el = in.elements_.At(e);
+            if (el.isDimension) continue;
+            ++handed;
+            if (func(seg.owner, seg.id, &el.figure, context) == 0) return handed;
+        }
+    }
+    for (const HostState::DrawnShape& d : in.drawn_) {
+        if (!meets(d.box)) continue;
+        ++handed;
+        if (func(-1, -1, &d.figure, context) == 0) return handed;
+    }
+    return handed;
+}
+
 int32_t VexSgmChangeProjection(int32_t segment, int32_t plane) {
     if (!H().Enter("VexSgmChangeProjection")) return -1;
     Host& h = H();
@@ -330,9 +365,13 @@ int32_t VexElmDeleteElement(int32_t element) {
     const HostState::Element* el = h.Internals().elements_.Find(element);
     if (!el) return -1;
     const int32_t owningSegment = el->segment;
-    if (vex::Segment* seg = h.FindSegmentMutable(owningSegment))
+    if (vex::Segment* seg = h.FindSegmentMutable(owningSegment)) {
         seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
                             seg->elements.end());
+        for (size_t i = 0; i < seg->elements.size(); ++i)
+            if (HostState::Element* other = h.Internals().elements_.Find(seg->elements[i]))
+                other->position = i;
+    }
     HostState& state = h.Internals();
     if (state.dimensions_.erase(element) > 0) {
         auto& order = state.dimensionOrder_;

@@ -1,0 +1,76 @@
+// After the host segments: what the drawing shows besides its part geometry goes to the host
+// as drawn shapes (texts as their boxes, existing dimensions, frames, title blocks, hidden and
+// dashed lines), so that the command's callouts can keep clear of them. Shapes on layers that
+// are switched off, and on Defpoints, which is never plotted, are not shown and are left out.
+#include "Reading.h"
+
+#include "drawingio/AsciiCase.h"
+#include "drawingio/TextCodec.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace drawingio::reading {
+
+namespace {
+
+// The lower left corner, width and height of a text's box, turned with the text about its
+// insertion point. TEXT aligns by its 72/73 groups, MTEXT by its attachment point; an MTEXT of
+// several lines runs down from the top at the usual line spacing.
+VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
+    if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size() || !(s.height > 0.0)) return {};
+    // MTEXT's paragraphs (\P) are lines of their own.
+    const std::string& raw = d.texts[static_cast<size_t>(s.text)];
+    double width = 0.0;
+    int lines = 0;
+    for (size_t start = 0; start <= raw.size();) {
+        size_t end = s.mtext ? raw.find("\\P", start) : std::string::npos;
+        if (end == std::string::npos) end = raw.size();
+        const std::wstring line = DecodeDxfText(raw.substr(start, end - start), d.Utf8Text(), s.mtext);
+        width = std::max(width, TextWidth(line, s.height));
+        ++lines;
+        start = end + 2;
+    }
+    if (!(width > 0.0)) return {};
+    const double h = s.height;
+    const double height = h * (1.0 + 1.667 * (lines - 1)) + 0.25 * h;  // with the descenders
+    double dx = 0.0, dy = -0.25 * h;  // corner from the insertion point, in the text's axes
+    if (s.mtext) {
+        const int column = s.halign > 0 ? (s.halign - 1) % 3 : 0;  // left, centre, right
+        const int row = s.halign > 0 ? (s.halign - 1) / 3 : 0;     // top, middle, bottom
+        dx = column == 1 ? -width / 2 : column == 2 ? -width : 0.0;
+        dy = row == 0 ? -height : row == 1 ? -height / 2 : 0.0;
+    } else {
+        dx = s.halign == 1 || s.halign == 4 ? -width / 2 : s.halign == 2 ? -width : 0.0;
+        if (s.valign == 2 || s.halign == 4) dy = -h / 2 - 0.25 * h;  // middle, or centred both ways
+        else if (s.valign == 3) dy = -height;
+    }
+    const double c = std::cos(s.rotation), n = std::sin(s.rotation);
+    return vex::TextFigure({s.a.x + c * dx - n * dy, s.a.y + n * dx + c * dy}, width, height, s.rotation);
+}
+
+}  // namespace
+
+void HandOverDrawnShapes(Reading& r, vex::Host& host) {
+    for (const Entry& e : r.entries) {
+        if (e.role != Role::Left) continue;
+        const Shape& s = *e.shape;
+        const Layer* layer = r.drawing.FindLayer(s.layer);
+        if ((layer && layer->colour < 0) || AsciiUpper(r.drawing.Name(s.layer)) == "DEFPOINTS") continue;
+        switch (s.kind) {
+        case ShapeKind::Line: host.AddDrawnShape(vex::LineFigure({s.a.x, s.a.y}, {s.b.x, s.b.y})); break;
+        case ShapeKind::Circle: host.AddDrawnShape(vex::CircleFigure({s.centre.x, s.centre.y}, s.radius)); break;
+        case ShapeKind::Arc:
+            host.AddDrawnShape(vex::ArcFigure({s.centre.x, s.centre.y}, {s.a.x, s.a.y}, {s.b.x, s.b.y}, false));
+            break;
+        case ShapeKind::Text: {
+            const VexFigure box = TextBox(r.drawing, s);
+            if (box.kind == VEX_FIG_TEXT) host.AddDrawnShape(box);
+            break;
+        }
+        case ShapeKind::Point: break;
+        }
+    }
+}
+
+}  // namespace drawingio::reading
