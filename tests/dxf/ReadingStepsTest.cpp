@@ -7,8 +7,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <numbers>
+#include <numeric>
 #include <sstream>
 
 namespace {
@@ -168,6 +172,25 @@ TEST(ReadingSteps, ReadsPolygonsAndArcRingsAsCircles) {
         EXPECT_TRUE(FreeCircles().empty()) << c.what;
         EXPECT_EQ(Contours(), 1u) << c.what;
     }
+
+    // Six equal 48-gons round a centre, their vertices written to six digits as OpenSCAD writes
+    // them, are six circles of one size, so they make one callout.
+    std::string six;
+    for (int k = 0; k < 6; ++k) {
+        double cx = 40 + 15.4 * std::cos(k * std::numbers::pi / 3), cy = 40 + 15.4 * std::sin(k * std::numbers::pi / 3);
+        for (int v = 0; v < 48; ++v) {
+            double a0 = 2 * std::numbers::pi * v / 48, a1 = 2 * std::numbers::pi * (v + 1) / 48;
+            six += LineEntity(cx + 5.6444 * std::cos(a0), cy + 5.6444 * std::sin(a0), cx + 5.6444 * std::cos(a1),
+                              cy + 5.6444 * std::sin(a1));
+        }
+    }
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 80, 80) + six), run, false));
+    circles = FreeCircles();
+    ASSERT_EQ(circles.size(), 6u);
+    for (const auto& c : circles) {
+        EXPECT_NEAR(c[2], 5.6444, 1e-4);
+        EXPECT_EQ(c[2], circles[0][2]);
+    }
 }
 
 // An open run of lines on one circle is that arc, running the way it was drawn.
@@ -192,6 +215,51 @@ TEST(ReadingSteps, ReadsAnOpenPolygonAsAnArc) {
     EXPECT_NEAR(arc.u.arc.sy, 15, 1e-6);
     EXPECT_NEAR(arc.u.arc.ex, 15, 1e-6);
     EXPECT_NEAR(arc.u.arc.ey, 5, 1e-6);
+}
+
+// A plate 60 x 40 whose corners are rounded R8 with runs of short LINEs, as OpenSCAD exports a
+// rounded rectangle: runs of 12 or more vertices in equal steps on one circle are fillets; runs
+// of fewer, and a curve that is only nearly round (an ellipse's quarter drawn as lines), stay lines.
+TEST(ReadingSteps, ReadsRunsOfLinesOnACircleInsideAnOutlineAsFillets) {
+    auto plate = [](int perCorner, double squash) {
+        std::string s;
+        const double cx[] = {22, -22, -22, 22}, cy[] = {12, 12, -12, -12};
+        for (int c = 0; c < 4; ++c) {
+            for (int k = 0; k < perCorner; ++k) {
+                double a0 = std::numbers::pi / 2 * (c + double(k) / perCorner);
+                double a1 = std::numbers::pi / 2 * (c + double(k + 1) / perCorner);
+                s += PreciseLine(cx[c] + 8 * std::cos(a0), cy[c] + 8 * squash * std::sin(a0),
+                                 cx[c] + 8 * std::cos(a1), cy[c] + 8 * squash * std::sin(a1));
+            }
+            int n = (c + 1) % 4;  // the straight side to the next corner
+            double a = std::numbers::pi / 2 * (c + 1);
+            s += PreciseLine(cx[c] + 8 * std::cos(a), cy[c] + 8 * squash * std::sin(a),
+                             cx[n] + 8 * std::cos(a), cy[n] + 8 * squash * std::sin(a));
+        }
+        return s;
+    };
+    const struct { const char* what; int perCorner; double squash; int fillets; } cases[] = {
+        {"16 lines a corner", 16, 1.0, 4},
+        {"11 lines a corner (12 vertices)", 11, 1.0, 4},
+        {"8 lines a corner", 8, 1.0, 0},
+        {"16 lines on a flattened quarter", 16, 0.8, 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(plate(c.perCorner, c.squash)), run, false)) << c.what;
+        EXPECT_EQ(run.summary.fillets, c.fillets) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "polygon-fillet"), c.fillets > 0) << c.what;
+        std::vector<const vex::Segment*> segs = Segments();
+        ASSERT_EQ(segs.size(), 1u) << c.what;
+        if (c.fillets == 0) continue;
+        EXPECT_EQ(segs[0]->elements.size(), 8u) << c.what;
+        for (size_t i = 0; i < segs[0]->elements.size(); ++i) {
+            VexFigure f = Figure(*segs[0], i);
+            if (f.kind == VEX_FIG_LINE) continue;
+            EXPECT_EQ(f.kind, VEX_FIG_FILLET) << c.what;
+            EXPECT_NEAR(f.u.arc.r, 8, 1e-6) << c.what;
+        }
+    }
 }
 
 // Concentric circles inside the outline, on layer 0, are one stepped hole: the smallest a drill,
@@ -264,6 +332,84 @@ TEST(ReadingSteps, MakesSteppedHolesOfConcentricCircles) {
     std::vector<double> free;
     for (const auto& c : FreeCircles()) free.push_back(c[2]);
     EXPECT_THAT(free, testing::UnorderedElementsAre(50.0, 2.0, 4.5));
+}
+
+// Concentric pairs against the rule itself, on random drawings of overlapping rectangles and L
+// shapes of all sizes: a pair is one stepped hole exactly when some outline wider and higher than
+// its larger circle's diameter holds its centre (not merely its box: an L's notch holds nothing),
+// or a free circle holds it whole, however many outlines there are and wherever they lie.
+TEST(ReadingSteps, SteppedHolesFollowTheRuleOnRandomDrawings) {
+    std::mt19937 random(1812);
+    std::uniform_real_distribution<double> place(0.0, 200.0), size(1.0, 80.0), radius(0.5, 6.0),
+        ratio(1.2, 2.8);
+    // Three decimals: the drawing's text holds six digits.
+    auto at = [&](std::uniform_real_distribution<double>& d) { return std::round(d(random) * 1000) / 1000; };
+    for (int drawing = 0; drawing < 1000; ++drawing) {
+        struct Rect {
+            double x0, y0, x1, y1;
+            double xm = 0, ym = 0;  // an L: the corner of the notch cut from the top right
+            bool notched = false;
+            bool Holds(double x, double y) const {
+                return x > x0 && x < x1 && y > y0 && y < y1 && !(notched && x > xm && y > ym);
+            }
+        };
+        std::vector<Rect> rects;
+        std::string entities;
+        int rectangles = 1 + drawing % 12;
+        for (int k = 0; k < rectangles; ++k) {
+            Rect q{at(place), at(place), 0, 0};
+            q.x1 = std::round((q.x0 + at(size)) * 1000) / 1000;
+            q.y1 = std::round((q.y0 + at(size)) * 1000) / 1000;
+            if (k % 3 == 2) {
+                q.notched = true;
+                q.xm = std::round((q.x0 + q.x1) / 2 * 1000) / 1000;
+                q.ym = std::round((q.y0 + q.y1) / 2 * 1000) / 1000;
+                entities += LineEntity(q.x0, q.y0, q.x1, q.y0) + LineEntity(q.x1, q.y0, q.x1, q.ym) +
+                            LineEntity(q.x1, q.ym, q.xm, q.ym) + LineEntity(q.xm, q.ym, q.xm, q.y1) +
+                            LineEntity(q.xm, q.y1, q.x0, q.y1) + LineEntity(q.x0, q.y1, q.x0, q.y0);
+            } else {
+                entities += Rectangle(q.x0, q.y0, q.x1, q.y1);
+            }
+            rects.push_back(q);
+        }
+        // The pairs in file order: each a hole when an outline holds it, or a circle of a pair
+        // that is still free circles (not made a hole before it) holds it with its larger circle.
+        struct Pair { double x, y, r, big; bool hole = false; };
+        std::vector<Pair> pairs(static_cast<size_t>(1 + drawing % 9));
+        for (Pair& q : pairs) {
+            q.x = at(place) - 10, q.y = at(place) - 10, q.r = at(radius);
+            q.big = std::round(q.r * ratio(random) * 1000) / 1000;
+            entities += CircleEntity(q.x, q.y, q.r, "0") + CircleEntity(q.x, q.y, q.big, "0");
+        }
+        std::vector<std::array<double, 3>> expected;  // centre and larger radius of each hole
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            Pair& q = pairs[k];
+            bool held = std::any_of(rects.begin(), rects.end(), [&](const Rect& o) {
+                return o.x1 - o.x0 > 2 * q.big && o.y1 - o.y0 > 2 * q.big && o.Holds(q.x, q.y);
+            });
+            for (size_t j = 0; j < pairs.size() && !held; ++j) {
+                const Pair& o = pairs[j];
+                if (j == k || o.hole) continue;
+                for (double radius : {o.r, o.big})
+                    held = held || std::hypot(o.x - q.x, o.y - q.y) + q.big < radius - 1e-6;
+            }
+            q.hole = held;
+            if (held) expected.push_back({q.x, q.y, q.big});
+        }
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+        const vex::Host& host = vex::TheHost();
+        std::vector<std::array<double, 3>> made;
+        for (int32_t id : host.HoleIds()) {
+            const vex::Hole* h = host.FindHole(id);
+            const vex::Segment* seg = host.FindSegment(h->segments.at(0));
+            VexFigure c = *host.FindFigure(seg->elements.back());
+            made.push_back({c.u.circle.cx, c.u.circle.cy, h->steps.back().diameter / 2});
+        }
+        ASSERT_EQ(made.size(), expected.size()) << "drawing " << drawing;
+        for (size_t k = 0; k < made.size(); ++k)
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(made[k][i], expected[k][i], 1e-9) << "drawing " << drawing;
+    }
 }
 
 // A chamfer cuts a corner between lines each at least twice its leg; a hexagon's sides are no
@@ -531,6 +677,106 @@ TEST(ReadingSteps, GroupsPartsInReadingOrder) {
     EXPECT_EQ(run.summary.parts.size(), 1u);
 }
 
+// The groups of random drawings of circles, close and far apart, against the grouping rule done
+// the plain way: every pair of boxes compared, groups merged while any two meet, then reading
+// order. Circles far out make the drawing's box many times the cells there are items. (Far out
+// the drawing's six digits hold whole numbers only.)
+TEST(ReadingSteps, GroupsPartsAsEveryPairComparedWould) {
+    struct Box {
+        double x0, y0, x1, y1;
+        int segments = 1;
+        bool Meets(const Box& o, double m) const {
+            return x0 <= o.x1 + m && o.x0 <= x1 + m && y0 <= o.y1 + m && o.y0 <= y1 + m;
+        }
+        void Merge(const Box& o) {
+            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+            segments += o.segments;
+        }
+    };
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<double> place(0.0, 100.0), radius(0.5, 5.0), far(1e4, 1e5);
+    auto at = [](double v) { return std::round(v * 1000) / 1000; };
+    for (int drawing = 0; drawing < 2000; ++drawing) {
+        std::vector<Box> items;
+        std::string entities;
+        // Every tenth drawing a grid of 300 circles, neighbours touching here and there: more
+        // groups than are merged again by their boxes.
+        bool grid = drawing % 10 == 9;
+        int circles = grid ? 300 : 1 + drawing % 40;
+        for (int k = 0; k < circles; ++k) {
+            bool out = drawing % 5 == 0 && k == 0;
+            double x = out ? std::round(far(random)) : at(place(random)), y = at(place(random)), r = at(radius(random));
+            if (grid) {
+                x = 10.0 * (k % 20);
+                y = 10.0 * (k / 20);
+                r = at(0.5 + radius(random) / 4.5 * 4.6);
+            }
+            entities += CircleEntity(x, y, r, "0");
+            items.push_back({x - r, y - r, x + r, y + r});
+        }
+        Box all = items[0];
+        for (const Box& b : items) all.Merge(b);
+        double margin = 1e-3 * std::hypot(all.x1 - all.x0, all.y1 - all.y0);
+        std::vector<size_t> parent(items.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        auto find = [&](size_t i) {
+            while (parent[i] != i) i = parent[i];
+            return i;
+        };
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (items[i].Meets(items[j], margin)) parent[find(i)] = find(j);
+        std::vector<Box> groups;
+        std::vector<long> index(items.size(), -1);
+        for (size_t i = 0; i < items.size(); ++i) {
+            size_t root = find(i);
+            if (index[root] < 0) {
+                index[root] = static_cast<long>(groups.size());
+                groups.push_back(items[i]);
+            } else {
+                groups[static_cast<size_t>(index[root])].Merge(items[i]);
+            }
+        }
+        // Past 200 groups (a sheet of parts) the boxes are not merged again.
+        for (bool merged = true; merged && groups.size() > 1 && groups.size() < 200;) {
+            merged = false;
+            for (size_t a = 0; a < groups.size() && !merged; ++a)
+                for (size_t b = a + 1; b < groups.size() && !merged; ++b)
+                    if (groups[a].Meets(groups[b], margin)) {
+                        groups[a].Merge(groups[b]);
+                        groups.erase(groups.begin() + static_cast<long>(b));
+                        merged = true;
+                    }
+        }
+        std::sort(groups.begin(), groups.end(), [](const Box& a, const Box& b) { return a.y1 > b.y1; });
+        std::vector<Box> ordered;
+        std::vector<bool> taken(groups.size(), false);
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (taken[i]) continue;
+            std::vector<Box> row;
+            for (size_t j = i; j < groups.size(); ++j)
+                if (!taken[j] && groups[j].y1 >= groups[i].y0) {
+                    taken[j] = true;
+                    row.push_back(groups[j]);
+                }
+            std::sort(row.begin(), row.end(), [](const Box& a, const Box& b) { return a.x0 < b.x0; });
+            ordered.insert(ordered.end(), row.begin(), row.end());
+        }
+
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+        const auto& parts = run.summary.parts;
+        ASSERT_EQ(parts.size(), ordered.size()) << "drawing " << drawing;
+        for (size_t g = 0; g < parts.size(); ++g) {
+            EXPECT_EQ(parts[g].lo.x, ordered[g].x0) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].lo.y, ordered[g].y0) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].hi.x, ordered[g].x1) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].hi.y, ordered[g].y1) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].segments, ordered[g].segments) << "drawing " << drawing << " group " << g;
+        }
+    }
+}
+
 // A sheet's border, frame and title block drawn on layer 0 are left out; a plate whose pocket
 // looks like a frame, or whose holes come close to its edge, is the part.
 TEST(ReadingSteps, LeavesOutTheSheetNotThePart) {
@@ -694,6 +940,23 @@ TEST(ReadingSteps, LeavesOutALoneTitleBox) {
 
 namespace {
 
+// The box of a drawn text: lower left corner, width, height, angle.
+std::vector<std::array<double, 5>> DrawnTexts() {
+    std::vector<std::array<double, 5>> out;
+    const vex::Host& host = vex::TheHost();
+    for (size_t i = 0; i < host.DrawnShapeCount(); ++i) {
+        const VexFigure& f = host.DrawnShape(i);
+        if (f.kind == VEX_FIG_TEXT) out.push_back({f.u.v[0], f.u.v[1], f.u.v[2], f.u.v[3], f.u.v[4]});
+    }
+    return out;
+}
+
+std::string TextEntity(const std::string& kind, double x, double y, double h, const std::string& text,
+                       const std::string& more = "", const std::string& layer = "0") {
+    return "0\n" + kind + "\n8\n" + layer + "\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
+           "\n40\n" + std::to_string(h) + "\n" + "1" + "\n" + text + "\n" + more;
+}
+
 std::string Text(double x, double y, double height, const std::string& t) {
     std::ostringstream o;
     o << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << height << "\n1\n" << t << "\n";
@@ -718,24 +981,56 @@ std::string Table(double x, double top, const std::vector<double>& columns,
     return s;
 }
 
-// The box of a drawn text: lower left corner, width, height, angle.
-std::vector<std::array<double, 5>> DrawnTexts() {
-    std::vector<std::array<double, 5>> out;
-    const vex::Host& host = vex::TheHost();
-    for (size_t i = 0; i < host.DrawnShapeCount(); ++i) {
-        const VexFigure& f = host.DrawnShape(i);
-        if (f.kind == VEX_FIG_TEXT) out.push_back({f.u.v[0], f.u.v[1], f.u.v[2], f.u.v[3], f.u.v[4]});
-    }
-    return out;
-}
-
-std::string TextEntity(const std::string& kind, double x, double y, double h, const std::string& text,
-                       const std::string& more = "", const std::string& layer = "0") {
-    return "0\n" + kind + "\n8\n" + layer + "\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
-           "\n40\n" + std::to_string(h) + "\n" + "1" + "\n" + text + "\n" + more;
-}
-
 }  // namespace
+
+// What the drawing shows besides the part reaches the host as drawn shapes, which no segment
+// holds and no pick selects: texts as their boxes, placed by their alignment, and the lines of
+// a frame; nothing on a layer switched off or on Defpoints.
+TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
+    const std::string tables =
+        "0\nTABLE\n2\nLAYER\n70\n2\n"
+        "0\nLAYER\n2\nHIDDENLAYER\n70\n0\n62\n-7\n6\nCONTINUOUS\n"
+        "0\nLAYER\n2\nDefpoints\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n";
+    const std::string entities =
+        Rectangle(0, 0, 40, 20) +
+        TextEntity("TEXT", 50, 10, 2.0, "AB") +                                   // left, on its baseline
+        TextEntity("TEXT", 50, 30, 2.0, "AB", "72\n2\n11\n50\n21\n30\n") +         // right aligned
+        TextEntity("TEXT", 50, 50, 2.0, "AB", "50\n90\n") +                        // turned a quarter
+        TextEntity("TEXT", 40, 70, 2.0, "AB", "72\n5\n11\n50\n21\n70\n") +         // fitted from 40 to 50
+        TextEntity("MTEXT", 80, 10, 2.0, "A\\PB", "71\n1\n") +                     // two lines from the top left
+        TextEntity("TEXT", 90, 10, 2.0, "off", "", "HIDDENLAYER") + TextEntity("TEXT", 90, 20, 2.0, "dp", "", "Defpoints") +
+        LineEntity(-10, -10, 60, -10, "BORDER");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities, tables), run, false)) << run.error;
+    EXPECT_EQ(Contours(), 1u);
+    const auto texts = DrawnTexts();
+    ASSERT_EQ(texts.size(), 5u);
+    const double w = drawingio::TextWidth(L"AB", 2.0) * 4.0 / 3.0;  // as a stroke font draws it
+    struct Case {
+        double x, y, width, height, angle;
+    };
+    const double quarter = std::numbers::pi / 2;
+    const Case expected[5] = {
+        {50, 10 - 0.5, w, 2.5, 0.0},
+        {50 - w, 30 - 0.5, w, 2.5, 0.0},
+        {50 + 0.5, 50, w, 2.5, quarter},  // the descent lies right of a text turned upward
+        {50 - w, 70 - 0.5, w, 2.5, 0.0},  // by its end point, as the picture draws it
+        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0) * 4.0 / 3.0, 2.0 * 2.667 + 0.5, 0.0},
+    };
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(texts[i][0], expected[i].x, 1e-6);
+        EXPECT_NEAR(texts[i][1], expected[i].y, 1e-6);
+        EXPECT_NEAR(texts[i][2], expected[i].width, 1e-6);
+        EXPECT_NEAR(texts[i][3], expected[i].height, 1e-6);
+        EXPECT_NEAR(texts[i][4], expected[i].angle, 1e-6);
+    }
+    int lines = 0;
+    for (size_t i = 0; i < vex::TheHost().DrawnShapeCount(); ++i)
+        lines += vex::TheHost().DrawnShape(i).kind == VEX_FIG_LINE;
+    EXPECT_EQ(lines, 1);  // the border line; the plate is part geometry
+    EXPECT_EQ(vex::TheHost().WindowPick(), 1);  // drawn shapes are never picked
+}
 
 // Title blocks, parts lists and revision tables standing free (beside the part, in a frame's
 // corner with a gap, holding a projection symbol in a cell) are left out with a note each; a
@@ -841,51 +1136,3 @@ TEST(ReadingSteps, LeavesOutAFrameWithAStripOutsideIt) {
         if (seg->closed && seg->elements.size() == 4) ++outlines;
     EXPECT_EQ(outlines, 1u);
 }
-
-// What the drawing shows besides the part reaches the host as drawn shapes, which no segment
-// holds and no pick selects: texts as their boxes, placed by their alignment, and the lines of
-// a frame; nothing on a layer switched off or on Defpoints.
-TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
-    const std::string tables =
-        "0\nTABLE\n2\nLAYER\n70\n2\n"
-        "0\nLAYER\n2\nHIDDENLAYER\n70\n0\n62\n-7\n6\nCONTINUOUS\n"
-        "0\nLAYER\n2\nDefpoints\n70\n0\n62\n7\n6\nCONTINUOUS\n0\nENDTAB\n";
-    const std::string entities =
-        Rectangle(0, 0, 40, 20) +
-        TextEntity("TEXT", 50, 10, 2.0, "AB") +                                   // left, on its baseline
-        TextEntity("TEXT", 50, 30, 2.0, "AB", "72\n2\n11\n50\n21\n30\n") +         // right aligned
-        TextEntity("TEXT", 50, 50, 2.0, "AB", "50\n90\n") +                        // turned a quarter
-        TextEntity("MTEXT", 80, 10, 2.0, "A\\PB", "71\n1\n") +                     // two lines from the top left
-        TextEntity("TEXT", 90, 10, 2.0, "off", "", "HIDDENLAYER") + TextEntity("TEXT", 90, 20, 2.0, "dp", "", "Defpoints") +
-        LineEntity(-10, -10, 60, -10, "BORDER");
-    DxfRun run;
-    ASSERT_TRUE(LoadDxfText(R12Drawing(entities, tables), run, false)) << run.error;
-    EXPECT_EQ(Contours(), 1u);
-    const auto texts = DrawnTexts();
-    ASSERT_EQ(texts.size(), 4u);
-    const double w = drawingio::TextWidth(L"AB", 2.0);
-    struct Case {
-        double x, y, width, height, angle;
-    };
-    const double quarter = std::numbers::pi / 2;
-    const Case expected[4] = {
-        {50, 10 - 0.5, w, 2.5, 0.0},
-        {50 - w, 30 - 0.5, w, 2.5, 0.0},
-        {50 + 0.5, 50, w, 2.5, quarter},  // the descent lies right of a text turned upward
-        {80, 10 - (2.0 * 2.667 + 0.5), drawingio::TextWidth(L"A", 2.0), 2.0 * 2.667 + 0.5, 0.0},
-    };
-    for (size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(texts[i][0], expected[i].x, 1e-6);
-        EXPECT_NEAR(texts[i][1], expected[i].y, 1e-6);
-        EXPECT_NEAR(texts[i][2], expected[i].width, 1e-6);
-        EXPECT_NEAR(texts[i][3], expected[i].height, 1e-6);
-        EXPECT_NEAR(texts[i][4], expected[i].angle, 1e-6);
-    }
-    int lines = 0;
-    for (size_t i = 0; i < vex::TheHost().DrawnShapeCount(); ++i)
-        lines += vex::TheHost().DrawnShape(i).kind == VEX_FIG_LINE;
-    EXPECT_EQ(lines, 1);  // the border line; the plate is part geometry
-    EXPECT_EQ(vex::TheHost().WindowPick(), 1);  // drawn shapes are never picked
-}
-

@@ -27,7 +27,8 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
         size_t end = s.mtext ? raw.find("\\P", start) : std::string::npos;
         if (end == std::string::npos) end = raw.size();
         const std::wstring line = DecodeDxfText(raw.substr(start, end - start), d.Utf8Text(), s.mtext);
-        width = std::max(width, TextWidth(line, s.height));
+        // A CAD stroke font (LibreCAD's) runs about a third wider than the picture's sans-serif.
+        width = std::max(width, TextWidth(line, s.height) * 4.0 / 3.0);
         ++lines;
         start = end + 2;
     }
@@ -41,7 +42,8 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
         dx = column == 1 ? -width / 2 : column == 2 ? -width : 0.0;
         dy = row == 0 ? -height : row == 1 ? -height / 2 : 0.0;
     } else {
-        dx = s.halign == 1 || s.halign == 4 ? -width / 2 : s.halign == 2 ? -width : 0.0;
+        // Centred (1, 4) on its point; right (2), aligned or fitted (3, 5) ending at it.
+        dx = s.halign == 1 || s.halign == 4 ? -width / 2 : s.halign == 2 || s.halign == 3 || s.halign == 5 ? -width : 0.0;
         if (s.valign == 2 || s.halign == 4) dy = -h / 2 - 0.25 * h;  // middle, or centred both ways
         else if (s.valign == 3) dy = -height;
     }

@@ -59,6 +59,7 @@ struct Piece {
     Vec2 centre;
     double radius = 0;
     bool clockwise = false;
+    bool flattened = false;  // a piece of a SPLINE or an ELLIPSE flattened into lines
     int kind = VEX_FIG_LINE;  // VEX_FIG_LINE or VEX_FIG_ARC; becomes VEX_FIG_FILLET or VEX_FIG_CHAMFER
 };
 
