@@ -49,6 +49,23 @@ void AnswerReferencePrompts(vex::Host& host, int32_t status,
 
 }  // namespace
 
+LoadOptions LoadOptionsOf(const DimensionOptions& options) {
+    LoadOptions load;
+    load.cornerFeatures = options.cornerFeatures;
+    load.ownTextHeight = !options.textHeight;
+    return load;
+}
+
+std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOptions& options,
+                                                             const LoadedDrawing& loaded,
+                                                             drawingio::Notes& notes) {
+    std::vector<std::pair<std::string, std::string>> settings = options.settings;
+    if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
+    if (loaded.fromDxf)
+        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes)) settings.push_back(value);
+    return settings;
+}
+
 DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times) {
     DimensionOutcome outcome;
     auto fail = [&outcome](std::string error) {
@@ -60,9 +77,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     vex::Host& host = vex::TheHost();
     host.SetCallLog(false);  // the report does not show the calls; large picks make millions
     std::string error;
-    LoadOptions load;
-    load.cornerFeatures = options.cornerFeatures;
-    load.ownTextHeight = !options.textHeight;
+    LoadOptions load = LoadOptionsOf(options);
     load.times = times;
     LoadedDrawing loaded;
     if (!LoadDrawing(options.drawing, load, host, loaded, outcome.notes, error)) return fail(error);
@@ -77,10 +92,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // store. Without --set the run writes what the plug-in writes in the host (the defaults
     // of values it finds missing).
     SettingsOverlay overlay;
-    std::vector<std::pair<std::string, std::string>> settings = options.settings;
-    if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
-    if (loaded.fromDxf)
-        for (auto& value : InchSpacing(loaded.dxf, options.settings, outcome.notes)) settings.push_back(value);
+    const std::vector<std::pair<std::string, std::string>> settings = RunSettings(options, loaded, outcome.notes);
     if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
     // user names the window.

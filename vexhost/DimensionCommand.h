@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DimensionOptions.h"
+#include "Drawing.h"
 #include "PhaseTimes.h"
 #include "Report.h"
 #include "drawingio/Notes.h"
@@ -26,6 +27,17 @@ struct DimensionOutcome {
 // and builds the report. The host is left as the run left it. With times, each phase of the
 // run is timed.
 DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times = nullptr);
+
+// How a run loads its drawing: corner features as asked, the drawing's own text height unless
+// --text-height gives one. `dimension` and `open` load through it alike.
+LoadOptions LoadOptionsOf(const DimensionOptions& options);
+
+// The registry values a run shows the plug-in instead of the stored ones: the --set values,
+// --placement, and on a drawing in inches the settings' distances in inches (noted). Empty when
+// the run reads the store as it is.
+std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOptions& options,
+                                                             const LoadedDrawing& loaded,
+                                                             drawingio::Notes& notes);
 
 // A note as one line for the terminal: "WHERE: TEXT", or the text alone.
 std::string NoteLine(const drawingio::Note& note);

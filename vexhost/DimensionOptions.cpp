@@ -146,6 +146,11 @@ void AddDimensionOptions(CLI::App& sub, DimensionOptions& options) {
         ->check(kReferenceCheck)
         ->allow_extra_args(false)
         ->take_all();
+    AddRunOptions(sub, options);
+}
+
+void AddRunOptions(CLI::App& sub, DimensionOptions& options) {
+    DimensionOptions* o = &options;
     sub.add_option_function<double>(
            "--text-height", [o](double value) { o->textHeight = value; },
            "Dimension text height of the drawing")

@@ -48,6 +48,11 @@ struct DimensionOptions {
 // drawing and the output paths are the subcommand's own.
 void AddDimensionOptions(CLI::App& sub, DimensionOptions& options);
 
+// Of those, the ones that shape a run but not its pick (--text-height, --scale,
+// --no-corner-features, --placement, --plugin): `vexhost open` takes these alone, as the page
+// gives the window and the answers.
+void AddRunOptions(CLI::App& sub, DimensionOptions& options);
+
 // Those options as command-line arguments that AddDimensionOptions reads back the same.
 std::vector<std::string> ArgumentsOf(const DimensionOptions& options);
 

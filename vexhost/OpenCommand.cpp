@@ -312,19 +312,8 @@ void SetupOpenCommand(CLI::App& app, CommandStatus& status) {
                     "Where 저장 writes the dimensioned DXF (default: NAME-dimensioned.dxf beside the drawing)");
     sub->add_option("--svg", args->run.outputSvg,
                     "Where 저장 writes the picture (default: NAME-dimensioned.svg beside the drawing)");
-    // The run options of `vexhost dimension` that are not the page's to give.
-    DimensionOptions* run = &args->run;
-    sub->add_option_function<double>(
-           "--text-height", [run](double value) { run->textHeight = value; },
-           "Dimension text height of the drawing")
-        ->check(CLI::PositiveNumber);
-    sub->add_option_function<double>("--scale", [run](double value) { run->scale = value; }, "Drawing scale")
-        ->check(CLI::PositiveNumber);
-    sub->add_flag_callback(
-        "--no-corner-features", [run] { run->cornerFeatures = false; },
-        "DXF input: leave arcs and short lines at corners as they are (no fillets, no chamfers)");
-    sub->add_option("--plugin", args->run.plugin, "The plug-in library to load (default: $VEX_PLUGIN, "
-                                              "else the one built with vexhost)");
+    // The run options of `vexhost dimension` that are not the page's to give, with its checks.
+    AddRunOptions(*sub, args->run);
     sub->callback([args, &status] { status.exitCode = RunOpen(*args); });
 }
 

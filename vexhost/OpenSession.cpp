@@ -87,10 +87,8 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     vex::ResetHost();
     vex::Host& host = vex::TheHost();
     host.SetCallLog(false);
-    LoadOptions load;
-    load.cornerFeatures = options.cornerFeatures;
     drawingio::Notes notes;
-    if (!LoadDrawing(options.drawing, load, host, loaded_, notes, error)) return false;
+    if (!LoadDrawing(options.drawing, LoadOptionsOf(options_), host, loaded_, notes, error)) return false;
     for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
     if (options.scale) host.SetScale(*options.scale);
@@ -110,11 +108,30 @@ void OpenSession::TakeMessages() {
     Changed();
 }
 
+void OpenSession::StartCommand() {
+    // The values of this run (the distances in inches on an inch drawing, --placement) are
+    // shown to the plug-in from the command's start to the run's end, as `vexhost dimension`
+    // shows them, and the store stays as the user left it.
+    drawingio::Notes notes;
+    runSettings_ = RunSettings(options_, loaded_, notes);
+    overlay_.End();
+    std::string error;
+    if (!runSettings_.empty() && !overlay_.Begin(runSettings_, error))
+        lines_.push_back({{"channel", "note"}, {"text", error}});
+    vex::TheHost().StartCommand();
+    for (const drawingio::Note& note : notes) {
+        std::string line = NoteLine(note);
+        if (line == lastRunNote_) continue;  // said once while it stays the same
+        lastRunNote_ = line;
+        lines_.push_back({{"channel", "note"}, {"text", line}});
+    }
+}
+
 void OpenSession::Start() {
     if (phase_ != CommandPhase::Idle) return;
     prompt_.clear();
     cursorPrompt_.clear();
-    vex::TheHost().StartCommand();
+    StartCommand();
     phase_ = CommandPhase::Picking;
     TakeMessages();
 }
@@ -180,6 +197,19 @@ void OpenSession::Confirm() {
         AfterEvent(host.SendEvent(VEX_CODE_CONFIRM));
         return;
     }
+    if (phase_ == CommandPhase::Picking && !runSettings_.empty()) {
+        // The pick runs with values of this run only, which the dialog would show and store as
+        // the user's own. The dialog opens on the stored values with the command ended, and the
+        // pick starts again, with what was stored taken for this drawing.
+        host.EndCommand();
+        overlay_.End();
+        host.StartCommand();
+        host.SendEvent(VEX_CODE_CONFIRM);
+        host.EndCommand();
+        StartCommand();
+        TakeMessages();
+        return;
+    }
     if (phase_ == CommandPhase::Picking) {
         // As in the host: the dialog opens over the running pick, which stays armed.
         host.SendEvent(VEX_CODE_CONFIRM);
@@ -211,6 +241,7 @@ void OpenSession::AfterEvent(int32_t status) {
 void OpenSession::FinishRun() {
     vex::Host& host = vex::TheHost();
     host.EndCommand();
+    overlay_.End();
     phase_ = CommandPhase::Idle;
     snaps_.clear();
     TakeMessages();
@@ -248,6 +279,7 @@ nlohmann::ordered_json OpenSession::CommandLineOf(const Run& run) const {
 void OpenSession::Cancel() {
     if (phase_ == CommandPhase::Idle) return;
     vex::TheHost().EndCommand();
+    overlay_.End();
     phase_ = CommandPhase::Idle;
     current_.reset();
     snaps_.clear();

@@ -7,6 +7,7 @@
 
 #include "DimensionOptions.h"
 #include "Drawing.h"
+#include "SettingsRegistry.h"
 #include "VexHost.h"
 #include "drawingio/SvgWriter.h"
 
@@ -14,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexhost {
@@ -36,7 +38,8 @@ class OpenSession {
 public:
     // Resets the host, loads the drawing and starts the plug-in, with the run options of
     // `vexhost dimension` (drawing, outputs, text height, scale, corner features, plug-in; the
-    // window, the answers and the settings come from the page). Empty output paths are
+    // window and the answers come from the page, the settings from the store, with a drawing in
+    // inches taking the distances in inches as `dimension` does). Empty output paths are
     // NAME-dimensioned.dxf and .svg beside the drawing. False with one line in error.
     bool Load(const DimensionOptions& options, std::string& error);
 
@@ -76,6 +79,8 @@ private:
         std::vector<int32_t> dimensions;                    // ids made by the run
     };
 
+    // Starts the command with the settings of this run shown to the plug-in.
+    void StartCommand();
     void TakeMessages();
     void AfterEvent(int32_t status);
     void FinishRun();
@@ -86,6 +91,11 @@ private:
 
     DimensionOptions options_;
     LoadedDrawing loaded_;
+    // The values the running command was started with in place of the stored ones; none when it
+    // reads the store as it is.
+    std::vector<std::pair<std::string, std::string>> runSettings_;
+    SettingsOverlay overlay_;  // active while a command started with runSettings_ runs
+    std::string lastRunNote_;
     CommandPhase phase_ = CommandPhase::Idle;
     size_t messagesSeen_ = 0;
     std::vector<nlohmann::ordered_json> lines_;   // what the command said, oldest first

@@ -12,10 +12,12 @@
 #include <cctype>
 #include <cmath>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <numbers>
 #include <fstream>
+#include <numbers>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,6 +169,8 @@ private:
     bool SkipSection();
     bool Entity(const DxfPair& head, bool inBlock);
     bool EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw);
+    // A linear dimension's "<>" or missing text as its measured value.
+    void MeasuredText(RawEntity& e);
 
     DxfDrawing& d_;
     DxfTokenizer tok_;
@@ -299,6 +303,10 @@ bool Reader::Header() {
         }
         else if (var == "$DIMTXT" && p.code == 40) d_.dimtxt = ParseReal(v).value_or(0.0);
         else if (var == "$DIMSCALE" && p.code == 40) d_.dimscale = ParseReal(v).value_or(0.0);
+        else if (var == "$DIMDEC" && p.code == 70) {
+            auto n = ParseInteger(v);
+            d_.dimdec = n && *n >= 0 && *n <= 8 ? static_cast<int>(*n) : -1;
+        }
     }
     if (!tok_.Error().empty()) return TokenFailed();
     return UnexpectedEnd();
@@ -511,6 +519,25 @@ EntityKind KindOf(std::string_view type) {
     return EntityKind::Other;
 }
 
+void Reader::MeasuredText(RawEntity& e) {
+    if (e.vertexCount < 2 || e.dimensionType > 1) return;
+    std::string& text = e.text < 0 ? d_.texts.emplace_back() : d_.texts[static_cast<size_t>(e.text)];
+    if (e.text < 0) e.text = static_cast<int32_t>(d_.texts.size() - 1);
+    size_t at = text.find("<>");
+    if (!text.empty() && at == std::string::npos) return;
+    Vec2 a = d_.vertices[e.firstVertex].p, b = d_.vertices[e.firstVertex + 1].p;
+    double along = std::hypot(b.x - a.x, b.y - a.y);
+    if (e.dimensionType == 0) {
+        double rad = e.angle1 * std::numbers::pi / 180.0;
+        along = std::fabs((b.x - a.x) * std::cos(rad) + (b.y - a.y) * std::sin(rad));
+    }
+    if (!std::isfinite(along)) return;
+    char value[64];
+    std::snprintf(value, sizeof value, "%.*f", d_.dimdec >= 0 ? d_.dimdec : 2, along);
+    if (text.empty()) text = value;
+    else text.replace(at, 2, value);
+}
+
 bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw) {
     int64_t i = 0;
     double r = 0.0;
@@ -657,6 +684,7 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         case 70:
             if (!Int(p, i)) return false;
             e.halign = static_cast<int16_t>(i & 7);  // 0 rotated, 1 aligned, 2 angular, ...
+            e.dimensionType = e.halign;
             return true;
         case 1:
             if (e.text < 0) {
@@ -774,6 +802,7 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
         e.text = static_cast<int32_t>(d_.texts.size());
         d_.texts.emplace_back();
     }
+    if (e.kind == EntityKind::Dimension) MeasuredText(e);
     d_.entities.push_back(e);
     openPolyline_ = (type == "POLYLINE") ? static_cast<int32_t>(d_.entities.size() - 1) : -1;
     (void)inBlock;

@@ -4,6 +4,7 @@
 // way CAD programs resolve them. Existing dimensions are drawn from their blocks.
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/AsciiCase.h"
+#include "drawingio/DrawingUnits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -100,7 +101,9 @@ private:
     void Ellipse(const RawEntity& e, const Context& ctx);
     void Insert(const RawEntity& e, const Context& ctx);
     void BlockContents(const Block& b, const Context& ctx);
-    void BlocklessDimension(const RawEntity& e, const Context& ctx);
+    // A dimension without a block of its own, drawn from its points as CAD programs rebuild
+    // it: the lines and arrows of a linear one, the text of any.
+    void DimensionFromPoints(const RawEntity& e, const Context& ctx);
 
     const DxfDrawing& d_;
     int32_t zero_ = -1, continuous_ = -1;
@@ -343,8 +346,10 @@ void Flatten(const SplineCurve& c, double t0, Vec2 p0, double t1, Vec2 p1, doubl
 // Catmull-Rom curve, 16 lines a span, the ends continued straight (a closed run wraps round).
 std::vector<Vec2> ThroughFitPoints(const std::vector<Vec2>& fit) {
     size_t m = fit.size();
-    // Fit points on one circle (a hole drawn as a spline) stay as they are: the recognition
-    // reads them as that circle, where the curve between them would stray a little.
+    // Fit points on one circle (a hole drawn as a spline) stay on it: the recognition reads
+    // them as that circle, where the curve between them would stray a little. Between them the
+    // circle's own arc is drawn, within a ten-thousandth of its radius, so that the picture
+    // shows a circle and not a polygon of the fit points.
     if (m >= 12) {
         Vec2 a = fit[0], b = fit[m / 3], c = fit[2 * m / 3];
         double den = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
@@ -356,7 +361,20 @@ std::vector<Vec2> ThroughFitPoints(const std::vector<Vec2>& fit) {
             bool round = std::isfinite(r) && r > 0;
             for (size_t i = 0; round && i < m; ++i)
                 round = std::fabs(std::hypot(fit[i].x - o.x, fit[i].y - o.y) - r) <= 1e-6 * r;
-            if (round) return fit;
+            if (round) {
+                const double step = 2 * std::acos(1 - 1e-4);
+                std::vector<Vec2> out{fit.front()};
+                for (size_t i = 1; i < m; ++i) {
+                    double a0 = std::atan2(fit[i - 1].y - o.y, fit[i - 1].x - o.x);
+                    double sweep = std::remainder(std::atan2(fit[i].y - o.y, fit[i].x - o.x) - a0,
+                                                  2 * std::numbers::pi);
+                    int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / step)));
+                    for (int k = 1; k < n; ++k)
+                        out.push_back({o.x + r * std::cos(a0 + sweep * k / n), o.y + r * std::sin(a0 + sweep * k / n)});
+                    out.push_back(fit[i]);
+                }
+                return out;
+            }
         }
     }
     bool closed = m > 3 && std::hypot(fit.front().x - fit.back().x, fit.front().y - fit.back().y) <= 1e-9;
@@ -462,6 +480,70 @@ void Expander::Spline(const RawEntity& e, const Context& ctx) {
     }
 }
 
+void Expander::DimensionFromPoints(const RawEntity& e, const Context& ctx) {
+    Shape base = Base(e, ctx);
+    base.fromDimension = true;
+    // The drawing's dimension text height, which CAD programs also take for the arrows.
+    double size = d_.dimtxt > 0 ? d_.dimtxt * (d_.dimscale > 0 ? d_.dimscale : 1.0) : 2.5 / MillimetresPerUnit(d_);
+    if (!std::isfinite(size) || size <= 0) size = 2.5;
+    double textAngle = 0.0;
+    if (e.vertexCount >= 2 && e.dimensionType <= 1) {
+        Vec2 p13 = d_.vertices[e.firstVertex].p, p14 = d_.vertices[e.firstVertex + 1].p;
+        double rad = e.angle1 * std::numbers::pi / 180.0;
+        Vec2 u{std::cos(rad), std::sin(rad)};
+        if (e.dimensionType == 1) {
+            double l = std::hypot(p14.x - p13.x, p14.y - p13.y);
+            u = l > 0 ? Vec2{(p14.x - p13.x) / l, (p14.y - p13.y) / l} : Vec2{1, 0};
+        }
+        // Where each extension line meets the dimension line through group 10.
+        auto onLine = [&](Vec2 q) {
+            double t = (q.x - e.p1.x) * u.x + (q.y - e.p1.y) * u.y;
+            return Vec2{e.p1.x + t * u.x, e.p1.y + t * u.y};
+        };
+        Vec2 q13 = onLine(p13), q14 = onLine(p14);
+        auto line = [&](Vec2 a, Vec2 b) {
+            Shape s = base;
+            s.kind = ShapeKind::Line;
+            s.a = ctx.toWorld.Apply(a);
+            s.b = ctx.toWorld.Apply(b);
+            s.piece = piece_++;
+            return Push(s);
+        };
+        if (!line(p13, q13) || !line(p14, q14) || !line(q13, q14)) return;
+        double span = std::hypot(q14.x - q13.x, q14.y - q13.y);
+        if (span > 0) {
+            Vec2 d{(q14.x - q13.x) / span, (q14.y - q13.y) / span};  // from 13 towards 14
+            double len = std::min(size, span / 3), wing = len / 6;
+            for (int end = 0; end < 2; ++end) {
+                Vec2 tip = end == 0 ? q13 : q14;
+                double back = end == 0 ? len : -len;
+                Vec2 root{tip.x + d.x * back, tip.y + d.y * back};
+                Vec2 n{-d.y * wing, d.x * wing};
+                if (!line(tip, {root.x + n.x, root.y + n.y}) || !line(tip, {root.x - n.x, root.y - n.y})) return;
+            }
+        }
+        textAngle = std::atan2(u.y, u.x);
+    }
+    if (e.text < 0 || d_.texts[static_cast<size_t>(e.text)].empty()) return;
+    Vec2 dir = ctx.toWorld.Direction({std::cos(textAngle), std::sin(textAngle)});
+    double angle = std::atan2(dir.y, dir.x);
+    // Read from below or from the right, as drawn.
+    if (angle > std::numbers::pi / 2 + 1e-9) angle -= std::numbers::pi;
+    if (angle <= -std::numbers::pi / 2 + 1e-9) angle += std::numbers::pi;
+    Shape s = base;
+    s.kind = ShapeKind::Text;
+    s.height = size * std::sqrt(std::fabs(ctx.toWorld.Det()));
+    s.rotation = angle;
+    // The text's middle is group 11: its baseline lies half a height below.
+    Vec2 mid = ctx.toWorld.Apply(e.p2);
+    s.a = {mid.x + std::sin(angle) * s.height / 2, mid.y - std::cos(angle) * s.height / 2};
+    s.mtext = true;
+    s.halign = 8;  // bottom centre
+    s.text = e.text;
+    s.piece = piece_++;
+    Push(s);
+}
+
 // An ELLIPSE (or elliptical arc) becomes a polyline through points of it, within a ten-thousandth
 // of its larger axis, with a vertex wherever the ellipse is farthest along x or y, so that the
 // outline's extents are the ellipse's. Its points are world coordinates of its plane; an
@@ -563,55 +645,6 @@ void Expander::Insert(const RawEntity& e, const Context& ctx) {
     }
 }
 
-// A dimension without its block, drawn from its definition points as LibreCAD draws it. Only
-// linear ones are drawn: their dimension line and extension lines, and their text when the
-// drawing states one (a measured "<>" text, whose figures we would have to work out, is left
-// out), at the text's middle and along the line unless turned of its own.
-void Expander::BlocklessDimension(const RawEntity& e, const Context& ctx) {
-    Shape base = Base(e, ctx);
-    base.fromDimension = true;
-    const double pi = std::numbers::pi;
-    double angle = e.angle1 * pi / 180.0;
-    if (e.vertexCount == 2 && (e.halign == 0 || e.halign == 1)) {
-        const Vec2 p13 = d_.vertices[e.firstVertex].p, p14 = d_.vertices[e.firstVertex + 1].p;
-        if (e.halign == 1) angle = std::atan2(p14.y - p13.y, p14.x - p13.x);
-        const Vec2 u{std::cos(angle), std::sin(angle)};
-        // The measured points dropped onto the line through 10 along u.
-        const auto onLine = [&](Vec2 q) {
-            const double t = (q.x - e.p1.x) * u.x + (q.y - e.p1.y) * u.y;
-            return Vec2{e.p1.x + t * u.x, e.p1.y + t * u.y};
-        };
-        const Vec2 ends[3][2] = {{onLine(p13), onLine(p14)}, {p13, onLine(p13)}, {p14, onLine(p14)}};
-        for (const auto& l : ends) {
-            Shape s = base;
-            s.kind = ShapeKind::Line;
-            s.a = ctx.toWorld.Apply(l[0]);
-            s.b = ctx.toWorld.Apply(l[1]);
-            s.piece = piece_++;
-            if (!Push(s)) return;
-        }
-    }
-    // Other kinds place their text from their own geometry (an angular one along its arc).
-    if (e.text < 0 || (e.halign != 0 && e.halign != 1)) return;
-    const std::string& text = d_.texts[static_cast<size_t>(e.text)];
-    if (text.empty() || text == " " || text.find("<>") != std::string::npos) return;
-    Shape s = base;
-    s.kind = ShapeKind::Text;
-    const double height = d_.dimtxt > 0.0 ? d_.dimtxt * (d_.dimscale > 0.0 ? d_.dimscale : 1.0) : 2.5;
-    s.height = height * std::sqrt(std::fabs(ctx.toWorld.Det()));
-    double turn = e.angle2 != 0.0 ? e.angle2 * pi / 180.0 : angle;
-    // Texts read from below or from the right, never upside down.
-    if (std::cos(turn) < -1e-9 || (std::fabs(std::cos(turn)) <= 1e-9 && std::sin(turn) < 0)) turn += pi;
-    const Vec2 dir = ctx.toWorld.Direction({std::cos(turn), std::sin(turn)});
-    s.rotation = std::atan2(dir.y, dir.x);
-    // Centred on its middle point: the baseline half a text height below it.
-    s.a = ctx.toWorld.Apply({e.p2.x + std::sin(turn) * height / 2, e.p2.y - std::cos(turn) * height / 2});
-    s.halign = 1;
-    s.text = e.text;
-    s.piece = piece_++;
-    Push(s);
-}
-
 void Expander::Entity(const RawEntity& e, const Context& ctx) {
     if (e.tilted) {
         ++result.skipped;
@@ -685,7 +718,7 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         if (ctx.dimension) return;
         const Block* block = e.name < 0 ? nullptr : d_.FindBlock(e.name);
         if (!block) {
-            BlocklessDimension(e, ctx);
+            DimensionFromPoints(e, ctx);
             return;
         }
         Context inner = ctx;

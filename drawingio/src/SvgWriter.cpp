@@ -74,6 +74,32 @@ std::string EscapeAttr(const std::string& text) {
 }
 
 // AutoCAD colour numbers as they read on white paper.
+// Colours 10 to 249 of the CAD palette: 24 hues 15 degrees apart, each in five shades, full or
+// half saturated; on a white sheet, a light one is darkened to the lightness of the yellow above.
+std::string PaletteColour(int aci) {
+    constexpr double kShade[] = {1.0, 0.8, 0.6, 0.498, 0.298};  // 255, 204, 153, 127, 76
+    const double hue = (aci / 10 - 1) * 15.0 / 60.0;  // in sixths of the circle
+    const double v = kShade[(aci % 10) / 2], sat = aci % 2 ? 0.5 : 1.0;
+    const double f = hue - std::floor(hue);
+    const double p = v * (1 - sat), q = v * (1 - sat * f), t = v * (1 - sat * (1 - f));
+    double rgb[3];
+    switch (static_cast<int>(hue) % 6) {
+    case 0: rgb[0] = v, rgb[1] = t, rgb[2] = p; break;
+    case 1: rgb[0] = q, rgb[1] = v, rgb[2] = p; break;
+    case 2: rgb[0] = p, rgb[1] = v, rgb[2] = t; break;
+    case 3: rgb[0] = p, rgb[1] = q, rgb[2] = v; break;
+    case 4: rgb[0] = t, rgb[1] = p, rgb[2] = v; break;
+    default: rgb[0] = v, rgb[1] = p, rgb[2] = q; break;
+    }
+    constexpr double kMostLightness = 0.53;
+    const double lightness = 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
+    const double k = lightness > kMostLightness ? kMostLightness / lightness : 1.0;
+    auto byte = [k](double c) { return static_cast<int>(std::floor(c * k * 255 + 0.4999)); };  // halves down
+    char out[8];
+    std::snprintf(out, sizeof out, "#%02x%02x%02x", byte(rgb[0]), byte(rgb[1]), byte(rgb[2]));
+    return out;
+}
+
 std::string Colour(int aci) {
     switch (aci) {
     case 1: return "#d01c1c";
@@ -84,7 +110,7 @@ std::string Colour(int aci) {
     case 6: return "#b01cb0";
     case 8: return "#707070";
     case 9: return "#a0a0a0";
-    default: return aci >= 10 && aci < 250 ? "#505050" : "#111111";
+    default: return aci >= 10 && aci < 250 ? PaletteColour(aci) : "#111111";
     }
 }
 

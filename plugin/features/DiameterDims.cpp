@@ -8,6 +8,7 @@
 #include "VexLib.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -52,19 +53,57 @@ SlotChoice PlaceLeaderText(VxStFigDimPosition& frame, const std::vector<double>&
     const size_t members = std::min(centerX.size(), centerY.size());
     double bestDeviation = kNoBest;
 
+    // A strip's two leader directions, and what of it a member can pass over: strips and
+    // slots whose every direction deviates more than the best so far from both directions
+    // could not replace it, so they are not measured.
+    struct StripAims {
+        double a = 0.0, b = 0.0;
+        double cosA = 1.0, sinA = 0.0, cosB = 1.0, sinB = 0.0;
+        StripBounds bounds;
+    };
+    std::array<StripAims, kStripCount> aims;
+    for (int s = first; s < first + 4; ++s) {
+        const LeaderTargets& t = kTargets[s];
+        StripAims& m = aims[static_cast<size_t>(s)];
+        m.a = (t.baseA + t.signA * alphaDegrees) * toRadians;
+        m.b = (t.baseB + t.signB * alphaDegrees) * toRadians;
+        m.cosA = std::cos(m.a), m.sinA = std::sin(m.a);
+        m.cosB = std::cos(m.b), m.sinB = std::sin(m.b);
+        m.bounds = BoundsOfFree(strips[static_cast<size_t>(s)], kFirstSlot, true);
+    }
+    WedgeAngle angle(TakenBelow(bestDeviation));
+
     for (size_t i = 0; i < members; ++i) {
+        const double below = TakenBelow(bestDeviation);
+        if (below <= 0.0) break;  // a deviation is never negative
+        if (below != angle.halfAngle) angle = WedgeAngle(below);
         const FigPoint centre{centerX[i], centerY[i]};
         const int32_t q = QuadrantOf(frame, centre);
+        std::array<AimWedge, kStripCount> towardA, towardB;
+        std::array<bool, kStripCount> open{};
+        bool anyOpen = false;
+        for (int s = first; s < first + 4; ++s) {
+            const LeaderTargets& t = kTargets[s];
+            if (q != t.quadrantA && q != t.quadrantB) continue;
+            const StripAims& m = aims[static_cast<size_t>(s)];
+            towardA[s] = AimWedge(centre, m.cosA, m.sinA, angle);
+            towardB[s] = AimWedge(centre, m.cosB, m.sinB, angle);
+            open[s] = !(towardA[s].Narrow() && towardB[s].Narrow() &&
+                        towardA[s].Excludes(m.bounds) && towardB[s].Excludes(m.bounds));
+            anyOpen = anyOpen || open[s];
+        }
+        if (!anyOpen) continue;
         for (int k = kFirstSlot; k <= kLastSlot; ++k) {
             for (int s = first; s < first + 4; ++s) {
                 const StripView& view = strips[s];
-                const LeaderTargets& t = kTargets[s];
-                if (!SlotFree(view, k) || (q != t.quadrantA && q != t.quadrantB)) continue;
+                if (!open[s] || !SlotFree(view, k)) continue;
                 const FigPoint p = SlotAnchor(view, k);
+                if (towardA[s].Narrow() && towardB[s].Narrow() && towardA[s].Excludes(p) &&
+                    towardB[s].Excludes(p))
+                    continue;  // as narrow as at the member's start
+                const StripAims& m = aims[static_cast<size_t>(s)];
                 const double theta = DirectionAngle(centre, p);
-                const double a = (t.baseA + t.signA * alphaDegrees) * toRadians;
-                const double b = (t.baseB + t.signB * alphaDegrees) * toRadians;
-                const double deviation = std::min(std::fabs(theta - a), std::fabs(theta - b));
+                const double deviation = std::min(std::fabs(theta - m.a), std::fabs(theta - m.b));
                 if (ClearlyBetter(deviation, bestDeviation)) {
                     bestDeviation = deviation;
                     best.Take(p, static_cast<int32_t>(i), view, k);

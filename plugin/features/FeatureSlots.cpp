@@ -79,16 +79,28 @@ constexpr double kDistanceSlack = 1e-12;
 
 }  // namespace
 
-AimWedge::AimWedge(const SlotAim& aim, double halfAngle) : from_(aim.from) {
-    const double w = halfAngle + kWedgeSlack;
+WedgeAngle::WedgeAngle(double half) : halfAngle(half) {
+    const double w = half + kWedgeSlack;
     // Up to a right angle the wedge is the part of the plane left of one edge and right of the
     // other; wider ones are not worth the test.
-    narrow_ = std::isfinite(aim.from.x) && std::isfinite(aim.from.y) &&
-              std::isfinite(aim.direction) && w > 0.0 && w < 1.5;
+    narrow = w > 0.0 && w < 1.5;
+    if (!narrow) return;
+    cosW = std::cos(w);
+    sinW = std::sin(w);
+}
+
+AimWedge::AimWedge(const SlotAim& aim, const WedgeAngle& angle)
+    : AimWedge(aim.from, std::cos(aim.direction), std::sin(aim.direction), angle) {}
+
+AimWedge::AimWedge(FigPoint from, double cosAim, double sinAim, const WedgeAngle& angle)
+    : from_(from) {
+    narrow_ = angle.narrow && std::isfinite(from.x) && std::isfinite(from.y) &&
+              std::isfinite(cosAim) && std::isfinite(sinAim);
     if (!narrow_) return;
-    ax_ = std::cos(aim.direction), ay_ = std::sin(aim.direction);
-    rx_ = std::cos(aim.direction - w), ry_ = std::sin(aim.direction - w);
-    lx_ = std::cos(aim.direction + w), ly_ = std::sin(aim.direction + w);
+    ax_ = cosAim, ay_ = sinAim;
+    // The aim turned by the half angle either way (rounding far inside the slack).
+    rx_ = ax_ * angle.cosW + ay_ * angle.sinW, ry_ = ay_ * angle.cosW - ax_ * angle.sinW;
+    lx_ = ax_ * angle.cosW - ay_ * angle.sinW, ly_ = ay_ * angle.cosW + ax_ * angle.sinW;
 }
 
 // Every vector (dx[j], dy[j]) clockwise of the right edge, or every one counter-clockwise of

@@ -91,12 +91,23 @@ struct StripBounds {
 };
 StripBounds BoundsOfFree(const StripView& view, int firstSlot, bool atAnchor);
 
-// The wedge of directions a search still accepts, seen from one member: within halfAngle of
-// the aim (the slack covers the rounding of the angles). Empty when no wedge helps (a wide
-// angle, or values that are not numbers).
+// Half the opening of the wedge of directions a search still accepts: the deviation to beat,
+// widened by a slack that covers the rounding of the angles. Not narrow when no wedge helps
+// (a wide angle, or not a number).
+struct WedgeAngle {
+    explicit WedgeAngle(double halfAngle);
+    double halfAngle = 0.0;
+    bool narrow = false;
+    double cosW = 1.0, sinW = 0.0;
+};
+
+// That wedge seen from one member, around its aim.
 class AimWedge {
 public:
-    AimWedge(const SlotAim& aim, double halfAngle);
+    AimWedge() = default;  // excludes nothing
+    AimWedge(const SlotAim& aim, const WedgeAngle& angle);
+    // The same around an aim given by its cosine and sine.
+    AimWedge(FigPoint from, double cosAim, double sinAim, const WedgeAngle& angle);
     bool Narrow() const { return narrow_; }
     // Whether every point of the box, as seen from the aim's point, lies outside the wedge.
     bool Excludes(const StripBounds& box) const;
@@ -129,11 +140,13 @@ double TakeAimedSlot(SlotSearch& best, const std::array<StripView, kStripCount>&
     double bestDirection = 0.0;
     std::array<StripBounds, kStripCount> bounds;
     for (int s = 0; s < kStripCount; ++s) bounds[s] = BoundsOfFree(strips[s], kFirstSlot, true);
+    WedgeAngle angle(TakenBelow(bestDeviation));
     for (size_t i = 0; i < members; ++i) {
         const double below = TakenBelow(bestDeviation);
         if (below <= 0.0) break;  // a deviation is never negative
+        if (below != angle.halfAngle) angle = WedgeAngle(below);
         const SlotAim aim = aimOf(i);
-        const AimWedge wedge(aim, below);
+        const AimWedge wedge(aim, angle);
         std::array<bool, kStripCount> open;
         bool anyOpen = false;
         for (int s = 0; s < kStripCount; ++s) {

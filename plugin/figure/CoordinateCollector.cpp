@@ -3,6 +3,7 @@
 // quadrant and by depth level for the dimensioning methods.
 #include "figure/VxStFigDimCoord.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -81,16 +82,38 @@ void OfferPoint(PointList& list, FigPoint p, int32_t elementId, int32_t ownerId,
                 double high) {
     const double key = KeyOf(side, p.x, p.y);
     const auto entryKey = [](const CoordPoint& e) { return KeyOf(side, e.x, e.y); };
+    // Entries the point goes past: a higher key, not within the tolerance. On a list whose keys
+    // descend these form its head, so halving finds the first other entry as the walk would.
+    const auto passes = [&](int32_t i) {
+        const double k = entryKey(list.slots[i]);
+        return !SameCoord(key, k) && k > key;
+    };
     int32_t i = 1;
-    while (i <= list.count && !SameCoord(key, entryKey(list.slots[i])) &&
-           entryKey(list.slots[i]) > key)
-        ++i;
+    if (list.keysDescending && !std::isnan(key)) {
+        int32_t end = list.count + 1;
+        while (i < end) {
+            const int32_t mid = i + (end - i) / 2;
+            if (passes(mid)) i = mid + 1;
+            else end = mid;
+        }
+    } else {
+        while (i <= list.count && passes(i)) ++i;
+    }
+    // Whether the entry at i still has a key between its neighbours'.
+    const auto inOrder = [&](int32_t at) {
+        const double k = entryKey(list.slots[at]);
+        return (at == 1 || entryKey(list.slots[at - 1]) >= k) &&
+               (at == list.count || k >= entryKey(list.slots[at + 1]));
+    };
     int32_t at = list.count + 1;
     if (i <= list.count) {
         CoordPoint& entry = list.slots[i];
         if (SameCoord(key, entryKey(entry))) {
             const bool samePoint = SameCoord(p.x, entry.x) && SameCoord(p.y, entry.y);
-            if (!samePoint && FurtherOut(side, p, entry)) WriteEntry(entry, side, p, elementId, ownerId);
+            if (!samePoint && FurtherOut(side, p, entry)) {
+                WriteEntry(entry, side, p, elementId, ownerId);
+                list.keysDescending = list.keysDescending && inOrder(i);
+            }
             return;
         }
         at = i;
@@ -103,6 +126,7 @@ void OfferPoint(PointList& list, FigPoint p, int32_t elementId, int32_t ownerId,
     for (int32_t j = list.count; j >= at; --j) list.slots[j + 1] = list.slots[j];
     WriteEntry(list.slots[at], side, p, elementId, ownerId);
     ++list.count;
+    list.keysDescending = list.keysDescending && inOrder(at);
 }
 
 bool OnSideEdge(const VxStFigDimCoord& c, Side side, const CoordPoint& e) {

@@ -82,7 +82,8 @@ std::optional<FigPoint> HoleCenter(HostIdPair pair) {
     if (!record.Read()) return std::nullopt;
     if (record.Data().machiningCount < 1) return std::nullopt;
 
-    VexFigure figures[kFigureCapacity] = {};
+    // Only the records the host fills are read: the buffer is not cleared first.
+    VexFigure figures[kFigureCapacity];
     const int32_t count = std::min(VexFigGetFigure2(pair, figures, kFigureCapacity), kFigureCapacity);
     for (int32_t i = 0; i < count; ++i)
         if (figures[i].kind == VEX_FIG_CIRCLE)

@@ -25,6 +25,9 @@ struct PointList {
     static constexpr int32_t kCapacity = 99;
     int32_t count = 0;
     int32_t levelCount = 0;
+    // Every key at most the one before it and a number, as the collector keeps it whenever it
+    // can: then the place of an offered point is found by halving the list.
+    bool keysDescending = true;
     CoordPoint slots[kCapacity + 1];
 };
 

@@ -34,8 +34,10 @@ public:
         origin_ = origin;
         start_ = start;
         starts_.assign(kSectors + 1, 0);
+        partStarts_.assign(kSectors + 1, 0);
         far_.clear();
         sums_.clear();
+        parts_.clear();
         ready_ = false;
         double reach = std::max(std::fabs(origin.x), std::fabs(origin.y));
         for (const Edge& e : edges)
@@ -87,36 +89,41 @@ public:
         }
 
         // Counted into sectors, then filled nearest first, so that each sector comes out in
-        // order of distance with its running sums.
+        // order of distance with its running sums. The sectors an entry covers in part (at its
+        // ends) keep it whole in a short list of their own, asked one by one.
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.far < b.far; });
-        std::vector<uint32_t> count(kSectors + 1, 0);
+        std::vector<uint32_t> count(kSectors + 1, 0), partCount(kSectors + 1, 0);
         size_t total = 0;
         std::vector<char> kept(entries.size(), 0);
         for (size_t k = 0; k < entries.size(); ++k) {
-            int r0[2], r1[2];
-            const int runs = Sectors(entries[k], r0, r1);
-            size_t n = 0;
-            for (int r = 0; r < runs; ++r) n += static_cast<size_t>(r1[r] - r0[r] + 1);
-            if (n == 0 || total + n > kMaxEntries) continue;
+            const Cover c = CoverOf(entries[k]);
+            const size_t n = c.full > 0 ? static_cast<size_t>(c.full) : 0;
+            if (total + n > kMaxEntries) continue;
             total += n;
             kept[k] = 1;
-            for (int r = 0; r < runs; ++r)
-                for (int s = r0[r]; s <= r1[r]; ++s) ++count[s + 1];
+            for (long i = 0; i < c.full; ++i) ++count[Wrap(c.from + i) + 1];
+            for (int i = 0; i < c.parts; ++i) ++partCount[c.part[i] + 1];
         }
-        for (int s = 0; s < kSectors; ++s) count[s + 1] += count[s];
+        for (int s = 0; s < kSectors; ++s) {
+            count[s + 1] += count[s];
+            partCount[s + 1] += partCount[s];
+        }
         starts_ = count;
+        partStarts_ = partCount;
         far_.resize(total);
         sums_.resize(total);
+        parts_.resize(partCount[kSectors]);
         for (size_t k = 0; k < entries.size(); ++k) {
             if (!kept[k]) continue;
-            int r0[2], r1[2];
-            const int runs = Sectors(entries[k], r0, r1);
-            for (int r = 0; r < runs; ++r)
-                for (int s = r0[r]; s <= r1[r]; ++s) {
-                    const uint32_t at = count[s]++;
-                    far_[at] = entries[k].far;
-                    sums_[at] = (at > starts_[s] ? sums_[at - 1] : 0.0) + entries[k].weight;
-                }
+            const Entry& e = entries[k];
+            const Cover c = CoverOf(e);
+            for (long i = 0; i < c.full; ++i) {
+                const int s = Wrap(c.from + i);
+                const uint32_t at = count[s]++;
+                far_[at] = e.far;
+                sums_[at] = (at > starts_[s] ? sums_[at - 1] : 0.0) + e.weight;
+            }
+            for (int i = 0; i < c.parts; ++i) parts_[partCount[c.part[i]]++] = e;
         }
         ready_ = true;
     }
@@ -128,15 +135,26 @@ public:
         const double dx = text.x - origin_.x, dy = text.y - origin_.y;
         const double reach = std::hypot(dx, dy) - along_;
         if (!(reach > start_ + along_)) return 0.0;
-        const double at = (std::atan2(dy, dx) + kPi) / (2 * kPi) * kSectors;
+        const double direction = std::atan2(dy, dx);
+        const double at = (direction + kPi) / (2 * kPi) * kSectors;
         const int s = std::clamp(static_cast<int>(std::floor(at)), 0, kSectors - 1);
         const auto first = far_.begin() + starts_[s], last = far_.begin() + starts_[s + 1];
         const auto end = std::upper_bound(first, last, reach);
-        return end == first ? 0.0 : sums_[static_cast<size_t>(end - far_.begin()) - 1];
+        double sum = end == first ? 0.0 : sums_[static_cast<size_t>(end - far_.begin()) - 1];
+        for (uint32_t k = partStarts_[s]; k < partStarts_[s + 1]; ++k) {
+            const Entry& e = parts_[k];
+            if (e.far > reach) continue;
+            for (const double turn : {0.0, 2 * kPi, -2 * kPi})
+                if (e.lo <= direction + turn && direction + turn <= e.hi) {
+                    sum += e.weight;
+                    break;
+                }
+        }
+        return sum;
     }
 
 private:
-    static constexpr int kSectors = 8192;
+    static constexpr int kSectors = 2048;
     static constexpr size_t kMaxEntries = size_t{1} << 21;
     static constexpr double kPi = 3.14159265358979323846;
 
@@ -146,36 +164,35 @@ private:
         double weight;
     };
 
-    // The sectors wholly inside the entry's directions, as one or two runs (across -pi).
-    static int Sectors(const Entry& e, int* r0, int* r1) {
+    // The sectors an entry's directions cover: wholly a run of full ones from `from` (counted
+    // on past the last sector, to be wrapped), in part one or two at its ends.
+    struct Cover {
+        long from = 0, full = 0;
+        int part[2] = {0, 0};
+        int parts = 0;
+    };
+
+    static int Wrap(long s) {
+        const long w = s % kSectors;
+        return static_cast<int>(w < 0 ? w + kSectors : w);
+    }
+
+    static Cover CoverOf(const Entry& e) {
+        Cover c;
         const double x0 = (e.lo + kPi) / (2 * kPi) * kSectors, x1 = (e.hi + kPi) / (2 * kPi) * kSectors;
-        long from = static_cast<long>(std::ceil(x0)), to = static_cast<long>(std::floor(x1)) - 1;
-        if (from > to) return 0;
-        int runs = 0;
-        // Shift by whole turns so that from lies in [0, kSectors).
-        while (from < 0) {
-            from += kSectors;
-            to += kSectors;
-        }
-        while (from >= kSectors) {
-            from -= kSectors;
-            to -= kSectors;
-        }
-        if (to < kSectors) {
-            r0[runs] = static_cast<int>(from);
-            r1[runs++] = static_cast<int>(to);
-        } else {
-            r0[runs] = static_cast<int>(from);
-            r1[runs++] = kSectors - 1;
-            r0[runs] = 0;
-            r1[runs++] = static_cast<int>(std::min<long>(to - kSectors, kSectors - 1));
-        }
-        return runs;
+        const long from = static_cast<long>(std::ceil(x0)), to = static_cast<long>(std::floor(x1)) - 1;
+        c.from = from;
+        c.full = std::max(0L, std::min<long>(to - from + 1, kSectors));
+        const long first = static_cast<long>(std::floor(x0)), last = static_cast<long>(std::floor(x1));
+        if (first < from || first > to) c.part[c.parts++] = Wrap(first);
+        if (last != first && Wrap(last) != (c.parts ? c.part[0] : -1)) c.part[c.parts++] = Wrap(last);
+        return c;
     }
 
     FigPoint origin_{};
     double start_ = 0.0, scale_ = 0.0, along_ = 0.0;
     bool ready_ = false;
-    std::vector<uint32_t> starts_;
+    std::vector<uint32_t> starts_, partStarts_;
     std::vector<double> far_, sums_;
+    std::vector<Entry> parts_;
 };

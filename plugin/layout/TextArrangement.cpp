@@ -861,11 +861,30 @@ private:
         const auto lost = [&] { return kBig * (outline + 4.0 * circles + 0.25 * leaders) + base >= beat; };
         // An arc's chords count one by one, each as an outline edge whose own box the leader
         // touches.
+        const double reach = std::max({std::fabs(p.feature.x), std::fabs(p.feature.y), std::fabs(p.text.x),
+                                       std::fabs(p.text.y)});
         const auto addArc = [&](const Shape& s, bool stopWhenLost) {
+            // The size of the numbers involved: the margins below stand far past their rounding.
+            const double size = reach + std::fabs(s.centre.x) + std::fabs(s.centre.y) + s.radius;
+            const bool sized = std::isfinite(size) && length > 1e-5 * size;
+            // An arc whose circle keeps clear of the leader's line by more than near has no
+            // chord the leader crosses or passes the end of.
+            if (sized && std::fabs(Cross(p.feature, p.text, s.centre)) / length > s.radius + near + 1e-7 * size)
+                return false;
             ChordsOf(s);
+            // A chord end whose cross product with the leader is above this is farther than near
+            // from the leader's line; each end's product serves both its chords.
+            const double clear = sized ? near * length * (1.0 + 1e-6) + 1e-12 * size * size
+                                       : std::numeric_limits<double>::infinity();
+            double da = Cross(p.feature, p.text, arcPoints_[s.firstPoint]);
             for (uint32_t k = 0; k < s.chords; ++k) {
                 const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
-                if (edgeMeets(a, b) == 0 || !bg::intersects(ToBox(SegmentRect(a, b)), leader)) continue;
+                const double db = Cross(p.feature, p.text, b);
+                const bool oneSide = (da > 0 && db > 0) || (da < 0 && db < 0);
+                const bool meetsHere = oneSide ? !(std::fabs(da) > clear) && edgeMeets(a, b) != 0
+                                               : edgeMeets(a, b) != 0;
+                da = db;
+                if (!meetsHere || !bg::intersects(ToBox(SegmentRect(a, b)), leader)) continue;
                 outline += 1.0;
                 if (stopWhenLost && lost()) return true;
             }

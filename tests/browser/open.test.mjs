@@ -2,7 +2,8 @@
 // around it both ways, the prompts read, the dimensions compared with `vexhost dimension` for the
 // same window, undo, the axis-coordinate method with a picked origin switched on in the settings
 // dialog, a reference point clicked near a corner and snapped onto it, save, and the saved DXF
-// compared byte for byte with the command line's. Also: the page's refusals, Escape, and pan and
+// compared byte for byte with the command line's; an inch drawing dimensioned as the command line
+// does it. Also: the page's refusals, Escape, and pan and
 // zoom frame times on a drawing of 10 000 entities (printed). Screenshots of the page go to $SCREENSHOTS.
 import { chromium } from "playwright-core";
 import { startPage } from "./vexhostPage.mjs";
@@ -239,6 +240,36 @@ await test("window picks, prompts, settings, a snapped reference point and save 
     check(Buffer.compare(readFileSync(downloaded), want) === 0, "the downloaded DXF differs from the saved one");
     check(readFileSync(join(dir, "plate.svg"), "utf8").includes('class="dimension ordinate"'), "the SVG saved");
 
+    await page.click("#quit");
+    check(await withTimeout(run.exited, 15000, "vexhost to end") === 0, `exit: ${run.output().stderr}`);
+  } finally {
+    await page.close();
+    run.proc.kill();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+await test("an inch drawing is dimensioned as vexhost dimension does it, its distances in inches", async () => {
+  const dir = newDir();
+  const run = startOpen(dir, ["tests/corpus/own/inch-plate.dxf", "--timeout", "60", "-o", join(dir, "inch.dxf"),
+                              "--svg", join(dir, "inch.svg")]);
+  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  try {
+    await page.goto(await withTimeout(run.address, 15000, "the page's address"));
+    await page.waitForSelector("body[data-ready]");
+    await page.waitForFunction(() => document.querySelectorAll("#drawing g[id^=layer-] > *").length > 0);
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => !busy && state.phase === "picking");
+    await dragWindow(page, [-0.2, -0.2], [1.8, 2.4]);  // the plate is 1.61 x 2.17 in from (0, 0)
+    await page.waitForFunction(() => !busy && state.phase === "idle" && state.dimensions.length > 0);
+    const s = await state(page);
+    const cli = JSON.parse(runVexhost(dir, s.lastPick.dimension));
+    const rows = dims => dims.map(d => `${d.kind} ${d.value} ${d.offset ?? ""}`);
+    check(JSON.stringify(rows(s.dimensions)) === JSON.stringify(rows(cli.dimensions)),
+          `page ${JSON.stringify(rows(s.dimensions))} against vexhost dimension ${JSON.stringify(rows(cli.dimensions))}`);
+    const height = s.dimensions.find(d => d.kind === "linear" && d.angle === 90);
+    check(height && Math.abs(height.offset - 8 / 25.4) < 1e-6, `the height stands 8 mm off: ${JSON.stringify(height)}`);
+    check((await page.textContent("#lines")).includes("taken in inches"), "the command area notes the inch spacing");
     await page.click("#quit");
     check(await withTimeout(run.exited, 15000, "vexhost to end") === 0, `exit: ${run.output().stderr}`);
   } finally {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -300,6 +301,41 @@ TEST_F(DxfOutput, PictureHoldsNoCharacterXmlRefuses) {
     for (unsigned char c : svg) EXPECT_FALSE(c < 0x20 && c != '\n' && c != '\t' && c != '\r') << int(c);
     EXPECT_THAT(svg, HasSubstr("<title>bad\uFFFDname.dxf</title>"));
     EXPECT_THAT(svg, HasSubstr("PART\uFFFD]0;x\uFFFD A"));
+}
+
+// The picture draws each colour of the CAD palette as a colour of its own: red stays red, the
+// shades of one hue differ, and none is too light to see on the white sheet.
+TEST_F(DxfOutput, PictureColoursFollowThePalette) {
+    std::string entities;
+    for (int aci = 1; aci < 250; ++aci)
+        entities += "0\nLINE\n8\n0\n62\n" + std::to_string(aci) + "\n10\n" + std::to_string(aci) +
+                    "\n20\n0\n11\n" + std::to_string(aci) + "\n21\n10\n";
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+    std::string svg = drawingio::BuildSvg(run.drawing, run.shapes, run.graphics,
+                                          drawingio::SizesOfHost(vex::TheHost()));
+    std::map<int, std::string> colours;  // by colour number: the lines stand 1 apart from x = 1
+    std::regex line("<line x1=\"([-0-9.]+)\"[^>]*? stroke=\"(#[0-9a-f]{6})\"");
+    double first = 0.0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
+        double x = std::stod((*it)[1]);
+        if (colours.empty()) first = x;  // colour 1
+        colours[1 + static_cast<int>(std::lround(x - first))] = (*it)[2];
+    }
+    auto of = [&](int aci) { return colours[aci]; };
+    const std::pair<int, const char*> known[] = {
+        {1, "#d01c1c"}, {10, "#ff0000"}, {12, "#cc0000"}, {16, "#7f0000"}, {150, "#007fff"}, {170, "#0000ff"}};
+    for (const auto& [aci, hex] : known) EXPECT_EQ(of(aci), hex) << "colour " << aci;
+    std::set<std::string> distinct;
+    for (int aci = 10; aci < 250; ++aci) {
+        std::string c = of(aci);
+        ASSERT_EQ(c.size(), 7u) << "colour " << aci;
+        int r = std::stoi(c.substr(1, 2), nullptr, 16), g = std::stoi(c.substr(3, 2), nullptr, 16),
+            b = std::stoi(c.substr(5, 2), nullptr, 16);
+        EXPECT_LE(0.299 * r + 0.587 * g + 0.114 * b, 0.54 * 255) << "colour " << aci << " " << c;
+        distinct.insert(c);
+    }
+    EXPECT_GE(distinct.size(), 200u);
 }
 
 // LibreCAD draws the dimensioned drawings to PDF.

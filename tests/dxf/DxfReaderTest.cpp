@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 using ::testing::HasSubstr;
@@ -303,6 +304,65 @@ TEST(DxfReader, FlipsMirroredArcsAndLeavesTiltedOnesOut) {
     EXPECT_NEAR(s.a.y, 5.0, 1e-12);
     EXPECT_NEAR(s.b.x, -15.0, 1e-12);
     EXPECT_NEAR(s.b.y, 0.0, 1e-12);
+}
+
+// A DIMENSION without a block of its own (as OpenSCAD writes them: points and text only) is
+// drawn from its points as CAD programs rebuild it: a linear one with its extension lines,
+// dimension line, arrows and text (its measured value where the text is "<>" or missing), any
+// other kind with its text alone; all of it stays out of the part.
+TEST(DxfReader, DrawsDimensionsWithoutABlockFromTheirPoints) {
+    auto dimension = [](int type, const std::string& text, double x13, double y13, double x14,
+                        double y14, double x10, double y10, double x11, double y11, double angle) {
+        auto n = [](double v) { return std::to_string(v); };
+        std::string s = "0\nDIMENSION\n8\ndim\n";
+        if (!text.empty()) s += "1\n" + text + "\n";
+        s += "10\n" + n(x10) + "\n20\n" + n(y10) + "\n11\n" + n(x11) + "\n21\n" + n(y11) +
+             "\n13\n" + n(x13) + "\n23\n" + n(y13) + "\n14\n" + n(x14) + "\n24\n" + n(y14) +
+             "\n50\n" + n(angle) + "\n70\n" + std::to_string(type) + "\n";
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string entity;
+        size_t lines;          // extension lines, dimension line, two lines per arrow
+        std::string text;      // as drawn
+        double rotation;       // of the text, degrees
+        drawingio::Vec2 end;   // where the dimension line meets the second extension line
+    };
+    const Case cases[] = {
+        {"upright, named", dimension(0, "platewidth", 0, 0, 0, 20, -5, 0, -5, 10, 90), 7, "platewidth", 90, {-5, 20}},
+        {"aligned, measured", dimension(1, "<> mm", 0, 0, 30, 40, -4, 3, 11, 23, 0), 7, "50.00 mm", 53.130102, {26, 43}},
+        {"level, no text", dimension(32, "", 0, 0, 12.5, 3, 0, -6, 6, -6, 0), 7, "12.50", 0, {12.5, -6}},
+        {"angular, text only", dimension(2, "fanrot", 0, 0, 10, 0, 5, 5, 7, 7, 0), 0, "fanrot", 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drawingio::DxfDrawing d;
+        std::string error;
+        ASSERT_TRUE(drawingio::ReadDxfText(R12Drawing(c.entity), "d.dxf", d, error)) << error;
+        drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+        std::vector<const drawingio::Shape*> lines, texts;
+        for (const drawingio::Shape& s : r.shapes) {
+            if (!s.fromDimension) continue;
+            (s.kind == drawingio::ShapeKind::Text ? texts : lines).push_back(&s);
+        }
+        EXPECT_EQ(lines.size(), c.lines);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(d.texts[static_cast<size_t>(texts[0]->text)], c.text);
+        EXPECT_NEAR(texts[0]->rotation * 180 / std::numbers::pi, c.rotation, 1e-6);
+        if (c.lines > 0) {
+            const drawingio::Shape* dimLine = lines[2];
+            EXPECT_NEAR(dimLine->b.x, c.end.x, 1e-9);
+            EXPECT_NEAR(dimLine->b.y, c.end.y, 1e-9);
+        }
+        // Not part geometry: the pick holds the rectangle alone.
+        DxfRun run;
+        std::string plate = LineEntity(0, -20, 40, -20) + LineEntity(40, -20, 40, -10) +
+                            LineEntity(40, -10, 0, -10) + LineEntity(0, -10, 0, -20);
+        ASSERT_TRUE(LoadDxfText(R12Drawing(plate + c.entity), run, false)) << run.error;
+        EXPECT_EQ(run.summary.contours, 1);
+        EXPECT_EQ(run.summary.centreLines + run.summary.circles + run.summary.points, 0);
+    }
 }
 
 // An ELLIPSE is read as one polyline whose extents are the ellipse's (a vertex at each axis

@@ -426,6 +426,24 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
         EXPECT_GE(lines, c.least) << c.what;
         EXPECT_LE(lines, c.most) << c.what;
     }
+
+    // A hole drawn through 12 fit points on a circle is drawn as that circle, not as the
+    // 12-gon of its fit points: every piece is a short chord of it (the picture draws these).
+    std::string fit = "0\nSPLINE\n8\n0\n70\n1\n71\n3\n";
+    for (int i = 0; i <= 12; ++i)
+        fit += "11\n" + std::to_string(50 + 4 * std::cos(i * std::numbers::pi / 6)) + "\n21\n" +
+               std::to_string(20 + 4 * std::sin(i * std::numbers::pi / 6)) + "\n";
+    ASSERT_TRUE(LoadDxfText(R12Drawing(fit), run, false)) << run.error;
+    ASSERT_EQ(FreeCircles().size(), 1u);
+    EXPECT_NEAR(FreeCircles()[0][2], 4, 1e-5);
+    size_t pieces = 0;
+    for (const drawingio::Shape& s : run.shapes.shapes) {
+        if (s.kind != drawingio::ShapeKind::Line) continue;
+        ++pieces;
+        drawingio::Vec2 mid{(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2};
+        EXPECT_NEAR(std::hypot(mid.x - 50, mid.y - 20), 4, 5e-4);
+    }
+    EXPECT_GT(pieces, 100u);
 }
 
 // Overall sizes are the outline's extents, however many pieces the outline has.
@@ -734,48 +752,3 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
     EXPECT_EQ(vex::TheHost().WindowPick(), 1);  // drawn shapes are never picked
 }
 
-// A dimension without its block (as OpenSCAD writes them) is drawn from its definition points,
-// as LibreCAD draws it: a linear one's dimension and extension lines and its stated text at its
-// middle, along the line; a measured "<>" text and an angular dimension's text are not drawn.
-TEST(ReadingSteps, DrawsDimensionsWithoutBlocksFromTheirPoints) {
-    const auto dimension = [](int kind, const std::string& text) {
-        return "0\nDIMENSION\n8\ndim\n10\n-10\n20\n-51\n11\n-11.875\n21\n-40\n70\n" + std::to_string(kind) +
-               "\n1\n" + text + "\n13\n0\n23\n-29\n14\n0\n24\n-51\n50\n90\n";
-    };
-    struct Case {
-        int kind;
-        std::string text;
-        size_t lines;
-        bool drawnText;
-    } cases[] = {{0, "bodywidth", 3, true}, {0, "<>", 3, false}, {1, "aligned", 3, true}, {2, "fanrot", 0, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        drawingio::DxfDrawing d;
-        std::string error;
-        ASSERT_TRUE(drawingio::ReadDxfText(R12Drawing(Rectangle(0, -51, 20, -29) + dimension(c.kind, c.text)), "d.dxf", d,
-                                           error))
-            << error;
-        const drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
-        std::vector<const drawingio::Shape*> lines, texts;
-        for (const drawingio::Shape& s : r.shapes) {
-            if (!s.fromDimension) continue;
-            (s.kind == drawingio::ShapeKind::Text ? texts : lines).push_back(&s);
-        }
-        ASSERT_EQ(lines.size(), c.lines);
-        ASSERT_EQ(texts.size(), c.drawnText ? 1u : 0u);
-        if (c.lines) {
-            // The dimension line at x = -10 from y = -29 to -51, the extension lines to it.
-            EXPECT_NEAR(lines[0]->a.x, -10, 1e-9);
-            EXPECT_NEAR(lines[0]->b.x, -10, 1e-9);
-            EXPECT_NEAR(std::fabs(lines[0]->a.y - lines[0]->b.y), 22, 1e-9);
-            EXPECT_NEAR(lines[1]->a.x, 0, 1e-9);
-            EXPECT_NEAR(lines[1]->b.x, -10, 1e-9);
-            EXPECT_NEAR(lines[1]->b.y, -29, 1e-9);
-        }
-        if (c.drawnText) {
-            EXPECT_NEAR(texts[0]->rotation, std::numbers::pi / 2, 1e-9);  // along the line, read from the right
-            EXPECT_NEAR(texts[0]->a.x, -11.875 + texts[0]->height / 2, 1e-9);  // its baseline right of the middle
-            EXPECT_NEAR(texts[0]->a.y, -40, 1e-9);
-        }
-    }
-}

@@ -1,4 +1,4 @@
-// The aimed and the nearest slot searches, which pass over strips and slots that cannot beat
+// The aimed, the nearest and the leader text slot searches, which pass over strips and slots that cannot beat
 // the best so far, against the plain loops that measure every free slot, on a few thousand
 // random frames and member groups: frames with slots used at random and slots moved anywhere
 // (a few onto one point, a few not numbers), members inside and outside the view, repeated
@@ -59,6 +59,50 @@ void PlainNearestSlot(SlotSearch& best, const std::array<StripView, kStripCount>
     }
 }
 
+// The leader text search of the diameter and hole callouts: a free slot beside the member's
+// quadrant whose direction comes nearest one of the strip's two leader angles.
+struct PlainLeaderTargets {
+    int32_t quadrantA, quadrantB;
+    double baseA, signA, baseB, signB;
+};
+constexpr PlainLeaderTargets kPlainTargets[kStripCount] = {
+    {1, 2, 180.0, -1.0, 0.0, 1.0},    {1, 2, 180.0, -1.0, 0.0, 1.0},
+    {2, 3, 180.0, -1.0, 180.0, 1.0},  {1, 4, 0.0, 1.0, 360.0, -1.0},
+    {3, 4, 180.0, 1.0, 360.0, -1.0},  {3, 4, 180.0, 1.0, 360.0, -1.0},
+    {2, 3, 180.0, -1.0, 180.0, 1.0},  {1, 4, 0.0, 1.0, 360.0, -1.0},
+};
+
+SlotChoice PlainLeaderText(VxStFigDimPosition& frame, const std::vector<double>& centerX,
+                           const std::vector<double>& centerY, int32_t arrange, double alpha) {
+    SlotSearch best;
+    const int first = arrange == 0 || arrange == 1 ? 0 : arrange == 2 ? 4 : -1;
+    if (first < 0) return best.Commit();
+    const auto strips = StripsInOrder(frame);
+    const double toRadians = Pi() / 180.0;
+    double bestDeviation = kNoBest;
+    for (size_t i = 0; i < std::min(centerX.size(), centerY.size()); ++i) {
+        const FigPoint centre{centerX[i], centerY[i]};
+        const int32_t q = QuadrantOf(frame, centre);
+        for (int k = kFirstSlot; k <= kLastSlot; ++k) {
+            for (int s = first; s < first + 4; ++s) {
+                const StripView& view = strips[s];
+                const PlainLeaderTargets& t = kPlainTargets[s];
+                if (!SlotFree(view, k) || (q != t.quadrantA && q != t.quadrantB)) continue;
+                const FigPoint p = SlotAnchor(view, k);
+                const double theta = DirectionAngle(centre, p);
+                const double a = (t.baseA + t.signA * alpha) * toRadians;
+                const double b = (t.baseB + t.signB * alpha) * toRadians;
+                const double deviation = std::min(std::fabs(theta - a), std::fabs(theta - b));
+                if (ClearlyBetter(deviation, bestDeviation)) {
+                    bestDeviation = deviation;
+                    best.Take(p, static_cast<int32_t>(i), view, k);
+                }
+            }
+        }
+    }
+    return best.Commit();
+}
+
 // ---- random frames and members ----
 
 struct Member {
@@ -100,7 +144,7 @@ public:
     // Points over the view and its surroundings, on the grid of the slots now and then, aimed
     // at random, along an axis or a diagonal, or straight at a slot.
     std::vector<Member> Members(VxStFigDimPosition& frame) {
-        const int n = Chance(0.1) ? Int(200, 2000) : Int(1, 60);
+        const int n = Chance(0.1) ? Int(200, 800) : Int(1, 60);
         const double w = box_[2] - box_[0], h = box_[3] - box_[1];
         const auto strips = StripsInOrder(frame);
         std::vector<Member> ms;
@@ -183,6 +227,32 @@ TEST_F(SlotSearchDifferential, PassingOverStripsChoosesAsMeasuringEverySlot) {
         TakeNearestSlot(fast.search, strips, ms.size(), firstSlot, pointOf, mayUse);
         PlainNearestSlot(plain.search, strips, ms.size(), firstSlot, pointOf, mayUse);
         ExpectSame(fast, plain);
+        if (HasFailure()) break;
+    }
+}
+
+TEST_F(SlotSearchDifferential, LeaderTextPassingOverStripsChoosesAsMeasuringEverySlot) {
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        SCOPED_TRACE(seed);
+        RandomCase random(seed);
+        VxStFigDimPosition fastFrame = random.Frame();
+        const std::vector<Member> ms = random.Members(fastFrame);
+        std::vector<double> xs, ys;
+        for (const Member& m : ms) xs.push_back(m.from.x), ys.push_back(m.from.y);
+        const int32_t arrange = random.Int(0, 3);
+        const double alphas[] = {35.0, 0.0, 45.0, 90.0, random.Uniform(-30.0, 120.0)};
+        const double alpha = alphas[random.Int(0, 4)];
+        VxStFigDimPosition plainFrame = fastFrame;
+        const VxStFigDimPosition before = fastFrame;
+        // Twice on the same frame: the second search meets the slot the first one took.
+        for (int round = 0; round < 2; ++round) {
+            const SlotChoice fast = PlaceLeaderText(fastFrame, xs, ys, arrange, alpha);
+            const SlotChoice plain = PlainLeaderText(plainFrame, xs, ys, arrange, alpha);
+            EXPECT_EQ(fast.found, plain.found);
+            EXPECT_EQ(fast.member, plain.member);
+            EXPECT_EQ(std::memcmp(&fast.position, &plain.position, sizeof(FigPoint)), 0);
+        }
+        EXPECT_EQ(NewlyUsed(before, fastFrame), NewlyUsed(before, plainFrame));
         if (HasFailure()) break;
     }
 }

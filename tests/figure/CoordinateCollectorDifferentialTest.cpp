@@ -1,7 +1,8 @@
 // The coordinate collector's four side lists against the plain walk that tests every entry for
 // the same point before its key, on a few thousand random views: points on a coarse grid so
 // that keys repeat, points a hair within and beyond the tolerance of others, points at the
-// view's extent, values that are not numbers, and more coordinates than a list holds, so that
+// view's extent, runs of points whose replacing entries step past their neighbours, values
+// that are not numbers, and more coordinates than a list holds, so that
 // full lists give up entries for the extent. Both must leave the same entries in the same order.
 #include "figure/VxStFigDimCoord.h"
 
@@ -140,13 +141,23 @@ TEST(CoordinateCollectorDifferential, SideListsMatchThePlainWalk) {
             }
             if (chance(0.005)) p.x = nan;
             if (chance(0.005)) p.y = nan;
-            offered.push_back(p);
-            const int32_t element = 100 + k, owner = 1 + k % 3;
-            fast.AddPoint(p, element, owner);
-            PlainOffer(up, Side::Up, p, element, owner, 0.0, w);
-            PlainOffer(down, Side::Down, p, element, owner, 0.0, w);
-            PlainOffer(left, Side::Left, p, element, owner, 0.0, h);
-            PlainOffer(right, Side::Right, p, element, owner, 0.0, h);
+            std::vector<FigPoint> run{p};
+            if (chance(0.05)) {
+                // A neighbour just beyond the tolerance, then the point stepping toward and past
+                // it, each step further out: entries replaced until their keys cross.
+                run.push_back({p.x - 1.05 * kCoordTolerance, p.y - 1.05 * kCoordTolerance});
+                for (int j = 1; j <= 4; ++j)
+                    run.push_back({p.x - 0.6 * j * kCoordTolerance, p.y + 0.6 * j * kCoordTolerance});
+            }
+            for (const FigPoint& q : run) {
+                offered.push_back(q);
+                const int32_t element = 100 + static_cast<int32_t>(offered.size()), owner = 1 + k % 3;
+                fast.AddPoint(q, element, owner);
+                PlainOffer(up, Side::Up, q, element, owner, 0.0, w);
+                PlainOffer(down, Side::Down, q, element, owner, 0.0, w);
+                PlainOffer(left, Side::Left, q, element, owner, 0.0, h);
+                PlainOffer(right, Side::Right, q, element, owner, 0.0, h);
+            }
         }
         ExpectSameList(fast.mUpList, up);
         ExpectSameList(fast.mDownList, down);

@@ -215,7 +215,7 @@ TEST(LeaderBound, KnowsMostOfWhatCrossesAPlateOfPockets) {
             exact += c;
         }
     }
-    EXPECT_GT(bounded, 0.8 * exact);
+    EXPECT_GT(bounded, 0.95 * exact);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // that do not fit the command's phase.
 #include "OpenSession.h"
 #include "VexhostRunner.h"
+#include "dialogkit/ScriptedPresenter.h"
 
 #include <algorithm>
 
@@ -15,9 +16,10 @@ class OpenSessionTest : public VexhostTest {
 protected:
     vexhost::OpenSession session;
 
-    void Open(const std::string& drawing) {
+    void Open(const std::string& drawing, std::optional<bool> arranged = std::nullopt) {
         vexhost::DimensionOptions options;
         options.drawing = drawing;
+        options.arranged = arranged;
         options.outputDxf = PathIn("open.dxf");
         options.outputSvg = PathIn("open.svg");
         options.plugin = MENSOR_PLUGIN_PATH;
@@ -156,6 +158,72 @@ TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
     EXPECT_EQ(State()["prompt"], "부품형상 범위지시 ::");
 }
 
+// --placement as-placed, the one run option that goes to the plug-in through the store, gives
+// what `vexhost dimension --placement as-placed` gives.
+TEST_F(OpenSessionTest, PlacementAsPlacedRunsAsDimensionDoes) {
+    std::string plate = ExamplePath("featured-plate.dxf");
+    json placed = Dimension({plate, "--window", "-5,-5,125,85", "--placement", "as-placed"});
+    json arranged = Dimension({plate, "--window", "-5,-5,125,85"});
+    ASSERT_NE(Dimensions(placed["dimensions"]), Dimensions(arranged["dimensions"]));
+    Open(plate, false);
+    session.Start();
+    session.Window(kAroundPlate);
+    json state = State();
+    EXPECT_EQ(Dimensions(state["dimensions"]), Dimensions(placed["dimensions"]));
+    std::vector<std::string> same = state["lastPick"]["dimension"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(same.begin(), same.end(), "as-placed"), same.end());
+}
+
+// The offset of the first upright linear dimension (the height, mDimHeight beyond the view).
+double HeightOffset(const json& dims) {
+    for (const json& d : dims)
+        if (d["kind"] == "linear" && d["angle"] == 90.0) return d["offset"].get<double>();
+    return 0.0;
+}
+
+// A drawing in inches is dimensioned as `vexhost dimension` does it: the settings' millimetres
+// taken in inches for the run, the store untouched. The settings dialog opened during the pick
+// shows and stores the user's millimetres, and the pick then takes what was stored in inches.
+TEST_F(OpenSessionTest, InchDrawingTakesTheDistancesInInches) {
+    const std::string inch = std::string(MENSOR_SOURCE_DIR) + "/tests/corpus/own/inch-plate.dxf";
+    const vex::Box all{-1000, -1000, 1000, 1000};
+    json cli = Dimension({inch, "--window", "-1000,-1000,1000,1000", "-o", PathIn("cli.dxf")});
+    ASSERT_NEAR(HeightOffset(cli["dimensions"]), 8 / 25.4, 1e-6);
+    Open(inch);
+
+    session.Start();
+    session.Window(all);
+    json state = State();
+    EXPECT_EQ(Dimensions(state["dimensions"]), Dimensions(cli["dimensions"]));
+    Save();
+    EXPECT_EQ(ReadText(PathIn("open.dxf")), ReadText(PathIn("cli.dxf")));
+    bool noted = false;
+    for (const json& line : state["lines"])
+        noted = noted || (line["channel"] == "note" &&
+                          line["text"].get<std::string>().find("mDimHeight 0.314961") != std::string::npos);
+    EXPECT_TRUE(noted) << state["lines"].dump();
+    EXPECT_EQ(RegList().find("mDimHeight=0.3"), std::string::npos) << RegList();
+
+    // 설정 during the pick: the dialog shows 8 (millimetres); 12.7 is stored as given and taken
+    // as 0.5 in.
+    std::wstring shown;
+    dk::ScriptedPresenter script([&](dk::Dialog& d) {
+        shown = d.GetDlgItemText(12013);  // the first dimension line's distance
+        d.UserSetText(12013, L"12.7");
+        d.UserClick(dk::IDOK);
+    });
+    session.Clear();
+    session.Start();
+    session.Confirm();
+    ASSERT_EQ(script.Shown().size(), 1u);
+    EXPECT_EQ(shown, L"8");
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Picking);
+    session.Window(all);
+    EXPECT_NEAR(HeightOffset(State()["dimensions"]), 0.5, 1e-6);
+    EXPECT_NE(RegList().find("mDimHeight=12.7"), std::string::npos) << RegList();
+
+}
+
 }  // namespace
 
 namespace {
@@ -176,6 +244,23 @@ TEST_F(OpenCommand, EndsOnBadDrawingAndUnansweredPage) {
     EXPECT_NE(idle.err.find("without saving"), std::string::npos) << idle.err;
     EXPECT_FALSE(std::filesystem::exists(PathIn("plate-dimensioned.dxf")));
     EXPECT_FALSE(std::filesystem::exists(PathIn("plate-dimensioned.svg")));
+}
+
+// The run options are checked as `vexhost dimension` checks them.
+TEST_F(OpenCommand, RefusesTheRunOptionsDimensionRefuses) {
+    std::string plate = WriteFile("plate.json", ReadText(ExamplePath("plain-plate.json")));
+    const std::vector<std::string> wrong[] = {
+        {"--text-height", "1e9"}, {"--text-height", "0"}, {"--scale", "1e-9"}, {"--placement", "tidy"}};
+    for (const auto& option : wrong) {
+        SCOPED_TRACE(option[0] + " " + option[1]);
+        std::vector<std::string> open{"open", plate, "--no-open", "--timeout", "0.3"};
+        std::vector<std::string> dimension{"dimension", plate};
+        open.insert(open.end(), option.begin(), option.end());
+        dimension.insert(dimension.end(), option.begin(), option.end());
+        EXPECT_EQ(RunVexhost(dimension).exitCode, 2);
+        EXPECT_EQ(RunVexhost(open).exitCode, 2);
+    }
+    EXPECT_EQ(RunVexhost({"open", plate, "--no-open", "--timeout", "0.3", "--placement", "as-placed"}).exitCode, 3);
 }
 
 }  // namespace

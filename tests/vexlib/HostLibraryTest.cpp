@@ -79,6 +79,33 @@ TEST_F(HostLibrary, ElementChainAndOwnerCheck) {
     EXPECT_EQ(VexFigGetFigure2(HostIdPair{1, seg}, records, 3), -1);
 }
 
+// The chain steps stay right after elements leave the middle, the head and the tail of a
+// segment and after dimensions join it.
+TEST_F(HostLibrary, ElementChainAfterDeletionsAndAdditions) {
+    const int32_t seg = Square(0, 0, 10);
+    std::vector<int32_t> chain;
+    for (int32_t e = VexSgmGetHeadElementId(seg); e != -1; e = VexElmGetNextElementId(e)) chain.push_back(e);
+    ASSERT_EQ(chain.size(), 4u);
+    DimLineData d{};
+    d.x2 = 10;
+    const int32_t dim = VexDimCreateLineLength(seg, &d);
+    ASSERT_NE(dim, -1);
+    EXPECT_EQ(VexElmGetNextElementId(chain[3]), dim);
+    EXPECT_EQ(VexElmGetPrevElementId(dim), chain[3]);
+
+    ASSERT_EQ(VexElmDeleteElement(chain[1]), 0);
+    EXPECT_EQ(VexElmGetNextElementId(chain[0]), chain[2]);
+    EXPECT_EQ(VexElmGetPrevElementId(chain[2]), chain[0]);
+    EXPECT_EQ(VexElmGetNextElementId(chain[3]), dim);
+    ASSERT_EQ(VexElmDeleteElement(chain[0]), 0);
+    EXPECT_EQ(VexSgmGetHeadElementId(seg), chain[2]);
+    EXPECT_EQ(VexElmGetPrevElementId(chain[2]), -1);
+    EXPECT_EQ(VexElmGetPrevElementId(dim), chain[3]);
+    ASSERT_EQ(VexElmDeleteElement(dim), 0);
+    EXPECT_EQ(VexElmGetNextElementId(chain[3]), -1);
+    EXPECT_EQ(VexElmGetNextElementId(chain[1]), -1);  // gone
+}
+
 // The window pick keeps what lies inside the window and what the compare callback accepts, in
 // creation order; dimension segments are never picked.
 TEST_F(HostLibrary, WindowPickFiltersAndKeepsOrder) {

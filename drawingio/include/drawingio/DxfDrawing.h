@@ -28,7 +28,7 @@ enum class EntityKind : uint8_t {
     Polyline,   // LWPOLYLINE, or POLYLINE with its VERTEX entities
     Text,       // TEXT and MTEXT
     Insert,
-    Dimension,  // an existing dimension: drawn from its block, not analysed
+    Dimension,  // an existing dimension: drawn from its block (or its points), not analysed
     Spline,     // control points in vertices, weights, knots, fit points
     Ellipse,    // centre p1, major axis end p2 (from the centre), axis ratio in radius,
                 // start and end parameters (radians) in angle1 and angle2
@@ -63,11 +63,14 @@ struct RawEntity {
     Vec2 scale{1.0, 1.0};        // insert scale
     double height = 0.0;         // text height
     int16_t halign = 0, valign = 0;  // TEXT 72/73; MTEXT attachment in halign
+    int16_t dimensionType = 0;   // dimensions: group 70 & 7 (0 rotated, 1 aligned, 2 angular, ...)
     int16_t columns = 1, rows = 1;
     double columnSpacing = 0.0, rowSpacing = 0.0;
     int32_t name = -1;           // insert and dimension: block name index; other: entity type
     int32_t text = -1;           // index into DxfDrawing::texts
-    uint32_t firstVertex = 0;    // polylines: range in DxfDrawing::vertices
+    // Polylines: their vertices, a range in DxfDrawing::vertices. Dimensions: the extension
+    // lines' origins (groups 13 and 14), two vertices when the dimension gives them.
+    uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     // Splines: degree, knots, weights and fit points (ranges in DxfDrawing::knots, weights and
     // fitPoints); closed holds the closed or periodic flag.
@@ -150,8 +153,11 @@ struct DxfDrawing {
     int measurement = -1;      // $MEASUREMENT (0 imperial, 1 metric); -1 when absent
     double dimtxt = 0.0;       // $DIMTXT; 0 when absent
     double dimscale = 0.0;     // $DIMSCALE; 0 when absent
+    int dimdec = -1;           // $DIMDEC; -1 when absent
     std::vector<std::string> names;   // interned layer, linetype and block names
-    std::vector<std::string> texts;   // text contents (as in the file, codes left in)
+    // Text contents (as in the file, codes left in). A linear dimension's "<>" (or no text) is
+    // its measured value, with $DIMDEC decimals (2 without), for the picture.
+    std::vector<std::string> texts;
     std::vector<PolyVertex> vertices;
     std::vector<double> knots;    // of splines
     std::vector<double> weights;  // of splines

@@ -133,7 +133,7 @@ public:
         for (size_t id : atChainEnds_) {
             if (opened >= kMostOpened) break;
             Place at = where_[id];
-            if (!runs_[at.run].closed || !MayJoinAt(id, true)) continue;
+            if (!runs_[at.run].closed || !MayJoinAt(id)) continue;
             ++opened;
             Saved saved{pieces_, runs_, where_, locked_};
             // Opened at the line: the line first, the rest of the loop after it.
@@ -228,11 +228,11 @@ private:
         return !p.arc && p.kind == VEX_FIG_LINE && Dist(p.a, p.b) > kJoin;
     }
 
-    // The line ends at the line's two ends that may take part: ends on open runs, and with
-    // ownRun those on the line's own run too (closed or not).
-    bool MayJoinAt(size_t id, bool ownRun) const {
+    // Whether the line at id, on a closed run, cuts off the corner of two lines met at its ends:
+    // lines of open runs or of its own run.
+    bool MayJoinAt(size_t id) const {
         if (locked_.count(Pair(id, id)) != 0 || !Candidate(pieces_[id])) return false;
-        size_t own = ownRun ? where_[id].run : runs_.size();
+        size_t own = where_[id].run;
         const Piece& self = pieces_[id];
         for (const End& p : EndsAt(self.a, id, own))
             for (const End& n : EndsAt(self.b, id, own))

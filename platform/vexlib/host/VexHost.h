@@ -208,7 +208,9 @@ public:
     void SetProjectionGivesNewId(bool on);
 
     // ---- used by the C calls ----
-    bool Enter(const char* name);  // logs the call; false when it is to fail
+    // Logs the call; false when it is to fail. With the log off and nothing armed a call costs
+    // one test here, inline in the caller.
+    bool Enter(const char* name) { return (!callLog_ && !failuresArmed_) || EnterLogged(name); }
     void Record(Channel channel, const wchar_t* text);
     int32_t NewId() { return nextId_++; }
     // The drawing and the command's state, for the C calls (platform/vexlib/src/HostState.h).
@@ -217,6 +219,7 @@ public:
 
 private:
     int32_t Dispatch(int32_t code, int32_t arg);
+    bool EnterLogged(const char* name);
 
     std::unique_ptr<HostState> in_;
 

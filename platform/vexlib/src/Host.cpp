@@ -227,7 +227,7 @@ int32_t Host::AddSegment(const SegmentSpec& spec) {
     seg.layer = spec.layer;
     for (const auto& fig : spec.elements) {
         int32_t eid = NewId();
-        in_->elements_[eid] = HostState::Element{seg.id, fig, false};
+        in_->elements_[eid] = HostState::Element{seg.id, fig, false, seg.elements.size()};
         seg.elements.push_back(eid);
     }
     in_->segmentOrder_.push_back(seg.id);
@@ -412,9 +412,7 @@ int32_t Host::CallCount(std::string_view name) const {
     return count;
 }
 
-bool Host::Enter(const char* name) {
-    // Without the call log and without failures armed a call costs nothing here.
-    if (!callLog_ && !failuresArmed_) return true;
+bool Host::EnterLogged(const char* name) {
     if (callLog_) calls_.emplace_back(name);
     ++callCounts_[name];
     if (!failuresArmed_) return true;
@@ -500,11 +498,18 @@ double MeasureDimension(const Host& host, const Dimension& dim) {
     return 0.0;
 }
 
+Host* gCurrentHost = nullptr;
+
 Host& TheHost() {
     if (!gHost) gHost = std::make_unique<Host>();
+    gCurrentHost = gHost.get();
     return *gHost;
 }
 
-void ResetHost() { gHost = std::make_unique<Host>(); }
+void ResetHost() {
+    gCurrentHost = nullptr;
+    gHost = std::make_unique<Host>();
+    gCurrentHost = gHost.get();
+}
 
 }  // namespace vex

@@ -20,6 +20,9 @@ struct HostState {
         int32_t segment = -1;
         VexFigure figure{};
         bool isDimension = false;
+        // Where it stands in its segment's element list, so that a step along the chain needs
+        // no search; checked before use, kept where the list changes.
+        size_t position = 0;
     };
     struct DrawnShape {
         VexFigure figure{};
@@ -68,5 +71,11 @@ struct HostState {
     double scale_ = 1.0;
     bool projectionNewId_ = false;
 };
+
+// The process-wide host as the C calls reach it: TheHost() without a call into the library's
+// exported face for every host call. Set whenever TheHost() or ResetHost() makes the host.
+__attribute__((visibility("hidden"))) extern Host* gCurrentHost;
+
+inline Host& CurrentHost() { return gCurrentHost ? *gCurrentHost : TheHost(); }
 
 }  // namespace vex

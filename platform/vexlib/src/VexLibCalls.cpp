@@ -19,7 +19,7 @@ namespace {
 
 constexpr const wchar_t* kHoleMarker = L"_DORVAN";
 
-Host& H() { return TheHost(); }
+Host& H() { return vex::CurrentHost(); }
 
 const HostState::Element* FindElement(int32_t id) {
     return H().Internals().elements_.Find(id);
@@ -39,9 +39,13 @@ int32_t Neighbour(int32_t element, int step) {
     if (!el) return -1;
     const vex::Segment* seg = H().FindSegment(el->segment);
     if (!seg) return -1;
-    auto it = std::find(seg->elements.begin(), seg->elements.end(), element);
-    if (it == seg->elements.end()) return -1;
-    long i = static_cast<long>(it - seg->elements.begin()) + step;
+    size_t at = el->position;
+    if (at >= seg->elements.size() || seg->elements[at] != element) {
+        auto it = std::find(seg->elements.begin(), seg->elements.end(), element);
+        if (it == seg->elements.end()) return -1;
+        at = static_cast<size_t>(it - seg->elements.begin());
+    }
+    long i = static_cast<long>(at) + step;
     if (i < 0 || i >= static_cast<long>(seg->elements.size())) return -1;
     return seg->elements[static_cast<size_t>(i)];
 }
@@ -52,7 +56,7 @@ int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
     dim.id = H().NewId();
     dim.kind = kind;
     dim.segment = segment;
-    H().Internals().elements_[dim.id] = HostState::Element{segment, VexFigure{}, true};
+    H().Internals().elements_[dim.id] = HostState::Element{segment, VexFigure{}, true, seg->elements.size()};
     seg->elements.push_back(dim.id);
     dim.value = vex::MeasureDimension(H(), dim);
     HostState& state = H().Internals();
@@ -361,9 +365,13 @@ int32_t VexElmDeleteElement(int32_t element) {
     const HostState::Element* el = h.Internals().elements_.Find(element);
     if (!el) return -1;
     const int32_t owningSegment = el->segment;
-    if (vex::Segment* seg = h.FindSegmentMutable(owningSegment))
+    if (vex::Segment* seg = h.FindSegmentMutable(owningSegment)) {
         seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
                             seg->elements.end());
+        for (size_t i = 0; i < seg->elements.size(); ++i)
+            if (HostState::Element* other = h.Internals().elements_.Find(seg->elements[i]))
+                other->position = i;
+    }
     HostState& state = h.Internals();
     if (state.dimensions_.erase(element) > 0) {
         auto& order = state.dimensionOrder_;
