@@ -7,6 +7,7 @@
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/DxfWriter.h"
 #include "drawingio/HostDrawing.h"
+#include "drawingio/SvgWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +93,36 @@ void BM_DxfReadWrite(benchmark::State& state) {
     state.counters["speedup"] = n > 0 && total > 0 ? ezdxf / (total / static_cast<double>(n)) : 0.0;
 }
 
+// Everything vexhost does to the plate of many separate features besides the pick, at 100,
+// 1 000 and 9 999 features: read the file, expand it into shapes, build the host drawing,
+// write the DXF and the SVG (of the drawing without dimensions: no plug-in runs here). 999 to
+// 9 999 features must cost about ten times the time, no more.
+void BM_FeaturePlateOutsideThePick(benchmark::State& state) {
+    const int features = static_cast<int>(state.range(0));
+    const std::string path = GeneratedDrawing(
+        "make_features_dxf.py", ("mensor-bench-features-" + std::to_string(features) + ".dxf").c_str(), features);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        drawingio::DxfDrawing d;
+        std::string error;
+        if (!drawingio::ReadDxfFile(path, d, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        drawingio::ExpandResult shapes = drawingio::ExpandDrawing(d);
+        vex::ResetHost();
+        drawingio::BuildHostDrawing(d, shapes, vex::TheHost(), {});
+        std::vector<drawingio::DimGraphic> dims = drawingio::DimensionGraphics(vex::TheHost());
+        drawingio::DimSizes sizes = drawingio::SizesOfHost(vex::TheHost());
+        std::string dxf = drawingio::BuildDimensionedDxf(d, dims, sizes);
+        std::string svg = drawingio::BuildSvg(d, shapes, dims, sizes);
+        bytes = dxf.size() + svg.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["features"] = features;
+    state.counters["out_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 // A few bytes that unfold into side x side copies of one line (second argument 0) or one circle
 // (1) drawn over each other, all ends on two points or all circles on one: the joining of
 // contour pieces and the grouping into parts must stay linear in the number of shapes.
@@ -123,6 +154,7 @@ void BM_CopiesOnOnePoint(benchmark::State& state) {
 BENCHMARK(BM_CopiesOnOnePoint)
     ->ArgsProduct({{100, 316, 1000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeaturePlateOutsideThePick)->Arg(100)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DxfReadWrite)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

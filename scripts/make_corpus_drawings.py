@@ -4,20 +4,24 @@
 Each drawing is one way people really draw a part that the drawings from elsewhere show only
 now and then: counterbored holes as two concentric circles on layer 0, holes exported as
 polygons, a circle drawn as a SPLINE, a plate on an A3 sheet with a border and title block, a
-sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, and a
-hexagon. What a draughtsman expects of each is written by hand beside it (NAME.expect);
+sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, a
+hexagon, tables standing free of the frame (a parts list, a revision table, a title block beside
+a sheet of parts, a hole table) and a plate whose holes hold their numbers, and a plate on LibreCAD's own A3 sheet. What a draughtsman expects of each is written by hand beside it (NAME.expect);
 this script only draws, it never writes expectations.
 
-Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py
+Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py [NAME ...]
+(without names it draws them all; a name is a drawing's file name without .dxf)
 """
 import math
 import os
+import sys
 
 import ezdxf
 from ezdxf.math import ConstructionArc, rational_bspline_from_arc
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OWN = os.path.join(ROOT, "tests", "corpus", "own")
+LIBRECAD_SHEETS = "/usr/share/librecad/library/sheets"  # Debian package librecad-data
 
 
 def new(units=4, text=2.5):
@@ -181,13 +185,118 @@ def hexagon():
     save(doc, "hexagon")
 
 
+def table(msp, xs, ys, rows, height=3.5, layer="0"):
+    # A table of lines with texts in its cells: xs the column lines from the left, ys the row
+    # lines from the top; rows[i][j] the text of row i, column j (None leaves the cell empty).
+    # The row lines run across the table, the column lines between them, as an exploded table.
+    for y in ys:
+        msp.add_line((xs[0], y), (xs[-1], y), dxfattribs={"layer": layer})
+    for x in xs:
+        for k in range(len(ys) - 1):
+            msp.add_line((x, ys[k]), (x, ys[k + 1]), dxfattribs={"layer": layer})
+    for i, row in enumerate(rows):
+        for j, text in enumerate(row):
+            if text:
+                y = ys[i + 1] + (ys[i] - ys[i + 1] - height) / 2
+                msp.add_text(text, dxfattribs={"layer": layer, "height": height, "insert": (xs[j] + 1.5, y)})
+
+
+def parts_list_plate():
+    # An A3 sheet drawn all on layer 0, as a program exports it without layers: paper edge,
+    # frame (20 on the binding side, 10 elsewhere), a title block touching the frame in the
+    # lower right corner, a parts list standing free 5 above it and 5 from the frame, and a
+    # revision table standing free 4 from the frame's upper right corner. The part: a 160 x 100
+    # plate with four Ø10 holes and a Ø30 bore.
+    doc = new()
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 420, 297)
+    rectangle(msp, 20, 10, 410, 287)
+    table(msp, [230, 270, 340, 410], [50, 37, 24, 10],
+          [["TITLE", "BASE PLATE", "DWG NO"], ["DRAWN", "K. LEE", "BP-002"], ["SCALE", "1:2", "A3"]])
+    table(msp, [225, 240, 325, 345, 405], [96, 88, 80, 72, 64, 56],
+          [["NO", "NAME", "QTY", "MATERIAL"], ["1", "BASE PLATE", "1", "SS400"],
+           ["2", "HEX BOLT M8X25", "4", "SCM435"], ["3", "BUSHING", "1", "C3604"], [None, None, None, None]])
+    table(msp, [290, 305, 370, 406], [283, 276, 269, 262],
+          [["REV", "DESCRIPTION", "DATE"], ["A", "FIRST ISSUE", "2026-11-02"], ["B", "BORE ENLARGED", "2026-12-01"]],
+          height=2.5)
+    rectangle(msp, 60, 120, 220, 220)
+    for x, y in ((75, 135), (205, 135), (205, 205), (75, 205)):
+        msp.add_circle((x, y), 5)
+    msp.add_circle((140, 170), 15)
+    save(doc, "parts-list-plate")
+
+
+def sheet_free_title():
+    # A laser sheet of three parts with no border, and its title block standing free in the
+    # lower right corner: above, an 80 x 50 plate with two Ø8 holes and an L bracket 60 x 45
+    # (legs 15 thick) with one Ø6 hole; below, a 100 x 20 strap with three Ø5 holes.
+    doc = new()
+    msp = doc.modelspace()
+    rectangle(msp, 0, 60, 80, 110)
+    for x in (15, 65):
+        msp.add_circle((x, 85), 4)
+    msp.add_lwpolyline([(110, 60), (170, 60), (170, 75), (125, 75), (125, 105), (110, 105)], close=True)
+    msp.add_circle((117.5, 90), 3)
+    rectangle(msp, 0, 0, 100, 20)
+    for x in (15, 50, 85):
+        msp.add_circle((x, 10), 2.5)
+    table(msp, [130, 155, 200, 250], [32, 24, 16, 8, 0],
+          [["PART", "LASER SET 7", "SHEET 1/1"], ["MAT", "S235 3MM", "QTY 10"],
+           ["DRAWN", "J. PARK", "2026-12-18"], ["SCALE", "1:1", "LS-0007"]], height=3)
+    save(doc, "sheet-free-title")
+
+
+def hole_numbers_plate():
+    # A 120 x 80 plate whose six Ø8 holes hold their numbers (TEXT 1 to 6 centred in each), with
+    # a 40 x 20 pocket labelled in it, and beside the plate its hole table (HOLE, X, Y, SIZE).
+    doc = new()
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 120, 80)
+    holes = [(15, 15), (60, 15), (105, 15), (15, 65), (60, 65), (105, 65)]
+    for k, (x, y) in enumerate(holes):
+        msp.add_circle((x, y), 4)
+        msp.add_text(str(k + 1), dxfattribs={"height": 3}).set_placement(
+            (x, y), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
+    rectangle(msp, 40, 30, 80, 50)
+    msp.add_text("POCKET 5 DP", dxfattribs={"height": 2.5, "insert": (42, 38)})
+    ys = [80 - 7 * k for k in range(8)]
+    rows = [["HOLE", "X", "Y", "SIZE"]] + [[str(k + 1), "%g" % x, "%g" % y, "D8 THRU"] for k, (x, y) in enumerate(holes)]
+    table(msp, [140, 155, 170, 185, 210], ys, rows, height=2.5)
+    save(doc, "hole-numbers-plate")
+
+
+def librecad_a3_plate():
+    # LibreCAD's A3 landscape sheet (librecad-data, GPL-2) as it ships, with a 140 x 90 plate on
+    # layer 0 in the middle: four Ø11 holes 12 in from the corners and a Ø40 bore.
+    doc = ezdxf.readfile(os.path.join(LIBRECAD_SHEETS, "A3H.dxf"))
+    msp = doc.modelspace()
+    x0, y0 = 140, 110
+    rectangle(msp, x0, y0, x0 + 140, y0 + 90)
+    for x, y in ((x0 + 12, y0 + 12), (x0 + 128, y0 + 12), (x0 + 128, y0 + 78), (x0 + 12, y0 + 78)):
+        msp.add_circle((x, y), 5.5)
+    msp.add_circle((x0 + 70, y0 + 45), 20)
+    save(doc, "librecad-a3-plate")
+
+
+DRAWINGS = {
+    "counterbore-plate": counterbore_plate,
+    "polygon-holes": polygon_holes,
+    "spline-circles": spline_circles,
+    "a3-border-plate": a3_border_plate,
+    "sheet-of-three": sheet_of_three,
+    "inch-plate": inch_plate,
+    "shaft-centre-line": shaft_centre_line,
+    "hexagon": hexagon,
+    "parts-list-plate": parts_list_plate,
+    "sheet-free-title": sheet_free_title,
+    "hole-numbers-plate": hole_numbers_plate,
+    "librecad-a3-plate": librecad_a3_plate,
+}
+
 if __name__ == "__main__":
     os.makedirs(OWN, exist_ok=True)
-    counterbore_plate()
-    polygon_holes()
-    spline_circles()
-    a3_border_plate()
-    sheet_of_three()
-    inch_plate()
-    shaft_centre_line()
-    hexagon()
+    unknown = [n for n in sys.argv[1:] if n not in DRAWINGS]
+    if unknown:
+        sys.exit("unknown drawing: " + ", ".join(unknown) + " (known: " + ", ".join(DRAWINGS) + ")")
+    for name in sys.argv[1:] or DRAWINGS:
+        DRAWINGS[name]()

@@ -64,6 +64,27 @@ bool DxfTokenizer::ReadLine(std::string_view& line) {
     return true;
 }
 
+// The common code line read in one pass: blanks, an optional minus, one to nine digits, blanks
+// or CRs, then its LF. It reads as the whole-line path reads it (the line up to its LF, trimmed,
+// an integer); anything else is left to that path.
+bool DxfTokenizer::ShortCodeLine(int& code) {
+    const char* s = text_.data();
+    size_t n = text_.size(), i = pos_;
+    while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+    bool negative = i < n && s[i] == '-';
+    if (negative) ++i;
+    size_t first = i;
+    int value = 0;
+    while (i < n && i - first < 9 && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+    if (i == first) return false;
+    while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r')) ++i;
+    if (i >= n || s[i] != '\n') return false;
+    code = negative ? -value : value;
+    pos_ = i + 1;
+    ++line_;
+    return true;
+}
+
 bool DxfTokenizer::Peek(DxfPair& pair) {
     if (!peeked_) {
         if (!Next(peek_)) return false;
@@ -81,19 +102,24 @@ bool DxfTokenizer::Next(DxfPair& pair) {
     }
     if (!error_.empty()) return false;
     size_t begin = pos_;
-    std::string_view codeLine;
-    // Blank lines between pairs are tolerated at the very end of a file only.
-    if (!ReadLine(codeLine)) return false;
-    int codeLineNo = line_;
-    std::string_view code = TrimBlanks(codeLine);
-    if (code.empty() && pos_ >= text_.size()) return false;
     int value = 0;
-    auto [ptr, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
-    if (code.empty() || ec != std::errc() || ptr != code.data() + code.size()) {
-        std::string shown(code.substr(0, 40));
-        error_ = "line " + std::to_string(codeLineNo) + ": group code expected, found \"" +
-                 shown + "\"";
-        return false;
+    int codeLineNo = 0;
+    if (!ShortCodeLine(value)) {
+        std::string_view codeLine;
+        // Blank lines between pairs are tolerated at the very end of a file only.
+        if (!ReadLine(codeLine)) return false;
+        codeLineNo = line_;
+        std::string_view code = TrimBlanks(codeLine);
+        if (code.empty() && pos_ >= text_.size()) return false;
+        auto [ptr, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
+        if (code.empty() || ec != std::errc() || ptr != code.data() + code.size()) {
+            std::string shown(code.substr(0, 40));
+            error_ = "line " + std::to_string(codeLineNo) + ": group code expected, found \"" +
+                     shown + "\"";
+            return false;
+        }
+    } else {
+        codeLineNo = line_;
     }
     std::string_view valueLine;
     if (!ReadLine(valueLine)) {

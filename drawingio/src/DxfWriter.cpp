@@ -82,6 +82,7 @@ public:
     }
 
     std::string Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary);
+    void NoteLibreCadSize(DxfWriteSummary& summary) const;
 
 private:
     std::string NewHandle() { return Hex(next_++); }
@@ -294,6 +295,21 @@ bool WrittenAsLeader(const DimGraphic& g) {
 
 namespace {
 
+// LibreCAD draws every dimension, ours too, at the header's $DIMTXT x $DIMSCALE (2.5 and 1 when
+// the header has none) and takes no dimension style: the user is told when that is far from
+// the size ours are written at, as the header stays the drawing's.
+void Splicer::NoteLibreCadSize(DxfWriteSummary& summary) const {
+    if (summary.dimensions + summary.leaders == 0 || !(z_.text > 0)) return;
+    const double header = (d_.dimtxt > 0 ? d_.dimtxt : 2.5) * (d_.dimscale > 0 ? d_.dimscale : 1.0);
+    if (!std::isfinite(header) || (header >= 0.5 * z_.text && header <= 2.0 * z_.text)) return;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "LibreCAD draws every dimension at the header's size (%.6g) whatever its style, so "
+                  "there the dimensions written %.6g high look %s; other readers draw them as written",
+                  header, z_.text, header < z_.text ? "smaller" : "larger");
+    AddNote(summary.notes, "librecad-dimension-size", text, d_.path);
+}
+
 std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary) {
     Out entities(d_.crlf), blocks(d_.crlf), records(d_.crlf), layers(d_.crlf);
     std::set<std::string> wanted;
@@ -311,6 +327,7 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
         ++summary.dimensions;
     }
     if (!dims.empty()) wanted.insert("0");
+    NoteLibreCadSize(summary);
     for (const std::string& name : wanted) {
         if (LayerExists(name)) continue;
         layers.G(0, "LAYER");
@@ -461,6 +478,10 @@ std::string NewDxfOfHost(const vex::Host& host) {
     Out o(false);
     o.G(999, "drawn by vexhost from a scene");
     o.G(0, "SECTION").G(2, "HEADER").G(9, "$ACADVER").G(1, "AC1009").G(9, "$CLAYER").G(8, "0");
+    // The header is ours: its dimension sizes are the host's, which LibreCAD draws every
+    // dimension at.
+    const DimSizes sizes = SizesOfHost(host);
+    o.G(9, "$DIMTXT").G(40, sizes.text).G(9, "$DIMASZ").G(40, sizes.arrow);
     o.G(0, "ENDSEC");
     o.G(0, "SECTION").G(2, "TABLES");
     o.G(0, "TABLE").G(2, "LTYPE").I(70, 2);

@@ -68,6 +68,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::Reading r(drawing, expanded, options);
     reading::SortOutNonPart(r);
     reading::MarkCentreLines(r);
+    reading::LeaveOutTables(r);
     reading::LeaveOutBorder(r);
     reading::LeaveOutDashes(r);
     reading::RoundPolylines(r);

@@ -48,29 +48,34 @@ bool ScaledRounded(double value, uint64_t& out) {
 }  // namespace
 
 void AppendDecimal4(std::string& out, double value) {
-    char buf[400];  // %.4f of the largest double is 309 digits and five more
-    size_t n = 0;
     uint64_t scaled = 0;
     if (ScaledRounded(value, scaled)) {
-        // Digits from the right: four decimals, the point, the whole part, the sign.
+        // Digits from the right: the decimals that are not trailing zeros, the point when one
+        // is left, the whole part, the sign ("-0" is written "0").
         char digits[32];
-        char* p = digits + sizeof digits;
+        char* end = digits + sizeof digits;
+        char* p = end;
         uint64_t whole = scaled / 10000;
-        uint64_t fraction = scaled % 10000;
-        for (int i = 0; i < 4; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
-        *--p = '.';
+        uint32_t fraction = static_cast<uint32_t>(scaled % 10000);
+        int places = 4;
+        while (places > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --places;
+        }
+        for (int i = 0; i < places; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+        if (places > 0) *--p = '.';
         do {
             *--p = static_cast<char>('0' + whole % 10);
             whole /= 10;
         } while (whole != 0);
-        if (std::signbit(value)) *--p = '-';
-        n = static_cast<size_t>(digits + sizeof digits - p);
-        std::memcpy(buf, p, n);
-    } else {
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
-        n = ec == std::errc() ? static_cast<size_t>(end - buf) : 0;
-        if (n > 31) n = 31;
+        if (std::signbit(value) && scaled != 0) *--p = '-';
+        out.append(p, static_cast<size_t>(end - p));
+        return;
     }
+    char buf[400];  // %.4f of the largest double is 309 digits and five more
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
+    size_t n = ec == std::errc() ? static_cast<size_t>(end - buf) : 0;
+    if (n > 31) n = 31;
     // Trailing zeros, then a trailing point, go (also from a cut text); one character stays.
     while (n > 1 && buf[n - 1] == '0') --n;
     if (n > 1 && buf[n - 1] == '.') --n;

@@ -33,6 +33,8 @@ std::string F(double v) { return Decimal4(v); }
 
 // Appends each piece in turn: numbers as F writes them, texts as they are.
 void Put(std::string& out, double v) { AppendDecimal4(out, v); }
+template <size_t N>
+void Put(std::string& out, const char (&text)[N]) { out.append(text, N - 1); }
 void Put(std::string& out, const char* text) { out += text; }
 void Put(std::string& out, const std::string& text) { out += text; }
 template <typename... Pieces>

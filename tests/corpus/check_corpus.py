@@ -13,6 +13,8 @@ linear dimensions are exactly the views' overall sizes) and compares:
   diameter callout, and no linear dimension;
 - holes: every hole and diameter callout, summed by diameters, is an expected hole with its
   count, and every expected hole is called out ("holes": null leaves them unjudged);
+  on a drawing of one view, holes of one size are one callout (6-Ø11.29, not 2-Ø11.29 and
+  4-Ø11.29);
 - chamfers and radii: the same by leg and radius ("radii" is judged only when given);
 - nothing else: no ordinate dimensions, and the output's $DIM* header values are the input's;
 - textHeight, where given: the text height of the written dimensions.
@@ -126,6 +128,19 @@ def compare_counted(what, actual, expected, tol):
     return faults
 
 
+def split_callouts(what, actual, tol):
+    """Sizes that more than one callout of one view names: [(count, [sizes])]."""
+    faults, seen = [], []
+    for count, sizes in actual:
+        sizes = sorted(sizes)
+        same = [c for c, k in seen if len(k) == len(sizes) and all(abs(a - b) <= tol for a, b in zip(k, sizes))]
+        if len(same) == 1:
+            faults.append("%s %s called out more than once (%d and %d), one callout expected" % (
+                what, "/".join("%g" % v for v in sizes), same[0], count))
+        seen.append((count, sizes))
+    return faults
+
+
 def compare_sizes(what, actual, expected, tol):
     actual = sorted(actual)
     faults = []
@@ -161,6 +176,8 @@ def check(vexhost, expect_path):
         if expect.get("holes") is not None:
             faults += compare_counted("hole Ø", holes, [(h["count"], h["diameters"]) for h in expect["holes"]]
                                       + round_views, tol)
+            if len(expect["views"]) == 1:
+                faults += split_callouts("hole Ø", holes, tol)
         else:
             made = [sizes[0] for _, sizes in holes if len(sizes) == 1]
             faults += ["round view Ø%g: no diameter callout" % sizes[0] for _, sizes in round_views

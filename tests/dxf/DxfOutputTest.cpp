@@ -303,6 +303,46 @@ TEST_F(DxfOutput, PictureHoldsNoCharacterXmlRefuses) {
     EXPECT_THAT(svg, HasSubstr("PART\uFFFD]0;x\uFFFD A"));
 }
 
+// LibreCAD draws every dimension at the header's $DIMTXT x $DIMSCALE whatever its style: the
+// writer says so when that is far from the size ours are written at, and only then.
+TEST_F(DxfOutput, SaysWhenLibreCadWillDrawTheDimensionsAtAnotherSize) {
+    struct Case {
+        const char* what;
+        std::string header;  // variables after $ACADVER
+        double text;         // our text height
+        const char* said;    // in the note; empty: no note
+    };
+    const Case cases[] = {
+        {"tiny $DIMTXT", "9\n$DIMTXT\n40\n0.25\n", 2.5, "(0.25)"},
+        {"the same size", "9\n$DIMTXT\n40\n2.5\n", 2.5, ""},
+        {"scaled to the same size", "9\n$DIMTXT\n40\n0.25\n9\n$DIMSCALE\n40\n10\n", 2.5, ""},
+        {"no $DIMTXT: LibreCAD's 2.5", "", 2.5, ""},
+        {"no $DIMTXT, texts of 10", "", 10, "look smaller"},
+        {"a large $DIMSCALE", "9\n$DIMTXT\n40\n2.5\n9\n$DIMSCALE\n40\n4\n", 2.5, "look larger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = R12Drawing(LineEntity(0, 0, 40, 0) + LineEntity(40, 0, 40, 20) +
+                                      LineEntity(40, 20, 0, 20) + LineEntity(0, 20, 0, 0));
+        text.insert(text.find("0\nENDSEC"), c.header);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(text, run)) << run.error;
+        ASSERT_FALSE(run.graphics.empty());
+        drawingio::DimSizes sizes;
+        sizes.text = sizes.arrow = c.text;
+        drawingio::DxfWriteSummary summary;
+        drawingio::BuildDimensionedDxf(run.drawing, run.graphics, sizes, &summary);
+        auto note = std::find_if(summary.notes.begin(), summary.notes.end(),
+                                 [](const drawingio::Note& n) { return n.code == "librecad-dimension-size"; });
+        if (*c.said == 0) {
+            EXPECT_EQ(note, summary.notes.end()) << note->text;
+            continue;
+        }
+        ASSERT_NE(note, summary.notes.end());
+        EXPECT_THAT(note->text, HasSubstr(c.said));
+    }
+}
+
 // The picture draws each colour of the CAD palette as a colour of its own: red stays red, the
 // shades of one hue differ, and none is too light to see on the white sheet.
 TEST_F(DxfOutput, PictureColoursFollowThePalette) {

@@ -7,8 +7,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
 #include <numbers>
+#include <numeric>
 #include <sstream>
 
 namespace {
@@ -168,6 +172,25 @@ TEST(ReadingSteps, ReadsPolygonsAndArcRingsAsCircles) {
         EXPECT_TRUE(FreeCircles().empty()) << c.what;
         EXPECT_EQ(Contours(), 1u) << c.what;
     }
+
+    // Six equal 48-gons round a centre, their vertices written to six digits as OpenSCAD writes
+    // them, are six circles of one size, so they make one callout.
+    std::string six;
+    for (int k = 0; k < 6; ++k) {
+        double cx = 40 + 15.4 * std::cos(k * std::numbers::pi / 3), cy = 40 + 15.4 * std::sin(k * std::numbers::pi / 3);
+        for (int v = 0; v < 48; ++v) {
+            double a0 = 2 * std::numbers::pi * v / 48, a1 = 2 * std::numbers::pi * (v + 1) / 48;
+            six += LineEntity(cx + 5.6444 * std::cos(a0), cy + 5.6444 * std::sin(a0), cx + 5.6444 * std::cos(a1),
+                              cy + 5.6444 * std::sin(a1));
+        }
+    }
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 80, 80) + six), run, false));
+    circles = FreeCircles();
+    ASSERT_EQ(circles.size(), 6u);
+    for (const auto& c : circles) {
+        EXPECT_NEAR(c[2], 5.6444, 1e-4);
+        EXPECT_EQ(c[2], circles[0][2]);
+    }
 }
 
 // An open run of lines on one circle is that arc, running the way it was drawn.
@@ -192,6 +215,51 @@ TEST(ReadingSteps, ReadsAnOpenPolygonAsAnArc) {
     EXPECT_NEAR(arc.u.arc.sy, 15, 1e-6);
     EXPECT_NEAR(arc.u.arc.ex, 15, 1e-6);
     EXPECT_NEAR(arc.u.arc.ey, 5, 1e-6);
+}
+
+// A plate 60 x 40 whose corners are rounded R8 with runs of short LINEs, as OpenSCAD exports a
+// rounded rectangle: runs of 12 or more vertices in equal steps on one circle are fillets; runs
+// of fewer, and a curve that is only nearly round (an ellipse's quarter drawn as lines), stay lines.
+TEST(ReadingSteps, ReadsRunsOfLinesOnACircleInsideAnOutlineAsFillets) {
+    auto plate = [](int perCorner, double squash) {
+        std::string s;
+        const double cx[] = {22, -22, -22, 22}, cy[] = {12, 12, -12, -12};
+        for (int c = 0; c < 4; ++c) {
+            for (int k = 0; k < perCorner; ++k) {
+                double a0 = std::numbers::pi / 2 * (c + double(k) / perCorner);
+                double a1 = std::numbers::pi / 2 * (c + double(k + 1) / perCorner);
+                s += PreciseLine(cx[c] + 8 * std::cos(a0), cy[c] + 8 * squash * std::sin(a0),
+                                 cx[c] + 8 * std::cos(a1), cy[c] + 8 * squash * std::sin(a1));
+            }
+            int n = (c + 1) % 4;  // the straight side to the next corner
+            double a = std::numbers::pi / 2 * (c + 1);
+            s += PreciseLine(cx[c] + 8 * std::cos(a), cy[c] + 8 * squash * std::sin(a),
+                             cx[n] + 8 * std::cos(a), cy[n] + 8 * squash * std::sin(a));
+        }
+        return s;
+    };
+    const struct { const char* what; int perCorner; double squash; int fillets; } cases[] = {
+        {"16 lines a corner", 16, 1.0, 4},
+        {"11 lines a corner (12 vertices)", 11, 1.0, 4},
+        {"8 lines a corner", 8, 1.0, 0},
+        {"16 lines on a flattened quarter", 16, 0.8, 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(plate(c.perCorner, c.squash)), run, false)) << c.what;
+        EXPECT_EQ(run.summary.fillets, c.fillets) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "polygon-fillet"), c.fillets > 0) << c.what;
+        std::vector<const vex::Segment*> segs = Segments();
+        ASSERT_EQ(segs.size(), 1u) << c.what;
+        if (c.fillets == 0) continue;
+        EXPECT_EQ(segs[0]->elements.size(), 8u) << c.what;
+        for (size_t i = 0; i < segs[0]->elements.size(); ++i) {
+            VexFigure f = Figure(*segs[0], i);
+            if (f.kind == VEX_FIG_LINE) continue;
+            EXPECT_EQ(f.kind, VEX_FIG_FILLET) << c.what;
+            EXPECT_NEAR(f.u.arc.r, 8, 1e-6) << c.what;
+        }
+    }
 }
 
 // Concentric circles inside the outline, on layer 0, are one stepped hole: the smallest a drill,
@@ -264,6 +332,84 @@ TEST(ReadingSteps, MakesSteppedHolesOfConcentricCircles) {
     std::vector<double> free;
     for (const auto& c : FreeCircles()) free.push_back(c[2]);
     EXPECT_THAT(free, testing::UnorderedElementsAre(50.0, 2.0, 4.5));
+}
+
+// Concentric pairs against the rule itself, on random drawings of overlapping rectangles and L
+// shapes of all sizes: a pair is one stepped hole exactly when some outline wider and higher than
+// its larger circle's diameter holds its centre (not merely its box: an L's notch holds nothing),
+// or a free circle holds it whole, however many outlines there are and wherever they lie.
+TEST(ReadingSteps, SteppedHolesFollowTheRuleOnRandomDrawings) {
+    std::mt19937 random(1812);
+    std::uniform_real_distribution<double> place(0.0, 200.0), size(1.0, 80.0), radius(0.5, 6.0),
+        ratio(1.2, 2.8);
+    // Three decimals: the drawing's text holds six digits.
+    auto at = [&](std::uniform_real_distribution<double>& d) { return std::round(d(random) * 1000) / 1000; };
+    for (int drawing = 0; drawing < 1000; ++drawing) {
+        struct Rect {
+            double x0, y0, x1, y1;
+            double xm = 0, ym = 0;  // an L: the corner of the notch cut from the top right
+            bool notched = false;
+            bool Holds(double x, double y) const {
+                return x > x0 && x < x1 && y > y0 && y < y1 && !(notched && x > xm && y > ym);
+            }
+        };
+        std::vector<Rect> rects;
+        std::string entities;
+        int rectangles = 1 + drawing % 12;
+        for (int k = 0; k < rectangles; ++k) {
+            Rect q{at(place), at(place), 0, 0};
+            q.x1 = std::round((q.x0 + at(size)) * 1000) / 1000;
+            q.y1 = std::round((q.y0 + at(size)) * 1000) / 1000;
+            if (k % 3 == 2) {
+                q.notched = true;
+                q.xm = std::round((q.x0 + q.x1) / 2 * 1000) / 1000;
+                q.ym = std::round((q.y0 + q.y1) / 2 * 1000) / 1000;
+                entities += LineEntity(q.x0, q.y0, q.x1, q.y0) + LineEntity(q.x1, q.y0, q.x1, q.ym) +
+                            LineEntity(q.x1, q.ym, q.xm, q.ym) + LineEntity(q.xm, q.ym, q.xm, q.y1) +
+                            LineEntity(q.xm, q.y1, q.x0, q.y1) + LineEntity(q.x0, q.y1, q.x0, q.y0);
+            } else {
+                entities += Rectangle(q.x0, q.y0, q.x1, q.y1);
+            }
+            rects.push_back(q);
+        }
+        // The pairs in file order: each a hole when an outline holds it, or a circle of a pair
+        // that is still free circles (not made a hole before it) holds it with its larger circle.
+        struct Pair { double x, y, r, big; bool hole = false; };
+        std::vector<Pair> pairs(static_cast<size_t>(1 + drawing % 9));
+        for (Pair& q : pairs) {
+            q.x = at(place) - 10, q.y = at(place) - 10, q.r = at(radius);
+            q.big = std::round(q.r * ratio(random) * 1000) / 1000;
+            entities += CircleEntity(q.x, q.y, q.r, "0") + CircleEntity(q.x, q.y, q.big, "0");
+        }
+        std::vector<std::array<double, 3>> expected;  // centre and larger radius of each hole
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            Pair& q = pairs[k];
+            bool held = std::any_of(rects.begin(), rects.end(), [&](const Rect& o) {
+                return o.x1 - o.x0 > 2 * q.big && o.y1 - o.y0 > 2 * q.big && o.Holds(q.x, q.y);
+            });
+            for (size_t j = 0; j < pairs.size() && !held; ++j) {
+                const Pair& o = pairs[j];
+                if (j == k || o.hole) continue;
+                for (double radius : {o.r, o.big})
+                    held = held || std::hypot(o.x - q.x, o.y - q.y) + q.big < radius - 1e-6;
+            }
+            q.hole = held;
+            if (held) expected.push_back({q.x, q.y, q.big});
+        }
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+        const vex::Host& host = vex::TheHost();
+        std::vector<std::array<double, 3>> made;
+        for (int32_t id : host.HoleIds()) {
+            const vex::Hole* h = host.FindHole(id);
+            const vex::Segment* seg = host.FindSegment(h->segments.at(0));
+            VexFigure c = *host.FindFigure(seg->elements.back());
+            made.push_back({c.u.circle.cx, c.u.circle.cy, h->steps.back().diameter / 2});
+        }
+        ASSERT_EQ(made.size(), expected.size()) << "drawing " << drawing;
+        for (size_t k = 0; k < made.size(); ++k)
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(made[k][i], expected[k][i], 1e-9) << "drawing " << drawing;
+    }
 }
 
 // A chamfer cuts a corner between lines each at least twice its leg; a hexagon's sides are no
@@ -531,6 +677,106 @@ TEST(ReadingSteps, GroupsPartsInReadingOrder) {
     EXPECT_EQ(run.summary.parts.size(), 1u);
 }
 
+// The groups of random drawings of circles, close and far apart, against the grouping rule done
+// the plain way: every pair of boxes compared, groups merged while any two meet, then reading
+// order. Circles far out make the drawing's box many times the cells there are items. (Far out
+// the drawing's six digits hold whole numbers only.)
+TEST(ReadingSteps, GroupsPartsAsEveryPairComparedWould) {
+    struct Box {
+        double x0, y0, x1, y1;
+        int segments = 1;
+        bool Meets(const Box& o, double m) const {
+            return x0 <= o.x1 + m && o.x0 <= x1 + m && y0 <= o.y1 + m && o.y0 <= y1 + m;
+        }
+        void Merge(const Box& o) {
+            x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+            segments += o.segments;
+        }
+    };
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<double> place(0.0, 100.0), radius(0.5, 5.0), far(1e4, 1e5);
+    auto at = [](double v) { return std::round(v * 1000) / 1000; };
+    for (int drawing = 0; drawing < 2000; ++drawing) {
+        std::vector<Box> items;
+        std::string entities;
+        // Every tenth drawing a grid of 300 circles, neighbours touching here and there: more
+        // groups than are merged again by their boxes.
+        bool grid = drawing % 10 == 9;
+        int circles = grid ? 300 : 1 + drawing % 40;
+        for (int k = 0; k < circles; ++k) {
+            bool out = drawing % 5 == 0 && k == 0;
+            double x = out ? std::round(far(random)) : at(place(random)), y = at(place(random)), r = at(radius(random));
+            if (grid) {
+                x = 10.0 * (k % 20);
+                y = 10.0 * (k / 20);
+                r = at(0.5 + radius(random) / 4.5 * 4.6);
+            }
+            entities += CircleEntity(x, y, r, "0");
+            items.push_back({x - r, y - r, x + r, y + r});
+        }
+        Box all = items[0];
+        for (const Box& b : items) all.Merge(b);
+        double margin = 1e-3 * std::hypot(all.x1 - all.x0, all.y1 - all.y0);
+        std::vector<size_t> parent(items.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        auto find = [&](size_t i) {
+            while (parent[i] != i) i = parent[i];
+            return i;
+        };
+        for (size_t i = 0; i < items.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (items[i].Meets(items[j], margin)) parent[find(i)] = find(j);
+        std::vector<Box> groups;
+        std::vector<long> index(items.size(), -1);
+        for (size_t i = 0; i < items.size(); ++i) {
+            size_t root = find(i);
+            if (index[root] < 0) {
+                index[root] = static_cast<long>(groups.size());
+                groups.push_back(items[i]);
+            } else {
+                groups[static_cast<size_t>(index[root])].Merge(items[i]);
+            }
+        }
+        // Past 200 groups (a sheet of parts) the boxes are not merged again.
+        for (bool merged = true; merged && groups.size() > 1 && groups.size() < 200;) {
+            merged = false;
+            for (size_t a = 0; a < groups.size() && !merged; ++a)
+                for (size_t b = a + 1; b < groups.size() && !merged; ++b)
+                    if (groups[a].Meets(groups[b], margin)) {
+                        groups[a].Merge(groups[b]);
+                        groups.erase(groups.begin() + static_cast<long>(b));
+                        merged = true;
+                    }
+        }
+        std::sort(groups.begin(), groups.end(), [](const Box& a, const Box& b) { return a.y1 > b.y1; });
+        std::vector<Box> ordered;
+        std::vector<bool> taken(groups.size(), false);
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (taken[i]) continue;
+            std::vector<Box> row;
+            for (size_t j = i; j < groups.size(); ++j)
+                if (!taken[j] && groups[j].y1 >= groups[i].y0) {
+                    taken[j] = true;
+                    row.push_back(groups[j]);
+                }
+            std::sort(row.begin(), row.end(), [](const Box& a, const Box& b) { return a.x0 < b.x0; });
+            ordered.insert(ordered.end(), row.begin(), row.end());
+        }
+
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+        const auto& parts = run.summary.parts;
+        ASSERT_EQ(parts.size(), ordered.size()) << "drawing " << drawing;
+        for (size_t g = 0; g < parts.size(); ++g) {
+            EXPECT_EQ(parts[g].lo.x, ordered[g].x0) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].lo.y, ordered[g].y0) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].hi.x, ordered[g].x1) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].hi.y, ordered[g].y1) << "drawing " << drawing << " group " << g;
+            EXPECT_EQ(parts[g].segments, ordered[g].segments) << "drawing " << drawing << " group " << g;
+        }
+    }
+}
+
 // A sheet's border, frame and title block drawn on layer 0 are left out; a plate whose pocket
 // looks like a frame, or whose holes come close to its edge, is the part.
 TEST(ReadingSteps, LeavesOutTheSheetNotThePart) {
@@ -658,7 +904,8 @@ TEST(ReadingSteps, SetsOpenChainsAndLinesAHairOffSquareOnTheAxis) {
 }
 
 // A lone title box beside the part (a rectangle of texts and table lines) is left out, so it
-// makes no second view; a plate with a text label is still a part.
+// makes no second view (as a table when it has rows and columns); a plate with a text label is
+// still a part.
 TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     auto text = [](double x, double y, const char* t) {
         std::ostringstream o;
@@ -673,7 +920,16 @@ TEST(ReadingSteps, LeavesOutALoneTitleBox) {
     ASSERT_TRUE(LoadDxfText(R12Drawing(part + box), run, false));
     EXPECT_EQ(Contours(), 1u);
     EXPECT_EQ(FreeCircles().size(), 1u);
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-table"));  // rows and columns: a table
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+
+    // Rows only, no column line: no table, but a title box all the same.
+    std::string rows = Rectangle(120, 0, 200, 30) + LineEntity(120, 15, 200, 15) +
+                       text(122, 20, "BRACKET") + text(122, 5, "1:1");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(part + rows), run, false));
+    EXPECT_EQ(Contours(), 1u);
     EXPECT_TRUE(HasNote(run.summary.notes, "left-out-title-box"));
+    EXPECT_FALSE(HasNote(run.summary.notes, "left-out-table"));
     ASSERT_EQ(run.summary.parts.size(), 1u);
 
     std::string labelled = Rectangle(120, 0, 200, 30) + text(122, 20, "PART 7") + text(122, 5, "STEEL");
@@ -699,6 +955,30 @@ std::string TextEntity(const std::string& kind, double x, double y, double h, co
                        const std::string& more = "", const std::string& layer = "0") {
     return "0\n" + kind + "\n8\n" + layer + "\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) +
            "\n40\n" + std::to_string(h) + "\n" + "1" + "\n" + text + "\n" + more;
+}
+
+std::string Text(double x, double y, double height, const std::string& t) {
+    std::ostringstream o;
+    o << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << height << "\n1\n" << t << "\n";
+    return o.str();
+}
+
+// A table drawn as an exploded one: its row lines across, its column lines between them, and a
+// text in every cell (columns from x, rows from the top y down).
+std::string Table(double x, double top, const std::vector<double>& columns,
+                  const std::vector<double>& rows, double height) {
+    std::vector<double> xs{x}, ys{top};
+    for (double w : columns) xs.push_back(xs.back() + w);
+    for (double h : rows) ys.push_back(ys.back() - h);
+    std::string s;
+    for (double y : ys) s += LineEntity(xs.front(), y, xs.back(), y);
+    for (double cx : xs)
+        for (size_t k = 0; k + 1 < ys.size(); ++k) s += LineEntity(cx, ys[k], cx, ys[k + 1]);
+    for (size_t k = 0; k + 1 < ys.size(); ++k)
+        for (size_t j = 0; j + 1 < xs.size(); ++j)
+            s += Text(xs[j] + 1, (ys[k] + ys[k + 1] - height) / 2, height,
+                      "R" + std::to_string(k) + "C" + std::to_string(j));
+    return s;
 }
 
 }  // namespace
@@ -752,3 +1032,107 @@ TEST(ReadingSteps, HandsTheHostWhatTheDrawingShowsBesidesThePart) {
     EXPECT_EQ(vex::TheHost().WindowPick(), 1);  // drawn shapes are never picked
 }
 
+// Title blocks, parts lists and revision tables standing free (beside the part, in a frame's
+// corner with a gap, holding a projection symbol in a cell) are left out with a note each; a
+// plate whose holes hold their numbers, a nest of labelled parts sharing their cut lines, a table
+// the part runs into, ribs with holes in several cells and a table alone stay the part.
+TEST(ReadingSteps, LeavesOutTablesStandingFree) {
+    const std::string plate = Rectangle(0, 0, 100, 60) + CircleEntity(20, 30, 4, "0") +
+                              CircleEntity(80, 30, 4, "0");
+    const std::string partsList = Table(130, 60, {10, 50, 15}, {7, 7, 7, 7}, 3.5);
+    const std::string a3 = Rectangle(-40, -40, 380, 257) + Rectangle(-20, -30, 370, 247);
+    const struct {
+        const char* what;
+        std::string entities;
+        int tables;  // notes of tables left out; when some, the plate alone remains
+        bool border;
+    } cases[] = {
+        {"parts list beside the plate", plate + partsList, 1, false},
+        {"parts list drawn twice over itself", plate + partsList + partsList, 1, false},
+        {"parts list and revision table in an A3 frame, clear of it",
+         a3 + plate + partsList + Table(270, 244, {10, 60, 25}, {6, 6, 6}, 2.5), 2, true},
+        {"title block with a projection symbol in a cell",
+         plate + Table(150, 24, {30, 50, 25}, {8, 8, 8}, 3) + CircleEntity(249, 4, 2.5, "0") +
+             CircleEntity(249, 4, 1.2, "0"),
+         1, false},
+        {"plate with numbered holes and a labelled pocket",
+         plate + Text(20, 30, 3, "1") + Text(80, 30, 3, "2") + Rectangle(40, 20, 60, 40) +
+             Text(42, 29, 2.5, "POCKET"),
+         0, false},
+        {"nest of labelled parts sharing cut lines",
+         plate + Table(120, 80, {50, 50, 50}, {40, 40}, 5), 0, false},
+        {"A3 sheet whose title block joins the frame round the plate",
+         Rectangle(-40, -40, 380, 257) + Table(240, -10, {40, 50, 50}, {10, 10, 10}, 3.5) + plate, 0, true},
+        {"table the plate runs into", plate + Table(90, 50, {10, 50, 15}, {7, 7, 7}, 3.5), 0, false},
+        {"plate ribbed into cells, a hole in two of them",
+         Table(0, 60, {40, 40}, {30, 30}, 6) + CircleEntity(30, 45, 4, "0") +
+             CircleEntity(70, 15, 4, "0") + Rectangle(120, 0, 160, 40),
+         0, false},
+        {"a table alone", partsList, 0, false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        int tables = 0;
+        for (const drawingio::Note& n : run.summary.notes) tables += n.code == "left-out-table";
+        EXPECT_EQ(tables, c.tables) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-border"), c.border) << c.what;
+        if (c.tables == 0 && !c.border) EXPECT_EQ(run.summary.leftOut, 0) << c.what;
+        if (c.tables == 0 && !c.border) continue;
+        EXPECT_EQ(Contours(), 1u) << c.what;
+        EXPECT_EQ(FreeCircles().size(), 2u) << c.what;
+        ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100) << c.what;
+    }
+
+    // Each note says where the table stands.
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(plate + partsList), run, false));
+    ASSERT_FALSE(run.summary.notes.empty());
+    for (const drawingio::Note& n : run.summary.notes)
+        if (n.code == "left-out-table") EXPECT_EQ(n.where, "130,32 to 205,60");
+}
+
+// A sheet whose frame has a strip of boxes outside it on the binding side, and whose title block
+// holds lettering drawn as strokes: the frame is found by its long lines, the lettering goes with
+// the title block, and the plate alone remains. A plate running into the title block keeps the
+// hole that lies within the block's box.
+TEST(ReadingSteps, LeavesOutAFrameWithAStripOutsideIt) {
+    std::string sheet = Rectangle(0, 0, 420, 297) + Rectangle(20, 5, 415, 292);
+    for (double x : {8.0, 13.0}) sheet += LineEntity(x, 5, x, 150) + LineEntity(x, 172, x, 292);
+    for (double y : {5.0, 60.0, 100.0, 150.0, 172.0, 220.0, 292.0}) sheet += LineEntity(8, y, 20, y);
+    sheet += LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(230, 30, 415, 30) +
+             LineEntity(300, 5, 300, 60);
+    std::string lettering = CircleEntity(320, 45, 1, "0");
+    for (int k = 0; k < 6; ++k)
+        lettering += LineEntity(235 + k * 4, 12, 237 + k * 4, 16) + LineEntity(237 + k * 4, 16, 239 + k * 4, 12);
+    const std::string plate = Rectangle(100, 120, 220, 200) + CircleEntity(110, 130, 4.5, "0") +
+                              CircleEntity(210, 190, 4.5, "0");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + plate), run, false));
+    EXPECT_TRUE(HasNote(run.summary.notes, "left-out-border"));
+    EXPECT_EQ(Contours(), 1u);
+    EXPECT_EQ(FreeCircles().size(), 2u);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    // A column line that ends on rows mid-way (T joints) and crosses another belongs to the title
+    // block too, and the lettering on either side of it goes with it.
+    std::string column = LineEntity(360, 30, 360, 60) + LineEntity(300, 50, 415, 50) +
+                         LineEntity(365, 35, 367, 39) + LineEntity(355, 35, 357, 39);
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + column + plate), run, false));
+    EXPECT_EQ(Contours(), 1u);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 120);
+
+    const std::string intoTheBlock = Rectangle(200, 20, 330, 100) + CircleEntity(250, 45, 3, "0") +
+                                     CircleEntity(210, 80, 3, "0");
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet + lettering + intoTheBlock), run, false));
+    bool kept = false;
+    for (const auto& c : FreeCircles()) kept |= c[0] == 250 && c[1] == 45 && c[2] == 3;
+    EXPECT_TRUE(kept);
+    size_t outlines = 0;  // the plate crosses the block's lines but is not joined to them
+    for (const vex::Segment* seg : Segments())
+        if (seg->closed && seg->elements.size() == 4) ++outlines;
+    EXPECT_EQ(outlines, 1u);
+}

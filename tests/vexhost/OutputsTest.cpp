@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -82,6 +83,30 @@ TEST_F(Outputs, AFailedRunLeavesEveryOldOutputAsItWas) {
 }
 
 // Output names of 254 bytes (the file system allows 255) are written.
+// A scene's drawing is written new, with the scene's text height as the header's dimension
+// sizes (LibreCAD draws every dimension at those), and so with no note that LibreCAD draws
+// them at another size.
+TEST_F(Outputs, SceneDrawingCarriesItsTextHeightInTheHeader) {
+    std::string scene = ReadText(ExamplePath("plain-plate.json"));
+    size_t at = scene.find("\"textHeight\": 2.5");
+    ASSERT_NE(at, std::string::npos);
+    scene.replace(at, std::string("\"textHeight\": 2.5").size(), "\"textHeight\": 6");
+    std::string path = WriteFile("big-text.json", scene);
+    VexhostResult r = RunVexhost({"dimension", path, "-o", PathIn("big-text.dxf"), "--report", PathIn("r.json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("LibreCAD"), std::string::npos) << r.err;
+    std::string dxf = ReadText(PathIn("big-text.dxf"));
+    for (const char* var : {"$DIMTXT", "$DIMASZ"}) {
+        size_t v = dxf.find(std::string("\n") + var + "\n");
+        ASSERT_NE(v, std::string::npos) << var;
+        std::istringstream rest(dxf.substr(v + std::string(var).size() + 2));
+        std::string code, value;
+        rest >> code >> value;
+        EXPECT_EQ(code, "40") << var;
+        EXPECT_DOUBLE_EQ(std::stod(value), 6.0) << var;
+    }
+}
+
 TEST_F(Outputs, NamesNearTheLimitAreWritten) {
     std::string stem(250, 'x');
     VexhostResult r = RunVexhost({"dimension", ExamplePath("plain-plate.json"), "-o", PathIn(stem + ".dxf"),

@@ -34,6 +34,7 @@ public:
 
 private:
     bool ReadLine(std::string_view& line);
+    bool ShortCodeLine(int& code);
 
     std::string_view text_;
     size_t pos_ = 0;

@@ -20,7 +20,7 @@ namespace drawingio {
 struct DxfWriteSummary {
     int dimensions = 0;  // DIMENSION entities written
     int leaders = 0;     // chamfer, radius, diameter and hole callouts
-    Notes notes;  // what the file's version cannot hold as asked
+    Notes notes;  // what the file's version cannot hold as asked, and how LibreCAD will draw it
 };
 
 // Callouts are written as a LEADER with its MTEXT (R12: lines, a solid and a TEXT): radius and
@@ -34,7 +34,8 @@ std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGr
                                 const DimSizes& sizes, DxfWriteSummary* summary = nullptr);
 
 // A new R12 drawing of what the host holds (for drawings that did not come from a DXF file):
-// outlines on layer "0", holes on "HOLE", centre lines on "CENTER" with the CENTER linetype.
+// outlines on layer "0", holes on "HOLE", centre lines on "CENTER" with the CENTER linetype;
+// the header's $DIMTXT and $DIMASZ are the host's text height.
 std::string NewDxfOfHost(const vex::Host& host);
 
 }  // namespace drawingio

@@ -3,9 +3,14 @@
 // inches), and a title block (lines joined to each other that touch the frame from inside), texts
 // inside, or a standard size. Its lines, the frame's and the title block's are left out when what
 // remains lies well clear of the frame (1 % of its size); otherwise, or when nothing remains,
-// the rectangle is taken for the part, for when in doubt it is the part.
+// the rectangle is taken for the part, for when in doubt it is the part. A frame with boxes
+// standing outside it is found by its long lines, and what the title block's cells hold
+// (lettering drawn as strokes) goes with the block.
 #include "Geometry.h"
 #include "Reading.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +89,127 @@ size_t Root(std::vector<size_t>& parent, size_t i) {
     return i;
 }
 
+// The largest rectangle, at least 80 % of the sheet each way, whose four sides are drawn by
+// level and upright lines that together run at least half the sheet's width or height.
+Rect FrameOfLongLines(const Reading& r, const std::vector<size_t>& lines, const Rect& all, double tol) {
+    std::vector<std::pair<double, double>> xs, ys;  // (position, length drawn on it)
+    for (size_t i : lines) {
+        const Shape& s = *r.entries[i].shape;
+        if (std::fabs(s.a.x - s.b.x) <= tol) xs.emplace_back(s.a.x, std::fabs(s.a.y - s.b.y));
+        else if (std::fabs(s.a.y - s.b.y) <= tol) ys.emplace_back(s.a.y, std::fabs(s.a.x - s.b.x));
+    }
+    // Lines on one position add up; only positions drawn along half the sheet or more are kept,
+    // the most drawn ones (a frame has few long lines).
+    auto longOnes = [tol](std::vector<std::pair<double, double>>& v, double size) {
+        std::sort(v.begin(), v.end());
+        std::vector<std::pair<double, double>> merged;
+        for (const auto& [at, length] : v)
+            if (!merged.empty() && at - merged.back().first <= tol) merged.back().second += length;
+            else merged.emplace_back(at, length);
+        std::erase_if(merged, [&](const auto& pl) { return pl.second < 0.5 * size; });
+        std::sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (merged.size() > 16) merged.resize(16);
+        v = std::move(merged);
+    };
+    longOnes(xs, all.H());
+    longOnes(ys, all.W());
+    // Largest first; a side can only be drawn when that much line lies on its position at all.
+    struct Candidate {
+        double area;
+        Rect box;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [x0, lx0] : xs)
+        for (const auto& [x1, lx1] : xs) {
+            if (x1 - x0 <= 0.8 * all.W()) continue;
+            for (const auto& [y0, ly0] : ys)
+                for (const auto& [y1, ly1] : ys) {
+                    double w = x1 - x0, h = y1 - y0;
+                    if (h <= 0.8 * all.H() || lx0 < 0.98 * h || lx1 < 0.98 * h || ly0 < 0.98 * w ||
+                        ly1 < 0.98 * w)
+                        continue;
+                    Rect box;
+                    box.Add({x0, y0});
+                    box.Add({x1, y1});
+                    candidates.push_back({w * h, box});
+                }
+        }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.area > b.area; });
+    constexpr size_t kTries = 64;  // each try walks the lines once
+    Rect best;
+    for (size_t k = 0; k < candidates.size() && k < kTries; ++k)
+        if (!EdgeLines(r, lines, candidates[k].box, tol).empty()) {
+            best = candidates[k].box;
+            break;
+        }
+    return best;
+}
+
+// One of two level or upright lines ends on the other (a T or an L, not two lines crossing:
+// a part drawn over a table crosses its lines but does not end on them).
+bool EndsOn(const Shape& p, const Shape& q, double tol) {
+    auto on = [tol](Vec2 v, const Shape& s) {
+        double dx = std::max({0.0, std::min(s.a.x, s.b.x) - v.x, v.x - std::max(s.a.x, s.b.x)});
+        double dy = std::max({0.0, std::min(s.a.y, s.b.y) - v.y, v.y - std::max(s.a.y, s.b.y)});
+        return std::hypot(dx, dy) <= tol;
+    };
+    return on(p.a, q) || on(p.b, q) || on(q.a, p) || on(q.b, p);
+}
+
+// What the cells of the title block (and of the boxes round the frame) hold: lettering drawn as
+// strokes, a logo. A shape is in a cell when sheet lines run on all four sides of its middle, at
+// most a quarter of the frame's height and half its width apart, and it stays within a quarter
+// of the cell's height beyond them. Nothing is taken when some other shape runs across a sheet
+// line (a part drawn into the title block), for then it is in doubt. Marks them as sheet and
+// returns how many.
+int LeaveOutCellContents(const Reading& r, const std::vector<size_t>& geometry, std::vector<bool>& sheet,
+                         const Rect& frame, double tol) {
+    std::vector<const Shape*> rows, columns;
+    for (size_t i : geometry) {
+        const Shape& s = *r.entries[i].shape;
+        if (!sheet[i] || s.kind != ShapeKind::Line) continue;
+        if (std::fabs(s.a.y - s.b.y) <= tol) rows.push_back(&s);
+        else if (std::fabs(s.a.x - s.b.x) <= tol) columns.push_back(&s);
+    }
+    constexpr size_t kMostLookups = 50'000'000;  // shapes times sheet lines; beyond, no cells are read
+    if ((rows.size() + columns.size()) * geometry.size() > kMostLookups) return 0;
+    auto spans = [](double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    std::vector<size_t> inside;
+    for (size_t i : geometry) {
+        if (sheet[i]) continue;
+        Rect b = BoxOf(*r.entries[i].shape);
+        double cx = (b.x0 + b.x1) / 2, cy = (b.y0 + b.y1) / 2;
+        double below = -INFINITY, above = INFINITY, left = -INFINITY, right = INFINITY;
+        bool crosses = false;
+        for (const Shape* s : rows) {
+            double y = s->a.y;
+            if (y > b.y0 + tol && y < b.y1 - tol && std::max(s->a.x, s->b.x) > b.x0 + tol &&
+                std::min(s->a.x, s->b.x) < b.x1 - tol)
+                crosses = true;
+            if (!spans(cx, s->a.x, s->b.x)) continue;
+            if (y <= cy) below = std::max(below, y);
+            if (y >= cy) above = std::min(above, y);
+        }
+        for (const Shape* s : columns) {
+            double x = s->a.x;
+            if (x > b.x0 + tol && x < b.x1 - tol && std::max(s->a.y, s->b.y) > b.y0 + tol &&
+                std::min(s->a.y, s->b.y) < b.y1 - tol)
+                crosses = true;
+            if (!spans(cy, s->a.y, s->b.y)) continue;
+            if (x <= cx) left = std::max(left, x);
+            if (x >= cx) right = std::min(right, x);
+        }
+        double h = above - below, w = right - left, over = 0.25 * h;
+        bool cell = h <= 0.25 * frame.H() && w <= 0.5 * frame.W() && b.x0 >= left - over &&
+                    b.x1 <= right + over && b.y0 >= below - over && b.y1 <= above + over;
+        if (cell) inside.push_back(i);
+        else if (crosses) return 0;
+    }
+    for (size_t i : inside) sheet[i] = true;
+    return static_cast<int>(inside.size());
+}
+
 }  // namespace
 
 void LeaveOutBorder(Reading& r) {
@@ -120,6 +246,16 @@ void LeaveOutBorder(Reading& r) {
         if (!sheet[i]) rest.push_back(i);
     std::vector<size_t> frameLines = EdgeLines(r, rest, inner, tol);
     bool frame = !frameLines.empty() && inner.W() > 0.8 * all.W() && inner.H() > 0.8 * all.H();
+    if (!frame) {
+        // Something stands outside the frame (a strip of boxes on the binding side): the frame
+        // is then the largest rectangle drawn by long lines.
+        Rect found = FrameOfLongLines(r, rest, all, tol);
+        if (found.Valid()) {
+            inner = found;
+            frameLines = EdgeLines(r, rest, inner, tol);
+            frame = !frameLines.empty();
+        }
+    }
     if (frame)
         for (size_t i : frameLines) sheet[i] = true;
     Rect edge = frame ? inner : all;
@@ -149,6 +285,32 @@ void LeaveOutBorder(Reading& r) {
             ends[CellAt(p)].push_back(k);
         }
     }
+    // Lines of a grid also meet where one ends on another (the rows and columns of a title block).
+    {
+        namespace bgi = boost::geometry::index;
+        using BPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
+        using BBox = boost::geometry::model::box<BPoint>;
+        auto axis = [&](const Shape& s) {
+            return std::fabs(s.a.x - s.b.x) <= tol || std::fabs(s.a.y - s.b.y) <= tol;
+        };
+        auto boxOf = [](const Shape& s, double grow) {
+            return BBox{{std::min(s.a.x, s.b.x) - grow, std::min(s.a.y, s.b.y) - grow},
+                        {std::max(s.a.x, s.b.x) + grow, std::max(s.a.y, s.b.y) + grow}};
+        };
+        std::vector<std::pair<BBox, size_t>> boxes;
+        for (size_t k = 0; k < loose.size(); ++k)
+            if (axis(*r.entries[loose[k]].shape)) boxes.emplace_back(boxOf(*r.entries[loose[k]].shape, 0), k);
+        bgi::rtree<std::pair<BBox, size_t>, bgi::quadratic<16>> index(boxes.begin(), boxes.end());
+        size_t budget = 64 * boxes.size() + 100000;  // stacked copies would make it quadratic
+        for (const auto& [box, k] : boxes) {
+            const Shape& s = *r.entries[loose[k]].shape;
+            for (auto it = index.qbegin(bgi::intersects(boxOf(s, tol))); it != index.qend() && budget > 0;
+                 ++it, --budget)
+                if (Root(parent, k) != Root(parent, it->second) &&
+                    EndsOn(s, *r.entries[loose[it->second]].shape, tol))
+                    parent[Root(parent, k)] = Root(parent, it->second);
+        }
+    }
     auto touches = [&](Vec2 p) {
         return std::fabs(p.x - edge.x0) <= tol || std::fabs(p.x - edge.x1) <= tol ||
                std::fabs(p.y - edge.y0) <= tol || std::fabs(p.y - edge.y1) <= tol;
@@ -164,6 +326,7 @@ void LeaveOutBorder(Reading& r) {
             sheet[loose[k]] = true;
             ++titleLines;
         }
+    int held = titleLines > 0 ? LeaveOutCellContents(r, geometry, sheet, edge, tol) : 0;
     bool texts = false;
     for (const Entry& e : r.entries)
         if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > edge.x0 &&
@@ -196,6 +359,7 @@ void LeaveOutBorder(Reading& r) {
     AddNote(r.summary.notes, "left-out-border",
             std::string("a border ") + size + (frame ? " with its frame" : "") +
                 (titleLines > 0 ? " and a title block of " + std::to_string(titleLines) + " lines" : "") +
+                (held > 0 ? " (" + std::to_string(held) + " shapes drawn in its cells)" : "") +
                 " left out (" + std::to_string(left) + " lines)",
             "");
 }

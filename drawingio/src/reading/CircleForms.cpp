@@ -3,7 +3,9 @@
 // open (RoundPolylines, before chaining, so that such an arc joins the outline it belongs to).
 // After chaining, a closed chain of 12 or more loose lines on one circle is that circle, an open
 // one that arc, and a closed chain of arcs on one centre and radius (two half circles) is that
-// circle (RoundChains). The circle takes the place of the first piece.
+// circle (RoundChains). The circle takes the place of the first piece. Inside a chain that is not
+// round as a whole, a run of 11 or more lines whose 12 or more vertices lie on one circle (a
+// fillet or a rounded corner exported as short lines) becomes that arc.
 #include "Geometry.h"
 #include "Reading.h"
 
@@ -68,6 +70,45 @@ bool RoundPolygon(const std::vector<Vec2>& pts, Fit& fit, double& turned) {
     return true;
 }
 
+// A run inside a chain is held to what an exporter's regular polygon gives (vertices on the
+// circle to a ten-thousandth, equal steps), so that other curves drawn as lines (tooth flanks),
+// whose short stretches are nearly round too, stay as drawn; splines and ellipses flattened here
+// are never taken apart into arcs.
+constexpr double kRunTolerance = 1e-4;  // of the radius
+constexpr double kRunStepSpread = 0.005;  // steps may differ from the first by this part of it
+
+// The signed angle from a to b seen from the centre.
+double StepAngle(Vec2 a, Vec2 b, Vec2 centre) {
+    double from = std::atan2(a.y - centre.y, a.x - centre.x);
+    return std::remainder(std::atan2(b.y - centre.y, b.x - centre.x) - from, 2 * std::numbers::pi);
+}
+
+// Whether vertex p continues a run on fit from prev with steps of step (radians, signed).
+bool ContinuesRound(Vec2 prev, Vec2 p, const Fit& fit, double step, double turned) {
+    if (std::fabs(Dist(p, fit.centre) - fit.radius) > kRunTolerance * fit.radius) return false;
+    double d = StepAngle(prev, p, fit.centre);
+    return std::fabs(d - step) <= kRunStepSpread * std::fabs(step) &&
+           std::fabs(turned + d) < 2 * std::numbers::pi - 1e-6;
+}
+
+// Pieces [from, to) are lines whose vertices lie on one circle in equal steps; step is the first.
+bool RunRound(const std::vector<Piece>& ps, size_t from, size_t to, Fit& fit, double& turned,
+              double& step) {
+    std::vector<Vec2> pts{ps[from].a};
+    for (size_t k = from; k < to; ++k) {
+        if (ps[k].arc || ps[k].flattened) return false;
+        pts.push_back(ps[k].b);
+    }
+    if (!RoundPolygon(pts, fit, turned) || std::fabs(turned) >= 2 * std::numbers::pi - 1e-6) return false;
+    for (Vec2 p : pts)
+        if (std::fabs(Dist(p, fit.centre) - fit.radius) > kRunTolerance * fit.radius) return false;
+    step = StepAngle(pts[0], pts[1], fit.centre);
+    for (size_t k = 2; k < pts.size(); ++k)
+        if (std::fabs(StepAngle(pts[k - 1], pts[k], fit.centre) - step) > kRunStepSpread * std::fabs(step))
+            return false;
+    return true;
+}
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4g", v);
@@ -89,12 +130,88 @@ struct Tally {
     }
 };
 
+// Fitted radii that differ by less than 1/10000 (the rounding of the exported vertices: six
+// digits in OpenSCAD's files) are one size, their mean, so that six equal holes are called out
+// as 6-Ø11.29 and not as 2-Ø11.29 and 4-Ø11.29.
+void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
+    std::sort(radii.begin(), radii.end(), [](const double* a, const double* b) { return *a < *b; });
+    for (size_t i = 0; i < radii.size();) {
+        size_t j = i + 1;
+        double sum = *radii[i];
+        while (j < radii.size() && *radii[j] - *radii[i] <= 1e-4 * *radii[i]) sum += *radii[j++];
+        for (size_t k = i; k < j; ++k) *radii[k] = sum / static_cast<double>(j - i);
+        i = j;
+    }
+}
+
+// The runs of lines on one circle inside the chain, each made one arc piece; a closed chain is
+// first turned to start at its longest piece, so that no run is cut in two by its start.
+void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
+    const size_t need = kMinVertices - 1;
+    if (chain.pieces.size() <= need) return;
+    std::vector<Piece> ps = chain.pieces;  // the chain keeps its start unless a run is found
+    if (chain.closed) {
+        auto longest = std::max_element(ps.begin(), ps.end(), [](const Piece& a, const Piece& b) {
+            return !a.arc && (b.arc || Dist(a.a, a.b) < Dist(b.a, b.b));
+        });
+        std::rotate(ps.begin(), longest, ps.end());
+    }
+    std::vector<Piece> out;
+    bool changed = false;
+    for (size_t i = 0; i < ps.size();) {
+        Fit fit;
+        double turned = 0, step = 0;
+        size_t end = i + need;
+        if (end > ps.size() || !RunRound(ps, i, end, fit, turned, step)) {
+            out.push_back(ps[i++]);
+            continue;
+        }
+        // Grow vertex by vertex against the fit so far, refitting the whole run each time it
+        // doubles and once at the end, so that a long run costs little more than its length.
+        size_t verified = end;
+        Fit kept = fit;
+        double keptTurn = turned;
+        while (end < ps.size() && !ps[end].arc && !ps[end].flattened &&
+               ContinuesRound(ps[end].a, ps[end].b, fit, step, turned)) {
+            turned += StepAngle(ps[end].a, ps[end].b, fit.centre);
+            ++end;
+            if (end - i >= 2 * (verified - i) || end == ps.size() || ps[end].arc || ps[end].flattened) {
+                Fit f;
+                double t = 0, st = 0;
+                if (!RunRound(ps, i, end, f, t, st)) break;
+                verified = end, kept = f, keptTurn = t, fit = f, turned = t;
+            }
+        }
+        if (end != verified) {
+            Fit f;
+            double t = 0, st = 0;
+            if (RunRound(ps, i, end, f, t, st)) verified = end, kept = f, keptTurn = t;
+        }
+        Piece arc;
+        arc.arc = true;
+        arc.kind = VEX_FIG_ARC;
+        arc.a = ps[i].a;
+        arc.b = ps[verified - 1].b;
+        arc.centre = kept.centre;
+        arc.radius = kept.radius;
+        arc.clockwise = keptTurn < 0;
+        out.push_back(arc);
+        tally.Add(verified - i, kept);
+        arcsMade.push_back(out.size() - 1);
+        changed = true;
+        i = verified;
+    }
+    if (changed) chain.pieces = std::move(out);
+    else arcsMade.clear();
+}
+
 }  // namespace
 
 void RoundPolylines(Reading& r) {
     Tally polygons, arcPolygons, splineCircles, splineArcs;
     int flattened = 0;
     std::string flattenedWhere;
+    std::vector<double*> fitted;
     for (size_t i = 0; i < r.entries.size(); ++i) {
         Entry& head = r.entries[i];
         if (head.role != Role::Contour || !head.shape->polylinePiece) continue;
@@ -123,6 +240,7 @@ void RoundPolylines(Reading& r) {
             r.made.push_back(s);
             head.shape = &r.made.back();
             head.role = Role::FreeCircle;
+            fitted.push_back(&r.made.back().radius);
             (spline ? splineCircles : polygons).Add(pieces, fit);
         } else if (round && !closed && std::fabs(turned) < 2 * std::numbers::pi - 1e-6) {
             Shape s = *head.shape;
@@ -137,6 +255,7 @@ void RoundPolylines(Reading& r) {
             s.end = std::atan2(s.b.y - s.centre.y, s.b.x - s.centre.x);
             r.made.push_back(s);
             head.shape = &r.made.back();
+            fitted.push_back(&r.made.back().radius);
             (spline ? splineArcs : arcPolygons).Add(pieces, fit);
         } else {
             if (spline && flattened++ == 0)
@@ -147,6 +266,7 @@ void RoundPolylines(Reading& r) {
         for (size_t j = i + 1; j < end; ++j) r.entries[j].role = Role::Left;
         i = end - 1;
     }
+    OneSizeForNearlyEqualRadii(fitted);
     auto plural = [](int n, const char* one, const char* many) { return n == 1 ? one : many; };
     if (polygons.count > 0)
         AddNote(r.summary.notes, "polygon-circle",
@@ -181,15 +301,17 @@ void RoundPolylines(Reading& r) {
 }
 
 void RoundChains(Reading& r) {
-    Tally polygons, arcPolygons, arcRings;
+    Tally polygons, arcPolygons, arcRings, arcRuns;
     std::vector<Chain> kept;
     kept.reserve(r.chains.size());
+    std::vector<double*> fitted;
+    std::vector<std::pair<size_t, size_t>> fittedArcs;  // (chain in kept, piece)
     for (Chain& chain : r.chains) {
         const std::vector<Piece>& ps = chain.pieces;
         bool allLines = std::all_of(ps.begin(), ps.end(), [](const Piece& p) { return !p.arc; });
         bool allArcs = std::all_of(ps.begin(), ps.end(), [](const Piece& p) { return p.arc; });
         Fit fit;
-        bool circle = false;
+        bool circle = false, lineCircle = false;
         if (allLines && ps.size() >= (chain.closed ? kMinVertices : kMinVertices - 1)) {
             std::vector<Vec2> pts;
             pts.reserve(ps.size() + 1);
@@ -201,7 +323,7 @@ void RoundChains(Reading& r) {
             if (chain.closed) round.push_back(pts.front());
             if (RoundPolygon(round, fit, turned)) {
                 if (chain.closed && std::fabs(std::fabs(turned) - 2 * std::numbers::pi) < 1e-6) {
-                    circle = true;
+                    circle = lineCircle = true;
                     polygons.Add(ps.size(), fit);
                 } else if (!chain.closed && std::fabs(turned) < 2 * std::numbers::pi - 1e-6) {
                     Piece arc;
@@ -214,6 +336,7 @@ void RoundChains(Reading& r) {
                     arc.clockwise = turned < 0;
                     chain.pieces = {arc};
                     arcPolygons.Add(ps.size(), fit);
+                    fittedArcs.emplace_back(kept.size(), 0);
                 }
             }
         } else if (allArcs && chain.closed && ps.size() >= 2) {
@@ -227,6 +350,11 @@ void RoundChains(Reading& r) {
             if (circle) arcRings.Add(ps.size(), fit);
         }
         if (!circle) {
+            if (chain.pieces.size() > 1) {
+                std::vector<size_t> arcs;
+                RoundRuns(chain, arcRuns, arcs);
+                for (size_t a : arcs) fittedArcs.emplace_back(kept.size(), a);
+            }
             kept.push_back(std::move(chain));
             continue;
         }
@@ -239,8 +367,11 @@ void RoundChains(Reading& r) {
         r.made.push_back(s);
         first.shape = &r.made.back();
         first.role = Role::FreeCircle;
+        if (lineCircle) fitted.push_back(&r.made.back().radius);
     }
     r.chains = std::move(kept);
+    for (auto [c, p] : fittedArcs) fitted.push_back(&r.chains[c].pieces[p].radius);
+    OneSizeForNearlyEqualRadii(fitted);
     if (polygons.count > 0)
         AddNote(r.summary.notes, "polygon-circle",
                 std::to_string(polygons.count) + " closed loop" + (polygons.count == 1 ? "" : "s") +
@@ -253,6 +384,14 @@ void RoundChains(Reading& r) {
                 std::to_string(arcPolygons.count) + " open run" + (arcPolygons.count == 1 ? "" : "s") +
                     " of loose lines on one circle read as arc" + (arcPolygons.count == 1 ? "" : "s"),
                 arcPolygons.where);
+    if (arcRuns.count > 0)
+        AddNote(r.summary.notes, "polygon-fillet",
+                std::to_string(arcRuns.count) + " run" + (arcRuns.count == 1 ? "" : "s") + " of " +
+                    arcRuns.Range(double(arcRuns.fewest), double(arcRuns.most), "") +
+                    " loose lines on one circle inside an outline read as arc" +
+                    (arcRuns.count == 1 ? " " : "s ") +
+                    arcRuns.Range(arcRuns.smallest / 2, arcRuns.largest / 2, "R"),
+                arcRuns.where);
     if (arcRings.count > 0)
         AddNote(r.summary.notes, "arcs-circle",
                 std::to_string(arcRings.count) + " ring" + (arcRings.count == 1 ? "" : "s") +

@@ -41,6 +41,7 @@ Piece PieceOf(const Shape& s) {
     p.arc = s.kind == ShapeKind::Arc;
     p.a = s.a;
     p.b = s.b;
+    p.flattened = s.fromSpline || s.fromEllipse;
     if (p.arc) {
         p.centre = s.centre;
         p.radius = s.radius;

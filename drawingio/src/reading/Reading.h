@@ -4,7 +4,8 @@
 //
 //   1. SortOutNonPart        texts, existing dimensions, hidden lines, non-part layers left out
 //   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
-//   3. LeaveOutBorder        a sheet's border, frame and title block left out
+//   3. LeaveOutTables        title blocks, parts lists and other tables standing free left out
+//      LeaveOutBorder        a sheet's border, frame and title block left out
 //   4. LeaveOutDashes        runs of short collinear lines with regular gaps left out
 //   5. RoundPolylines        polylines and splines that are circles or arcs
 //   6. ChainContours         contour pieces chained head to tail through shared end points
@@ -58,6 +59,7 @@ struct Piece {
     Vec2 centre;
     double radius = 0;
     bool clockwise = false;
+    bool flattened = false;  // a piece of a SPLINE or an ELLIPSE flattened into lines
     int kind = VEX_FIG_LINE;  // VEX_FIG_LINE or VEX_FIG_ARC; becomes VEX_FIG_FILLET or VEX_FIG_CHAMFER
 };
 
@@ -101,6 +103,7 @@ Piece PieceOf(const Shape& s);
 
 void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
+void LeaveOutTables(Reading& r);
 void LeaveOutBorder(Reading& r);
 void LeaveOutDashes(Reading& r);
 void RoundPolylines(Reading& r);

@@ -104,12 +104,33 @@ void GroupParts(Reading& r) {
     if (!std::isfinite(cell) || std::fabs(all.lo.x) / cell > 1e15 || std::fabs(all.hi.x) / cell > 1e15 ||
         std::fabs(all.lo.y) / cell > 1e15 || std::fabs(all.hi.y) / cell > 1e15)
         return;
+    // The items each cell holds, as lists linked through one array (newest first). The cells
+    // are one array over the drawing's box when it has not many more cells than items, else a
+    // hash of the cells in use.
     struct CellHash2 {
         size_t operator()(const std::pair<int64_t, int64_t>& k) const {
             return std::hash<int64_t>()(k.first * 73856093LL ^ k.second * 19349663LL);
         }
     };
-    std::unordered_map<std::pair<int64_t, int64_t>, std::vector<size_t>, CellHash2> grid;
+    constexpr uint32_t kNone = UINT32_MAX;
+    struct Node {
+        size_t item;
+        uint32_t next;
+    };
+    std::vector<Node> nodes;
+    const int64_t gx0 = static_cast<int64_t>(std::floor((all.lo.x - margin) / cell));
+    const int64_t gy0 = static_cast<int64_t>(std::floor((all.lo.y - margin) / cell));
+    const int64_t gx1 = static_cast<int64_t>(std::floor((all.hi.x + margin) / cell));
+    const int64_t gy1 = static_cast<int64_t>(std::floor((all.hi.y + margin) / cell));
+    const int64_t columns = gx1 - gx0 + 1, rows = gy1 - gy0 + 1;
+    const int64_t denseLimit = 4 * static_cast<int64_t>(items.size()) + 4096;
+    const bool dense = columns <= denseLimit && rows <= denseLimit && columns * rows <= denseLimit;
+    std::vector<uint32_t> denseHeads(dense ? static_cast<size_t>(columns * rows) : 0, kNone);
+    std::unordered_map<std::pair<int64_t, int64_t>, uint32_t, CellHash2> hashedHeads;
+    auto head = [&](int64_t x, int64_t y) -> uint32_t& {
+        if (dense) return denseHeads[static_cast<size_t>((x - gx0) * rows + (y - gy0))];
+        return hashedHeads.try_emplace({x, y}, kNone).first->second;
+    };
     std::vector<size_t> big;
     for (size_t i = 0; i < items.size(); ++i) {
         const Box& b = items[i];
@@ -126,14 +147,18 @@ void GroupParts(Reading& r) {
                 // An item inside one the cell holds joins its group and stays out of the cell:
                 // whatever meets it meets the other. Many items on one place (an insert array
                 // of spacing 0) so cost one comparison each, not one with every other.
-                std::vector<size_t>& in = grid[{x, y}];
+                uint32_t& first = head(x, y);
                 bool inside = false;
-                for (size_t j : in) {
+                for (uint32_t n = first; n != kNone; n = nodes[n].next) {
+                    size_t j = nodes[n].item;
                     if (Find(parent, i) != Find(parent, j) && items[j].Meets(b, margin))
                         parent[Find(parent, i)] = Find(parent, j);
                     inside = inside || items[j].Contains(b);
                 }
-                if (!inside) in.push_back(i);
+                if (!inside) {
+                    nodes.push_back({i, first});
+                    first = static_cast<uint32_t>(nodes.size() - 1);
+                }
             }
     }
     for (size_t i : big)

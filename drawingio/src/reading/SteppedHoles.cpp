@@ -8,8 +8,12 @@
 #include "Geometry.h"
 #include "Reading.h"
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <map>
 
@@ -58,6 +62,81 @@ Outline OutlineOf(const Chain& chain) {
     }
     return o;
 }
+
+// The closed outlines and the free circles (a disc's or a flange's outline), gathered when a
+// stepped hole is first looked for (before any circle became a hole step), with their boxes in
+// R-trees: a hole centre is tested only against the outlines whose box holds it.
+class OutlineIndex {
+public:
+    explicit OutlineIndex(const Reading& r) : r_(r) {}
+
+    // Whether a closed outline wider and higher than 2 × largest holds the point, or a free
+    // circle other than the hole's own circles holds the hole of that radius round it.
+    bool Holds(Vec2 p, double largest, const std::vector<size_t>& own) {
+        if (!made_) Make();
+        auto holds = [&](const Outline& o) {
+            return o.hi.x - o.lo.x > 2 * largest && o.hi.y - o.lo.y > 2 * largest && o.Contains(p);
+        };
+        for (size_t i : unbounded_)
+            if (holds(outlines_[i])) return true;
+        BoxPoint at{p.x, p.y};
+        for (auto it = tree_.qbegin(boost::geometry::index::intersects(at)); it != tree_.qend(); ++it)
+            if (holds(outlines_[it->second])) return true;
+        auto roundHolds = [&](size_t i) {
+            const Entry& e = r_.entries[i];
+            return e.role == Role::FreeCircle && std::find(own.begin(), own.end(), i) == own.end() &&
+                   Dist(e.shape->centre, p) + largest < e.shape->radius - kJoin;
+        };
+        for (size_t i : unboundedRound_)
+            if (roundHolds(i)) return true;
+        for (auto it = roundTree_.qbegin(boost::geometry::index::intersects(at)); it != roundTree_.qend(); ++it)
+            if (roundHolds(it->second)) return true;
+        return false;
+    }
+
+private:
+    using BoxPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
+    using Box = boost::geometry::model::box<BoxPoint>;
+    using Value = std::pair<Box, size_t>;
+    using Tree = boost::geometry::index::rtree<Value, boost::geometry::index::quadratic<16>>;
+
+    // Boxes with a coordinate that is not finite stay out of the tree and are tested one by one;
+    // empty ones hold nothing.
+    static void Place(Vec2 lo, Vec2 hi, size_t i, std::vector<Value>& boxes, std::vector<size_t>& unbounded) {
+        if (!(lo.x <= hi.x && lo.y <= hi.y)) return;
+        if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y))
+            unbounded.push_back(i);
+        else
+            boxes.emplace_back(Box{BoxPoint{lo.x, lo.y}, BoxPoint{hi.x, hi.y}}, i);
+    }
+
+    void Make() {
+        made_ = true;
+        for (const Chain& chain : r_.chains)
+            if (chain.closed && chain.pieces.size() >= 2) outlines_.push_back(OutlineOf(chain));
+        std::vector<Value> boxes;
+        for (size_t i = 0; i < outlines_.size(); ++i) Place(outlines_[i].lo, outlines_[i].hi, i, boxes, unbounded_);
+        tree_ = Tree(boxes.begin(), boxes.end());  // packed in one go
+        boxes.clear();
+        for (size_t i = 0; i < r_.entries.size(); ++i) {
+            const Entry& e = r_.entries[i];
+            if (e.role != Role::FreeCircle || e.centre) continue;
+            Vec2 c = e.shape->centre;
+            double radius = e.shape->radius;
+            if (std::isnan(radius)) continue;  // holds nothing
+            Place({c.x - radius, c.y - radius}, {c.x + radius, c.y + radius}, i, boxes, unboundedRound_);
+        }
+        roundTree_ = Tree(boxes.begin(), boxes.end());
+    }
+
+    const Reading& r_;
+    bool made_ = false;
+    std::vector<Outline> outlines_;
+    std::vector<size_t> unbounded_;
+    Tree tree_;
+    std::vector<size_t> unboundedRound_;
+    Tree roundTree_;
+};
 
 }  // namespace
 
@@ -137,12 +216,7 @@ void GatherSteppedHoles(Reading& r) {
         }
         groups[found].entries.push_back(i);
     }
-    std::vector<Outline> outlines;
-    for (const Chain& chain : r.chains)
-        if (chain.closed && chain.pieces.size() >= 2) outlines.push_back(OutlineOf(chain));
-    std::vector<size_t> roundOutlines;  // free circles, which may be a disc's or a flange's outline
-    for (size_t i = 0; i < r.entries.size(); ++i)
-        if (r.entries[i].role == Role::FreeCircle && !r.entries[i].centre) roundOutlines.push_back(i);
+    OutlineIndex outlines(r);
     int made = 0;
     for (const Group& g : groups) {
         if (g.entries.size() < 2) continue;
@@ -162,17 +236,7 @@ void GatherSteppedHoles(Reading& r) {
         circles.resize(steps);
         double largest = r.entries[circles.back()].shape->radius;
         if (largest - r.entries[circles.front()].shape->radius <= kJoin) continue;  // drawn twice
-        bool inside = std::any_of(outlines.begin(), outlines.end(), [&](const Outline& o) {
-            return o.hi.x - o.lo.x > 2 * largest && o.hi.y - o.lo.y > 2 * largest &&
-                   o.Contains(g.centre);
-        });
-        inside = inside || std::any_of(roundOutlines.begin(), roundOutlines.end(), [&](size_t i) {
-            const Entry& e = r.entries[i];
-            return e.role == Role::FreeCircle &&
-                   std::find(circles.begin(), circles.end(), i) == circles.end() &&
-                   Dist(e.shape->centre, g.centre) + largest < e.shape->radius - kJoin;
-        });
-        if (!inside) continue;
+        if (!outlines.Holds(g.centre, largest, circles)) continue;
         Hole h;
         h.centre = r.entries[g.entries.front()].shape->centre;
         h.layer = r.HostLayer(r.entries[circles.front()].shape->layer);
