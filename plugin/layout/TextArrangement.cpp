@@ -133,6 +133,7 @@ Rect BoxOfFigure(const VexFigure& f) {
     case VEX_FIG_ARC:
     case VEX_FIG_FILLET:
         return {f.u.arc.cx - f.u.arc.r, f.u.arc.cy - f.u.arc.r, f.u.arc.cx + f.u.arc.r, f.u.arc.cy + f.u.arc.r};
+#ifdef VEX_HAS_AREA_SEARCH
     case VEX_FIG_TEXT: {
         const double x = f.u.v[0], y = f.u.v[1], w = f.u.v[2], h = f.u.v[3];
         const double c = std::cos(f.u.v[4]), s = std::sin(f.u.v[4]);
@@ -141,6 +142,7 @@ Rect BoxOfFigure(const VexFigure& f) {
         return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
                 *std::max_element(ys, ys + 4)};
     }
+#endif
     case VEX_FIG_POINT: return {f.u.point.x, f.u.point.y, f.u.point.x, f.u.point.y};
     default: break;
     }
@@ -313,11 +315,13 @@ public:
             all = {std::min(all.x0, v.x0), std::min(all.y0, v.y0), std::max(all.x1, v.x1), std::max(all.y1, v.y1)};
         // The places the search may try lie within the frames' lanes and some rings beyond.
         const double reach = std::max(kSurroundReach * m_.height, 0.5 * std::max(all.x1 - all.x0, all.y1 - all.y0));
-        const double area[4] = {all.x0 - reach, all.y0 - reach, all.x1 + reach, all.y1 + reach};
+        [[maybe_unused]] const double area[4] = {all.x0 - reach, all.y0 - reach, all.x1 + reach, all.y1 + reach};
         Surroundings found;
         found.viewBoxes = &viewBoxes_;
         for (int32_t i = 1; picked && i <= count; ++i) found.picked.insert(picked[i].id);
+#ifdef VEX_HAS_AREA_SEARCH
         VexSgmSearchArea(area, &Surroundings::Take, &found);
+#endif
         const size_t first = shapes_.size();
         for (auto& [segment, figures] : found.parts) {
             TrimToCorners(figures);
@@ -712,7 +716,9 @@ private:
         case VEX_FIG_LINE:
             AddSegment(ShapeKind::DimLine, {f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2});
             break;
+#ifdef VEX_HAS_AREA_SEARCH
         case VEX_FIG_TEXT: AddText(BoxOfFigure(f)); break;
+#endif
         case VEX_FIG_CIRCLE:
         case VEX_FIG_ARC: {
             const FigPoint c{f.u.arc.cx, f.u.arc.cy};
