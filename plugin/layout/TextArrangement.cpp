@@ -12,6 +12,7 @@
 
 #include "features/FeatureDims.h"
 #include "features/FeatureSlots.h"
+#include "layout/CornerTrim.h"
 #include "layout/LayerRule.h"
 #include "layout/LeaderGeometry.h"
 #include "layout/LeaderBound.h"
@@ -241,40 +242,6 @@ FigPoint OutwardOf(int side) {
     return kOut[side];
 }
 
-// The host holds the lines next to a chamfer or fillet running on to the sharp corner they
-// cut off; the drawing shows them ending where the chamfer or fillet begins. Each line is cut
-// back to the end of a chamfer or fillet that lies on it.
-void TrimToCorners(std::vector<VexFigure>& figures) {
-    std::vector<FigPoint> ends;
-    for (const VexFigure& f : figures) {
-        if (f.kind == VEX_FIG_CHAMFER) {
-            ends.push_back({f.u.line.x1, f.u.line.y1});
-            ends.push_back({f.u.line.x2, f.u.line.y2});
-        } else if (f.kind == VEX_FIG_FILLET || f.kind == VEX_FIG_ARC) {
-            ends.push_back({f.u.arc.sx, f.u.arc.sy});
-            ends.push_back({f.u.arc.ex, f.u.arc.ey});
-        }
-    }
-    if (ends.empty()) return;
-    for (VexFigure& f : figures) {
-        if (f.kind != VEX_FIG_LINE) continue;
-        FigPoint a{f.u.line.x1, f.u.line.y1}, b{f.u.line.x2, f.u.line.y2};
-        const double length = Dist(a, b);
-        if (length < 1e-9) continue;
-        for (const FigPoint& p : ends) {
-            const double da = Dist(p, a), db = Dist(p, b);
-            // On the line and strictly between its ends.
-            if (da < 1e-6 || db < 1e-6 || std::fabs(da + db - length) > 1e-6) continue;
-            if (db < da) b = p;
-            else a = p;
-        }
-        f.u.line.x1 = a.x;
-        f.u.line.y1 = a.y;
-        f.u.line.x2 = b.x;
-        f.u.line.y2 = b.y;
-    }
-}
-
 class Arranger {
 public:
     Arranger(MadeDims& made, const std::vector<const VxStFigDimPosition*>& frames)
@@ -290,9 +257,10 @@ public:
     }
 
     void AddOutline(const HostIdPair* picked, int32_t count) {
+        std::vector<VexFigure> figures;  // one buffer for every segment's figures
         for (int32_t i = 1; i <= count; ++i) {
             const HostIdPair seg = picked[i];
-            std::vector<VexFigure> figures;
+            figures.clear();
             for (int32_t e = VexSgmGetHeadElementId(seg.id); e != -1; e = VexElmGetNextElementId(e)) {
                 VexFigure f{};
                 if (VexFigGetFigure(HostIdPair{seg.ownerId, e}, &f) == 0) figures.push_back(f);

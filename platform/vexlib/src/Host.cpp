@@ -39,17 +39,26 @@ void Extend(Box& b, bool& any, double x, double y) {
     b.maxY = std::max(b.maxY, y);
 }
 
-// Whether the direction a (radians) lies within the sweep of an arc record.
-bool InSweep(const VexFigure& arc, double a) {
-    double s = std::atan2(arc.u.arc.sy - arc.u.arc.cy, arc.u.arc.sx - arc.u.arc.cx);
-    double e = std::atan2(arc.u.arc.ey - arc.u.arc.cy, arc.u.arc.ex - arc.u.arc.cx);
-    if (arc.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    double sweep = Normalised(e - s);
-    if (sweep < 1e-12) sweep = 2.0 * std::numbers::pi;  // start and end coincide: a full turn
-    const double eps = 1e-9;
-    double rel = Normalised(a - s);
-    return rel <= sweep + eps || rel >= 2.0 * std::numbers::pi - eps;
-}
+// The sweep of an arc record, worked out once for the directions tested against it.
+struct ArcSweep {
+    double start = 0.0, sweep = 0.0;
+
+    explicit ArcSweep(const VexFigure& arc) {
+        double s = std::atan2(arc.u.arc.sy - arc.u.arc.cy, arc.u.arc.sx - arc.u.arc.cx);
+        double e = std::atan2(arc.u.arc.ey - arc.u.arc.cy, arc.u.arc.ex - arc.u.arc.cx);
+        if (arc.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
+        start = s;
+        sweep = Normalised(e - s);
+        if (sweep < 1e-12) sweep = 2.0 * std::numbers::pi;  // start and end coincide: a full turn
+    }
+
+    // Whether the direction a (radians) lies within the sweep.
+    bool Holds(double a) const {
+        const double eps = 1e-9;
+        double rel = Normalised(a - start);
+        return rel <= sweep + eps || rel >= 2.0 * std::numbers::pi - eps;
+    }
+};
 
 void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
     switch (f.kind) {
@@ -67,9 +76,10 @@ void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
         const auto& a = f.u.arc;
         Extend(b, any, a.sx, a.sy);
         Extend(b, any, a.ex, a.ey);
+        const ArcSweep sweep(f);
         for (int q = 0; q < 4; ++q) {
             double ang = q * std::numbers::pi / 2.0;
-            if (InSweep(f, ang))
+            if (sweep.Holds(ang))
                 Extend(b, any, a.cx + a.r * std::cos(ang), a.cy + a.r * std::sin(ang));
         }
         break;
