@@ -86,7 +86,16 @@ void AnalyseLine(const ViewTargets& t, const VexFigure& f, int32_t e, int32_t o)
             t.coord.AddPoint(p, e, o);
 }
 
+// A circle whose box is the view's box may be the view's round outline (see KeepRoundOutline).
+void NoteRoundOutline(VxStFigDimCoord& c, const VexFigure& f, int32_t e, int32_t o) {
+    const double cx = f.u.circle.cx, cy = f.u.circle.cy, r = f.u.circle.r;
+    if (SameCoord(cx - r, c.MinX()) && SameCoord(cx + r, c.MaxX()) && SameCoord(cy - r, c.MinY()) &&
+        SameCoord(cy + r, c.MaxY()) && (!c.mRoundOutline.present || r > c.mRoundOutline.radius))
+        c.mRoundOutline = RoundOutlineRecord{true, FigPoint{cx, cy}, r, e, o};
+}
+
 void AnalyseCircle(const ViewTargets& t, const VexFigure& f, int32_t e, int32_t o) {
+    NoteRoundOutline(t.coord, f, e, o);
     if (!gDimSettings.mIsNonDimCircleCenter)
         t.coord.AddPoint(FigPoint{f.u.circle.cx, f.u.circle.cy}, e, o);
     if (gDimSettings.mIsCircleDim)
@@ -165,6 +174,29 @@ void AnalyseContour(const ViewTargets& t, int32_t s, int32_t o) {
     }
 }
 
+bool InsideCircle(const RoundOutlineRecord& round, const CoordPoint& p) {
+    return std::hypot(p.x - round.centre.x, p.y - round.centre.y) <= round.radius + kCoordTolerance;
+}
+
+// The circle is the view's outline only when every point the view offered lies within it (a
+// square plate's corners stand outside a circle drawn in it). Without a diameter callout to
+// carry the size, the circle's four axis extremes are offered so the overall size is its own.
+void KeepRoundOutline(VxStFigDimCoord& c) {
+    RoundOutlineRecord& round = c.mRoundOutline;
+    if (!round.present) return;
+    for (const PointList* list : {&c.mUpList, &c.mDownList, &c.mLeftList, &c.mRightList})
+        for (int32_t i = 1; i <= list->count; ++i)
+            if (!InsideCircle(round, list->slots[i])) {
+                round.present = false;
+                return;
+            }
+    if (gDimSettings.mIsCircleDim) return;
+    const double cx = round.centre.x, cy = round.centre.y, r = round.radius;
+    for (const FigPoint p : {FigPoint{cx - r, cy}, FigPoint{cx + r, cy}, FigPoint{cx, cy - r},
+                             FigPoint{cx, cy + r}})
+        c.AddPoint(p, round.elementId, round.ownerId);
+}
+
 }  // namespace
 
 bool VxStFigAreaNode::AnalyseView(VxStFigDimCoord& coord, VxStFigRadiusStack& radii,
@@ -183,6 +215,7 @@ bool VxStFigAreaNode::AnalyseView(VxStFigDimCoord& coord, VxStFigRadiusStack& ra
         else
             AnalyseContour(t, s, o);
     }
+    KeepRoundOutline(coord);
     if (gDimSettings.mIsNonDimLinePoint) coord.DropEdgeMiddlePoints();
     coord.SetQuadrants();
     coord.SetLevels();

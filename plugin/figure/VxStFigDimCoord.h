@@ -40,6 +40,16 @@ struct CenterLineRecord {
 // Box corners in the order (min x, min y), (max x, min y), (min x, max y), (max x, max y).
 using BoxCorners = FigPoint[4];
 
+// A view whose outline is one circle: the circle meets the view's box on all four sides and
+// no point of the view lies outside it. Its diameter callout is then the view's overall size.
+struct RoundOutlineRecord {
+    bool present = false;
+    FigPoint centre{0.0, 0.0};
+    double radius = 0.0;
+    int32_t elementId = 0;
+    int32_t ownerId = 0;
+};
+
 class VxStFigDimCoord {
 public:
     VxStFigDimCoord();
@@ -56,6 +66,7 @@ public:
     double MaxY() const { return mBox[2].y; }
 
     CenterLineRecord mCenterLine;
+    RoundOutlineRecord mRoundOutline;
     BoxCorners mBox;
     PointList mUpList;
     PointList mDownList;

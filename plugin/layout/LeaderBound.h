@@ -29,8 +29,11 @@ public:
 
     // start: how far along the ray the leader begins; startGap: the length past the start in
     // which a crossing is the leader's own feature; a circle centred at own is not counted.
+    // places, when given, are four corners of a box holding every leader's end that will be
+    // asked about: what lies wholly outside the wedge from the origin to them is left out.
     void Build(FigPoint origin, double start, double startGap, const std::vector<Edge>& edges,
-               double edgeWeight, const std::vector<Disc>& discs, double discWeight, FigPoint own) {
+               double edgeWeight, const std::vector<Disc>& discs, double discWeight, FigPoint own,
+               const FigPoint* places = nullptr) {
         origin_ = origin;
         start_ = start;
         starts_.assign(kSectors + 1, 0);
@@ -51,10 +54,12 @@ public:
         const double across = 1e-7 * scale_;
         const double nearest = start + 1.01 * startGap + along_;
 
+        const Wedge wedge = places ? WedgeOf(origin, places) : Wedge{};
         std::vector<Entry> entries;
         for (const Edge& e : edges) {
             const double ax = e.a.x - origin.x, ay = e.a.y - origin.y;
             const double bx = e.b.x - origin.x, by = e.b.y - origin.y;
+            if (wedge.Outside(ax, ay, bx, by)) continue;
             const double ra = std::hypot(ax, ay), rb = std::hypot(bx, by);
             const double length = std::hypot(bx - ax, by - ay);
             if (!(ra > 2 * across) || !(rb > 2 * across) || !(length > 0.0)) continue;
@@ -78,6 +83,7 @@ public:
         }
         for (const Disc& d : discs) {
             const double cx = d.centre.x - origin.x, cy = d.centre.y - origin.y;
+            if (wedge.Outside(cx, cy, d.radius)) continue;
             if (std::hypot(d.centre.x - own.x, d.centre.y - own.y) < 1e-3) continue;
             const double limit = d.radius - 1e-6 - across;
             const double dist = std::hypot(cx, cy);
@@ -163,6 +169,53 @@ private:
         double far;     // no nearer to the origin than the leader's end must be
         double weight;
     };
+
+    // The directions from the origin to a box of places, between two sides (relative to the
+    // origin); a shape wholly beyond either side meets no leader to those places. Leaving a
+    // shape out only lowers the bound, so the test needs no margin.
+    struct Wedge {
+        bool narrow = false;
+        double lx = 0, ly = 0, hx = 0, hy = 0;  // the clockwise side and the counter-clockwise one
+        bool Outside(double ax, double ay, double bx, double by) const {
+            if (!narrow) return false;
+            return (lx * ay - ly * ax < 0 && lx * by - ly * bx < 0) || (hx * ay - hy * ax > 0 && hx * by - hy * bx > 0);
+        }
+        bool Outside(double cx, double cy, double radius) const {
+            if (!narrow) return false;
+            const double l = std::hypot(lx, ly), h = std::hypot(hx, hy);
+            return lx * cy - ly * cx < -radius * l || hx * cy - hy * cx > radius * h;
+        }
+    };
+
+    static Wedge WedgeOf(FigPoint origin, const FigPoint* places) {
+        Wedge w;
+        double mx = 0.0, my = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double vx = places[k].x - origin.x, vy = places[k].y - origin.y, l = std::hypot(vx, vy);
+            if (!(l > 0.0) || !std::isfinite(l)) return w;
+            mx += vx / l;
+            my += vy / l;
+        }
+        double lo = 0.0, hi = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double vx = places[k].x - origin.x, vy = places[k].y - origin.y;
+            const double a = std::atan2(mx * vy - my * vx, mx * vx + my * vy);
+            // A box around or beside the origin: no wedge.
+            if (!(std::fabs(a) < 1.4)) return w;
+            if (k == 0 || a < lo) {
+                lo = a;
+                w.lx = vx;
+                w.ly = vy;
+            }
+            if (k == 0 || a > hi) {
+                hi = a;
+                w.hx = vx;
+                w.hy = vy;
+            }
+        }
+        w.narrow = true;
+        return w;
+    }
 
     // The sectors an entry's directions cover: wholly a run of full ones from `from` (counted
     // on past the last sector, to be wrapped), in part one or two at its ends.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace leaders {
 
@@ -74,6 +76,47 @@ inline bool MeetsEdge(FigPoint p, FigPoint q, FigPoint a, FigPoint b, double ski
 // Does the leader p-q run through the inside of the circle?
 inline bool MeetsDisc(FigPoint p, FigPoint q, FigPoint centre, double radius) {
     return SegmentWithin(centre, p, q, radius - 1e-6);
+}
+
+// The size of the numbers the tests of a leader against a circle work with: the margins below
+// stand far past their rounding.
+inline double SizeOf(FigPoint p, FigPoint q, FigPoint centre, double radius) {
+    return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(q.x), std::fabs(q.y)}) + std::fabs(centre.x) +
+           std::fabs(centre.y) + radius;
+}
+
+// Does the circle keep clear of the leader's line by more than near, so that no chord of an
+// arc on it is crossed or passed at its end? length: Dist(p, q).
+inline bool CircleClearOfLeader(FigPoint p, FigPoint q, double length, FigPoint centre, double radius,
+                                double near) {
+    const double size = SizeOf(p, q, centre, radius);
+    if (!std::isfinite(size) || !(length > 1e-5 * size)) return false;
+    return std::fabs(Cross(p, q, centre)) / length > radius + near + 1e-7 * size;
+}
+
+// Gives met(k), until it returns true, each chord k (points[k] to points[k + 1], k below
+// chords) of a run along a circle that the leader p-q meets as MeetsEdge decides. Each end's
+// cross product with the leader serves both its chords, and an end on one side well off the
+// leader's line skips the corner test. Returns whether met stopped it.
+template <typename Met>
+bool ForChordsMet(FigPoint p, FigPoint q, double length, const FigPoint* points, uint32_t chords, FigPoint centre,
+                  double radius, double skip, double near, Met&& met) {
+    const double size = SizeOf(p, q, centre, radius);
+    // A cross product above this puts the end farther than near from the leader's line.
+    const double clear = std::isfinite(size) && length > 1e-5 * size
+                             ? near * length * (1.0 + 1e-6) + 1e-12 * size * size
+                             : std::numeric_limits<double>::infinity();
+    double da = Cross(p, q, points[0]);
+    for (uint32_t k = 0; k < chords; ++k) {
+        const FigPoint a = points[k], b = points[k + 1];
+        const double db = Cross(p, q, b);
+        const bool oneSide = (da > 0 && db > 0) || (da < 0 && db < 0);
+        const bool meets = oneSide ? !(std::fabs(da) > clear) && MeetsEdge(p, q, a, b, skip, near)
+                                   : MeetsEdge(p, q, a, b, skip, near);
+        da = db;
+        if (meets && met(k)) return true;
+    }
+    return false;
 }
 
 }  // namespace leaders

@@ -1,5 +1,6 @@
 // Method 1, the overall outline: one width dimension above or below each view and one height
-// dimension left or right of it, between the outermost outline points.
+// dimension left or right of it, between the outermost outline points. A round view (its
+// outline one circle) is sized by that circle's diameter callout instead.
 #include "layout/DimensionMethods.h"
 
 #include "layout/LinearDims.h"
@@ -10,6 +11,7 @@
 
 void OverallDims(VxStFigDimCoord& coord, CoordinateList& doneX, CoordinateList& doneY,
                  VxStFigDimPosition& frame, int32_t upDown, int32_t leftRight) {
+    if (SizedByDiameter(coord)) return;
     // Below and right of the view the text sits between the view and the line.
     const double near = gDimSettings.mDimHeight;
     const double far = gDimSettings.mDimHeight + TextAllowance();

@@ -143,6 +143,10 @@ bool MakeOverallDim(const OverallPair& pair, const SideOffsets& offsets, const B
     return true;
 }
 
+bool SizedByDiameter(const VxStFigDimCoord& coord) {
+    return coord.mRoundOutline.present && gDimSettings.mIsCircleDim;
+}
+
 bool CentredOnVerticalLine(const CenterLineRecord& line, double midX) {
     return line.present && std::fabs(90.0 - line.angle) < 0.001 &&
            std::fabs(line.point.x - midX) < kCoordTolerance;

@@ -71,6 +71,10 @@ bool MakeOverallDim(const OverallPair& pair, const SideOffsets& offsets, const B
 
 // Centre-line tests for mark kind 2: a vertical line through midX (width dimensions) or a
 // horizontal line through midY (height dimensions).
+// A round view with diameter callouts on: its diameter is its overall size, so it gets no
+// overall width or height.
+bool SizedByDiameter(const VxStFigDimCoord& coord);
+
 bool CentredOnVerticalLine(const CenterLineRecord& line, double midX);
 bool CentredOnHorizontalLine(const CenterLineRecord& line, double midY);
 inline constexpr int32_t kCentreMark = 2;

@@ -139,6 +139,7 @@ void StepSide(StepState& s, Side side) {
 
 // The overall dimension after a pair of side passes, on the side with fewer steps.
 int32_t StepOverall(StepState& s, Side first, Side second) {
+    if (SizedByDiameter(s.coord)) return -1;
     const Side preferred = s.Counter(first) <= s.Counter(second) ? first : second;
     const Side other = OppositeSide(preferred);
     const OverallPair pair = ChooseOverallPair(preferred, SideList(s.coord, preferred),

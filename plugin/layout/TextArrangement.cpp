@@ -133,6 +133,7 @@ Rect BoxOfFigure(const VexFigure& f) {
     case VEX_FIG_ARC:
     case VEX_FIG_FILLET:
         return {f.u.arc.cx - f.u.arc.r, f.u.arc.cy - f.u.arc.r, f.u.arc.cx + f.u.arc.r, f.u.arc.cy + f.u.arc.r};
+#ifdef VEX_HAS_AREA_SEARCH
     case VEX_FIG_TEXT: {
         const double x = f.u.v[0], y = f.u.v[1], w = f.u.v[2], h = f.u.v[3];
         const double c = std::cos(f.u.v[4]), s = std::sin(f.u.v[4]);
@@ -141,6 +142,7 @@ Rect BoxOfFigure(const VexFigure& f) {
         return {*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
                 *std::max_element(ys, ys + 4)};
     }
+#endif
     case VEX_FIG_POINT: return {f.u.point.x, f.u.point.y, f.u.point.x, f.u.point.y};
     default: break;
     }
@@ -313,11 +315,13 @@ public:
             all = {std::min(all.x0, v.x0), std::min(all.y0, v.y0), std::max(all.x1, v.x1), std::max(all.y1, v.y1)};
         // The places the search may try lie within the frames' lanes and some rings beyond.
         const double reach = std::max(kSurroundReach * m_.height, 0.5 * std::max(all.x1 - all.x0, all.y1 - all.y0));
-        const double area[4] = {all.x0 - reach, all.y0 - reach, all.x1 + reach, all.y1 + reach};
+        [[maybe_unused]] const double area[4] = {all.x0 - reach, all.y0 - reach, all.x1 + reach, all.y1 + reach};
         Surroundings found;
         found.viewBoxes = &viewBoxes_;
         for (int32_t i = 1; picked && i <= count; ++i) found.picked.insert(picked[i].id);
+#ifdef VEX_HAS_AREA_SEARCH
         VexSgmSearchArea(area, &Surroundings::Take, &found);
+#endif
         const size_t first = shapes_.size();
         for (auto& [segment, figures] : found.parts) {
             TrimToCorners(figures);
@@ -401,8 +405,6 @@ public:
         ArrangeOutcome out;
         for (size_t i = 0; i < made_.callouts.size(); ++i) {
             MadeCallout& c = made_.callouts[i];
-            counted_ = 0;
-            boundBuilt_[0] = boundBuilt_[1] = false;
             const FigPoint given = TextPointOf(c);
             FigPoint chosen = given;
             const bool fits = c.slotFound && Fits(c, given);
@@ -717,7 +719,9 @@ private:
         case VEX_FIG_LINE:
             AddSegment(ShapeKind::DimLine, {f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2});
             break;
+#ifdef VEX_HAS_AREA_SEARCH
         case VEX_FIG_TEXT: AddText(BoxOfFigure(f)); break;
+#endif
         case VEX_FIG_CIRCLE:
         case VEX_FIG_ARC: {
             const FigPoint c{f.u.arc.cx, f.u.arc.cy};
@@ -864,34 +868,16 @@ private:
         const auto lost = [&] { return kBig * (outline + 4.0 * circles + 0.25 * leaders) + base >= beat; };
         // An arc's chords count one by one, each as an outline edge whose own box the leader
         // touches.
-        const double reach = std::max({std::fabs(p.feature.x), std::fabs(p.feature.y), std::fabs(p.text.x),
-                                       std::fabs(p.text.y)});
         const auto addArc = [&](const Shape& s, bool stopWhenLost) {
-            // The size of the numbers involved: the margins below stand far past their rounding.
-            const double size = reach + std::fabs(s.centre.x) + std::fabs(s.centre.y) + s.radius;
-            const bool sized = std::isfinite(size) && length > 1e-5 * size;
-            // An arc whose circle keeps clear of the leader's line by more than near has no
-            // chord the leader crosses or passes the end of.
-            if (sized && std::fabs(Cross(p.feature, p.text, s.centre)) / length > s.radius + near + 1e-7 * size)
-                return false;
+            if (CircleClearOfLeader(p.feature, p.text, length, s.centre, s.radius, near)) return false;
             ChordsOf(s);
-            // A chord end whose cross product with the leader is above this is farther than near
-            // from the leader's line; each end's product serves both its chords.
-            const double clear = sized ? near * length * (1.0 + 1e-6) + 1e-12 * size * size
-                                       : std::numeric_limits<double>::infinity();
-            double da = Cross(p.feature, p.text, arcPoints_[s.firstPoint]);
-            for (uint32_t k = 0; k < s.chords; ++k) {
-                const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
-                const double db = Cross(p.feature, p.text, b);
-                const bool oneSide = (da > 0 && db > 0) || (da < 0 && db < 0);
-                const bool meetsHere = oneSide ? !(std::fabs(da) > clear) && edgeMeets(a, b) != 0
-                                               : edgeMeets(a, b) != 0;
-                da = db;
-                if (!meetsHere || !bg::intersects(ToBox(SegmentRect(a, b)), leader)) continue;
-                outline += 1.0;
-                if (stopWhenLost && lost()) return true;
-            }
-            return false;
+            return ForChordsMet(p.feature, p.text, length, &arcPoints_[s.firstPoint], s.chords, s.centre, s.radius,
+                                skip, near, [&](uint32_t k) {
+                                    const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
+                                    if (!bg::intersects(ToBox(SegmentRect(a, b)), leader)) return false;
+                                    outline += 1.0;
+                                    return stopWhenLost && lost();
+                                });
         };
         crossingOutsideGrid_.query(bgi::intersects(leader), boost::make_function_output_iterator(
             [&](const Indexed& v) {
@@ -969,6 +955,14 @@ private:
         foundCrossings = 0.0;
         bool any = false;
         const int rings = std::max(alongSteps, kMaxOutSteps);
+        // Every place this search may try lies in the box of these four; the bound of its
+        // crossings needs only what lies between the feature and them.
+        counted_ = 0;
+        boundBuilt_[0] = boundBuilt_[1] = false;
+        for (int corner = 0; corner < 4; ++corner) {
+            const double i = corner & 1 ? alongSteps : -alongSteps, j = corner & 2 ? kMaxOutSteps : -inward;
+            places_[corner] = {given.x + (j * out.x + i * along.x) * pitch, given.y + (j * out.y + i * along.y) * pitch};
+        }
         // No leader is shorter than the distance from the feature's point less the distance
         // the search has gone from the given place.
         const FigPoint anchor = FeaturePoint(c, given);
@@ -1069,7 +1063,7 @@ private:
                                  : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
                                                                    : FigPoint{kBig, kBig};
             bounds_[ray].Build(origin, start, std::min(0.5, 0.05 * m_.height), boundEdges_, 1.0, boundDiscs_,
-                               4.0, own);
+                               4.0, own, places_);
             boundBuilt_[ray] = true;
         }
         return bounds_[ray].AtLeast(t);
@@ -1134,6 +1128,7 @@ private:
     mutable LeaderBound bounds_[2];
     mutable bool boundBuilt_[2] = {false, false};
     mutable long counted_ = 0;
+    mutable FigPoint places_[4];
     // The shapes added before the callouts are placed are packed into their index at once;
     // the callouts' own shapes are inserted as each takes its place.
     bool built_ = false;

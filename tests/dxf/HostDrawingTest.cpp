@@ -2,6 +2,8 @@
 // fillets and chamfers at corners with their neighbours run to the sharp corner, centre
 // lines, holes with their steps, and the order the window pick delivers.
 #include "DxfTestSupport.h"
+#include "drawingio/DrawnDimensions.h"
+#include "drawingio/TextCodec.h"
 
 #include <gmock/gmock.h>
 
@@ -242,4 +244,39 @@ TEST(HostDrawing, ReadsMachiningCodesAndNamesSteps) {
     EXPECT_EQ(drawingio::HoleTextOfSteps({{201, 10.0}}), L"Ø10 보링");
     EXPECT_EQ(drawingio::HoleTextOfSteps({{401, 5.0}, {1050, 8.25}}), L"Ø5 탭 / Ø8.25 장공");
     EXPECT_EQ(drawingio::HoleTextOfSteps({{100, 6.0}}), L"Ø6");
+}
+
+// The dimensions made so far become drawn shapes for the parts a sheet dimensions later: a
+// linear dimension's lines and its text's box about the text's middle, a callout's leader and
+// text; those there before are not added again.
+TEST(HostDrawing, DrawsTheDimensionsMadeSinceForLaterPicks) {
+    vex::ResetHost();
+    vex::Host& host = vex::TheHost();
+    const int32_t seg = VexSgmCreateSegment(1, 0);
+    DimLineData d{};
+    d.x2 = 40;
+    d.offset = -8;
+    const int32_t linear = VexDimCreateLineLength(seg, &d);
+    ASSERT_NE(linear, -1);
+    drawingio::DrawDimensionsMadeSince(host, {});
+    const size_t afterFirst = host.DrawnShapeCount();
+    int lines = 0, texts = 0;
+    const drawingio::DimGraphic g = drawingio::GraphicOf(host, host.Dimensions()[0], drawingio::SizesOfHost(host));
+    for (size_t i = 0; i < afterFirst; ++i) {
+        const VexFigure& f = host.DrawnShape(i);
+        if (f.kind == VEX_FIG_LINE) ++lines;
+        if (f.kind != VEX_FIG_TEXT) continue;
+        ++texts;
+        // The box holds the text's middle, a third wider than the picture's font.
+        EXPECT_NEAR(f.u.v[0] + f.u.v[2] / 2, g.label.middle.x, 1e-9);
+        EXPECT_NEAR(f.u.v[1] + f.u.v[3] / 2, g.label.middle.y, 1e-9);
+        EXPECT_NEAR(f.u.v[2], drawingio::TextWidth(g.label.text, drawingio::SizesOfHost(host).text) * 4 / 3, 1e-9);
+    }
+    EXPECT_EQ(lines, static_cast<int>(g.lines.size()));
+    EXPECT_EQ(texts, 1);
+
+    drawingio::DrawDimensionsMadeSince(host, {linear});
+    EXPECT_EQ(host.DrawnShapeCount(), afterFirst);  // nothing new
+    host.DropDrawnShapesFrom(0);
+    EXPECT_EQ(host.DrawnShapeCount(), 0u);
 }

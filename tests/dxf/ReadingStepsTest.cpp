@@ -1136,3 +1136,37 @@ TEST(ReadingSteps, LeavesOutAFrameWithAStripOutsideIt) {
         if (seg->closed && seg->elements.size() == 4) ++outlines;
     EXPECT_EQ(outlines, 1u);
 }
+
+// A circle drawn as a centre line, by its layer or its linetype (a shaft's centre mark, a pitch
+// circle round a bore), is no part geometry: it is shown as drawn but never picked, so it gets
+// no diameter callout and makes no counterbore of the bore it surrounds. A bore drawn plainly
+// beside it stays a free circle with its callout.
+TEST(ReadingSteps, LeavesOutCirclesDrawnAsCentreLines) {
+    auto circle = [](double x, double y, double r, const std::string& layer, const std::string& linetype) {
+        return "0\nCIRCLE\n8\n" + layer + "\n" + (linetype.empty() ? "" : "6\n" + linetype + "\n") +
+               "10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n30\n0\n40\n" +
+               std::to_string(r) + "\n";
+    };
+    const std::string entities = Rectangle(0, 0, 60, 40) + circle(20, 20, 5, "0", "") +
+                                 circle(20, 20, 12, "0", "CENTER") +
+                                 circle(45, 20, 3, "shaft_center", "") +
+                                 LineEntity(41, 20, 49, 20, "shaft_center") +
+                                 LineEntity(45, 16, 45, 24, "shaft_center");
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << run.error;
+    const auto circles = FreeCircles();
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_DOUBLE_EQ(circles[0][2], 5.0);
+    EXPECT_TRUE(vex::TheHost().HoleIds().empty());
+    int shown = 0;
+    for (size_t i = 0; i < vex::TheHost().DrawnShapeCount(); ++i)
+        shown += vex::TheHost().DrawnShape(i).kind == VEX_FIG_CIRCLE;
+    EXPECT_EQ(shown, 2);
+
+    ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run)) << run.error;
+    std::vector<double> diameters;
+    for (const vex::Dimension& d : vex::TheHost().Dimensions())
+        if (d.kind == vex::DimensionKind::Diameter || d.kind == vex::DimensionKind::Hole)
+            diameters.push_back(d.value);
+    EXPECT_THAT(diameters, ::testing::ElementsAre(10.0));
+}

@@ -361,4 +361,45 @@ TEST_F(AnalyseViewTest, SilhouetteBeyondTheListCapacity) {
     EXPECT_EQ(c.mRightList.slots[2].x, 148.0);
 }
 
+// A circle is the view's round outline when it spans the view's box and nothing of the view
+// stands outside it: a flange with pockets is round, a square plate with a circle drawn
+// touching its four sides is not, nor a plate with a bore. Without diameter callouts the
+// round outline offers its four axis extremes, so its overall size is the circle's.
+TEST_F(AnalyseViewTest, RoundOutline) {
+    struct Row {
+        const char* what;
+        std::vector<std::vector<vex::Point>> outlines;
+        vex::Point centre;
+        double radius;
+        ExtentBox box;
+        bool round;
+    };
+    const Row rows[] = {
+        {"flange with a square pocket", {{{40, 40}, {60, 40}, {60, 60}, {40, 60}}}, {50, 50}, 50,
+         {0, 0, 100, 100}, true},
+        {"flange with a pocket touching the rim", {{{50, 0}, {60, 30}, {40, 30}}}, {50, 50}, 50,
+         {0, 0, 100, 100}, true},
+        {"lone disc", {}, {5, 5}, 5, {0, 0, 10, 10}, true},
+        {"square plate, circle touching its sides", {{{0, 0}, {100, 0}, {100, 100}, {0, 100}}},
+         {50, 50}, 50, {0, 0, 100, 100}, false},
+        {"plate with a bore", {{{0, 0}, {100, 0}, {100, 60}, {0, 60}}}, {50, 30}, 10,
+         {0, 0, 100, 60}, false},
+    };
+    for (const bool circleDims : {true, false}) {
+        for (const Row& row : rows) {
+            vex::ResetHost();
+            SetDefaultSettings();
+            settings().mIsCircleDim = circleDims;
+            std::vector<int32_t> segments;
+            for (const auto& outline : row.outlines) segments.push_back(AddPolygon(outline));
+            segments.push_back(Segment({CircleFigure(row.centre, row.radius)}));
+            auto m = Analyse(row.box, segments);
+            EXPECT_EQ(m->coord.mRoundOutline.present, row.round) << row.what;
+            const bool extremes = row.round && !circleDims;
+            EXPECT_EQ(Holds(m->coord, row.centre.x - row.radius, row.centre.y), extremes) << row.what;
+            EXPECT_EQ(Holds(m->coord, row.centre.x, row.centre.y + row.radius), extremes) << row.what;
+        }
+    }
+}
+
 }  // namespace

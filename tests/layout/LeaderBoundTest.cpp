@@ -183,6 +183,30 @@ TEST(LeaderBound, NeverAboveTheExactCountOnRandomPlates) {
     EXPECT_GT(bounded, 0.1 * exact);
 }
 
+TEST(LeaderBound, ABoxOfPlacesLeavesOutOnlyWhatNoLeaderToThemMeets) {
+    // Built for a box of places off to one side, the bound gives the same at every place in
+    // the box as one built for all directions, and never more than the exact count anywhere.
+    std::mt19937 rng(1218);
+    std::uniform_real_distribution<double> in(0.0, 1.0);
+    for (int scene = 0; scene < 1000; ++scene) {
+        const Scene s = RandomScene(rng);
+        const double u = s.unit;
+        const double a = 6.2831853 * in(rng), d = u * (15.0 + 20.0 * in(rng)), w = u * (1.0 + 10.0 * in(rng));
+        const FigPoint mid{s.origin.x + d * std::cos(a), s.origin.y + d * std::sin(a)};
+        const FigPoint places[4] = {{mid.x - w, mid.y - w}, {mid.x + w, mid.y - w}, {mid.x - w, mid.y + w},
+                                    {mid.x + w, mid.y + w}};
+        LeaderBound all, boxed;
+        all.Build(s.origin, s.start, std::min(0.5, 0.05 * s.height), s.edges, 1.0, s.discs, 4.0, s.own);
+        boxed.Build(s.origin, s.start, std::min(0.5, 0.05 * s.height), s.edges, 1.0, s.discs, 4.0, s.own, places);
+        for (int k = 0; k < 20; ++k) {
+            const FigPoint t{mid.x + w * (2 * in(rng) - 1), mid.y + w * (2 * in(rng) - 1)};
+            ASSERT_EQ(boxed.AtLeast(t), all.AtLeast(t)) << "scene " << scene;
+            const FigPoint elsewhere{s.origin.x + u * 40 * (2 * in(rng) - 1), s.origin.y + u * 40 * (2 * in(rng) - 1)};
+            ASSERT_LE(boxed.AtLeast(elsewhere), ExactCount(s, elsewhere)) << "scene " << scene;
+        }
+    }
+}
+
 TEST(LeaderBound, KnowsMostOfWhatCrossesAPlateOfPockets) {
     // Square pockets (their straight sides; the corners' arcs are left to the exact count) and
     // circles on a 12 mm pitch; leaders from one hole deep inside to places around the plate.

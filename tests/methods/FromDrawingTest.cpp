@@ -11,16 +11,20 @@
 
 using namespace methods_test;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 namespace {
 
 class FromDrawingTest : public HostTest {
 protected:
     // Groups the segment into its view and analyses it.
-    void Analyse(int32_t segment) {
+    void Analyse(int32_t segment) { Analyse(std::vector<int32_t>{segment}); }
+    // Groups the segments into one view and analyses it.
+    void Analyse(const std::vector<int32_t>& segments) {
         VxStFigAreaStack views;
-        const HostIdPair pair{1, segment};
-        GroupIntoViews(views, &pair, 1);
+        std::vector<HostIdPair> pairs;
+        for (int32_t s : segments) pairs.push_back(HostIdPair{1, s});
+        GroupIntoViews(views, pairs.data(), static_cast<int32_t>(pairs.size()));
         ASSERT_EQ(views.mNodes.size(), 1u);
         VxStFigRadiusStack radii;
         VxStFigDiameterStack diameters;
@@ -70,6 +74,38 @@ TEST_F(FromDrawingTest, SteppedPlateAxis) {
                 ElementsAre("O 0,50 o=0,0 off=61 a=0 d2", "O 60,50 o=0,0 off=61 a=0 d2",
                             "O 100,30 o=0,0 off=61 a=0 d2", "O 0,0 o=0,0 off=11 a=90 d2",
                             "O 0,50 o=0,0 off=11 a=90 d2", "O 100,30 o=0,0 off=-111 a=90 d2"));
+}
+
+// A flange whose outline is one circle, with a square pocket: its diameter callout is its
+// overall size, so the overall method makes no width or height and the step method measures
+// only the pocket's own steps; without diameter callouts the overall size is the circle's.
+TEST_F(FromDrawingTest, RoundFlangeOverall) {
+    struct Row {
+        bool circleDims;
+        int32_t method;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {true, 1, {}},
+        {true, 2, {"H 40,40>60,40 @-11 d2", "V 40,40>40,60 @-8 d2"}},
+        {false, 1, {"H 0,50>100,50 @108 d2", "V 50,0>50,100 @-8 d2"}},
+    };
+    for (const Row& row : rows) {
+        vex::ResetHost();
+        SetDefaultSettings();
+        settings().mIsCircleDim = row.circleDims;
+        coord_ = VxStFigDimCoord();
+        doneX_ = CoordinateList();
+        doneY_ = CoordinateList();
+        // Free circles come first, as the window pick delivers them.
+        vex::SegmentSpec rimSpec;
+        rimSpec.elements = {vex::CircleFigure({50, 50}, 50)};
+        const int32_t rim = host().AddSegment(rimSpec);
+        Analyse({rim, AddPolygon({{40, 40}, {60, 40}, {60, 60}, {40, 60}})});
+        if (row.method == 1) OverallDims(coord_, doneX_, doneY_, frame_, 1, 0);
+        else StepDims(coord_, doneX_, doneY_, frame_, 1, 0);
+        EXPECT_THAT(Described(), ElementsAreArray(row.expected)) << row.circleDims << row.method;
+    }
 }
 
 }  // namespace

@@ -493,7 +493,9 @@ TEST_F(LegibilityTest, PartsOfASheetKeepClearOfTheirNeighbours) {
         if (d.kind != vex::DimensionKind::Linear || d.line.angle != 90.0) continue;
         ++heights;
         const double line = d.line.x1 - d.line.offset;
-        if (d.line.x1 >= 106) EXPECT_NEAR(line, 148.0, 1e-9);  // 8 right of the block
+        if (d.line.x1 >= 106) {
+            EXPECT_NEAR(line, 148.0, 1e-9);  // 8 right of the block
+        }
         EXPECT_NEAR(d.value, d.line.y1 == -70 ? 30.0 : 60.0, 1e-9);
     }
     EXPECT_EQ(heights, 3);

@@ -1,8 +1,9 @@
 // Centre lines: a line, or a polyline that starts with a line, whose linetype (its own, its
 // layer's or its block's) begins with CENTER, DASHDOT or CHAIN or is the ISO long-dash-dot
 // (ACAD_ISO04W100), or whose layer is named CENTER, is a centre line; an arc
-// drawn so is a pitch arc, a segment of its own that never joins an outline. Circles drawn so
-// stay free circles and are never hole steps.
+// drawn so is a pitch arc, a segment of its own that never joins an outline. A circle drawn so
+// (a centre mark, a pitch circle) is no part geometry: it is left out of the pick, shown as
+// drawn, so it gets no diameter callout and is never a hole step.
 #include "Reading.h"
 #include "drawingio/AsciiCase.h"
 
@@ -38,6 +39,7 @@ void MarkCentreLines(Reading& r) {
         bool centre = isCentre(s);
         if (e.role == Role::FreeCircle) {
             e.centre = centre;
+            if (centre) e.role = Role::Left;
         } else if (centre && s.kind == ShapeKind::Line) {
             for (size_t j = i; j < end; ++j) {
                 r.entries[j].role = Role::CentreLine;

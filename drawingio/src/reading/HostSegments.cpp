@@ -4,6 +4,10 @@
 #include "Reading.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
 
 namespace drawingio::reading {
 
@@ -19,14 +23,26 @@ VexFigure FigureOf(const Piece& p) {
     }
 }
 
+// One spec filled again for each segment: the host copies it, and its lists keep their room.
+void Clear(vex::SegmentSpec& spec) {
+    std::vector<int32_t> attributes = std::move(spec.attributes);
+    std::vector<VexFigure> elements = std::move(spec.elements);
+    attributes.clear();
+    elements.clear();
+    spec = vex::SegmentSpec{};
+    spec.attributes = std::move(attributes);
+    spec.elements = std::move(elements);
+}
+
 }  // namespace
 
 void CreateHostSegments(Reading& r, vex::Host& host) {
     BuildSummary& summary = r.summary;
+    vex::SegmentSpec spec;
     for (size_t i = 0; i < r.entries.size(); ++i) {
         const Entry& e = r.entries[i];
         const Shape& s = *e.shape;
-        vex::SegmentSpec spec;
+        Clear(spec);
         switch (e.role) {
         case Role::Point:
             spec.layer = r.HostLayer(s.layer);
@@ -63,27 +79,39 @@ void CreateHostSegments(Reading& r, vex::Host& host) {
         }
     }
 
+    // Holes of the same steps share their text.
+    std::map<std::vector<std::pair<int32_t, double>>, std::wstring> texts;
+    std::vector<std::pair<int32_t, double>> key;
     for (const Hole& h : r.holes) {
         std::vector<size_t> order(h.radii.size());
         for (size_t k = 0; k < order.size(); ++k) order[k] = k;
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return h.radii[a] < h.radii[b]; });
-        vex::SegmentSpec spec;
+        Clear(spec);
         spec.attributes = {vex::kHoleAttribute};
         spec.layer = h.layer;
         vex::HoleSpec hole;
+        key.clear();
         for (size_t k : order) {
             spec.elements.push_back(vex::CircleFigure({h.centre.x, h.centre.y}, h.radii[k]));
             hole.steps.push_back({h.codes[k], 2.0 * h.radii[k]});
+            key.emplace_back(h.codes[k], 2.0 * h.radii[k]);
         }
-        hole.text = HoleTextOfSteps(hole.steps);
+        bool finite = std::all_of(key.begin(), key.end(), [](const auto& k) { return std::isfinite(k.second); });
+        if (!finite) {
+            hole.text = HoleTextOfSteps(hole.steps);
+        } else {
+            auto known = texts.find(key);
+            if (known == texts.end()) known = texts.emplace(key, HoleTextOfSteps(hole.steps)).first;
+            hole.text = known->second;
+        }
         hole.segments.push_back(host.AddSegment(spec));
         host.AddHole(hole);
         ++summary.holes;
     }
 
     for (const Chain& chain : r.chains) {
-        vex::SegmentSpec spec;
+        Clear(spec);
         spec.layer = chain.layer;
         spec.closed = chain.closed;
         for (const Piece& p : chain.pieces) spec.elements.push_back(FigureOf(p));

@@ -205,6 +205,9 @@ int32_t VexSgmSearchSegment2(int32_t mode, VexSearchFunc func, int32_t list);
  * then the texts and dimensions the drawing held before the command started (the dimensions
  * as their lines and their texts' boxes; segments holding dimensions are not visited
  * themselves). The number of shapes handed to func; -1 on failure. */
+/* A host that offers the area search says so; a plug-in built against a host library without
+ * it arranges its callouts with what it picked alone. */
+#define VEX_HAS_AREA_SEARCH 1
 int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context);
 int32_t VexSgmChangeProjection(int32_t segment, int32_t plane);
 int32_t VexSgmGetType(int32_t segment);

@@ -43,9 +43,16 @@ struct HostState {
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
     std::vector<DrawnShape> drawn_;
-    // The area search's extents of the segments, with the element count each was taken at
-    // (the elements of part geometry never change otherwise).
-    std::unordered_map<int32_t, std::pair<size_t, std::optional<Box>>> searchExtents_;
+    // The area search's extents of the segments, by place in segmentOrder_, each with what it
+    // was taken for (the segment, its element count and end elements: the elements of part
+    // geometry change only by deletion).
+    struct KnownExtent {
+        int32_t segment = -1;
+        size_t count = 0;
+        int32_t head = -1, tail = -1;
+        std::optional<Box> box;
+    };
+    std::vector<KnownExtent> searchExtents_;
     // A dimension deleted from a segment leaves its place in the order to the next one
     // created in that segment, so a callout moved by deleting and creating it keeps its place.
     std::unordered_map<int32_t, size_t> vacatedOrder_;

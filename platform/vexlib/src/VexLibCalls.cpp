@@ -246,13 +246,17 @@ int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context) 
     };
     HostState& in = H().Internals();
     int32_t handed = 0;
-    for (int32_t id : in.segmentOrder_) {
+    if (in.searchExtents_.size() != in.segmentOrder_.size()) in.searchExtents_.resize(in.segmentOrder_.size());
+    for (size_t place = 0; place < in.segmentOrder_.size(); ++place) {
+        const int32_t id = in.segmentOrder_[place];
         const vex::Segment& seg = in.segments_.At(id);
         if (seg.type == vex::kDimensionSegmentType) continue;
-        auto& known = in.searchExtents_[id];
-        if (known.first != seg.elements.size() || seg.elements.empty())
-            known = {seg.elements.size(), H().SegmentExtentOf(id)};
-        const std::optional<vex::Box>& extent = known.second;
+        HostState::KnownExtent& known = in.searchExtents_[place];
+        const int32_t head = seg.elements.empty() ? -1 : seg.elements.front();
+        const int32_t tail = seg.elements.empty() ? -1 : seg.elements.back();
+        if (known.segment != id || known.count != seg.elements.size() || known.head != head || known.tail != tail)
+            known = {id, seg.elements.size(), head, tail, H().SegmentExtentOf(id)};
+        const std::optional<vex::Box>& extent = known.box;
         if (!extent || !meets(*extent)) continue;
         for (int32_t e : seg.elements) {
             const HostState::Element& el = in.elements_.At(e);
