@@ -818,6 +818,16 @@ private:
                 }));
             if (hit) return false;
         }
+        // The shoulder keeps off dimension and extension lines as far as the text does along
+        // its line, so it neither starts on an extension line nor runs along one.
+        const double clear = 0.4 * m_.height + m_.margin;
+        const Rect shoulder{std::min(t.x, p.shoulderEnd.x) - clear, t.y - clear,
+                            std::max(t.x, p.shoulderEnd.x) + clear, t.y + clear};
+        trees_[kLinesOnly].query(bgi::intersects(ToBox(shoulder)), boost::make_function_output_iterator(
+            [&](const Indexed& v) {
+                if (!hit) hit = SegmentHitsRect(shapes_[v.second].a, shapes_[v.second].b, shoulder);
+            }));
+        if (hit) return false;
         // Neither the shoulder nor the leader may run through another text.
         const FigPoint lines[2][2] = {{p.text, p.shoulderEnd}, {p.feature, p.text}};
         for (const auto& l : lines) {
