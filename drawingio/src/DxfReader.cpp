@@ -834,7 +834,9 @@ static void ShowMeasuredValues(DxfDrawing& d) {
         if (!block) continue;
         for (uint32_t i = block->first; i < block->first + block->count && i < d.entities.size(); ++i) {
             const RawEntity& t = d.entities[i];
-            if (t.kind != EntityKind::Text || t.text < 0 || done[static_cast<size_t>(t.text)]) continue;
+            if (t.kind != EntityKind::Text || t.text < 0 || static_cast<size_t>(t.text) >= done.size() ||
+                done[static_cast<size_t>(t.text)])
+                continue;
             done[static_cast<size_t>(t.text)] = true;
             d.texts[static_cast<size_t>(t.text)] = ShownMeasuredText(d, d.texts[static_cast<size_t>(t.text)]);
         }
