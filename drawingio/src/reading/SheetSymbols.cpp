@@ -1,6 +1,6 @@
 // Symbols drawn on a framed sheet, not on the part: a general surface-roughness mark in the
 // corner, a short underline beside a note. Once a border with its frame is left out, what remains
-// is gathered into groups of shapes whose boxes touch (within 1 % of the frame); the largest is
+// is gathered into groups of shapes whose boxes touch (within 2 % of the frame); the largest is
 // the part. A smaller group is a symbol and is left out, with a note, when it is drawn with lines
 // and arcs only and does not close (no circle, no closed polyline, an end meeting nothing), is at
 // most a quarter of the part's size and a tenth of the frame's, stands in the sheet's margin zone
@@ -93,11 +93,11 @@ void LeaveOutSheetSymbols(Reading& r) {
     }
     if (shapes.size() < 2) return;
 
-    // Groups of shapes whose boxes come within 1 % of the frame of each other.
+    // Groups of shapes whose boxes come within 2 % of the frame of each other.
     namespace bgi = boost::geometry::index;
     using BPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
     using BBox = boost::geometry::model::box<BPoint>;
-    double near = 0.01 * size;
+    double near = 0.02 * size;
     std::vector<std::pair<BBox, size_t>> indexed;
     indexed.reserve(shapes.size());
     for (size_t k = 0; k < shapes.size(); ++k)
