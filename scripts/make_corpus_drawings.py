@@ -6,7 +6,7 @@ now and then: counterbored holes as two concentric circles on layer 0, holes exp
 polygons, a circle drawn as a SPLINE, a plate on an A3 sheet with a border and title block, a
 sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, a
 hexagon, tables standing free of the frame (a parts list, a revision table, a title block beside
-a sheet of parts, a hole table) and a plate whose holes hold their numbers, and a plate on LibreCAD's own A3 sheet and on its A3 drawing sheet. What a draughtsman expects of each is written by hand beside it (NAME.expect);
+a sheet of parts, a hole table) and a plate whose holes hold their numbers, a plate on LibreCAD's own A3 sheet and on its A3 drawing sheet, and a round flange with a bolt circle drawn as a centre line. What a draughtsman expects of each is written by hand beside it (NAME.expect);
 this script only draws, it never writes expectations.
 
 Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py [NAME ...]
@@ -277,6 +277,23 @@ def librecad_a3_plate():
     msp.add_circle((x0 + 70, y0 + 45), 20)
     save(doc, "librecad-a3-plate")
 
+def round_flange():
+    # A flange face whose outline is one circle: Ø120 with a Ø30 bore, four Ø8 bolt holes on a
+    # Ø90 bolt circle drawn in the CENTER linetype, its two centre lines running 5 past the rim,
+    # and two 10 x 16 slots beside the bore.
+    doc = new()
+    msp = doc.modelspace()
+    msp.add_circle((0, 0), 60)
+    msp.add_circle((0, 0), 15)
+    msp.add_circle((0, 0), 45, dxfattribs={"linetype": "CENTER"})
+    for x, y in polygon_points(0, 0, 45, 4, math.pi / 4):
+        msp.add_circle((x, y), 4)
+    msp.add_line((-65, 0), (65, 0), dxfattribs={"linetype": "CENTER"})
+    msp.add_line((0, -65), (0, 65), dxfattribs={"linetype": "CENTER"})
+    for x0 in (-35, 25):
+        rectangle(msp, x0, -8, x0 + 10, 8)
+    save(doc, "round-flange")
+
 
 def librecad_a3_draw_plate():
     # LibreCAD's A3 drawing sheet (librecad-data, GPL-2) as it ships, roughness mark in its upper
@@ -304,6 +321,7 @@ DRAWINGS = {
     "hole-numbers-plate": hole_numbers_plate,
     "librecad-a3-plate": librecad_a3_plate,
     "librecad-a3-draw-plate": librecad_a3_draw_plate,
+    "round-flange": round_flange,
 }
 
 if __name__ == "__main__":

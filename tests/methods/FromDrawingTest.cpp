@@ -77,8 +77,9 @@ TEST_F(FromDrawingTest, SteppedPlateAxis) {
 }
 
 // A flange whose outline is one circle, with a square pocket: its diameter callout is its
-// overall size, so the overall method makes no width or height and the step method measures
-// only the pocket's own steps; without diameter callouts the overall size is the circle's.
+// overall size, so the overall method makes no width or height and the step and serial methods
+// measure only the pocket's own edges; without diameter callouts the overall size is the
+// circle's.
 TEST_F(FromDrawingTest, RoundFlangeOverall) {
     struct Row {
         bool circleDims;
@@ -88,6 +89,7 @@ TEST_F(FromDrawingTest, RoundFlangeOverall) {
     const Row rows[] = {
         {true, 1, {}},
         {true, 2, {"H 40,40>60,40 @-11 d2", "V 40,40>40,60 @-8 d2"}},
+        {true, 3, {"H 40,40>60,40 @-11 d2", "V 40,40>40,60 @-8 d2"}},
         {false, 1, {"H 0,50>100,50 @108 d2", "V 50,0>50,100 @-8 d2"}},
     };
     for (const Row& row : rows) {
@@ -103,7 +105,8 @@ TEST_F(FromDrawingTest, RoundFlangeOverall) {
         const int32_t rim = host().AddSegment(rimSpec);
         Analyse({rim, AddPolygon({{40, 40}, {60, 40}, {60, 60}, {40, 60}})});
         if (row.method == 1) OverallDims(coord_, doneX_, doneY_, frame_, 1, 0);
-        else StepDims(coord_, doneX_, doneY_, frame_, 1, 0);
+        else if (row.method == 2) StepDims(coord_, doneX_, doneY_, frame_, 1, 0);
+        else SerialDims(coord_, doneX_, doneY_, frame_, 1, 0, 1, 0);
         EXPECT_THAT(Described(), ElementsAreArray(row.expected)) << row.circleDims << row.method;
     }
 }
