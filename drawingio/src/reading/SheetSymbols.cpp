@@ -105,10 +105,15 @@ void LeaveOutSheetSymbols(Reading& r) {
     bgi::rtree<std::pair<BBox, size_t>, bgi::quadratic<16>> index(indexed.begin(), indexed.end());
     std::vector<size_t> parent(shapes.size());
     std::iota(parent.begin(), parent.end(), 0);
+    // Shapes packed densely (a pocket of thousands of lines) would make this quadratic; past the
+    // budget nothing is left out.
+    size_t budget = 256 * shapes.size() + 1000000;
     for (size_t k = 0; k < shapes.size(); ++k) {
         BBox grown{{boxes[k].x0 - near, boxes[k].y0 - near}, {boxes[k].x1 + near, boxes[k].y1 + near}};
-        for (auto it = index.qbegin(bgi::intersects(grown)); it != index.qend(); ++it)
+        for (auto it = index.qbegin(bgi::intersects(grown)); it != index.qend(); ++it) {
+            if (budget-- == 0) return;
             parent[Root(parent, k)] = Root(parent, it->second);
+        }
     }
     std::vector<Box> groupBox(shapes.size());
     std::vector<std::vector<size_t>> members(shapes.size());
