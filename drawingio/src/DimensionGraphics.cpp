@@ -80,10 +80,22 @@ void DimensionLine(DimGraphic& g, Vec2 a, Vec2 b, const DimSizes& z) {
     }
 }
 
-// A linear dimension's text stands between its extension lines when it fits there with a gap
-// on either side.
+// A linear dimension's text stands between its extension lines when it fits there between the
+// two arrow heads, with a gap on either side.
 bool TextFits(const std::wstring& text, Vec2 a, Vec2 b, const DimSizes& z) {
-    return TextWidth(text, z.text) + 2.0 * z.gap <= Len(Sub(b, a));
+    return TextWidth(text, z.text) + 2.0 * z.gap + 2.0 * z.arrow <= Len(Sub(b, a));
+}
+
+// Where a text that stands outside its extension lines starts, along the dimension line from the
+// far extension line `end`. With the arrows inside it stands a gap past that line, on the
+// dimension line drawn on under it; with the arrows pointing in from outside it stands past the
+// line that carries the outer arrow.
+double OutsideTextStart(DimGraphic& g, Vec2 end, Vec2 along, Vec2 a, Vec2 b, const std::wstring& text,
+                        const DimSizes& z) {
+    const double at = end.x * along.x + end.y * along.y;
+    if (Len(Sub(b, a)) < 2.2 * z.arrow) return at + 2.0 * z.arrow + z.gap;
+    g.lines.push_back({end, Add(end, Mul(along, TextWidth(text, z.text) + 2.0 * z.gap))});
+    return at + z.gap;
 }
 
 void Linear(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const std::wstring& text) {
@@ -102,9 +114,9 @@ void Linear(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const s
         DimensionLine(g, a, b, z);
         if (TextFits(text, a, b, z))
             SetLabel(g, text, {(a.x + b.x) / 2, y + z.gap}, 0.0, TextAnchor::BottomCentre, z);
-        else  // just outside, beyond the arrow past the right-hand extension line
-            SetLabel(g, text, {std::max(a.x, b.x) + 2.0 * z.arrow + z.gap, y + z.gap}, 0.0,
-                     TextAnchor::BottomLeft, z);
+        else  // just outside, past the right-hand extension line (and its arrow if that is outside)
+            SetLabel(g, text, {OutsideTextStart(g, {std::max(a.x, b.x), y}, {1, 0}, a, b, text, z), y + z.gap},
+                     0.0, TextAnchor::BottomLeft, z);
     } else {
         double x = d.x1 - d.offset;
         Vec2 a{x, p1.y}, b{x, p2.y};
@@ -116,8 +128,8 @@ void Linear(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const s
         if (TextFits(text, a, b, z))
             SetLabel(g, text, {x - z.gap, (a.y + b.y) / 2}, std::numbers::pi / 2,
                      TextAnchor::BottomCentre, z);
-        else  // just outside, beyond the arrow past the upper extension line
-            SetLabel(g, text, {x - z.gap, std::max(a.y, b.y) + 2.0 * z.arrow + z.gap},
+        else  // just outside, past the upper extension line (and its arrow if that is outside)
+            SetLabel(g, text, {x - z.gap, OutsideTextStart(g, {x, std::max(a.y, b.y)}, {0, 1}, a, b, text, z)},
                      std::numbers::pi / 2, TextAnchor::BottomLeft, z);
     }
 }

@@ -307,6 +307,9 @@ bool Reader::Header() {
         else if (var == "$DIMDEC" && p.code == 70) {
             auto n = ParseInteger(v);
             d_.dimdec = n && *n >= 0 && *n <= 8 ? static_cast<int>(*n) : -1;
+        } else if (var == "$DIMZIN" && p.code == 70) {
+            auto n = ParseInteger(v);
+            d_.dimzin = n && *n >= 0 && *n <= 15 ? static_cast<int>(*n) : -1;
         }
     }
     if (!tok_.Error().empty()) return TokenFailed();
@@ -379,6 +382,14 @@ bool Reader::Table(const DxfPair&) {
             case 62: return Int(g, colour);
             case 40: if (isStyle) style.scale = ParseReal(g.value).value_or(0.0); break;
             case 140: if (isStyle) style.textHeight = ParseReal(g.value).value_or(0.0); break;
+            case 271:
+            case 78:
+                if (isStyle) {
+                    auto n = ParseInteger(TrimBlanks(g.value));
+                    int& to = g.code == 271 ? style.decimals : style.zeros;
+                    to = n && *n >= 0 && *n <= (g.code == 271 ? 8 : 15) ? static_cast<int>(*n) : -1;
+                }
+                break;
             default: break;
             }
             return true;
@@ -521,6 +532,8 @@ EntityKind KindOf(std::string_view type) {
 }
 
 void Reader::MeasuredText(RawEntity& e) {
+    e.measured = e.text < 0 || d_.texts[static_cast<size_t>(e.text)].empty() ||
+                 d_.texts[static_cast<size_t>(e.text)].find("<>") != std::string::npos;
     if (e.vertexCount < 2 || e.dimensionType > 1) return;
     std::string& text = e.text < 0 ? d_.texts.emplace_back() : d_.texts[static_cast<size_t>(e.text)];
     if (e.text < 0) e.text = static_cast<int32_t>(d_.texts.size() - 1);
@@ -533,8 +546,7 @@ void Reader::MeasuredText(RawEntity& e) {
         along = std::fabs((b.x - a.x) * std::cos(rad) + (b.y - a.y) * std::sin(rad));
     }
     if (!std::isfinite(along)) return;
-    char value[64];
-    std::snprintf(value, sizeof value, "%.*f", d_.dimdec >= 0 ? d_.dimdec : 2, along);
+    const std::string value = MeasuredValueText(d_, along);
     if (text.empty()) text = value;
     else text.replace(at, 2, value);
 }
@@ -848,6 +860,26 @@ bool Reader::Attribute(RawEntity& e, bool definition) {
 
 }  // namespace
 
+// The texts of the blocks that picture dimensions showing their measured value are shown again
+// by the drawing's own rule, as LibreCAD shows them (a writer may have printed "80.0000" where
+// $DIMZIN suppresses the zeros).
+static void ShowMeasuredValues(DxfDrawing& d) {
+    std::vector<bool> done(d.texts.size(), false);
+    for (const RawEntity& e : d.entities) {
+        if (e.kind != EntityKind::Dimension || !e.measured || e.name < 0) continue;
+        const Block* block = d.FindBlock(e.name);
+        if (!block) continue;
+        for (uint32_t i = block->first; i < block->first + block->count && i < d.entities.size(); ++i) {
+            const RawEntity& t = d.entities[i];
+            if (t.kind != EntityKind::Text || t.text < 0 || static_cast<size_t>(t.text) >= done.size() ||
+                done[static_cast<size_t>(t.text)])
+                continue;
+            done[static_cast<size_t>(t.text)] = true;
+            d.texts[static_cast<size_t>(t.text)] = ShownMeasuredText(d, d.texts[static_cast<size_t>(t.text)]);
+        }
+    }
+}
+
 bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
                  std::string& error) {
     drawing = DxfDrawing{};
@@ -864,6 +896,7 @@ bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
         error = path + ": the drawing has no ENTITIES section";
         return false;
     }
+    ShowMeasuredValues(drawing);
     return true;
 }
 

@@ -563,12 +563,14 @@ private:
             p.lines[2][0] = {d.x2, d.y2};
             p.lines[2][1] = {d.x2, y + past2};
             const double mid = (d.x1 + d.x2) / 2;
-            // A text too wide for its extension lines stands just outside, past the right one.
-            if (w + 2 * m_.gap <= length)
+            // A text too wide for the room between its arrow heads (as long as the text is
+            // high) stands just outside, past the right extension line.
+            if (w + 2 * m_.gap + 2 * m_.height <= length)
                 p.text = {mid - w / 2, y + m_.gap, mid + w / 2, y + m_.gap + m_.height};
-            else {
-                const double x0 = std::max(d.x1, d.x2) + 2 * m_.height + m_.gap;
+            else {  // past the outer arrow when the arrows point in from outside
+                const double x0 = std::max(d.x1, d.x2) + (length < 2.2 * m_.height ? 2 * m_.height : 0.0) + m_.gap;
                 p.text = {x0, y + m_.gap, x0 + w, y + m_.gap + m_.height};
+                if (length >= 2.2 * m_.height) p.lines[0][d.x2 >= d.x1 ? 1 : 0].x = x0 + w + m_.gap;
             }
         } else {
             const double x = d.x1 - d.offset;
@@ -581,11 +583,12 @@ private:
             p.lines[2][0] = {d.x2, d.y2};
             p.lines[2][1] = {x + past2, d.y2};
             const double mid = (d.y1 + d.y2) / 2;
-            if (w + 2 * m_.gap <= length)
+            if (w + 2 * m_.gap + 2 * m_.height <= length)
                 p.text = {x - m_.gap - m_.height, mid - w / 2, x - m_.gap, mid + w / 2};
             else {
-                const double y0 = std::max(d.y1, d.y2) + 2 * m_.height + m_.gap;
+                const double y0 = std::max(d.y1, d.y2) + (length < 2.2 * m_.height ? 2 * m_.height : 0.0) + m_.gap;
                 p.text = {x - m_.gap - m_.height, y0, x - m_.gap, y0 + w};
+                if (length >= 2.2 * m_.height) p.lines[0][d.y2 >= d.y1 ? 1 : 0].y = y0 + w + m_.gap;
             }
         }
         return p;
@@ -815,6 +818,16 @@ private:
                 }));
             if (hit) return false;
         }
+        // The shoulder keeps off dimension and extension lines as far as the text does along
+        // its line, so it neither starts on an extension line nor runs along one.
+        const double clear = 0.4 * m_.height + m_.margin;
+        const Rect shoulder{std::min(t.x, p.shoulderEnd.x) - clear, t.y - clear,
+                            std::max(t.x, p.shoulderEnd.x) + clear, t.y + clear};
+        trees_[kLinesOnly].query(bgi::intersects(ToBox(shoulder)), boost::make_function_output_iterator(
+            [&](const Indexed& v) {
+                if (!hit) hit = SegmentHitsRect(shapes_[v.second].a, shapes_[v.second].b, shoulder);
+            }));
+        if (hit) return false;
         // Neither the shoulder nor the leader may run through another text.
         const FigPoint lines[2][2] = {{p.text, p.shoulderEnd}, {p.feature, p.text}};
         for (const auto& l : lines) {

@@ -423,16 +423,19 @@ TEST_F(DxfOutput, DrawsTheDimensionsInsideThePicture) {
     EXPECT_EQ(texts, static_cast<int>(run.graphics.size()));
 }
 
-// A linear dimension whose text is wider than the distance between its extension lines gets
-// its text just outside, past the right (or upper) one and clear of the arrow; one that fits
-// keeps it centred on its line.
+// A linear dimension whose text does not fit between its two arrow heads gets its text just
+// outside, past the right (or upper) extension line and clear of the arrow; one that fits keeps
+// it centred on its line. A 10 mm square's "10.00" (about 7.5 mm wide at 2.5 mm text) is wider
+// than the 10 mm less two 2.5 mm arrows and a gap each side, though narrower than 10 mm.
 TEST_F(DxfOutput, TextTooWideForItsExtensionLinesStandsOutside) {
     vex::ResetHost();
     struct Case {
         double length, angle;
         bool outside;
     };
-    for (const Case c : {Case{3.0, 0.0, true}, Case{3.0, 90.0, true}, Case{40.0, 0.0, false}}) {
+    for (const Case c : {Case{3.0, 0.0, true}, Case{3.0, 90.0, true}, Case{10.0, 0.0, true},
+                         Case{10.0, 90.0, true}, Case{14.0, 0.0, false}, Case{14.0, 90.0, false},
+                         Case{40.0, 0.0, false}}) {
         SCOPED_TRACE(c.length);
         vex::Dimension dim;
         dim.kind = vex::DimensionKind::Linear;
@@ -448,9 +451,19 @@ TEST_F(DxfOutput, TextTooWideForItsExtensionLinesStandsOutside) {
         const drawingio::DimGraphic g = drawingio::GraphicOf(vex::TheHost(), dim, z);
         const double along = c.angle == 0.0 ? g.label.at.x : g.label.at.y;
         const double far = 10 + c.length;  // the right or upper extension line
-        if (c.outside) {
+        if (c.outside && c.length < 2.2 * z.arrow) {  // arrows in from outside: past the outer one
             EXPECT_GE(along, far + 2 * z.arrow);
             EXPECT_EQ(g.label.anchor, drawingio::TextAnchor::BottomLeft);
+        } else if (c.outside) {  // arrows inside: a gap past the line, on the dimension line drawn on
+            EXPECT_NEAR(along, far + z.gap, 1e-9);
+            EXPECT_EQ(g.label.anchor, drawingio::TextAnchor::BottomLeft);
+            const double textEnd = far + drawingio::TextWidth(g.label.text, z.text) + 2 * z.gap;
+            bool under = false;
+            for (const auto& l : g.lines) {
+                const double a0 = c.angle == 0.0 ? l[0].x : l[0].y, a1 = c.angle == 0.0 ? l[1].x : l[1].y;
+                under = under || (std::min(a0, a1) <= far + 1e-9 && std::max(a0, a1) >= textEnd - 1e-9);
+            }
+            EXPECT_TRUE(under) << "the dimension line is drawn on under the text";
         } else {
             EXPECT_NEAR(along, 10 + c.length / 2, 1e-9);
         }

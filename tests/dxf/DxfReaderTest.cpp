@@ -365,6 +365,65 @@ TEST(DxfReader, DrawsDimensionsWithoutABlockFromTheirPoints) {
     }
 }
 
+// A drawing's own dimension that shows its measured value is drawn with that value as the
+// drawing says ($DIMDEC decimals, zeros suppressed after $DIMZIN; the dimension style's where
+// the header gives none), as LibreCAD draws it, whatever its block's writer printed; a text the
+// user typed, or one that is no plain value, is drawn as it is.
+TEST(DxfReader, DrawsOwnDimensionValuesByTheDrawingsRule) {
+    struct Case {
+        const char* what;
+        std::string header;     // $DIMDEC / $DIMZIN groups
+        std::string style;      // the STANDARD style's DIMDEC (271) / DIMZIN (78) groups
+        std::string own;        // the DIMENSION's group 1, none when empty
+        std::string inBlock;    // the value as the block's writer printed it
+        std::string shown;
+    };
+    const std::string dec2zin8 = "9\n$DIMDEC\n70\n2\n9\n$DIMZIN\n70\n8\n";
+    const Case cases[] = {
+        {"header suppresses trailing zeros", dec2zin8, "271\n4\n78\n0\n", "", "80.0000", "80"},
+        {"header rounds a fraction", dec2zin8, "", "", "12.3456", "12.35"},
+        {"the style where the header is silent", "", "271\n3\n78\n8\n", "", "7.2500", "7.25"},
+        {"zeros kept", "9\n$DIMZIN\n70\n0\n", "", "", "80.0000", "80.0000"},
+        {"one decimal", "9\n$DIMDEC\n70\n1\n", "", "<>", "80.0000", "80.0"},
+        {"a radius's prefix", dec2zin8, "", "", "R30.0000", "R30"},
+        {"MTEXT codes and no leading zero", "9\n$DIMZIN\n70\n12\n", "", "", "{\\A1;0.5000}", "{\\A1;.5}"},
+        {"a typed text", dec2zin8, "", "80.0000", "80.0000", "80.0000"},
+        {"not a plain value", dec2zin8, "", "", "M6x1.00", "M6x1.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n" + c.header + "0\nENDSEC\n";
+        dxf += "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n70\n1\n0\nDIMSTYLE\n2\nSTANDARD\n70\n0\n" +
+               c.style + "0\nENDTAB\n0\nENDSEC\n";
+        dxf += "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n70\n1\n10\n0\n20\n0\n"
+               "0\nLINE\n8\n0\n10\n0\n20\n5\n11\n80\n21\n5\n"
+               "0\nMTEXT\n8\n0\n10\n40\n20\n6\n40\n2.5\n71\n8\n1\n" + c.inBlock + "\n0\nENDBLK\n0\nENDSEC\n";
+        dxf += "0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n2\n*D1\n10\n80\n20\n5\n11\n40\n21\n6\n70\n32\n" +
+               (c.own.empty() ? std::string() : "1\n" + c.own + "\n") +
+               "13\n0\n23\n0\n14\n80\n24\n0\n0\nENDSEC\n0\nEOF\n";
+        drawingio::DxfDrawing d;
+        std::string error;
+        ASSERT_TRUE(drawingio::ReadDxfText(dxf, "d.dxf", d, error)) << error;
+        const drawingio::ExpandResult r = drawingio::ExpandDrawing(d);
+        std::vector<std::string> texts;
+        for (const drawingio::Shape& s : r.shapes)
+            if (s.fromDimension && s.kind == drawingio::ShapeKind::Text) texts.push_back(d.texts[static_cast<size_t>(s.text)]);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0], c.shown);
+    }
+    // Without a block the measured value is made by the same rule.
+    const std::string blockless = "0\nDIMENSION\n8\ndim\n10\n0\n20\n-6\n11\n6\n21\n-6\n13\n0\n23\n0\n14\n12.5\n24\n3\n70\n32\n";
+    std::string dxf = R12Drawing(blockless);
+    dxf.replace(dxf.find("0\nENDSEC\n"), 0, "9\n$DIMZIN\n70\n8\n");
+    drawingio::DxfDrawing d;
+    std::string error;
+    ASSERT_TRUE(drawingio::ReadDxfText(dxf, "d.dxf", d, error)) << error;
+    bool found = false;
+    for (const drawingio::Shape& s : drawingio::ExpandDrawing(d).shapes)
+        if (s.fromDimension && s.kind == drawingio::ShapeKind::Text) found = found || d.texts[static_cast<size_t>(s.text)] == "12.5";
+    EXPECT_TRUE(found);
+}
+
 // An ELLIPSE is read as one polyline whose extents are the ellipse's (a vertex at each axis
 // extreme, every vertex on the curve), full or a part of it, turned, written with its axes the
 // wrong way round (ratio above 1), mirrored, or scaled by an insert; a degenerate one is left out.

@@ -528,3 +528,46 @@ TEST_F(LegibilityTest, LinearDimensionsMoveOnlyAsFarAsTheirTextsNeed) {
         EXPECT_EQ(found, 1);
     }
 }
+
+// A callout's shoulder neither starts on an extension or dimension line of the overall
+// dimensions nor runs along one: it keeps half a text height off them.
+// The drawings are those where it did: a corner radius's leader met the width's extension line
+// at the corner (blk1, block2, rounded-plate), a hole's at the hexagon's corner, a chamfer's
+// at the shaft's end, the holes' along the plate's height, a fillet's on the flange.
+TEST_F(LegibilityTest, ShouldersKeepOffExtensionLines) {
+    const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
+    const auto distance = [](drawingio::Vec2 p, drawingio::Vec2 a, drawingio::Vec2 b) {
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+        return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+    };
+    // Both segments are straight: their distance is the least from an end of one to the other,
+    // or 0 when they cross.
+    const auto apart = [&](drawingio::Vec2 a, drawingio::Vec2 b, drawingio::Vec2 c, drawingio::Vec2 d) {
+        if (Crossing(a, b, c, d) >= 0.0) return 0.0;
+        return std::min({distance(a, c, d), distance(b, c, d), distance(c, a, b), distance(d, a, b)});
+    };
+    for (const char* name : {"librecad/blk1.dxf", "librecad/block2.dxf", "mcad/rounded-plate.dxf",
+                             "mcad/nema17-plate.dxf", "librecad/t-part.dxf", "own/hexagon.dxf",
+                             "own/shaft-centre-line.dxf"}) {
+        SCOPED_TRACE(name);
+        vexhost::DimensionOptions options;
+        options.drawing = (corpus / name).string();
+        options.arranged = true;
+        ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+        const vex::Host& host = vex::TheHost();
+        const drawingio::DimSizes z = drawingio::SizesOfHost(host);
+        std::vector<drawingio::DimGraphic> linear, callouts;
+        for (const drawingio::DimGraphic& g : drawingio::DimensionGraphics(host))
+            (g.form == drawingio::DimForm::Linear ? linear : callouts).push_back(g);
+        ASSERT_FALSE(linear.empty());
+        ASSERT_FALSE(callouts.empty());
+        for (const drawingio::DimGraphic& c : callouts) {
+            if (c.leader.size() != 3) continue;
+            SCOPED_TRACE(drawingio::Utf8FromWide(c.label.text));
+            for (const drawingio::DimGraphic& l : linear)
+                for (const auto& line : l.lines)
+                    EXPECT_GE(apart(c.leader[1], c.leader[2], line[0], line[1]), 0.5 * z.text);
+        }
+    }
+}

@@ -51,6 +51,7 @@ struct RawEntity {
     bool mirrored = false;       // extrusion (0, 0, -1): x of the object coordinates flips
     bool tilted = false;         // extrusion neither +Z nor -Z: not a plan entity
     bool mtext = false;          // texts: MTEXT rather than TEXT
+    bool measured = false;       // dimensions: the text is the measured value ("<>" or none)
     int16_t colour = 256;        // 256 BYLAYER, 0 BYBLOCK
     int32_t layer = 0;           // index into DxfDrawing::names
     int32_t linetype = kByLayer; // index into names, or kByLayer / kByBlock
@@ -137,6 +138,8 @@ struct DimStyleEntry {
     std::string name;
     double textHeight = 0.0;  // DIMTXT (group 140); 0 when the entry gives none
     double scale = 0.0;       // DIMSCALE (group 40); 0 when the entry gives none
+    int decimals = -1;        // DIMDEC (group 271); -1 when the entry gives none
+    int zeros = -1;           // DIMZIN (group 78); -1 when the entry gives none
     std::string handle;       // group 105 (5 in some writers)
     TextSpan span;            // its "0 DIMSTYLE" up to the next entry or ENDTAB
 };
@@ -154,9 +157,10 @@ struct DxfDrawing {
     double dimtxt = 0.0;       // $DIMTXT; 0 when absent
     double dimscale = 0.0;     // $DIMSCALE; 0 when absent
     int dimdec = -1;           // $DIMDEC; -1 when absent
+    int dimzin = -1;           // $DIMZIN; -1 when absent
     std::vector<std::string> names;   // interned layer, linetype and block names
     // Text contents (as in the file, codes left in). A linear dimension's "<>" (or no text) is
-    // its measured value, with $DIMDEC decimals (2 without), for the picture.
+    // its measured value as MeasuredValueText shows it, for the picture.
     std::vector<std::string> texts;
     std::vector<PolyVertex> vertices;
     std::vector<double> knots;    // of splines
@@ -183,6 +187,13 @@ struct DxfDrawing {
     std::unordered_map<int32_t, size_t> layerOfName_;
     std::unordered_map<int32_t, size_t> blockOfName_;
 };
+
+// A measured value as the drawing's own dimensions show it: $DIMDEC decimals (the current
+// dimension style's, else 2) with zeros suppressed as $DIMZIN (or the style) says.
+std::string MeasuredValueText(const DxfDrawing& drawing, double value);
+// A dimension block's text that shows the measured value ("80.0000", "R30.0000"), shown again by
+// the drawing's rule ("80", "R30" with $DIMZIN 8); any other text is returned as it is.
+std::string ShownMeasuredText(const DxfDrawing& drawing, const std::string& text);
 
 // Reads an ASCII DXF file (R12 to current). On failure returns false with a message that names
 // the file and, where it can, the line; nothing of the drawing is to be used then. Small faults
