@@ -6,7 +6,7 @@ now and then: counterbored holes as two concentric circles on layer 0, holes exp
 polygons, a circle drawn as a SPLINE, a plate on an A3 sheet with a border and title block, a
 sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, a
 hexagon, tables standing free of the frame (a parts list, a revision table, a title block beside
-a sheet of parts, a hole table) and a plate whose holes hold their numbers, a plate on LibreCAD's own A3 sheet, and a round flange with a bolt circle drawn as a centre line. What a draughtsman expects of each is written by hand beside it (NAME.expect);
+a sheet of parts, a hole table) and a plate whose holes hold their numbers, a plate on LibreCAD's own A3 sheet and on its A3 drawing sheet, and a round flange with a bolt circle drawn as a centre line. What a draughtsman expects of each is written by hand beside it (NAME.expect);
 this script only draws, it never writes expectations.
 
 Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py [NAME ...]
@@ -295,6 +295,18 @@ def round_flange():
     save(doc, "round-flange")
 
 
+def librecad_a3_draw_plate():
+    # LibreCAD's A3 drawing sheet (librecad-data, GPL-2) as it ships, roughness mark in its upper
+    # right corner and all, with a 100 x 60 plate on layer 0 and two Ø10 holes.
+    doc = ezdxf.readfile(os.path.join(LIBRECAD_SHEETS, "A3_1_draw.dxf"))
+    msp = doc.modelspace()
+    x0, y0 = 160, 118.5
+    rectangle(msp, x0, y0, x0 + 100, y0 + 60)
+    for x in (x0 + 20, x0 + 80):
+        msp.add_circle((x, y0 + 30), 5)
+    save(doc, "librecad-a3-draw-plate")
+
+
 DRAWINGS = {
     "counterbore-plate": counterbore_plate,
     "polygon-holes": polygon_holes,
@@ -308,6 +320,7 @@ DRAWINGS = {
     "sheet-free-title": sheet_free_title,
     "hole-numbers-plate": hole_numbers_plate,
     "librecad-a3-plate": librecad_a3_plate,
+    "librecad-a3-draw-plate": librecad_a3_draw_plate,
     "round-flange": round_flange,
 }
 

@@ -168,6 +168,7 @@ private:
     bool EntitiesSection();
     bool SkipSection();
     bool Entity(const DxfPair& head, bool inBlock);
+    bool Attribute(RawEntity& e, bool definition);
     bool EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw);
     // A linear dimension's "<>" or missing text as its measured value.
     void MeasuredText(RawEntity& e);
@@ -802,7 +803,8 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     e.kind = KindOf(type);
     e.line = head.line;
     e.mtext = type == "MTEXT";
-    if (type == "ATTRIB" || type == "ATTDEF") e.kind = EntityKind::Other;
+    if (type == "ATTRIB" || (type == "ATTDEF" && !inBlock)) return Attribute(e, type == "ATTDEF");
+    if (type == "ATTDEF") e.kind = EntityKind::Other;  // an inserted block shows its ATTRIBs instead
     if (e.kind == EntityKind::Other) e.name = d_.Intern(type);  // named in notes of what is left out
     if (e.kind == EntityKind::Ellipse) e.angle2 = 2 * std::numbers::pi;  // a full ellipse unless 42 says
     bool lw = type == "LWPOLYLINE";
@@ -817,7 +819,42 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     if (e.kind == EntityKind::Dimension) MeasuredText(e);
     d_.entities.push_back(e);
     openPolyline_ = (type == "POLYLINE") ? static_cast<int32_t>(d_.entities.size() - 1) : -1;
-    (void)inBlock;
+    return true;
+}
+
+// An attribute is a text: an ATTRIB its value, a loose ATTDEF its tag, as CAD programs show
+// them. Its vertical alignment is group 74 (73 is the field length); an invisible one (70 bit 1)
+// and what follows an embedded MTEXT (101) are not drawn.
+bool Reader::Attribute(RawEntity& e, bool definition) {
+    e.kind = EntityKind::Text;
+    int64_t flags = 0;
+    bool embedded = false;
+    std::string value, tag;
+    int vertexState = 0;
+    bool ok = Groups([&](const DxfPair& p) {
+        if (embedded) return true;
+        switch (p.code) {
+        case 101: embedded = true; return true;
+        case 1: value = std::string(p.value); return true;
+        case 2: tag = std::string(TrimBlanks(p.value)); return true;
+        case 3:
+        case 73: return true;
+        case 70: return Int(p, flags);
+        case 74: {
+            int64_t v = 0;
+            if (!Int(p, v)) return false;
+            e.valign = static_cast<int16_t>(v);
+            return true;
+        }
+        default: return EntityGroup(e, p, vertexState, false);
+        }
+    });
+    if (!ok) return false;
+    openPolyline_ = -1;
+    if (flags & 1) return true;
+    e.text = static_cast<int32_t>(d_.texts.size());
+    d_.texts.push_back(definition ? tag : value);
+    d_.entities.push_back(e);
     return true;
 }
 

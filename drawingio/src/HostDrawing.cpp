@@ -70,6 +70,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::MarkCentreLines(r);
     reading::LeaveOutTables(r);
     reading::LeaveOutBorder(r);
+    reading::LeaveOutSheetSymbols(r);
     reading::LeaveOutDashes(r);
     reading::RoundPolylines(r);
     reading::ChainContours(r);

@@ -10,3 +10,7 @@ foreach(expect ${CORPUS_EXPECTATIONS})
     COMMAND ${CORPUS_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/check_corpus.py
             --vexhost $<TARGET_FILE:vexhost> ${expect})
 endforeach()
+# A plate on each of LibreCAD's sheet templates (read where librecad-data installs them).
+add_test(NAME corpus.librecad-sheet-templates
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/sheet_templates.py --vexhost $<TARGET_FILE:vexhost>)
+set_tests_properties(corpus.librecad-sheet-templates PROPERTIES SKIP_RETURN_CODE 77)

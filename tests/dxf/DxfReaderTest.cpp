@@ -557,3 +557,76 @@ TEST(DxfReader, NotesInsertsNestedTooDeep) {
     ASSERT_TRUE(drawingio::ReadDxfText(flat, "flat.dxf", d, error)) << error;
     EXPECT_TRUE(drawingio::ExpandDrawing(d).notes.empty());
 }
+
+namespace {
+
+std::string Num(double v) {
+    std::ostringstream o;
+    o.precision(17);
+    o << v;
+    return o.str();
+}
+
+std::string AttributeEntity(const char* type, double x, double y, double height, const std::string& tag,
+                            const std::string& value, const std::string& more = "") {
+    return std::string("0\n") + type + "\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n30\n0\n40\n" +
+           Num(height) + "\n1\n" + value + "\n2\n" + tag + "\n" + more;
+}
+
+}  // namespace
+
+// Texts held in attributes are texts: an insert's ATTRIBs (after 66 1, up to SEQEND) show their
+// values where they stand, a loose ATTDEF its tag; the ATTDEFs of an inserted block, invisible
+// attributes, prompts and field lengths are not drawn. A title block drawn as a block whose
+// every text is an attribute is then read as a table and left out of the part.
+TEST(DxfReader, ReadsAttributesAsTexts) {
+    const double xs[] = {150, 180, 220, 250}, ys[] = {24, 16, 8, 0};
+    std::string grid, definitions, values;
+    for (double y : ys) grid += LineEntity(xs[0] - 150, y, xs[3] - 150, y);
+    for (double x : xs)
+        for (int k = 0; k < 3; ++k) grid += LineEntity(x - 150, ys[k], x - 150, ys[k + 1]);
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) {
+            std::string n = std::to_string(3 * k + j);
+            definitions += AttributeEntity("ATTDEF", xs[j] - 149, ys[k + 1] + 2.5, 3, "T" + n, "DEFAULT",
+                                           "3\nPROMPT\n70\n0\n");
+            values += AttributeEntity("ATTRIB", xs[j] + 1, ys[k + 1] + 2.5, 3, "T" + n, "V" + n);
+        }
+    values += AttributeEntity("ATTRIB", 200, 30, 3, "SECRET", "HIDDEN", "70\n1\n");
+    values += AttributeEntity("ATTRIB", 200, 40, 3, "AIM", "ALIGNED", "11\n210\n21\n45\n31\n0\n72\n1\n73\n5\n74\n2\n");
+    const std::string plate = LineEntity(0, 0, 100, 0) + LineEntity(100, 0, 100, 60) + LineEntity(100, 60, 0, 60) +
+                              LineEntity(0, 60, 0, 0) + CircleEntity(20, 30, 4, "0") + CircleEntity(80, 30, 4, "0");
+    const std::string text =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nTB\n70\n2\n10\n0\n20\n0\n30\n0\n" + grid + definitions +
+        "0\nENDBLK\n8\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n" + plate + "0\nINSERT\n8\n0\n66\n1\n2\nTB\n10\n150\n20\n0\n30\n0\n" + values +
+        "0\nSEQEND\n8\n0\n" + AttributeEntity("ATTDEF", 0, 80, 5, "LOOSE", "DEFAULT", "3\nPROMPT\n") +
+        "0\nENDSEC\n0\nEOF\n";
+
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(text, run, false)) << run.error;
+    std::vector<std::string> texts;
+    for (const drawingio::Shape& s : run.shapes.shapes)
+        if (s.kind == drawingio::ShapeKind::Text && s.text >= 0) {
+            texts.push_back(run.drawing.texts[static_cast<size_t>(s.text)]);
+            if (texts.back() == "ALIGNED") {
+                EXPECT_EQ(s.halign, 1);
+                EXPECT_EQ(s.valign, 2);
+            }
+            if (texts.back() == "V4") {
+                EXPECT_DOUBLE_EQ(s.a.x, 181);
+                EXPECT_DOUBLE_EQ(s.a.y, 10.5);
+                EXPECT_DOUBLE_EQ(s.height, 3);
+            }
+        }
+    std::sort(texts.begin(), texts.end());
+    EXPECT_THAT(texts, ::testing::ElementsAre("ALIGNED", "LOOSE", "V0", "V1", "V2", "V3", "V4", "V5", "V6",
+                                              "V7", "V8"));
+
+    bool table = false;
+    for (const drawingio::Note& n : run.summary.notes) table |= n.code == "left-out-table";
+    EXPECT_TRUE(table);
+    ASSERT_EQ(run.summary.parts.size(), 1u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100);
+}

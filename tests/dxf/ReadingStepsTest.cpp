@@ -1170,3 +1170,70 @@ TEST(ReadingSteps, LeavesOutCirclesDrawnAsCentreLines) {
             diameters.push_back(d.value);
     EXPECT_THAT(diameters, ::testing::ElementsAre(10.0));
 }
+
+namespace {
+
+std::string SymbolArc(double cx, double cy, double r, double a1, double a2) {
+    std::ostringstream o;
+    o.precision(17);
+    o << "0\nARC\n8\n0\n10\n" << cx << "\n20\n" << cy << "\n30\n0\n40\n" << r << "\n50\n" << a1 << "\n51\n"
+      << a2 << "\n";
+    return o.str();
+}
+
+// The general surface-roughness mark as LibreCAD's sheets draw it: a tick, and a smaller tick
+// in brackets, at (x, y) its lower left.
+std::string RoughnessMark(double x, double y) {
+    return LineEntity(x + 2.5, y, x + 6.5, y + 6.9) + LineEntity(x + 2.5, y, x, y + 4.3) +
+           LineEntity(x + 11.6, y, x + 15.6, y + 6.9) + LineEntity(x + 11.6, y, x + 9.1, y + 4.3) +
+           SymbolArc(x + 12.7, y + 2.6, 5.3, 150, 210) + SymbolArc(x + 10.8, y + 2.6, 5.3, -30, 30);
+}
+
+}  // namespace
+
+// On a framed sheet, small open groups of lines and arcs in the margin (a roughness mark in the
+// corner, an underline beside a note) are left out with a note each; what is closed, holds a
+// circle, stands near the part or lies on a sheet without a frame stays.
+TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
+    const std::string border = Rectangle(0, 0, 420, 297);
+    const std::string frame = Rectangle(20, 5, 415, 292);
+    const std::string titleBlock = LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) +
+                                   LineEntity(230, 30, 415, 30) + LineEntity(300, 5, 300, 60);
+    const std::string plate = Rectangle(160, 118, 260, 178) + CircleEntity(180, 148, 5, "0") +
+                              CircleEntity(240, 148, 5, "0");
+    const std::string sheet = border + frame + titleBlock + plate;
+    const struct {
+        const char* what;
+        std::string entities;
+        int symbols;  // symbols left out; when some, the plate alone remains
+    } cases[] = {
+        {"roughness mark in the upper right corner", sheet + RoughnessMark(388, 272), 1},
+        {"roughness mark and an underline beside a note",
+         sheet + RoughnessMark(388, 272) + LineEntity(395, 82, 399.6, 82), 2},
+        {"roughness mark on a sheet without a frame", border + titleBlock + plate + RoughnessMark(388, 272), 0},
+        {"roughness mark beside a plate with no sheet", plate + RoughnessMark(388, 272), 0},
+        {"small closed part in the margin", sheet + Rectangle(390, 270, 400, 280), 0},
+        {"projection symbol with its circles in the margin",
+         sheet + LineEntity(380, 270, 395, 274) + LineEntity(380, 280, 395, 276) + CircleEntity(402, 275, 4, "0"),
+         0},
+        {"roughness mark next to the part", sheet + RoughnessMark(262, 180), 0},
+        {"open bracket as large as the part in the margin",
+         sheet + LineEntity(30, 200, 30, 280) + LineEntity(30, 280, 130, 280), 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        int symbols = 0;
+        for (const drawingio::Note& n : run.summary.notes)
+            if (n.code == "left-out-sheet-symbol") ++symbols;
+        EXPECT_EQ(symbols, c.symbols) << c.what;
+        if (c.symbols > 0) {
+            EXPECT_EQ(Contours(), 1u) << c.what;
+            EXPECT_EQ(FreeCircles().size(), 2u) << c.what;
+            ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
+            EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100) << c.what;
+        } else {
+            EXPECT_GT(run.summary.parts.size(), 1u) << c.what;
+        }
+    }
+}

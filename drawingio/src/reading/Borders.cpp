@@ -354,6 +354,10 @@ void LeaveOutBorder(Reading& r) {
             ++left;
         }
     r.summary.leftOut += left;
+    if (frame) {
+        r.framed = true;
+        r.frame[0] = edge.x0, r.frame[1] = edge.y0, r.frame[2] = edge.x1, r.frame[3] = edge.y1;
+    }
     char size[64];
     std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
     AddNote(r.summary.notes, "left-out-border",

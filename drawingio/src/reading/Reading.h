@@ -6,6 +6,7 @@
 //   2. MarkCentreLines       centre lines and pitch arcs by linetype or layer
 //   3. LeaveOutTables        title blocks, parts lists and other tables standing free left out
 //      LeaveOutBorder        a sheet's border, frame and title block left out
+//      LeaveOutSheetSymbols  small symbols drawn in a framed sheet's margin left out
 //   4. LeaveOutDashes        runs of short collinear lines with regular gaps left out
 //   5. RoundPolylines        polylines and splines that are circles or arcs
 //   6. ChainContours         contour pieces chained head to tail through shared end points
@@ -89,6 +90,9 @@ struct Reading {
     std::vector<Hole> holes;     // in the order of their first circle
     std::vector<Chain> chains;   // in the file order of their first piece
     BuildSummary summary;
+    // The sheet's frame (x0, y0, x1, y1) once a border with its frame has been left out.
+    bool framed = false;
+    double frame[4] = {0, 0, 0, 0};
 
     // The host layer of a DXF layer name index.
     int32_t HostLayer(int32_t name);
@@ -105,6 +109,7 @@ void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
 void LeaveOutTables(Reading& r);
 void LeaveOutBorder(Reading& r);
+void LeaveOutSheetSymbols(Reading& r);
 void LeaveOutDashes(Reading& r);
 void RoundPolylines(Reading& r);
 void ChainContours(Reading& r);
