@@ -29,7 +29,7 @@ inline void TrimToCorners(std::vector<VexFigure>& figures) {
         if (f.kind != VEX_FIG_LINE) continue;
         FigPoint a{f.u.line.x1, f.u.line.y1}, b{f.u.line.x2, f.u.line.y2};
         // A point passing the test below lies in the ellipse about the line's present ends
-        // whose axis is the first length + 1e-6; ends outside the box about that ellipse are
+        // whose axis is their distance + 1e-6; ends outside the box about that ellipse are
         // passed over before any distance is taken. At first the ends are the line's own and
         // the ellipse's half width is under sqrt(length * 1e-6), length taken at its bound
         // |dx| + |dy|; the box is drawn anew whenever an end is cut back.
@@ -48,7 +48,10 @@ inline void TrimToCorners(std::vector<VexFigure>& figures) {
             if (da < 1e-6 || db < 1e-6 || std::fabs(da + db - length) > 1e-6) continue;
             if (db < da) b = p;
             else a = p;
-            const double axis = length + 1e-6, focal = std::hypot(a.x - b.x, a.y - b.y);
+            // A further chamfer or fillet on the line is measured against what is left of it.
+            length = std::hypot(a.x - b.x, a.y - b.y);
+            if (length < 1e-9) break;
+            const double axis = length + 1e-6, focal = length;
             const double reach = std::max(0.5 * (axis - focal), 0.5 * std::sqrt(std::max(0.0, axis * axis - focal * focal)));
             const double slack = reach + 1e-6 + 1e-9 * axis;
             x0 = std::min(a.x, b.x) - slack;

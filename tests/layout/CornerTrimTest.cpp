@@ -30,7 +30,7 @@ VexFigure Fillet(double cx, double cy, double sx, double sy, double ex, double e
     return f;
 }
 
-// Every end tested against every line, as the trim was first written.
+// Every end tested against every line, each against what is left of the line.
 void PlainTrim(std::vector<VexFigure>& figures) {
     std::vector<FigPoint> ends;
     for (const VexFigure& f : figures) {
@@ -46,9 +46,9 @@ void PlainTrim(std::vector<VexFigure>& figures) {
     for (VexFigure& f : figures) {
         if (f.kind != VEX_FIG_LINE) continue;
         FigPoint a{f.u.line.x1, f.u.line.y1}, b{f.u.line.x2, f.u.line.y2};
-        const double length = std::hypot(a.x - b.x, a.y - b.y);
-        if (length < 1e-9) continue;
         for (const FigPoint& p : ends) {
+            const double length = std::hypot(a.x - b.x, a.y - b.y);
+            if (length < 1e-9) break;
             const double da = std::hypot(p.x - a.x, p.y - a.y), db = std::hypot(p.x - b.x, p.y - b.y);
             if (da < 1e-6 || db < 1e-6 || std::fabs(da + db - length) > 1e-6) continue;
             if (db < da) b = p;
@@ -80,6 +80,12 @@ TEST(CornerTrimTest, LinesEndWhereTheirChamferOrFilletBegins) {
         {"chamfer end 0.1 off the line leaves it",
          {Line(0, 0, 10, 0), Line(9, 0.1, 10, 1, VEX_FIG_CHAMFER)},
          Line(0, 0, 10, 0)},
+        {"edge between two C1 chamfers cut back at both ends",
+         {Line(0, 0, 10, 0), Line(0, 1, 1, 0, VEX_FIG_CHAMFER), Line(9, 0, 10, 1, VEX_FIG_CHAMFER)},
+         Line(1, 0, 9, 0)},
+        {"edge between two R2 fillets cut back at both ends",
+         {Line(0, 0, 10, 0), Fillet(2, 2, 0, 2, 2, 0, 2), Fillet(8, 2, 8, 0, 10, 2, 2)},
+         Line(2, 0, 8, 0)},
         {"sloping edge cut back at a fillet on it",
          {Line(0, 0, 30, 40), Fillet(13, 28, 18, 24, 23, 32, 5)},
          Line(0, 0, 18, 24)},
