@@ -140,6 +140,31 @@ int BuildFeaturePlate(vex::Host& host, int features) {
     return features;
 }
 
+// Times the window pick and the end of the pick on a drawing made afresh for each run by
+// build; the setting up and the end of the command are left out of the time.
+template <typename Build>
+void TimePicks(benchmark::State& state, Build build, int size) {
+    size_t dims = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vex::ResetHost();
+        vex::Host& host = vex::TheHost();
+        host.SetCallLog(false);
+        build(host);
+        Startup();
+        host.StartCommand();
+        state.ResumeTiming();
+        host.WindowPick();
+        host.SendEvent(VEX_CODE_PICK_DONE);
+        state.PauseTiming();
+        dims = host.Dimensions().size();
+        host.EndCommand();
+        state.ResumeTiming();
+    }
+    state.counters["dimensions"] = static_cast<double>(dims);
+    state.SetComplexityN(size);
+}
+
 void UseScratchRegistry() {
     static std::string path = (std::filesystem::temp_directory_path() /
                                ("mensor-bench-" + std::to_string(getpid()) + ".db")).string();
@@ -151,25 +176,7 @@ void BM_DimensionPick(benchmark::State& state) {
     SetSetting(kSettingsSubKey, L"mIsArrangeDim", L"1");  // the default: texts arranged
     int segments = static_cast<int>(state.range(0));
     bool holes = state.range(1) != 0;
-    size_t dims = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        vex::ResetHost();
-        vex::Host& host = vex::TheHost();
-        host.SetCallLog(false);
-        BuildPlate(host, segments, holes);
-        Startup();
-        host.StartCommand();
-        state.ResumeTiming();
-        host.WindowPick();
-        host.SendEvent(VEX_CODE_PICK_DONE);
-        state.PauseTiming();
-        dims = host.Dimensions().size();
-        host.EndCommand();
-        state.ResumeTiming();
-    }
-    state.counters["dimensions"] = static_cast<double>(dims);
-    state.SetComplexityN(segments);
+    TimePicks(state, [&](vex::Host& host) { BuildPlate(host, segments, holes); }, segments);
 }
 
 // The many separate features plate. Second argument 1: the callout texts are arranged at the
@@ -179,25 +186,7 @@ void BM_FeaturePlatePick(benchmark::State& state) {
     UseScratchRegistry();
     const int features = static_cast<int>(state.range(0));
     SetSetting(kSettingsSubKey, L"mIsArrangeDim", state.range(1) != 0 ? L"1" : L"0");
-    size_t dims = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        vex::ResetHost();
-        vex::Host& host = vex::TheHost();
-        host.SetCallLog(false);
-        BuildFeaturePlate(host, features);
-        Startup();
-        host.StartCommand();
-        state.ResumeTiming();
-        host.WindowPick();
-        host.SendEvent(VEX_CODE_PICK_DONE);
-        state.PauseTiming();
-        dims = host.Dimensions().size();
-        host.EndCommand();
-        state.ResumeTiming();
-    }
-    state.counters["dimensions"] = static_cast<double>(dims);
-    state.SetComplexityN(features);
+    TimePicks(state, [&](vex::Host& host) { BuildFeaturePlate(host, features); }, features);
 }
 
 }  // namespace

@@ -673,7 +673,7 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
     case EntityKind::Dimension:
         // Besides its block, what draws a dimension that has none: the point on its line (10),
         // the text's middle (11), the two measured points (13, 14, kept as two vertices), the
-        // line's angle (50), the text's turn (53), the kind (70) and the text (1).
+        // line's angle (50), the kind (70) and the text (1).
         switch (p.code) {
         case 2: e.name = d_.Intern(TrimBlanks(p.value)); return true;
         case 10: return Real(p, e.p1.x);
@@ -681,7 +681,6 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         case 11: return Real(p, e.p2.x);
         case 21: return Real(p, e.p2.y);
         case 50: return Real(p, e.angle1);
-        case 53: return Real(p, e.angle2);
         case 13:
         case 23:
         case 14:
@@ -696,8 +695,7 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         }
         case 70:
             if (!Int(p, i)) return false;
-            e.halign = static_cast<int16_t>(i & 7);  // 0 rotated, 1 aligned, 2 angular, ...
-            e.dimensionType = e.halign;
+            e.dimensionType = static_cast<int16_t>(i & 7);
             return true;
         case 1:
             if (e.text < 0) {

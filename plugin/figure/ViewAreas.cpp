@@ -168,23 +168,6 @@ bool IsCentreLine(int32_t segment) {
            SegmentHasAttribute(segment, kCentreLineAttribute);
 }
 
-// A centre line picked after the views: one touching a view is left out as any other segment;
-// one crossing a view (drawn past both of its ends) belongs to it and leaves its box as it is;
-// one near nothing founds a node of its own, which a later outline may still join.
-void InsertCentreLine(VxStFigAreaStack& stack, std::unique_ptr<VxStFigAreaNode> node) {
-    const ExtentBox own = RoundedBox(*node);
-    for (const auto& s : stack.mNodes)
-        if (Touch(own, RoundedBox(*s))) return;
-    for (const auto& s : stack.mNodes) {
-        if (!s->mOnlyCentreLines && Overlap(own, RoundedBox(*s))) {
-            AppendIds(*s, *node);
-            return;
-        }
-    }
-    node->mOnlyCentreLines = true;
-    stack.mNodes.push_front(std::move(node));
-}
-
 }  // namespace
 
 // A node of centre lines alone joins the outline it touches or crosses (drawn past both ends,

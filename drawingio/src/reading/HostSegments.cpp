@@ -23,7 +23,7 @@ VexFigure FigureOf(const Piece& p) {
     }
 }
 
-// One spec filled again for each segment: the host copies it, and its lists keep their room.
+// One segment description filled again for each segment: the host copies it, and its lists keep their room.
 void Clear(vex::SegmentSpec& spec) {
     std::vector<int32_t> attributes = std::move(spec.attributes);
     std::vector<VexFigure> elements = std::move(spec.elements);
