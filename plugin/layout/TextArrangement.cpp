@@ -18,6 +18,7 @@
 #include "layout/LeaderBound.h"
 #include "layout/LinearDims.h"
 #include "layout/SegmentGrid.h"
+#include "layout/Untangling.h"
 #include "settings/DimSettings.h"
 
 #include <boost/geometry.hpp>
@@ -28,6 +29,7 @@
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -77,6 +79,9 @@ constexpr double kNearReach = 16.0;
 constexpr double kSurroundReach = 40.0;
 // How many quarter text heights a linear dimension's line may move each way to clear its text.
 constexpr int kMaxLineSteps = 24;
+// Rounds of untangling, and pairs tried per callout over all of them.
+constexpr int kUntangleRounds = 4;
+constexpr size_t kUntangleTriesPerCallout = 4;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -242,7 +247,7 @@ FigPoint OutwardOf(int side) {
     return kOut[side];
 }
 
-class Arranger {
+class Arranger : public UntangleSite {
 public:
     Arranger(MadeDims& made, const std::vector<const VxStFigDimPosition*>& frames)
         : made_(made), frames_(frames) {
@@ -421,8 +426,66 @@ public:
                 else chosen = given;
             }
             Claim(c, PictureOf(c, chosen, m_), i);
+            givenAt_.push_back(given);
+            placedAt_.push_back(chosen);
+            movable_.push_back(placed ? 1 : 0);
         }
+        Untangled(out);
         return out;
+    }
+
+    // The untangling's view of the placed callouts.
+    size_t Count() const override { return made_.callouts.size(); }
+    bool Movable(size_t i) const override { return movable_[i] != 0; }
+    FigPoint PlaceOf(size_t i) const override { return calloutAt_[i]; }
+
+    void CrossingPartners(size_t i, std::vector<size_t>& out) const override {
+        const CalloutPicture p = PictureOf(made_.callouts[i], calloutAt_[i], m_);
+        for (const auto& l : {std::pair{p.feature, p.text}, std::pair{p.text, p.shoulderEnd}})
+            leaderTree_.query(bgi::intersects(ToSegment(l.first, l.second)),
+                              boost::make_function_output_iterator([&](const Indexed& v) {
+                                  const Shape& s = shapes_[v.second];
+                                  if (s.owner != i && Crossing(l.first, l.second, s.a, s.b) > 0.0)
+                                      out.push_back(s.owner);
+                              }));
+    }
+
+    void Release(size_t i) override {
+        for (size_t k : claimed_[i]) {
+            const Shape& s = shapes_[k];
+            const Indexed v{s.kind == ShapeKind::Text ? ToBox(s.box) : ToBox(SegmentRect(s.a, s.b)), k};
+            const Tree t = TreeOf(s.kind);
+            trees_[t].remove(v);
+            if (t == kCrossable) crossingOutsideGrid_.remove(v);
+            if (s.kind == ShapeKind::Leader) leaderTree_.remove(v);
+        }
+    }
+
+    void Put(size_t i, FigPoint t) override {
+        Claim(made_.callouts[i], PictureOf(made_.callouts[i], t, m_), i);
+        for (size_t k : claimed_[i])
+            if (shapes_[k].kind == ShapeKind::Leader)
+                leaderTree_.insert({ToBox(SegmentRect(shapes_[k].a, shapes_[k].b)), k});
+        calloutAt_[i] = t;
+    }
+
+    bool Fits(size_t i, FigPoint t) const override { return Fits(made_.callouts[i], t); }
+
+    double CrossingsAt(size_t i, FigPoint t) const override {
+        const CalloutPicture p = PictureOf(made_.callouts[i], t, m_);
+        double shoulder = 0.0;
+        leaderTree_.query(bgi::intersects(ToSegment(p.text, p.shoulderEnd)),
+                          boost::make_function_output_iterator([&](const Indexed& v) {
+                              const Shape& s = shapes_[v.second];
+                              if (Crossing(p.text, p.shoulderEnd, s.a, s.b) > 0.0) shoulder += 0.25;
+                          }));
+        return Crossings(made_.callouts[i], p) + shoulder;
+    }
+
+    bool SearchAgain(size_t i, FigPoint& t) const override {
+        double crossings = 0.0, leader = 0.0;
+        return Search(made_.callouts[i], calloutAt_[i], 0.0, t, crossings, leader,
+                      std::numeric_limits<double>::infinity());
     }
 
 private:
@@ -1086,9 +1149,30 @@ private:
     }
 
     void Claim(const MadeCallout&, const CalloutPicture& p, size_t owner) {
+        const size_t first = shapes_.size();
         AddText(p.box, owner);
         AddSegment(ShapeKind::Leader, p.text, p.shoulderEnd, {}, owner);
         AddSegment(ShapeKind::Leader, p.feature, p.text, {}, owner);
+        if (claimed_.size() <= owner) claimed_.resize(owner + 1);
+        claimed_[owner] = {first, first + 1, first + 2};
+    }
+
+    // Crossed leaders untangled once all are placed; the callouts that end elsewhere are made
+    // again there.
+    void Untangled(ArrangeOutcome& out) {
+        calloutAt_ = placedAt_;
+        std::vector<Indexed> leaders;
+        for (const auto& owned : claimed_)
+            for (size_t k : owned)
+                if (shapes_[k].kind == ShapeKind::Leader)
+                    leaders.push_back({ToBox(SegmentRect(shapes_[k].a, shapes_[k].b)), k});
+        leaderTree_ = bgi::rtree<Indexed, bgi::quadratic<16>>(leaders);
+        Untangle(*this, kUntangleRounds, kUntangleTriesPerCallout * Count());
+        for (size_t i = 0; i < Count(); ++i) {
+            if (Dist(calloutAt_[i], placedAt_[i]) <= 1e-9) continue;
+            if (!Recreate(made_.callouts[i], calloutAt_[i])) continue;
+            if (Dist(placedAt_[i], givenAt_[i]) <= 1e-9) ++out.moved;
+        }
     }
 
     MadeDims& made_;
@@ -1116,6 +1200,13 @@ private:
     // walked along the leader, the long ones and the callouts' own leaders in an index.
     SegmentGrid crossingGrid_;
     bgi::rtree<Indexed, bgi::quadratic<16>> crossingOutsideGrid_;
+    // Each callout's place as the slots gave it, as first placed, and as the untangling
+    // leaves it; the shapes it claims (text, shoulder, leader), and whether it found a place.
+    std::vector<FigPoint> givenAt_, placedAt_, calloutAt_;
+    std::vector<std::array<size_t, 3>> claimed_;
+    std::vector<char> movable_;
+    // The callouts' leaders and shoulders alone, for the crossings among them.
+    bgi::rtree<Indexed, bgi::quadratic<16>> leaderTree_;
 };
 
 }  // namespace

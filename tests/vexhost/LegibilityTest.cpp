@@ -35,6 +35,7 @@ struct Legibility {
     int overlappingPairs = 0;
     int textsOnLines = 0;
     int avoidableCrossings = 0;
+    int leaderCrossings = 0;  // pairs of callouts whose leaders or shoulders cross
     int onTheDrawings = 0;  // our texts on the drawing's own texts, dimensions or frame lines
     bool saysUnplaced = false;
 };
@@ -252,6 +253,18 @@ Legibility Judge(const vex::Host& host) {
         }
         if (avoidable) ++out.avoidableCrossings;
     }
+    std::vector<const drawingio::DimGraphic*> led;
+    for (const auto& g : graphics)
+        if (IsCallout(g.kind) && g.leader.size() >= 2) led.push_back(&g);
+    const auto cross = [](const drawingio::DimGraphic& a, const drawingio::DimGraphic& b) {
+        for (size_t i = 0; i + 1 < a.leader.size(); ++i)
+            for (size_t j = 0; j + 1 < b.leader.size(); ++j)
+                if (Crossing(a.leader[i], a.leader[i + 1], b.leader[j], b.leader[j + 1]) >= 0.0) return true;
+        return false;
+    };
+    for (size_t i = 0; i < led.size(); ++i)
+        for (size_t j = i + 1; j < led.size(); ++j)
+            if (cross(*led[i], *led[j])) ++out.leaderCrossings;
     for (const vex::Message& m : host.Messages())
         if (m.channel == vex::Channel::Error && m.text.find(L"빈 자리") != std::wstring::npos)
             out.saysUnplaced = true;
@@ -274,18 +287,19 @@ protected:
     // known as a floor.
     // strictLeaders false: the leader figure must not grow, where a crowd of holes may leave
     // no place whose leader passes no other circle (the check cannot tell).
-    void Check(const std::string& drawing, int expected = -1, bool strictLeaders = true) {
+    std::pair<Legibility, Legibility> Check(const std::string& drawing, int expected = -1, bool strictLeaders = true) {
         const Legibility before = Run(drawing, false);
         const Legibility after = Run(drawing, true);
         // The arranged run gives every group but those of lettering its callout.
         const int groups = expected >= 0 ? expected : after.callouts;
         std::printf("%-40s texts %3d | before: overlaps %3d, on lines %3d, on the drawing's %2d, left out %2d,"
-                    " crossing %2d | after: overlaps %3d, on lines %3d, on the drawing's %2d, left out %2d,"
-                    " crossing %2d\n",
+                    " crossing %2d, leaders crossed %2d | after: overlaps %3d, on lines %3d, on the drawing's %2d,"
+                    " left out %2d, crossing %2d, leaders crossed %2d\n",
                     std::filesystem::path(drawing).filename().string().c_str(), after.texts,
                     before.overlappingPairs, before.textsOnLines, before.onTheDrawings,
-                    std::max(0, groups - before.callouts), before.avoidableCrossings, after.overlappingPairs,
-                    after.textsOnLines, after.onTheDrawings, groups - after.callouts, after.avoidableCrossings);
+                    std::max(0, groups - before.callouts), before.avoidableCrossings, before.leaderCrossings,
+                    after.overlappingPairs, after.textsOnLines, after.onTheDrawings, groups - after.callouts,
+                    after.avoidableCrossings, after.leaderCrossings);
         SCOPED_TRACE(drawing);
         EXPECT_EQ(after.overlappingPairs, 0);
         EXPECT_EQ(after.textsOnLines, 0);
@@ -294,6 +308,7 @@ protected:
         EXPECT_FALSE(after.saysUnplaced);
         if (strictLeaders) EXPECT_EQ(after.avoidableCrossings, 0);
         else EXPECT_LE(after.avoidableCrossings, before.avoidableCrossings);
+        return {before, after};
     }
 };
 
@@ -321,13 +336,24 @@ TEST_F(LegibilityTest, ExampleDrawings) {
         Check(ExamplePath(name));
 }
 
+// The corpus's leaders that cross the outline or a circle, and its pairs of crossed leaders.
+constexpr int kCorpusCrossings = 10;
+constexpr int kCorpusLeadersCrossed = 4;
+
 TEST_F(LegibilityTest, CorpusOfRealDrawings) {
     const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
     if (!std::filesystem::exists(corpus)) GTEST_SKIP() << "no corpus of real drawings yet";
+    int crossings = 0, leadersCrossed = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
         if (entry.path().extension() != ".dxf") continue;
-        Check(entry.path().string(), -1, false);
+        const Legibility after = Check(entry.path().string(), -1, false).second;
+        crossings += after.avoidableCrossings;
+        leadersCrossed += after.leaderCrossings;
     }
+    std::printf("corpus: avoidable crossings %d, leaders crossed %d\n", crossings, leadersCrossed);
+    // What the corpus leaves today; a change that brings more back fails here.
+    EXPECT_LE(crossings, kCorpusCrossings);
+    EXPECT_LE(leadersCrossed, kCorpusLeadersCrossed);
 }
 
 // The host hands a pick its circles before its contours, as the DXF reader creates them.

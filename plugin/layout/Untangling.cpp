@@ -1,0 +1,84 @@
+#include "layout/Untangling.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kLess = 1e-9;
+
+// Callouts i and j at each other's places, kept when their crossings go down.
+bool TrySwap(UntangleSite& site, size_t i, size_t j) {
+    const FigPoint pi = site.PlaceOf(i), pj = site.PlaceOf(j);
+    site.Release(i);
+    site.Release(j);
+    // Both counted the same way either side: i with j away, then j with i standing, so their
+    // own crossing counts once.
+    double before = site.CrossingsAt(i, pi);
+    site.Put(i, pi);
+    before += site.CrossingsAt(j, pj);
+    site.Release(i);
+    if (site.Fits(i, pj)) {
+        const double first = site.CrossingsAt(i, pj);
+        if (first < before - kLess) {
+            site.Put(i, pj);
+            if (site.Fits(j, pi) && first + site.CrossingsAt(j, pi) < before - kLess) {
+                site.Put(j, pi);
+                return true;
+            }
+            site.Release(i);
+        }
+    }
+    site.Put(i, pi);
+    site.Put(j, pj);
+    return false;
+}
+
+// Callout k looked for again with everything else standing.
+bool TryAgain(UntangleSite& site, size_t k) {
+    const FigPoint pk = site.PlaceOf(k);
+    site.Release(k);
+    const double before = site.CrossingsAt(k, pk);
+    FigPoint t;
+    if (site.SearchAgain(k, t) && site.Fits(k, t) && site.CrossingsAt(k, t) < before - kLess) {
+        site.Put(k, t);
+        return true;
+    }
+    site.Put(k, pk);
+    return false;
+}
+
+}  // namespace
+
+UntangleOutcome Untangle(UntangleSite& site, int maxRounds, size_t maxTries) {
+    UntangleOutcome out;
+    size_t tries = 0;
+    std::vector<size_t> partners;
+    for (int round = 0; round < maxRounds; ++round) {
+        bool improved = false;
+        for (size_t i = 0; i < site.Count() && tries < maxTries; ++i) {
+            if (!site.Movable(i)) continue;
+            partners.clear();
+            site.CrossingPartners(i, partners);
+            std::sort(partners.begin(), partners.end());
+            partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+            for (size_t j : partners) {
+                if (j == i || !site.Movable(j) || tries >= maxTries) continue;
+                ++tries;
+                if (TrySwap(site, i, j)) {
+                    ++out.swaps;
+                    improved = true;
+                    break;
+                }
+                // The later of the two was placed with the earlier standing; the earlier is
+                // looked for again first.
+                if (TryAgain(site, std::min(i, j)) || TryAgain(site, std::max(i, j))) {
+                    ++out.searched;
+                    improved = true;
+                    break;
+                }
+            }
+        }
+        if (!improved) break;
+    }
+    return out;
+}
