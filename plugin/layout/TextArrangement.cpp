@@ -479,7 +479,19 @@ public:
                               const Shape& s = shapes_[v.second];
                               if (Crossing(p.text, p.shoulderEnd, s.a, s.b) > 0.0) shoulder += 0.25;
                           }));
-        return Crossings(made_.callouts[i], p) + shoulder;
+        // Dimension, extension and centre lines crossed count as much as a leader does.
+        double lines = 0.0;
+        trees_[kLinesOnly].query(bgi::intersects(ToSegment(p.feature, p.text)),
+                                 boost::make_function_output_iterator([&](const Indexed& v) {
+                                     const Shape& s = shapes_[v.second];
+                                     if (Crossing(p.feature, p.text, s.a, s.b) > 0.0) lines += 0.25;
+                                 }));
+        return Crossings(made_.callouts[i], p) + shoulder + lines;
+    }
+
+    double LeaderAt(size_t i, FigPoint t) const override {
+        const CalloutPicture p = PictureOf(made_.callouts[i], t, m_);
+        return Dist(p.feature, p.text);
     }
 
     bool SearchAgain(size_t i, FigPoint& t) const override {

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr double kLess = 1e-9;
+// How much longer the leaders of the callouts moved may grow, together.
+constexpr double kLongerAtMost = 1.5;
 
 // Callouts i and j at each other's places, kept when their crossings go down.
 bool TrySwap(UntangleSite& site, size_t i, size_t j) {
@@ -21,7 +23,10 @@ bool TrySwap(UntangleSite& site, size_t i, size_t j) {
         const double first = site.CrossingsAt(i, pj);
         if (first < before - kLess) {
             site.Put(i, pj);
-            if (site.Fits(j, pi) && first + site.CrossingsAt(j, pi) < before - kLess) {
+            const double longer = site.LeaderAt(i, pj) + site.LeaderAt(j, pi);
+            const double was = site.LeaderAt(i, pi) + site.LeaderAt(j, pj);
+            if (longer <= kLongerAtMost * was && site.Fits(j, pi) &&
+                first + site.CrossingsAt(j, pi) < before - kLess) {
                 site.Put(j, pi);
                 return true;
             }
@@ -39,7 +44,8 @@ bool TryAgain(UntangleSite& site, size_t k) {
     site.Release(k);
     const double before = site.CrossingsAt(k, pk);
     FigPoint t;
-    if (site.SearchAgain(k, t) && site.Fits(k, t) && site.CrossingsAt(k, t) < before - kLess) {
+    if (site.SearchAgain(k, t) && site.LeaderAt(k, t) <= kLongerAtMost * site.LeaderAt(k, pk) && site.Fits(k, t) &&
+        site.CrossingsAt(k, t) < before - kLess) {
         site.Put(k, t);
         return true;
     }

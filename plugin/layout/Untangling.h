@@ -29,6 +29,8 @@ public:
     virtual bool Fits(size_t i, FigPoint t) const = 0;
     // The crossings of the released callout's leader and shoulder at t with what stands.
     virtual double CrossingsAt(size_t i, FigPoint t) const = 0;
+    // The length of the callout's leader at t.
+    virtual double LeaderAt(size_t i, FigPoint t) const = 0;
     // The best free place for the released callout among what stands, from its own place on.
     virtual bool SearchAgain(size_t i, FigPoint& t) const = 0;
 };

@@ -337,8 +337,8 @@ TEST_F(LegibilityTest, ExampleDrawings) {
 }
 
 // The corpus's leaders that cross the outline or a circle, and its pairs of crossed leaders.
-constexpr int kCorpusCrossings = 10;
-constexpr int kCorpusLeadersCrossed = 4;
+constexpr int kCorpusCrossings = 11;
+constexpr int kCorpusLeadersCrossed = 3;
 
 TEST_F(LegibilityTest, CorpusOfRealDrawings) {
     const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
