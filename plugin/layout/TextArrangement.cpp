@@ -339,6 +339,7 @@ public:
         for (const LinearPicture& pic : pictures) {
             for (const auto& l : pic.lines) AddSegment(ShapeKind::DimLine, l[0], l[1]);
             AddText(pic.text);
+            stacks_.push_back(StackOf(pic));
         }
     }
 
@@ -637,6 +638,17 @@ private:
         return p;
     }
 
+    // The room between a linear dimension's line and the points it measures, a little wider
+    // than its extension lines: a callout standing there would sit inside the dimensions.
+    Rect StackOf(const LinearPicture& p) const {
+        const double clear = 0.4 * m_.height + m_.margin;
+        Rect r = SegmentRect(p.lines[1][0], p.lines[1][1]);
+        const Rect other = SegmentRect(p.lines[2][0], p.lines[2][1]);
+        r = {std::min(r.x0, other.x0), std::min(r.y0, other.y0), std::max(r.x1, other.x1), std::max(r.y1, other.y1)};
+        if (r.x1 - r.x0 >= r.y1 - r.y0) return {r.x0, r.y0 - clear, r.x1, r.y1 + clear};
+        return {r.x0 - clear, r.y0, r.x1 + clear, r.y1};
+    }
+
     // Does the shape touch the rectangle (a text's box, its line's ink, a circle's line)?
     bool ShapeHitsRect(const Shape& s, const Rect& r) const {
         if (s.kind == ShapeKind::Text) return Overlap(r, s.box);
@@ -842,6 +854,8 @@ private:
         grown.x1 += 0.4 * m_.height;
         for (const Rect& v : viewBoxes_)
             if (Overlap(grown, v)) return false;
+        for (const Rect& r : stacks_)
+            if (Overlap(grown, r)) return false;
         bool hit = false;
         const BBox grownBox = ToBox(grown);
         for (const auto& tree : trees_) {
@@ -1191,6 +1205,7 @@ private:
     const std::vector<const VxStFigDimPosition*>& frames_;
     Metrics m_;
     std::vector<Rect> viewBoxes_;
+    std::vector<Rect> stacks_;  // between the linear dimensions' lines and what they measure
     std::vector<Shape> shapes_;
     std::vector<size_t> outside_;  // the shapes from around the pick
     mutable std::optional<bgi::rtree<Indexed, bgi::quadratic<16>>> everything_;

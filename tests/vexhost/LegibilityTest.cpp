@@ -597,3 +597,55 @@ TEST_F(LegibilityTest, ShouldersKeepOffExtensionLines) {
         }
     }
 }
+
+// No callout stands between a part and its dimension lines: over the plate whose holes and
+// bore called out under the width line of the step and serial methods (nema17-plate), the
+// plate whose counterbores did so below its width (featured-plate) and the gear whose bore did
+// so under its serial widths, every callout text keeps out of the room from the measured points
+// to each linear dimension's line.
+TEST_F(LegibilityTest, CalloutsStandOutsideTheDimensions) {
+    const std::filesystem::path source(MENSOR_SOURCE_DIR);
+    struct Case {
+        std::filesystem::path drawing;
+        const char* method;
+    } cases[] = {{source / "tests/corpus/mcad/nema17-plate.dxf", "1"},
+                 {source / "tests/corpus/mcad/nema17-plate.dxf", "2"},
+                 {source / "examples/featured-plate.dxf", "0"},
+                 {source / "examples/featured-plate.dxf", "2"},
+                 {source / "tests/corpus/mcad/involute-gear.dxf", "2"}};
+    for (const Case& c : cases) {
+        if (!std::filesystem::exists(c.drawing)) continue;
+        SCOPED_TRACE(c.drawing.filename().string() + " Method=" + c.method);
+        vexhost::DimensionOptions options;
+        options.drawing = c.drawing.string();
+        options.settings = {{"Method", c.method}};
+        ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+        const vex::Host& host = vex::TheHost();
+        const drawingio::DimSizes z = drawingio::SizesOfHost(host);
+        std::vector<Rect> rooms;
+        std::vector<drawingio::DimGraphic> callouts;
+        for (const vex::Dimension& d : host.Dimensions()) {
+            if (IsCallout(d.kind)) {
+                callouts.push_back(drawingio::GraphicOf(host, d, z));
+                continue;
+            }
+            if (d.kind != vex::DimensionKind::Linear) continue;
+            const DimLineData& l = d.line;
+            if (std::fabs(l.angle) < 45.0) {
+                const double y = l.y1 + l.offset;
+                rooms.push_back({std::min(l.x1, l.x2), std::min({l.y1, l.y2, y}), std::max(l.x1, l.x2),
+                                 std::max({l.y1, l.y2, y})});
+            } else {
+                const double x = l.x1 - l.offset;
+                rooms.push_back({std::min({l.x1, l.x2, x}), std::min(l.y1, l.y2), std::max({l.x1, l.x2, x}),
+                                 std::max(l.y1, l.y2)});
+            }
+        }
+        ASSERT_FALSE(rooms.empty());
+        ASSERT_FALSE(callouts.empty());
+        for (const drawingio::DimGraphic& g : callouts) {
+            SCOPED_TRACE(drawingio::Utf8FromWide(g.label.text));
+            for (const Rect& r : rooms) EXPECT_FALSE(Overlap(LabelBox(g.label, z.text), r));
+        }
+    }
+}
