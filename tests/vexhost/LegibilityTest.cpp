@@ -285,8 +285,8 @@ protected:
     // Judges the drawing both ways, prints the figures and checks the arranged one. expected:
     // the number of callout groups the drawing has, or -1 where only the as-placed count is
     // known as a floor.
-    // strictLeaders false: the leader figure must not grow, where a crowd of holes may leave
-    // no place whose leader passes no other circle (the check cannot tell).
+    // strictLeaders false: the leader figures must not grow, where a crowd of holes may leave
+    // no place whose leader passes no other circle or leader (the check cannot tell).
     std::pair<Legibility, Legibility> Check(const std::string& drawing, int expected = -1, bool strictLeaders = true) {
         const Legibility before = Run(drawing, false);
         const Legibility after = Run(drawing, true);
@@ -306,8 +306,13 @@ protected:
         EXPECT_EQ(after.onTheDrawings, 0);
         EXPECT_EQ(after.callouts, groups);
         EXPECT_FALSE(after.saysUnplaced);
-        if (strictLeaders) EXPECT_EQ(after.avoidableCrossings, 0);
-        else EXPECT_LE(after.avoidableCrossings, before.avoidableCrossings);
+        if (strictLeaders) {
+            EXPECT_EQ(after.avoidableCrossings, 0);
+            EXPECT_EQ(after.leaderCrossings, 0);
+        } else {
+            EXPECT_LE(after.avoidableCrossings, before.avoidableCrossings);
+            EXPECT_LE(after.leaderCrossings, before.leaderCrossings);
+        }
         return {before, after};
     }
 };
