@@ -8,6 +8,7 @@
 #include "Plugin.h"
 #include "Report.h"
 #include "TextUtf8.h"
+#include "drawingio/DrawnDimensions.h"
 
 #include <cmath>
 #include <filesystem>
@@ -94,7 +95,14 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     if (options.scale) host.SetScale(*options.scale);
     if (!StartPlugin(ResolvePluginPath(options.plugin), error)) return false;
     messagesSeen_ = host.Messages().size();
+    drawnOfDrawing_ = host.DrawnShapeCount();
     return true;
+}
+
+void OpenSession::DrawRunsMade() {
+    vex::Host& host = vex::TheHost();
+    host.DropDrawnShapesFrom(drawnOfDrawing_);
+    drawingio::DrawDimensionsMadeSince(host, {});
 }
 
 void OpenSession::TakeMessages() {
@@ -263,6 +271,7 @@ void OpenSession::FinishRun() {
     if (!run.dimensions.empty()) {
         runs_.push_back(std::move(run));
         ++drawingVersion_;
+        DrawRunsMade();
     }
 }
 
@@ -293,6 +302,7 @@ bool OpenSession::Undo() {
     if (phase_ != CommandPhase::Idle || runs_.empty()) return false;
     for (int32_t id : runs_.back().dimensions) VexElmDeleteElement(id);
     runs_.pop_back();
+    DrawRunsMade();
     lines_.push_back({{"channel", "run"}, {"text", "마지막 치수작업을 취소했습니다."}});
     ++drawingVersion_;
     Changed();
@@ -303,6 +313,7 @@ void OpenSession::Clear() {
     if (phase_ != CommandPhase::Idle) return;
     for (int32_t id : DimensionIds(vex::TheHost())) VexElmDeleteElement(id);
     runs_.clear();
+    DrawRunsMade();
     lines_.push_back({{"channel", "run"}, {"text", "치수를 모두 지웠습니다."}});
     ++drawingVersion_;
     Changed();
