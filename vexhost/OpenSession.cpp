@@ -258,6 +258,9 @@ void OpenSession::FinishRun() {
     if (!current_) return;
     Run run = std::move(*current_);
     current_.reset();
+    drawingio::Notes left;
+    LeaveOutDuplicates(options_, loaded_, host, left);
+    for (const drawingio::Note& note : left) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     std::set<int32_t> before(run.dimensions.begin(), run.dimensions.end());
     run.dimensions.clear();
     for (int32_t id : DimensionIds(host))
