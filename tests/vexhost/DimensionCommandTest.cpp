@@ -489,3 +489,32 @@ TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
         EXPECT_FALSE(kept.contains("duplicates"));
     }
 }
+
+// LibreCAD's screw, 2.7 x 2 with $DIMTXT 2.5, is drawn to be plotted 5:1: its texts are 0.5
+// high and the settings' distances a fifth (the height 1.6 left of the view), both noted. A
+// distance set for the run is taken as given; a --text-height is the user's, and then nothing
+// is enlarged.
+TEST_F(DimensionCommand, APartSmallerThanItsTextsIsPlottedEnlarged) {
+    const std::string screw = std::string(MENSOR_SOURCE_DIR) + "/tests/corpus/librecad/screw.dxf";
+    auto height = [](const json& report) {
+        for (const json& d : OfKind(report, "linear"))
+            if (d["angle"] == 90.0) return d["offset"].get<double>();
+        return 0.0;
+    };
+    auto noted = [](const json& report, const std::string& code) {
+        for (const json& n : report["notes"])
+            if (n["code"] == code) return true;
+        return false;
+    };
+    // The height's offset runs from the screw's tip, 0.7 inside the view's left edge.
+    const json enlarged = Dimension({screw, "--svg", PathIn("screw.svg")});
+    EXPECT_NEAR(height(enlarged), 0.7 + 1.6, 1e-9);
+    EXPECT_TRUE(noted(enlarged, "text-height-enlarged"));
+    EXPECT_TRUE(noted(enlarged, "enlarged-spacing"));
+    EXPECT_NE(ReadText(PathIn("screw.svg")).find("font-size=\"0.5\""), std::string::npos);
+    EXPECT_NEAR(height(Dimension({screw, "--set", "mDimHeight=3"})), 0.7 + 3.0, 1e-9);
+    const json given = Dimension({screw, "--text-height", "2.5"});
+    EXPECT_NEAR(height(given), 0.7 + 8.0, 1e-9);
+    EXPECT_FALSE(noted(given, "text-height-enlarged"));
+    EXPECT_FALSE(noted(given, "enlarged-spacing"));
+}
