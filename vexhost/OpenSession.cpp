@@ -117,9 +117,9 @@ void OpenSession::TakeMessages() {
 }
 
 void OpenSession::StartCommand() {
-    // The values of this run (the distances in inches on an inch drawing, --placement) are
-    // shown to the plug-in from the command's start to the run's end, as `vexhost dimension`
-    // shows them, and the store stays as the user left it.
+    // The values of this run (the distances in inches on an inch drawing, or on the paper of a
+    // part plotted enlarged; --placement) are shown to the plug-in from the command's start to
+    // the run's end, as `vexhost dimension` shows them, and the store stays as the user left it.
     drawingio::Notes notes;
     runSettings_ = RunSettings(options_, loaded_, notes);
     overlay_.End();
