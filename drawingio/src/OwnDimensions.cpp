@@ -1,6 +1,8 @@
 // Made dimensions that the drawing's own dimensions already give.
 #include "drawingio/OwnDimensions.h"
 
+#include "drawingio/AsciiCase.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -61,6 +63,9 @@ std::optional<double> StatedSize(const DxfDrawing& drawing, const RawEntity& e) 
 
 std::optional<Measured> MeasuredBy(const DxfDrawing& drawing, const RawEntity& e) {
     if (e.kind != EntityKind::Dimension || e.paperSpace || e.tilted || e.mirrored) return std::nullopt;
+    // One on a layer switched off, or on Defpoints (never plotted), is not shown.
+    const Layer* layer = drawing.FindLayer(e.layer);
+    if ((layer && layer->colour < 0) || AsciiUpper(drawing.Name(e.layer)) == "DEFPOINTS") return std::nullopt;
     Measured m;
     m.line = e.line;
     m.stated = StatedSize(drawing, e);

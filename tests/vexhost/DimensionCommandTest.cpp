@@ -426,6 +426,7 @@ struct OwnDim {
     double angle = 0.0;
     double p10[2] = {0, 0}, p13[2] = {0, 0}, p14[2] = {0, 0}, p15[2] = {0, 0};
     bool linear = true;
+    const char* layer = "DIM";
 };
 
 std::string DxfDimension(const OwnDim& d) {
@@ -433,7 +434,7 @@ std::string DxfDimension(const OwnDim& d) {
         return std::to_string(code) + "\n" + DxfNumber(p[0]) + "\n" + std::to_string(code + 10) + "\n" +
                DxfNumber(p[1]) + "\n";
     };
-    std::string out = "0\nDIMENSION\n8\nDIM\n" + pt(10, d.p10) + "11\n50\n21\n90\n70\n" + std::to_string(d.type) + "\n";
+    std::string out = std::string("0\nDIMENSION\n8\n") + d.layer + "\n" + pt(10, d.p10) + "11\n50\n21\n90\n70\n" + std::to_string(d.type) + "\n";
     if (d.text) out += std::string("1\n") + d.text + "\n";
     if (d.linear) out += pt(13, d.p13) + pt(14, d.p14) + "50\n" + DxfNumber(d.angle) + "\n";
     else out += pt(15, d.p15);
@@ -446,7 +447,7 @@ std::string DxfDimension(const OwnDim& d) {
 // measures (the width from the other edge, the height as an aligned dimension, the hole's
 // radius or diameter, a text stating the same number) is left out with a note and listed in
 // the report's "duplicates"; a dimension of another span, a text that states another size or a
-// name, keeps ours. --keep-duplicates keeps everything.
+// name, or one on Defpoints, which is never plotted, keeps ours. --keep-duplicates keeps everything.
 TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
     struct Case {
         const char* what;
@@ -464,6 +465,7 @@ TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
         {"half the width", {0, nullptr, 0, {0, 70}, {0, 60}, {50, 60}}, {}},
         {"width measured at an angle", {0, nullptr, 30, {0, 70}, {0, 60}, {100, 60}}, {}},
         {"another hole's radius", {4, nullptr, 0, {20, 15}, {}, {}, {25, 15}, false}, {}},
+        {"width on Defpoints, never plotted", {0, nullptr, 0, {0, 70}, {0, 60}, {100, 60}, {}, true, "Defpoints"}, {}},
     };
     std::string plate = DxfLine(0, 0, 100, 0) + DxfLine(100, 0, 100, 60) + DxfLine(100, 60, 0, 60) +
                         DxfLine(0, 60, 0, 0) + "0\nCIRCLE\n8\n0\n10\n80\n20\n45\n40\n5\n";

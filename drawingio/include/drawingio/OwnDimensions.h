@@ -25,7 +25,8 @@ struct DuplicateDimension {
 //   whichever edge each measures from);
 // - a diameter or radius callout of one circle or arc (no count before it) with a diameter or
 //   radius dimension: the same centre and the same radius.
-// Within 1/10000 of that part's size. A dimension of the drawing whose text is not its measured
+// Within 1/10000 of that part's size. Dimensions on a layer switched off or on Defpoints are not
+// shown, and do not count. A dimension of the drawing whose text is not its measured
 // value must state that size as a number (a name such as "fanwidth" or a note states none). Dimensions inside blocks or on paper space, ordinates,
 // angles, chamfers and hole callouts are not compared.
 std::vector<DuplicateDimension> DimensionsTheDrawingHas(const DxfDrawing& drawing, const vex::Host& host,
