@@ -7,7 +7,8 @@
 //
 // What must hold: no crash or undefined behaviour anywhere; every dimension's points and value
 // are finite; the written DXF reads back without a repair of its own; the picture's size is a
-// finite number and it holds no character XML refuses.
+// finite number and it holds no character XML refuses; the dimensions the drawing's own give
+// are those of the host.
 #include "VexHost.h"
 #include "RegistryStore.h"
 #include "host/Startup.h"
@@ -16,6 +17,7 @@
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/DxfWriter.h"
 #include "drawingio/HostDrawing.h"
+#include "drawingio/OwnDimensions.h"
 #include "drawingio/SvgWriter.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -125,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.SetCallLog(false);
     drawingio::BuildOptions options;
     options.cornerFeatures = cornerFeatures;
-    drawingio::BuildHostDrawing(drawing, shapes, host, options);
+    const drawingio::BuildSummary built = drawingio::BuildHostDrawing(drawing, shapes, host, options);
     if (textHeight > 0) host.SetCharHeight(0.5 * textHeight * textHeight);
     if (scale > 0) host.SetScale(scale == 4 ? 0.01 : scale);
     Check(Startup() == 0, "Startup failed");
@@ -143,6 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     host.EndCommand();
     vexreg::EndRunOverlay();
+    // What the drawing's own dimensions give is taken out again, as vexhost does.
+    for (const drawingio::DuplicateDimension& d : drawingio::DimensionsTheDrawingHas(drawing, host, built.parts))
+        Check(VexElmDeleteElement(d.id) >= 0, "a duplicate that is not a dimension of the host");
 
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
     if (std::getenv("FUZZ_SHOW"))  // for a look at what one input does

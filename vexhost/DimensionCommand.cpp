@@ -10,7 +10,10 @@
 #include "SettingsRegistry.h"
 #include "ViewGroups.h"
 #include "TerminalText.h"
+#include "drawingio/DimensionGraphics.h"
 #include "drawingio/DrawnDimensions.h"
+#include "drawingio/OwnDimensions.h"
+#include "drawingio/TextCodec.h"
 #include "drawingio/OutputFiles.h"
 #include "layout/TextArrangement.h"
 
@@ -62,8 +65,30 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (loaded.fromDxf)
-        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes)) settings.push_back(value);
+        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.enlargement))
+            settings.push_back(value);
     return settings;
+}
+
+Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
+                          drawingio::Notes& notes) {
+    Report left = Report::array();
+    if (!loaded.fromDxf || options.keepDuplicates) return left;
+    const drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
+    for (const drawingio::DuplicateDimension& dup : drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts)) {
+        const vex::Dimension* dim = host.FindDimension(dup.id);
+        if (!dim) continue;
+        Report entry = DimensionReport(host, *dim);
+        entry["drawingLine"] = dup.line;
+        const std::string shown = drawingio::Utf8FromWide(drawingio::GraphicOf(host, *dim, sizes).label.text);
+        if (VexElmDeleteElement(dup.id) < 0) continue;
+        drawingio::AddNote(notes, "duplicate-dimension",
+                           "\"" + shown + "\" left out: the drawing's own dimension at line " +
+                               std::to_string(dup.line) + " measures the same (--keep-duplicates keeps it)",
+                           options.drawing);
+        left.push_back(std::move(entry));
+    }
+    return left;
 }
 
 DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times) {
@@ -141,6 +166,8 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     for (const std::string& line : HostFailureNotes(host, options.failures))
         drawingio::AddNote(outcome.notes, "host-failures", line);
     host.ClearFailures();  // the outputs are written by the host itself, without a plan
+    // What the drawing dimensions already is not dimensioned twice.
+    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes);
     NoteViewGroups(host, options.window, outcome.notes);
 
     // Callout texts the arrangement found no place for: the plug-in said so on the error line.
@@ -151,6 +178,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                                    std::to_string(std::wcstol(
                                        m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
     outcome.report = BuildReport(host);
+    if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
     MarkPhase(times, "build report");
     // The drawing, the picture and the report appear together or not at all. The report goes
     // last, with what writing the others noted.

@@ -39,6 +39,12 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
                                                              const LoadedDrawing& loaded,
                                                              drawingio::Notes& notes);
 
+// Takes out of the host the dimensions the run made that the drawing's own dimensions already
+// give (DimensionsTheDrawingHas), each with a note, and returns them as the report's
+// "duplicates" list them. Nothing for a scene, or when the options keep them.
+Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
+                          drawingio::Notes& notes);
+
 // A note as one line for the terminal: "WHERE: TEXT", or the text alone.
 std::string NoteLine(const drawingio::Note& note);
 

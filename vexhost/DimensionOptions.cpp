@@ -170,6 +170,9 @@ void AddRunOptions(CLI::App& sub, DimensionOptions& options) {
            "arranged (default): callout texts moved clear of texts, dimension lines and the "
            "outline; as-placed: left where the free slots put them")
         ->check(CLI::IsMember({"arranged", "as-placed"}));
+    sub.add_flag_callback(
+        "--keep-duplicates", [o] { o->keepDuplicates = true; },
+        "DXF input: keep the dimensions that the drawing's own dimensions already give");
     sub.add_option("--plugin", options.plugin,
                    "The plug-in library to load (default: $VEX_PLUGIN, else the one built with "
                    "vexhost)");
@@ -188,6 +191,7 @@ std::vector<std::string> ArgumentsOf(const DimensionOptions& o) {
     if (o.scale) v.insert(v.end(), {"--scale", NumberText(*o.scale)});
     if (!o.plugin.empty()) v.insert(v.end(), {"--plugin", o.plugin});
     if (!o.cornerFeatures) v.push_back("--no-corner-features");
+    if (o.keepDuplicates) v.push_back("--keep-duplicates");
     if (o.arranged) v.insert(v.end(), {"--placement", *o.arranged ? "arranged" : "as-placed"});
     return v;
 }

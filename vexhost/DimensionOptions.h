@@ -35,6 +35,8 @@ struct DimensionOptions {
     std::string outputDxf;              // -o: the drawing with its dimensions as DXF
     std::string outputSvg;              // --svg: the same as a picture
     bool cornerFeatures = true;         // DXF input: fillets and chamfers recognised
+    // DXF input: keep the dimensions that the drawing's own dimensions already give.
+    bool keepDuplicates = false;
     // --placement: arranged (the callout texts moved clear of each other) or as-placed (where
     // the slot search put them); none: as the store says, arranged by default.
     std::optional<bool> arranged;
@@ -44,12 +46,12 @@ struct DimensionOptions {
 };
 
 // Declares on sub the options every run takes (--window, --set, --ref, --text-height, --scale,
-// --plugin, --no-corner-features, --placement), checked as they are parsed and stored into options. The
+// --plugin, --no-corner-features, --placement, --keep-duplicates), checked as they are parsed and stored into options. The
 // drawing and the output paths are the subcommand's own.
 void AddDimensionOptions(CLI::App& sub, DimensionOptions& options);
 
 // Of those, the ones that shape a run but not its pick (--text-height, --scale,
-// --no-corner-features, --placement, --plugin): `vexhost open` takes these alone, as the page
+// --no-corner-features, --placement, --keep-duplicates, --plugin): `vexhost open` takes these alone, as the page
 // gives the window and the answers.
 void AddRunOptions(CLI::App& sub, DimensionOptions& options);
 

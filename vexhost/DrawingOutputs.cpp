@@ -10,6 +10,8 @@
 #include "drawingio/HostDrawing.h"
 #include "drawingio/SvgWriter.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace vexhost {
@@ -42,7 +44,21 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
     MarkPhase(options.times, "build host drawing");
     if (options.ownTextHeight) {
         drawingio::Notes height;
-        host.SetCharHeight(drawingio::DimensionTextHeight(loaded.dxf, height));
+        double text = drawingio::DimensionTextHeight(loaded.dxf, height);
+        double largest = 0.0;
+        for (const drawingio::PartGroup& g : loaded.parts)
+            largest = std::max({largest, g.hi.x - g.lo.x, g.hi.y - g.lo.y});
+        loaded.enlargement = drawingio::Enlargement(text, largest);
+        if (loaded.enlargement > 1.0) {
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "dimension text height %.6g: the part is %.6g across, under three text heights "
+                          "of %.6g, so it is taken as drawn to be plotted %.6g:1",
+                          text / loaded.enlargement, largest, text, loaded.enlargement);
+            drawingio::AddNote(height, "text-height-enlarged", line);
+            text /= loaded.enlargement;
+        }
+        host.SetCharHeight(text);
         for (drawingio::Note& note : height) note.where = path;
         Append(notes, height);
     }

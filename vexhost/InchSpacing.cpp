@@ -26,9 +26,12 @@ std::string Shown(double v) {
 
 std::vector<std::pair<std::string, std::string>> InchSpacing(
     const drawingio::DxfDrawing& drawing, const std::vector<std::pair<std::string, std::string>>& given,
-    drawingio::Notes& notes) {
+    drawingio::Notes& notes, double enlargement) {
     std::vector<std::pair<std::string, std::string>> set;
-    if (std::fabs(drawingio::MillimetresPerUnit(drawing) - kMillimetresPerInch) > 1e-9) return set;
+    const bool inches = std::fabs(drawingio::MillimetresPerUnit(drawing) - kMillimetresPerInch) <= 1e-9;
+    if (!(enlargement > 1.0) || !std::isfinite(enlargement)) enlargement = 1.0;
+    if (!inches && enlargement == 1.0) return set;
+    const double divisor = (inches ? kMillimetresPerInch : 1.0) * enlargement;
     std::string shown;
     for (const char* name : kDistances) {
         // The names were checked against the option table: the user's spelling is the table's.
@@ -37,14 +40,21 @@ std::vector<std::pair<std::string, std::string>> InchSpacing(
         std::string text, error;
         if (GetSettingValue(name, text, error) != Lookup::Found) text = SettingDefault(name);
         // The leading number, as the plug-in reads a real value; 0 when there is none.
-        const double inches = std::strtod(text.c_str(), nullptr) / kMillimetresPerInch;
-        set.emplace_back(name, Shown(inches));
-        shown += (shown.empty() ? "" : ", ") + std::string(name) + " " + Shown(inches);
+        const double value = std::strtod(text.c_str(), nullptr) / divisor;
+        set.emplace_back(name, Shown(value));
+        shown += (shown.empty() ? "" : ", ") + std::string(name) + " " + Shown(value);
     }
-    if (!set.empty())
+    if (set.empty()) return set;
+    if (enlargement == 1.0)
         drawingio::AddNote(notes, "inch-spacing",
                            "the drawing is in inches: the settings' distances in millimetres are "
                            "taken in inches for this run (" + shown + ")",
+                           drawing.path);
+    else
+        drawingio::AddNote(notes, "enlarged-spacing",
+                           "the part is drawn to be plotted " + Shown(enlargement) +
+                               ":1: the settings' distances in millimetres are taken on that paper" +
+                               (inches ? ", in inches," : "") + " for this run (" + shown + ")",
                            drawing.path);
     return set;
 }

@@ -8,6 +8,7 @@
 #include "Plugin.h"
 #include "Report.h"
 #include "TextUtf8.h"
+#include "drawingio/DrawnDimensions.h"
 
 #include <cmath>
 #include <filesystem>
@@ -94,7 +95,14 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     if (options.scale) host.SetScale(*options.scale);
     if (!StartPlugin(ResolvePluginPath(options.plugin), error)) return false;
     messagesSeen_ = host.Messages().size();
+    drawnOfDrawing_ = host.DrawnShapeCount();
     return true;
+}
+
+void OpenSession::DrawRunsMade() {
+    vex::Host& host = vex::TheHost();
+    host.DropDrawnShapesFrom(drawnOfDrawing_);
+    drawingio::DrawDimensionsMadeSince(host, {});
 }
 
 void OpenSession::TakeMessages() {
@@ -109,9 +117,9 @@ void OpenSession::TakeMessages() {
 }
 
 void OpenSession::StartCommand() {
-    // The values of this run (the distances in inches on an inch drawing, --placement) are
-    // shown to the plug-in from the command's start to the run's end, as `vexhost dimension`
-    // shows them, and the store stays as the user left it.
+    // The values of this run (the distances in inches on an inch drawing, or on the paper of a
+    // part plotted enlarged; --placement) are shown to the plug-in from the command's start to
+    // the run's end, as `vexhost dimension` shows them, and the store stays as the user left it.
     drawingio::Notes notes;
     runSettings_ = RunSettings(options_, loaded_, notes);
     overlay_.End();
@@ -250,6 +258,9 @@ void OpenSession::FinishRun() {
     if (!current_) return;
     Run run = std::move(*current_);
     current_.reset();
+    drawingio::Notes left;
+    LeaveOutDuplicates(options_, loaded_, host, left);
+    for (const drawingio::Note& note : left) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     std::set<int32_t> before(run.dimensions.begin(), run.dimensions.end());
     run.dimensions.clear();
     for (int32_t id : DimensionIds(host))
@@ -263,6 +274,7 @@ void OpenSession::FinishRun() {
     if (!run.dimensions.empty()) {
         runs_.push_back(std::move(run));
         ++drawingVersion_;
+        DrawRunsMade();
     }
 }
 
@@ -293,6 +305,7 @@ bool OpenSession::Undo() {
     if (phase_ != CommandPhase::Idle || runs_.empty()) return false;
     for (int32_t id : runs_.back().dimensions) VexElmDeleteElement(id);
     runs_.pop_back();
+    DrawRunsMade();
     lines_.push_back({{"channel", "run"}, {"text", "마지막 치수작업을 취소했습니다."}});
     ++drawingVersion_;
     Changed();
@@ -303,6 +316,7 @@ void OpenSession::Clear() {
     if (phase_ != CommandPhase::Idle) return;
     for (int32_t id : DimensionIds(vex::TheHost())) VexElmDeleteElement(id);
     runs_.clear();
+    DrawRunsMade();
     lines_.push_back({{"channel", "run"}, {"text", "치수를 모두 지웠습니다."}});
     ++drawingVersion_;
     Changed();

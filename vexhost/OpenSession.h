@@ -85,6 +85,9 @@ private:
     void AfterEvent(int32_t status);
     void FinishRun();
     void CollectSnaps();
+    // The dimensions of the runs so far as drawn shapes of the host, after the drawing's own:
+    // a later pick keeps its texts off them, as a later part of a sheet does.
+    void DrawRunsMade();
     void Changed() { ++version_; }
     // The arguments of `vexhost dimension` that make the same run.
     nlohmann::ordered_json CommandLineOf(const Run& run) const;
@@ -98,6 +101,7 @@ private:
     std::string lastRunNote_;
     CommandPhase phase_ = CommandPhase::Idle;
     size_t messagesSeen_ = 0;
+    size_t drawnOfDrawing_ = 0;  // the drawn shapes of the drawing itself come first
     std::vector<nlohmann::ordered_json> lines_;   // what the command said, oldest first
     std::wstring prompt_;
     std::wstring cursorPrompt_;

@@ -62,7 +62,9 @@ void AddHole(const vex::Dimension& dim, Report& out) {
     out["label"] = ToUtf8(dim.label);
 }
 
-Report DimensionJson(const vex::Host& host, const vex::Dimension& dim) {
+}  // namespace
+
+Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
     Report out = Report::object();
     out["kind"] = vex::DimensionKindName(dim.kind);
     out["id"] = dim.id;
@@ -82,8 +84,6 @@ Report DimensionJson(const vex::Host& host, const vex::Dimension& dim) {
     return out;
 }
 
-}  // namespace
-
 double RoundForReport(double value) {
     if (!std::isfinite(value)) return value;
     // Past 1e6 the scaled value would lose digits of its own; such values are kept as they are.
@@ -97,7 +97,7 @@ Report BuildReport(const vex::Host& host) {
     for (const vex::Message& m : host.Messages())
         messages.push_back(Report{{"channel", vex::ChannelName(m.channel)}, {"text", ToUtf8(m.text)}});
     Report dimensions = Report::array();
-    for (const vex::Dimension& dim : host.Dimensions()) dimensions.push_back(DimensionJson(host, dim));
+    for (const vex::Dimension& dim : host.Dimensions()) dimensions.push_back(DimensionReport(host, dim));
     report["messages"] = std::move(messages);
     report["dimensions"] = std::move(dimensions);
     return report;

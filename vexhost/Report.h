@@ -17,6 +17,8 @@ using Report = nlohmann::ordered_json;
 // {"messages": [...], "dimensions": [...]} of the host as it stands.
 Report BuildReport(const vex::Host& host);
 
+// One dimension as the report's "dimensions" list it.
+Report DimensionReport(const vex::Host& host, const vex::Dimension& dim);
 // [{"code", "text", "where"}, ...]: the report's "notes".
 Report NotesJson(const drawingio::Notes& notes);
 

@@ -89,4 +89,16 @@ double DimensionTextHeight(const DxfDrawing& drawing, Notes& notes) {
     return height;
 }
 
+double Enlargement(double textHeight, double partSize) {
+    constexpr double kLeastTextHeightsAcross = 3.0;
+    if (!(textHeight > 0) || !(partSize > 0) || !std::isfinite(textHeight) || !std::isfinite(partSize))
+        return 1.0;
+    const double wanted = kLeastTextHeightsAcross * textHeight / partSize;  // the least enlargement
+    if (wanted <= 1.0) return 1.0;
+    for (double decade = 1.0; decade < 1e12; decade *= 10.0)
+        for (double step : {2.0, 5.0, 10.0})
+            if (step * decade >= wanted) return step * decade;
+    return 1.0;
+}
+
 }  // namespace drawingio

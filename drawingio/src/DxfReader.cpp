@@ -673,8 +673,11 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
     case EntityKind::Dimension:
         // Besides its block, what draws a dimension that has none: the point on its line (10),
         // the text's middle (11), the two measured points (13, 14, kept as two vertices), the
-        // line's angle (50), the kind (70) and the text (1).
+        // point on the circle of a radius or diameter (15), the line's angle (50), the kind (70)
+        // and the text (1).
         switch (p.code) {
+        case 15: e.curvePoint = true; return Real(p, e.p3.x);
+        case 25: return Real(p, e.p3.y);
         case 2: e.name = d_.Intern(TrimBlanks(p.value)); return true;
         case 10: return Real(p, e.p1.x);
         case 20: return Real(p, e.p1.y);

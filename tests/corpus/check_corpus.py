@@ -16,6 +16,8 @@ linear dimensions are exactly the views' overall sizes) and compares:
   on a drawing of one view, holes of one size are one callout (6-Ø11.29, not 2-Ø11.29 and
   4-Ø11.29);
 - chamfers and radii: the same by leg and radius ("radii" is judged only when given);
+- the dimensions vexhost leaves out because the drawing's own dimensions give them (the
+  report's "duplicates") count as made;
 - nothing else: no ordinate dimensions, and the output's $DIM* header values are the input's;
 - textHeight, where given: the text height of the written dimensions.
 
@@ -81,8 +83,10 @@ def count_of(note_or_label):
 
 
 def callouts(report):
+    # What the drawing already dimensions, and vexhost therefore leaves out ("duplicates"), is
+    # on the sheet all the same: it counts as made.
     holes, chamfers, radii, widths, heights, others = [], [], [], [], [], []
-    for d in report["dimensions"]:
+    for d in report["dimensions"] + report.get("duplicates", []):
         kind = d["kind"]
         if kind == "hole":
             label = d.get("label", "")

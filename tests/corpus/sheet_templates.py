@@ -3,7 +3,7 @@
 
 The templates are LibreCAD's own (/usr/share/librecad/library/sheets, Debian package
 librecad-data, GPL-2); they are read where the package installed them and never copied here.
-On each, a 100 x 60 plate with two Ø10 holes is drawn in the middle of the sheet's lines (with
+On each, a 100 x 60 plate with two Ø10 holes is drawn in the middle of the sheet (with
 ezdxf, Debian's python3-ezdxf, into a temporary folder). A draughtsman expects what the plate
 alone gets: its width 100 and height 60 and one callout 2-Ø10, nothing of the border, frame,
 title block or the symbols printed on the sheet.
@@ -25,17 +25,26 @@ import tempfile
 import ezdxf
 
 SHEETS = "/usr/share/librecad/library/sheets"
-KNOWN = {
-    "A2V": "the upright sheet's border is read as the part (297 x 420 overall)",
-    "A3V": "the upright sheet's border is read as the part (297 x 420 overall)",
-}
+KNOWN = {}
+
+
+def sheet_lines(entities):
+    """The LINEs of the sheet, those of its block references too, where they are drawn."""
+    for e in entities:
+        if e.dxftype() == "LINE":
+            yield e
+        elif e.dxftype() == "INSERT":
+            yield from sheet_lines(e.virtual_entities())
 
 
 def draw_plate(template, out):
+    # The middle of the whole sheet, inserts included: the upright templates draw their border
+    # and frame in one block and only the title block's lettering as loose lines, so the loose
+    # lines alone would put the plate over the title block, across the frame.
     doc = ezdxf.readfile(template)
     msp = doc.modelspace()
     xs, ys = [], []
-    for e in msp.query("LINE"):
+    for e in sheet_lines(msp):
         xs += [e.dxf.start.x, e.dxf.end.x]
         ys += [e.dxf.start.y, e.dxf.end.y]
     x0 = (min(xs) + max(xs)) / 2 - 50

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -56,4 +57,27 @@ TEST(DrawingUnits, TextHeightFollowsTheDrawingsOwnStyleAndUnits) {
             EXPECT_NE(notes[0].text.find(c.noteHas), std::string::npos) << c.what << ": " << notes[0].text;
         }
     }
+}
+
+// A part under three text heights across is taken as drawn to be plotted enlarged, by the
+// smallest standard enlargement that makes it three text heights across; anything larger, and
+// sizes that make no sense, by none.
+TEST(DrawingUnits, EnlargementOfAPartSmallerThanItsTexts) {
+    struct Case {
+        double text, part, enlargement;
+    } cases[] = {
+        {2.5, 2.7, 5},       // LibreCAD's screw: 7.5 wanted, 13.5 at 5:1
+        {2.5, 7.5, 1},       // three text heights exactly
+        {2.5, 7.4, 2},
+        {2.5, 10, 1},
+        {2.5, 0.5, 20},      // 15 wanted
+        {2.5, 0.0075, 1000},
+        {2.5, 0.001, 10000},
+        {0.18, 0.5, 2},      // in inches
+        {2.5, 0, 1},
+        {0, 1, 1},
+        {2.5, std::nan(""), 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(drawingio::Enlargement(c.text, c.part), c.enlargement) << c.text << " on " << c.part;
 }

@@ -408,3 +408,115 @@ TEST_F(DimensionCommand, DistancesOfTheSettingsInAnInchDrawing) {
     EXPECT_NEAR(heightOffset(Dimension({inch})), 0.5, 1e-6);
     EXPECT_NE(RegList().find("mDimHeight=12.7"), std::string::npos) << RegList();
 }
+
+namespace {
+
+std::string DxfNumber(double v) { return std::to_string(v); }
+
+std::string DxfLine(double x0, double y0, double x1, double y1) {
+    return "0\nLINE\n8\n0\n10\n" + DxfNumber(x0) + "\n20\n" + DxfNumber(y0) + "\n11\n" + DxfNumber(x1) +
+           "\n21\n" + DxfNumber(y1) + "\n";
+}
+
+// A DIMENSION without a block, as small exporters write it: its kind (70), text (1, none for
+// the measured value), angle (50), the points 10, 13, 14 and 15 where given.
+struct OwnDim {
+    int type = 0;
+    const char* text = nullptr;
+    double angle = 0.0;
+    double p10[2] = {0, 0}, p13[2] = {0, 0}, p14[2] = {0, 0}, p15[2] = {0, 0};
+    bool linear = true;
+    const char* layer = "DIM";
+};
+
+std::string DxfDimension(const OwnDim& d) {
+    auto pt = [](int code, const double* p) {
+        return std::to_string(code) + "\n" + DxfNumber(p[0]) + "\n" + std::to_string(code + 10) + "\n" +
+               DxfNumber(p[1]) + "\n";
+    };
+    std::string out = std::string("0\nDIMENSION\n8\n") + d.layer + "\n" + pt(10, d.p10) + "11\n50\n21\n90\n70\n" + std::to_string(d.type) + "\n";
+    if (d.text) out += std::string("1\n") + d.text + "\n";
+    if (d.linear) out += pt(13, d.p13) + pt(14, d.p14) + "50\n" + DxfNumber(d.angle) + "\n";
+    else out += pt(15, d.p15);
+    return out;
+}
+
+}  // namespace
+
+// A plate 100 x 60 with a Ø10 hole, and one dimension of the drawing's own: what it already
+// measures (the width from the other edge, the height as an aligned dimension, the hole's
+// radius or diameter, a text stating the same number) is left out with a note and listed in
+// the report's "duplicates"; a dimension of another span, a text that states another size or a
+// name, or one on Defpoints, which is never plotted, keeps ours. --keep-duplicates keeps everything.
+TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
+    struct Case {
+        const char* what;
+        OwnDim dim;
+        std::vector<std::string> left;  // kind and value of ours left out
+    };
+    const Case cases[] = {
+        {"width, measured, from the top edge", {0, nullptr, 0, {0, 70}, {0, 60}, {100, 60}}, {"linear 100"}},
+        {"width, text stating it", {0, "100", 0, {0, 70}, {0, 60}, {100, 60}}, {"linear 100"}},
+        {"height, aligned on the right edge", {1, "<>", 0, {110, 0}, {100, 0}, {100, 60}}, {"linear 60"}},
+        {"hole radius", {4, nullptr, 0, {80, 45}, {}, {}, {85, 45}, false}, {"diameter 10"}},
+        {"hole diameter", {3, "%%c10", 0, {75, 45}, {}, {}, {85, 45}, false}, {"diameter 10"}},
+        {"width as a name", {0, "platewidth", 0, {0, 70}, {0, 60}, {100, 60}}, {}},
+        {"width stating another size", {0, "99", 0, {0, 70}, {0, 60}, {100, 60}}, {}},
+        {"half the width", {0, nullptr, 0, {0, 70}, {0, 60}, {50, 60}}, {}},
+        {"width measured at an angle", {0, nullptr, 30, {0, 70}, {0, 60}, {100, 60}}, {}},
+        {"another hole's radius", {4, nullptr, 0, {20, 15}, {}, {}, {25, 15}, false}, {}},
+        {"width on Defpoints, never plotted", {0, nullptr, 0, {0, 70}, {0, 60}, {100, 60}, {}, true, "Defpoints"}, {}},
+    };
+    std::string plate = DxfLine(0, 0, 100, 0) + DxfLine(100, 0, 100, 60) + DxfLine(100, 60, 0, 60) +
+                        DxfLine(0, 60, 0, 0) + "0\nCIRCLE\n8\n0\n10\n80\n20\n45\n40\n5\n";
+    auto leftOut = [](const json& report) {
+        std::vector<std::string> out;
+        for (const json& d : report.value("duplicates", json::array()))
+            out.push_back(d["kind"].get<std::string>() + " " + std::to_string(std::lround(d["value"].get<double>())));
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string drawing = WriteFile("own.dxf", "0\nSECTION\n2\nENTITIES\n" + plate + DxfDimension(c.dim) +
+                                                             "0\nENDSEC\n0\nEOF\n");
+        const json report = Dimension({drawing});
+        EXPECT_EQ(leftOut(report), c.left);
+        EXPECT_EQ(report["dimensions"].size() + c.left.size(), 3u);
+        size_t notes = 0;
+        for (const json& n : report["notes"]) notes += n["code"] == "duplicate-dimension";
+        EXPECT_EQ(notes, c.left.size());
+        if (c.left.empty()) continue;
+        const json kept = Dimension({drawing, "--keep-duplicates"});
+        EXPECT_EQ(kept["dimensions"].size(), 3u);
+        EXPECT_FALSE(kept.contains("duplicates"));
+    }
+}
+
+// LibreCAD's screw, 2.7 x 2 with $DIMTXT 2.5, is drawn to be plotted 5:1: its texts are 0.5
+// high and the settings' distances a fifth (the height 1.6 left of the view), both noted. A
+// distance set for the run is taken as given; a --text-height is the user's, and then nothing
+// is enlarged.
+TEST_F(DimensionCommand, APartSmallerThanItsTextsIsPlottedEnlarged) {
+    const std::string screw = std::string(MENSOR_SOURCE_DIR) + "/tests/corpus/librecad/screw.dxf";
+    auto height = [](const json& report) {
+        for (const json& d : OfKind(report, "linear"))
+            if (d["angle"] == 90.0) return d["offset"].get<double>();
+        return 0.0;
+    };
+    auto noted = [](const json& report, const std::string& code) {
+        for (const json& n : report["notes"])
+            if (n["code"] == code) return true;
+        return false;
+    };
+    // The height's offset runs from the screw's tip, 0.7 inside the view's left edge.
+    const json enlarged = Dimension({screw, "--svg", PathIn("screw.svg")});
+    EXPECT_NEAR(height(enlarged), 0.7 + 1.6, 1e-9);
+    EXPECT_TRUE(noted(enlarged, "text-height-enlarged"));
+    EXPECT_TRUE(noted(enlarged, "enlarged-spacing"));
+    EXPECT_NE(ReadText(PathIn("screw.svg")).find("font-size=\"0.5\""), std::string::npos);
+    EXPECT_NEAR(height(Dimension({screw, "--set", "mDimHeight=3"})), 0.7 + 3.0, 1e-9);
+    const json given = Dimension({screw, "--text-height", "2.5"});
+    EXPECT_NEAR(height(given), 0.7 + 8.0, 1e-9);
+    EXPECT_FALSE(noted(given, "text-height-enlarged"));
+    EXPECT_FALSE(noted(given, "enlarged-spacing"));
+}

@@ -26,6 +26,7 @@ std::string Describe(const vexhost::DimensionOptions& o) {
     if (o.scale) s += " s" + std::to_string(*o.scale);
     s += " plugin " + o.plugin + (o.cornerFeatures ? " corners" : " no-corners");
     if (o.arranged) s += *o.arranged ? " arranged" : " as-placed";
+    if (o.keepDuplicates) s += " keep-duplicates";
     return s;
 }
 
@@ -38,7 +39,7 @@ TEST(DimensionOptions, PassedOnAsTheyWereRead) {
          "confirm", "--ref", "-5.25,1e3", "--text-height", "3.5", "--scale", "0.1", "--plugin",
          "/x/libmensor.so", "--no-corner-features"},
         {"--set", "mLayer=", "--set", "Method=1", "--ref", "0.1,0.2", "--placement", "as-placed"},
-        {"--placement", "arranged"},
+        {"--placement", "arranged", "--keep-duplicates"},
     };
     for (const auto& args : cases) {
         const vexhost::DimensionOptions read = Parse(args);

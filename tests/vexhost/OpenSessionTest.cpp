@@ -174,6 +174,55 @@ TEST_F(OpenSessionTest, PlacementAsPlacedRunsAsDimensionDoes) {
     EXPECT_NE(std::find(same.begin(), same.end(), "as-placed"), same.end());
 }
 
+// Three parts, one pick each in the order `vexhost dimension` takes them on the sheet: each later
+// run keeps clear of the dimensions of the runs before, so the three give what the sheet gives
+// (the right plate's height would otherwise stand on the left plate's Ø10 callout). Undo takes
+// the last run's dimensions out of what the next run keeps clear of.
+TEST_F(OpenSessionTest, LaterRunsKeepClearOfEarlierRuns) {
+    auto line = [](double x0, double y0, double x1, double y1) {
+        return "0\nLINE\n8\n0\n10\n" + std::to_string(x0) + "\n20\n" + std::to_string(y0) + "\n11\n" +
+               std::to_string(x1) + "\n21\n" + std::to_string(y1) + "\n";
+    };
+    std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+    const vex::Box parts[] = {{0, 0, 100, 60}, {120, 0, 160, 60}, {0, -70, 40, -40}};
+    for (const vex::Box& b : parts)
+        dxf += line(b.minX, b.minY, b.maxX, b.minY) + line(b.maxX, b.minY, b.maxX, b.maxY) +
+               line(b.maxX, b.maxY, b.minX, b.maxY) + line(b.minX, b.maxY, b.minX, b.minY);
+    dxf += "0\nCIRCLE\n8\n0\n10\n80\n20\n45\n40\n5\n0\nCIRCLE\n8\n0\n10\n140\n20\n30\n40\n4\n";
+    const std::string sheet = WriteFile("sheet.dxf", dxf + "0\nENDSEC\n0\nEOF\n");
+    const json cli = Dimension({sheet});
+    auto grown = [](const vex::Box& b) { return vex::Box{b.minX - 1, b.minY - 1, b.maxX + 1, b.maxY + 1}; };
+    json alone = json::array(), secondAlone;
+    for (const vex::Box& b : parts) {
+        const std::string w = std::to_string(b.minX - 1) + "," + std::to_string(b.minY - 1) + "," +
+                              std::to_string(b.maxX + 1) + "," + std::to_string(b.maxY + 1);
+        const json dims = Dimensions(Dimension({sheet, "--window", w})["dimensions"]);
+        if (&b == &parts[1]) secondAlone = dims;
+        for (const json& d : dims) alone.push_back(d);
+    }
+    ASSERT_NE(alone, Dimensions(cli["dimensions"]));  // the parts picked alone do not see each other
+
+    Open(sheet);
+    for (const vex::Box& b : parts) {
+        session.Start();
+        session.Window(grown(b));
+    }
+    EXPECT_EQ(Dimensions(State()["dimensions"]), Dimensions(cli["dimensions"]));
+    const json three = State()["dimensions"];
+    EXPECT_TRUE(session.Undo());
+    EXPECT_TRUE(session.Undo());
+    session.Start();
+    session.Window(grown(parts[1]));
+    session.Start();
+    session.Window(grown(parts[2]));
+    EXPECT_EQ(Dimensions(State()["dimensions"]), Dimensions(three));
+    // Cleared, the right plate picked first is dimensioned as it is alone.
+    session.Clear();
+    session.Start();
+    session.Window(grown(parts[1]));
+    EXPECT_EQ(Dimensions(State()["dimensions"]), secondAlone);
+}
+
 // The offset of the first upright linear dimension (the height, mDimHeight beyond the view).
 double HeightOffset(const json& dims) {
     for (const json& d : dims)

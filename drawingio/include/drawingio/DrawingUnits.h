@@ -18,4 +18,10 @@ double MillimetresPerUnit(const DxfDrawing& drawing);
 // drawing's units. A height other than 2.5 gets a note saying where it came from.
 double DimensionTextHeight(const DxfDrawing& drawing, Notes& notes);
 
+// A part drawn to be plotted enlarged (a screw 2.7 long with texts 2.5 high): when the largest
+// part (partSize, its larger side) is under three text heights across, the smallest standard
+// enlargement (2, 5, 10, 20, 50, 100, 200, ...) at which it is three text heights across;
+// else 1.
+double Enlargement(double textHeight, double partSize);
+
 }  // namespace drawingio

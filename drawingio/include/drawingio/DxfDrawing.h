@@ -52,12 +52,14 @@ struct RawEntity {
     bool tilted = false;         // extrusion neither +Z nor -Z: not a plan entity
     bool mtext = false;          // texts: MTEXT rather than TEXT
     bool measured = false;       // dimensions: the text is the measured value ("<>" or none)
+    bool curvePoint = false;     // dimensions: p3 holds the point on the circle (15)
     int16_t colour = 256;        // 256 BYLAYER, 0 BYBLOCK
     int32_t layer = 0;           // index into DxfDrawing::names
     int32_t linetype = kByLayer; // index into names, or kByLayer / kByBlock
     int32_t line = 0;            // source line of the entity's "0" group
     Vec2 p1;                     // line start, centre, point, insertion, text point
     Vec2 p2;                     // line end, text alignment point
+    Vec2 p3;                     // radius and diameter dimensions: the point on the circle
     double radius = 0.0;
     double angle1 = 0.0;         // arc start (degrees), text and insert rotation
     double angle2 = 0.0;         // arc end (degrees)
