@@ -43,10 +43,12 @@ void ExtendByArcExtremes(ExtentBox& box, const VexFigure& arc) {
         if (VexAriOnchkArc(&arc, p) == 2) Extend(box, p[0], p[1]);
 }
 
-// Reads the segment's figure records; false as soon as one shows it is no outline.
-bool ExtendByFigures(HostIdPair pair, ExtentBox& box) {
+// Reads the segment's figure records; false as soon as one shows it is no outline. readAll
+// tells whether the host handed over every record (fewer than the buffer holds).
+bool ExtendByFigures(HostIdPair pair, ExtentBox& box, bool& readAll) {
     const int32_t segment = pair.id;
     const int32_t count = VexFigGetFigure2(pair, gFigureBuffer, kFigureCapacity);
+    readAll = count >= 0 && count < kFigureCapacity;
     for (int32_t i = 0; i < count && i < kFigureCapacity; ++i) {
         const VexFigure& f = gFigureBuffer[i];
         switch (f.kind) {
@@ -140,8 +142,11 @@ VxStFigAreaNode::VxStFigAreaNode(const ExtentBox& box, HostIdPair pair) {
 bool SegmentExtent(HostIdPair pair, ExtentBox& box) {
     const ExtentBox entry = box;
     if (VexSgmGetType(pair.id) == 0) {
-        if (!ExtendByFigures(pair, box)) return false;
-        ExtendByElementLines(pair, box);
+        bool readAll = false;
+        if (!ExtendByFigures(pair, box, readAll)) return false;
+        // The walk along the chain extends by the lines once more: only lines past a full
+        // buffer, or all of them when the records could not be read, can add to the box.
+        if (!readAll) ExtendByElementLines(pair, box);
     }
     const bool unchanged = SameCoord(box.minX, entry.minX) && SameCoord(box.minY, entry.minY) &&
                            SameCoord(box.maxX, entry.maxX) && SameCoord(box.maxY, entry.maxY);
