@@ -6,6 +6,7 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -269,8 +270,10 @@ public:
     template <typename Visit>
     void Search(const ExtentBox& box, Visit visit) const {
         if (Finite(box)) {
-            for (auto it = tree_.qbegin(bgi::intersects(ToIndex(box))); it != tree_.qend(); ++it)
-                visit(it->second);
+            // The query hands its finds to the visit as it goes: no iterator to allocate.
+            tree_.query(bgi::intersects(ToIndex(box)),
+                        boost::make_function_output_iterator(
+                            [&](const IndexEntry& e) { visit(e.second); }));
         } else {
             // A box that is not finite may still hold corners of finite ones: offer them all.
             for (const IndexEntry& e : tree_) visit(e.second);
