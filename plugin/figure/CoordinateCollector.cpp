@@ -86,15 +86,20 @@ void OfferPoint(PointList& list, FigPoint p, int32_t elementId, int32_t ownerId,
     // descend these form its head, so halving finds the first other entry as the walk would.
     const auto passes = [&](int32_t i) {
         const double k = entryKey(list.slots[i]);
-        return !SameCoord(key, k) && k > key;
+        return !SameCoord(key, k) & (k > key);
     };
     int32_t i = 1;
     if (list.keysDescending && !std::isnan(key)) {
-        int32_t end = list.count + 1;
-        while (i < end) {
-            const int32_t mid = i + (end - i) / 2;
-            if (passes(mid)) i = mid + 1;
-            else end = mid;
+        // Halving with a fixed number of steps for the length and no branch on the entries,
+        // which the processor could not foretell: the base moves on past every entry passed.
+        if (list.count > 0) {
+            int32_t n = list.count;
+            while (n > 1) {
+                const int32_t half = n / 2;
+                i = passes(i + half - 1) ? i + half : i;
+                n -= half;
+            }
+            i += passes(i) ? 1 : 0;
         }
     } else {
         while (i <= list.count && passes(i)) ++i;
