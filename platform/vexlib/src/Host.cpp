@@ -302,8 +302,7 @@ int32_t Host::SegmentOf(int32_t element) const {
 }
 
 const Hole* Host::FindHole(int32_t id) const {
-    auto it = in_->holes_.find(id);
-    return it == in_->holes_.end() ? nullptr : &it->second;
+    return in_->holes_.Find(id);
 }
 
 std::vector<int32_t> Host::HoleIds() const { return in_->holeOrder_; }

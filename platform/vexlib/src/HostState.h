@@ -37,7 +37,7 @@ struct HostState {
     IdTable<Segment> segments_;
     std::vector<int32_t> segmentOrder_;
     IdTable<Element> elements_;
-    std::unordered_map<int32_t, Hole> holes_;
+    IdTable<Hole> holes_;
     std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
     std::unordered_map<std::string, std::vector<int32_t>> holesByKey_;  // same holes, in order
     std::vector<int32_t> holeOrder_;

@@ -96,7 +96,7 @@ std::wstring HoleLabel(const DimHoleData& data) {
     int marked = 0;
     std::wstring firstMarked;
     for (int32_t id : H().Internals().holeOrder_) {
-        const vex::Hole& h = H().Internals().holes_.at(id);
+        const vex::Hole& h = H().Internals().holes_.At(id);
         if (EndsWithMarker(h.text)) {
             if (marked == 0) firstMarked = h.text;
             ++marked;
@@ -104,7 +104,7 @@ std::wstring HoleLabel(const DimHoleData& data) {
     }
     std::wstring text = firstMarked;
     int32_t hole = H().HoleOfSegment(H().SegmentOf(data.element));
-    if (hole >= 0) text = H().Internals().holes_.at(hole).text;
+    if (hole >= 0) text = H().Internals().holes_.At(hole).text;
     text = WithoutMarker(text);
     if (marked > 1) return std::to_wstring(marked) + L"-" + text;
     return text;
@@ -292,8 +292,10 @@ int32_t VexSgmChangeProjection(int32_t segment, int32_t plane) {
     for (int32_t e : seg.elements) h.Internals().elements_[e].segment = fresh;
     h.Internals().segments_[fresh] = std::move(seg);
     std::replace(h.Internals().segmentOrder_.begin(), h.Internals().segmentOrder_.end(), segment, fresh);
-    for (auto& [id, hole] : h.Internals().holes_)
+    for (int32_t id : h.Internals().holeOrder_) {
+        vex::Hole& hole = h.Internals().holes_.At(id);
         std::replace(hole.segments.begin(), hole.segments.end(), segment, fresh);
+    }
     if (auto owner = h.Internals().holeOfSegment_.find(segment); owner != h.Internals().holeOfSegment_.end()) {
         int32_t hole = owner->second;
         h.Internals().holeOfSegment_.erase(owner);
@@ -496,9 +498,9 @@ int32_t VexHolGetHoleData(int32_t hole, HoleData* record) {
 
 int32_t VexHolAmendHoleData(int32_t hole, const HoleData* record) {
     if (!H().Enter("VexHolAmendHoleData") || !record) return -1;
-    auto it = H().Internals().holes_.find(hole);
-    if (it == H().Internals().holes_.end()) return -1;
-    if (record->text) it->second.text = record->text;
+    vex::Hole* filed = H().Internals().holes_.Find(hole);
+    if (!filed) return -1;
+    if (record->text) filed->text = record->text;
     return 0;
 }
 
