@@ -45,13 +45,12 @@ private:
 };
 
 bool EndsWithMarker(const std::wstring& text) {
-    const std::wstring marker = kHoleMarker;
-    return text.size() >= marker.size() &&
-           text.compare(text.size() - marker.size(), marker.size(), marker) == 0;
+    constexpr size_t length = std::size(kHoleMarker) - 1;
+    return text.size() >= length && text.compare(text.size() - length, length, kHoleMarker) == 0;
 }
 
 // Writes the record back with its text replaced by newText, then restores the host's pointer.
-bool AmendWithText(int32_t holeId, HoleRecord& record, std::wstring newText) {
+bool AmendWithText(int32_t holeId, HoleRecord& record, std::wstring& newText) {
     wchar_t* hostText = record.data().text;
     record.data().text = newText.data();
     const bool ok = VexHolAmendHoleData(holeId, &record.data()) != -1;
@@ -59,14 +58,19 @@ bool AmendWithText(int32_t holeId, HoleRecord& record, std::wstring newText) {
     return ok;
 }
 
-// Reads every hole of the group, rewrites its text with edit and writes it back.
+// Reads every hole of the group, rewrites its text in place with edit and writes it back. One
+// buffer serves every hole of the group.
 template <typename Edit>
 bool RewriteHoleTexts(const VxStFigHoleNode& group, Edit edit) {
+    std::wstring text;
     for (uint32_t id : group.mHoleIds) {
         const int32_t holeId = static_cast<int32_t>(id);
         HoleRecord record(holeId);
         if (!record.ok()) return false;
-        if (!AmendWithText(holeId, record, edit(record.Text()))) return false;
+        if (record.data().text) text.assign(record.data().text);
+        else text.clear();
+        edit(text);
+        if (!AmendWithText(holeId, record, text)) return false;
     }
     return true;
 }
@@ -117,16 +121,14 @@ void RecordHoleCallout(const VxStFigHoleNode& group, int32_t dimension, int32_t 
 }  // namespace
 
 bool AddHoleMarker(const VxStFigHoleNode& group) {
-    return RewriteHoleTexts(group, [](std::wstring text) {
+    return RewriteHoleTexts(group, [](std::wstring& text) {
         if (text.find(kHoleMarker) == std::wstring::npos) text += kHoleMarker;
-        return text;
     });
 }
 
 bool RemoveHoleMarker(const VxStFigHoleNode& group) {
-    return RewriteHoleTexts(group, [](std::wstring text) {
+    return RewriteHoleTexts(group, [](std::wstring& text) {
         if (EndsWithMarker(text)) text.resize(text.size() - (std::size(kHoleMarker) - 1));
-        return text;
     });
 }
 

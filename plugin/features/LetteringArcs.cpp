@@ -36,12 +36,13 @@ std::vector<bool> LetteringGroups(const VxStFigRadiusStack& radii, double textHe
             arcs.push_back({g->mCenterX[i], g->mCenterY[i], g->mRadius});
         }
     }
+    std::vector<double> distinct;  // the radii met near one arc; one buffer for every arc
     for (const auto& g : radii.mNodes) {
         const size_t n = std::min(g->mCenterX.size(), g->mCenterY.size());
         bool all = g->mRadius < small && n > 0;
         for (size_t i = 0; i < n && all; ++i) {
             const double x = g->mCenterX[i], y = g->mCenterY[i];
-            std::vector<double> distinct;
+            distinct.clear();
             const int64_t ci = cellOf(x), cj = cellOf(y);
             for (int64_t di = -1; di <= 1; ++di)
                 for (int64_t dj = -1; dj <= 1; ++dj) {

@@ -72,33 +72,73 @@ int32_t MakeRoom(PointList& list, int32_t at, double low, double high, Side side
     return victim < at ? at - 1 : at;
 }
 
+// Whether an entry's key lies above key and not within the tolerance: the point goes past it.
+inline bool GoesPast(double key, double entryKey) {
+    return !SameCoord(key, entryKey) & (entryKey > key);
+}
+
+// Where the walk down a list (from the highest key) stops for a point of this key: at the first
+// entry it does not go past, count + 1 when it goes past them all. On a list whose keys descend
+// the entries it goes past form the list's head, so halving finds the same place.
+template <Side side>
+int32_t WalkedPlace(const PointList& list, double key) {
+    int32_t i = 1;
+    while (i <= list.count && GoesPast(key, KeyOf(side, list.slots[i].x, list.slots[i].y))) ++i;
+    return i;
+}
+
+bool Halvable(const PointList& list, double key) {
+    return list.keysDescending && !std::isnan(key) && list.count > 0;
+}
+
+// The places of one point in the four lists. The halvings of the lists that allow it run side
+// by side, a step of each in turn, with a fixed number of steps for a list's length and no
+// branch on the entries: each step waits on the one before in its own list only, so the four
+// overlap.
+void PlacesOf(const PointList* const (&lists)[4], FigPoint p, int32_t (&at)[4]) {
+    const double keys[4] = {KeyOf(Side::Up, p.x, p.y), KeyOf(Side::Down, p.x, p.y),
+                            KeyOf(Side::Left, p.x, p.y), KeyOf(Side::Right, p.x, p.y)};
+    const auto entryKey = [&](int s, int32_t i) {
+        const CoordPoint& e = lists[s]->slots[i];
+        return s < 2 ? e.x : e.y;  // up and down are keyed by x, left and right by y
+    };
+    int32_t left[4];
+    bool halved[4];
+    for (int s = 0; s < 4; ++s) {
+        halved[s] = Halvable(*lists[s], keys[s]);
+        at[s] = 1;
+        left[s] = halved[s] ? lists[s]->count : 0;
+    }
+    for (;;) {
+        bool more = false;
+        for (int s = 0; s < 4; ++s) {
+            const int32_t n = left[s];
+            if (n <= 1) continue;
+            const int32_t half = n / 2;
+            at[s] = GoesPast(keys[s], entryKey(s, at[s] + half - 1)) ? at[s] + half : at[s];
+            left[s] = n - half;
+            more = true;
+        }
+        if (!more) break;
+    }
+    for (int s = 0; s < 4; ++s)
+        if (halved[s]) at[s] += GoesPast(keys[s], entryKey(s, at[s])) ? 1 : 0;
+    if (!halved[0]) at[0] = WalkedPlace<Side::Up>(*lists[0], keys[0]);
+    if (!halved[1]) at[1] = WalkedPlace<Side::Down>(*lists[1], keys[1]);
+    if (!halved[2]) at[2] = WalkedPlace<Side::Left>(*lists[2], keys[2]);
+    if (!halved[3]) at[3] = WalkedPlace<Side::Right>(*lists[3], keys[3]);
+}
+
 // A point that would need a 100th entry is not taken into this list, unless it lies at the
 // view's extent along the list (see MakeRoom); the lists of the other sides still get it.
-// The list runs from the highest key down: the point stops at the first entry of its key (a
-// point already there, or one it may replace) or at the first entry of a lower key, where it
-// goes in. The same point always has the same key, so the key alone finds where to stop.
+// The point stops at the first entry of its key (a point already there, or one it may
+// replace) or at the first entry of a lower key, where it goes in: i is that place (see
+// PlacesOf). The same point always has the same key, so the key alone finds where to stop.
 template <Side side>
-void OfferPoint(PointList& list, FigPoint p, int32_t elementId, int32_t ownerId, double low,
-                double high) {
+void OfferPointAt(PointList& list, int32_t i, FigPoint p, int32_t elementId, int32_t ownerId,
+                  double low, double high) {
     const double key = KeyOf(side, p.x, p.y);
     const auto entryKey = [](const CoordPoint& e) { return KeyOf(side, e.x, e.y); };
-    // Entries the point goes past: a higher key, not within the tolerance. On a list whose keys
-    // descend these form its head, so halving finds the first other entry as the walk would.
-    const auto passes = [&](int32_t i) {
-        const double k = entryKey(list.slots[i]);
-        return !SameCoord(key, k) && k > key;
-    };
-    int32_t i = 1;
-    if (list.keysDescending && !std::isnan(key)) {
-        int32_t end = list.count + 1;
-        while (i < end) {
-            const int32_t mid = i + (end - i) / 2;
-            if (passes(mid)) i = mid + 1;
-            else end = mid;
-        }
-    } else {
-        while (i <= list.count && passes(i)) ++i;
-    }
     // Whether the entry at i still has a key between its neighbours'.
     const auto inOrder = [&](int32_t at) {
         const double k = entryKey(list.slots[at]);
@@ -242,10 +282,14 @@ VxStFigDimCoord::VxStFigDimCoord() {
 }
 
 void VxStFigDimCoord::AddPoint(FigPoint p, int32_t elementId, int32_t ownerId) {
-    OfferPoint<Side::Up>(mUpList, p, elementId, ownerId, MinX(), MaxX());
-    OfferPoint<Side::Down>(mDownList, p, elementId, ownerId, MinX(), MaxX());
-    OfferPoint<Side::Left>(mLeftList, p, elementId, ownerId, MinY(), MaxY());
-    OfferPoint<Side::Right>(mRightList, p, elementId, ownerId, MinY(), MaxY());
+    // Each list is its own: the places are all found first, then the lists take the point.
+    const PointList* const lists[4] = {&mUpList, &mDownList, &mLeftList, &mRightList};
+    int32_t at[4];
+    PlacesOf(lists, p, at);
+    OfferPointAt<Side::Up>(mUpList, at[0], p, elementId, ownerId, MinX(), MaxX());
+    OfferPointAt<Side::Down>(mDownList, at[1], p, elementId, ownerId, MinX(), MaxX());
+    OfferPointAt<Side::Left>(mLeftList, at[2], p, elementId, ownerId, MinY(), MaxY());
+    OfferPointAt<Side::Right>(mRightList, at[3], p, elementId, ownerId, MinY(), MaxY());
 }
 
 void VxStFigDimCoord::DropEdgeMiddlePoints() {

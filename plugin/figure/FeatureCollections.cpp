@@ -167,10 +167,10 @@ template <typename Node>
 void Remember(FeatureGroupIndex<Node>& index, size_t group, const double (&points)[4]) {
     typename FeatureGroupIndex<Node>::Held held;
     std::copy(std::begin(points), std::end(points), held.points);
-    uint32_t& head = index.bucketHead[HeldKey(group, Cell(points[0]), Cell(points[1]))];
-    held.next = head;
+    const uint64_t key = HeldKey(group, Cell(points[0]), Cell(points[1]));
+    held.next = index.bucketHead.Find(key);
     index.held.push_back(held);
-    head = static_cast<uint32_t>(index.held.size());
+    index.bucketHead.Set(key, static_cast<uint32_t>(index.held.size()));
 }
 
 // Whether the group already holds an element whose compared points are all those given.
@@ -183,9 +183,8 @@ bool Holds(const FeatureGroupIndex<Node>& index, size_t group, const double (&po
     const int64_t y0 = Cell(points[1] - reach), y1 = Cell(points[1] + reach);
     for (int64_t cx = x0; cx <= x1; ++cx) {
         for (int64_t cy = y0; cy <= y1; ++cy) {
-            auto bucket = index.bucketHead.find(HeldKey(group, cx, cy));
-            if (bucket == index.bucketHead.end()) continue;
-            for (uint32_t at = bucket->second; at != 0; at = index.held[at - 1].next)
+            for (uint32_t at = index.bucketHead.Find(HeldKey(group, cx, cy)); at != 0;
+                 at = index.held[at - 1].next)
                 if (SameCompared(index.held[at - 1].points, points)) return true;
         }
     }

@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 class VxStFigRadiusNode {
@@ -62,6 +61,61 @@ public:
     double mComparedPoints[4] = {};
 };
 
+// The heads of the bucket chains of a FeatureGroupIndex by key, in one open table: a look-up
+// probes neighbouring slots of one array instead of following a chain of separately allocated
+// nodes. A head is never 0 (heads are places plus one), so 0 marks a free slot.
+class BucketHeads {
+public:
+    // The head filed under the key, 0 when there is none.
+    uint32_t Find(uint64_t key) const {
+        if (slots_.empty()) return 0;
+        for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& slot = slots_[i];
+            if (slot.head == 0) return 0;
+            if (slot.key == key) return slot.head;
+        }
+    }
+    // Files head under the key (head is not 0), replacing what was filed under it.
+    void Set(uint64_t key, uint32_t head) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        for (size_t i = SlotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.head == 0) {
+                slot = Slot{key, head};
+                ++used_;
+                return;
+            }
+            if (slot.key == key) {
+                slot.head = head;
+                return;
+            }
+        }
+    }
+    size_t Size() const { return used_; }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t head = 0;
+    };
+    size_t SlotOf(uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        shift_ = old.empty() ? 64 - 6 : shift_ - 1;
+        slots_.assign(size_t{1} << (64 - shift_), Slot{});
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.head != 0) Set(slot.key, slot.head);
+    }
+
+    std::vector<Slot> slots_;  // a power of two of them, at most half in use
+    size_t used_ = 0;
+    int shift_ = 64;
+};
+
 // What a collection keeps so that an insertion finds its group and tells a repeat without
 // walking the groups or reading their elements again: the groups by size, each with the
 // number it was made under (groups are only added at the head, so a higher number is nearer
@@ -78,7 +132,7 @@ struct FeatureGroupIndex {
         uint32_t next = 0;  // the bucket's previous entry, plus one; 0 ends the chain
     };
     std::multimap<double, Group> bySize;
-    std::unordered_map<uint64_t, uint32_t> bucketHead;  // by group number and grid cell, plus one
+    BucketHeads bucketHead;  // by group number and grid cell
     std::vector<Held> held;
     size_t groupsMade = 0;
 };

@@ -12,7 +12,7 @@ struct FigPoint {
 };
 
 // Two coordinates are equal when they differ by less than this.
-inline const double kCoordTolerance = 1.0 / std::pow(10.0, 6);
+inline constexpr double kCoordTolerance = 1e-6;
 
 inline constexpr double Pi() { return std::numbers::pi; }
 

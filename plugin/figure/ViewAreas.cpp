@@ -6,6 +6,7 @@
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -43,10 +44,12 @@ void ExtendByArcExtremes(ExtentBox& box, const VexFigure& arc) {
         if (VexAriOnchkArc(&arc, p) == 2) Extend(box, p[0], p[1]);
 }
 
-// Reads the segment's figure records; false as soon as one shows it is no outline.
-bool ExtendByFigures(HostIdPair pair, ExtentBox& box) {
+// Reads the segment's figure records; false as soon as one shows it is no outline. readAll
+// tells whether the host handed over every record (fewer than the buffer holds).
+bool ExtendByFigures(HostIdPair pair, ExtentBox& box, bool& readAll) {
     const int32_t segment = pair.id;
     const int32_t count = VexFigGetFigure2(pair, gFigureBuffer, kFigureCapacity);
+    readAll = count >= 0 && count < kFigureCapacity;
     for (int32_t i = 0; i < count && i < kFigureCapacity; ++i) {
         const VexFigure& f = gFigureBuffer[i];
         switch (f.kind) {
@@ -140,8 +143,11 @@ VxStFigAreaNode::VxStFigAreaNode(const ExtentBox& box, HostIdPair pair) {
 bool SegmentExtent(HostIdPair pair, ExtentBox& box) {
     const ExtentBox entry = box;
     if (VexSgmGetType(pair.id) == 0) {
-        if (!ExtendByFigures(pair, box)) return false;
-        ExtendByElementLines(pair, box);
+        bool readAll = false;
+        if (!ExtendByFigures(pair, box, readAll)) return false;
+        // The walk along the chain extends by the lines once more: only lines past a full
+        // buffer, or all of them when the records could not be read, can add to the box.
+        if (!readAll) ExtendByElementLines(pair, box);
     }
     const bool unchanged = SameCoord(box.minX, entry.minX) && SameCoord(box.minY, entry.minY) &&
                            SameCoord(box.maxX, entry.maxX) && SameCoord(box.maxY, entry.maxY);
@@ -264,8 +270,10 @@ public:
     template <typename Visit>
     void Search(const ExtentBox& box, Visit visit) const {
         if (Finite(box)) {
-            for (auto it = tree_.qbegin(bgi::intersects(ToIndex(box))); it != tree_.qend(); ++it)
-                visit(it->second);
+            // The query hands its finds to the visit as it goes: no iterator to allocate.
+            tree_.query(bgi::intersects(ToIndex(box)),
+                        boost::make_function_output_iterator(
+                            [&](const IndexEntry& e) { visit(e.second); }));
         } else {
             // A box that is not finite may still hold corners of finite ones: offer them all.
             for (const IndexEntry& e : tree_) visit(e.second);

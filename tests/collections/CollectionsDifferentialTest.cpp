@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -278,6 +279,43 @@ TEST_F(CollectionsDifferential, SameHoleGroupsMatchTheFullWalk) {
         EXPECT_EQ(host().OutstandingBlocks(), 0);
         if (HasFailure()) return;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The open table of bucket heads against a hash map, through its growth: keys in sequence,
+// keys apart by powers of two, random ones and 0, each set once or again, and asked for
+// whether filed or not.
+TEST(BucketHeadsDifferential, AnswersAsAHashMapDoes) {
+    std::mt19937_64 rng(23);
+    BucketHeads heads;
+    std::unordered_map<uint64_t, uint32_t> reference;
+    std::vector<uint64_t> keys;
+    const auto aKey = [&]() -> uint64_t {
+        switch (rng() % 5) {
+        case 0: return keys.size();
+        case 1: return uint64_t{1} << (rng() % 64);
+        case 2: return keys.empty() ? 0 : keys[rng() % keys.size()];
+        case 3: return 0;
+        default: return rng();
+        }
+    };
+    for (int step = 0; step < 60000; ++step) {
+        const uint64_t key = aKey();
+        if (rng() % 2 == 0) {
+            const uint32_t head = 1 + static_cast<uint32_t>(rng() % 1000000);
+            heads.Set(key, head);
+            reference[key] = head;
+            keys.push_back(key);
+        } else {
+            const auto it = reference.find(key);
+            ASSERT_EQ(heads.Find(key), it == reference.end() ? 0u : it->second) << key;
+        }
+        ASSERT_EQ(heads.Size(), reference.size());
+    }
+    for (const auto& [key, head] : reference) ASSERT_EQ(heads.Find(key), head) << key;
 }
 
 }  // namespace

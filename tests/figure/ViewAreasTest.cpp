@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -317,3 +318,101 @@ TEST_F(ViewAreas, HoleJoinsFreeCircleDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The extent read the plain way: every record, then every line once more along the chain.
+void PlainExtend(ExtentBox& box, double x, double y) {
+    if (box.minX > x) box.minX = x;
+    if (x > box.maxX) box.maxX = x;
+    if (box.minY > y) box.minY = y;
+    if (y > box.maxY) box.maxY = y;
+}
+
+bool PlainSegmentExtent(HostIdPair pair, ExtentBox& box) {
+    static std::vector<VexFigure> records(10000);
+    const ExtentBox entry = box;
+    if (VexSgmGetType(pair.id) == 0) {
+        const int32_t count = VexFigGetFigure2(pair, records.data(), 10000);
+        for (int32_t i = 0; i < count && i < 10000; ++i) {
+            const VexFigure& f = records[static_cast<size_t>(i)];
+            if (f.kind == VEX_FIG_LINE) {
+                PlainExtend(box, f.u.line.x1, f.u.line.y1);
+                PlainExtend(box, f.u.line.x2, f.u.line.y2);
+                if (VexSgmHasAttribute(pair.id, 5) > 0 || VexSgmGetElementCount(pair.id) == 1) return false;
+            } else if (f.kind == VEX_FIG_CIRCLE) {
+                PlainExtend(box, f.u.circle.cx - f.u.circle.r, f.u.circle.cy - f.u.circle.r);
+                PlainExtend(box, f.u.circle.cx + f.u.circle.r, f.u.circle.cy + f.u.circle.r);
+                if (VexSgmHasAttribute(pair.id, 0) <= 0) return false;
+            } else if (f.kind == VEX_FIG_ARC) {
+                PlainExtend(box, f.u.arc.sx, f.u.arc.sy);
+                PlainExtend(box, f.u.arc.ex, f.u.arc.ey);
+                const double cx = f.u.arc.cx, cy = f.u.arc.cy, r = f.u.arc.r;
+                const double extremes[4][2] = {{cx - r, cy}, {cx + r, cy}, {cx, cy - r}, {cx, cy + r}};
+                for (const auto& p : extremes)
+                    if (VexAriOnchkArc(&f, p) == 2) PlainExtend(box, p[0], p[1]);
+            } else if (f.kind == VEX_FIG_POINT) {
+                PlainExtend(box, f.u.point.x, f.u.point.y);
+            }
+        }
+        for (int32_t e = VexSgmGetHeadElementId(pair.id); e != -1; e = VexElmGetNextElementId(e)) {
+            VexFigure f{};
+            if (VexFigGetFigure(HostIdPair{pair.ownerId, e}, &f) != 0 || f.kind != VEX_FIG_LINE) continue;
+            PlainExtend(box, f.u.line.x1, f.u.line.y1);
+            PlainExtend(box, f.u.line.x2, f.u.line.y2);
+        }
+    }
+    const bool unchanged = SameCoord(box.minX, entry.minX) && SameCoord(box.minY, entry.minY) &&
+                           SameCoord(box.maxX, entry.maxX) && SameCoord(box.maxY, entry.maxY);
+    if (unchanged) return false;
+    return !(SameCoord(box.minX, box.maxX) || SameCoord(box.minY, box.maxY));
+}
+
+}  // namespace
+
+// Random segments of every kind, with and without the hole and centre-line marks, asked for by
+// their own owner or another, some with their records unreadable and two longer than the
+// records the host hands out at once (lines past the 10000th reach further): the extent and the
+// outline verdict are the plain reading's, bit for bit.
+TEST_F(ViewAreas, SegmentExtentAgreesWithThePlainReading) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> place(-50.0, 50.0), size(0.01, 10.0), turn(-7.0, 7.0);
+    for (int round = 0; round < 3000; ++round) {
+        const bool longOne = round % 1500 == 7;
+        const int n = longOne ? 10010 : 1 + static_cast<int>(rng() % 6);
+        std::vector<VexFigure> elements;
+        for (int i = 0; i < n; ++i) {
+            const vex::Point c{place(rng), place(rng)};
+            const double r = size(rng), a1 = turn(rng), a2 = turn(rng);
+            const vex::Point from{c.x + r * std::cos(a1), c.y + r * std::sin(a1)};
+            const vex::Point to{c.x + r * std::cos(a2), c.y + r * std::sin(a2)};
+            switch (longOne ? (i < 10000 ? 0 : 1) : rng() % 7) {
+            case 0: elements.push_back(LineFigure(from, to)); break;
+            case 1: elements.push_back(LineFigure({from.x * 3, from.y * 3}, {to.x * 3, to.y * 3})); break;
+            case 2: elements.push_back(CircleFigure(c, r)); break;
+            case 3: elements.push_back(ArcFigure(c, from, to, rng() % 2 == 0)); break;
+            case 4: elements.push_back(vex::FilletFigure(c, from, to, rng() % 2 == 0)); break;
+            case 5: elements.push_back(vex::ChamferFigure(from, to)); break;
+            default: elements.push_back(PointFigure(c)); break;
+            }
+        }
+        std::vector<int32_t> attributes;
+        if (rng() % 3 == 0) attributes.push_back(0);
+        if (rng() % 5 == 0) attributes.push_back(5);
+        const int32_t s = Segment(elements, attributes, rng() % 2 == 0);
+        const HostIdPair pair = PairOf(s, rng() % 10 == 0 ? 2 : 1);
+        const bool unreadable = rng() % 10 == 0;
+        ExtentBox start;
+        if (rng() % 2 == 0) start = ExtentBox{place(rng), place(rng), place(rng), place(rng)};
+        ExtentBox plain = start, mine = start;
+        if (unreadable) host().FailEveryCall("VexFigGetFigure2");
+        const bool plainOk = PlainSegmentExtent(pair, plain);
+        const bool mineOk = SegmentExtent(pair, mine);
+        host().ClearFailures();
+        ASSERT_EQ(mineOk, plainOk) << round;
+        EXPECT_EQ(mine.minX, plain.minX) << round;
+        EXPECT_EQ(mine.minY, plain.minY) << round;
+        EXPECT_EQ(mine.maxX, plain.maxX) << round;
+        EXPECT_EQ(mine.maxY, plain.maxY) << round;
+    }
+}

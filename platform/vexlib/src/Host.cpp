@@ -60,6 +60,25 @@ struct ArcSweep {
     }
 };
 
+// The four quarter-turn directions an arc's extent may reach, with their cosines and sines
+// worked out once (the same values as taken afresh for every arc).
+struct QuarterTurns {
+    double angle[4], cos[4], sin[4];
+};
+
+const QuarterTurns& Quarters() {
+    static const QuarterTurns quarters = [] {
+        QuarterTurns t{};
+        for (int q = 0; q < 4; ++q) {
+            t.angle[q] = q * std::numbers::pi / 2.0;
+            t.cos[q] = std::cos(t.angle[q]);
+            t.sin[q] = std::sin(t.angle[q]);
+        }
+        return t;
+    }();
+    return quarters;
+}
+
 void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
     switch (f.kind) {
     case VEX_FIG_LINE:
@@ -77,10 +96,10 @@ void ExtendByFigure(Box& b, bool& any, const VexFigure& f) {
         Extend(b, any, a.sx, a.sy);
         Extend(b, any, a.ex, a.ey);
         const ArcSweep sweep(f);
+        const QuarterTurns& quarters = Quarters();
         for (int q = 0; q < 4; ++q) {
-            double ang = q * std::numbers::pi / 2.0;
-            if (sweep.Holds(ang))
-                Extend(b, any, a.cx + a.r * std::cos(ang), a.cy + a.r * std::sin(ang));
+            if (sweep.Holds(quarters.angle[q]))
+                Extend(b, any, a.cx + a.r * quarters.cos[q], a.cy + a.r * quarters.sin[q]);
         }
         break;
     }
@@ -220,12 +239,7 @@ void Host::DropDrawnShapesFrom(size_t count) {
 void Host::SetCharHeight(double height) { in_->charHeight_ = height; }
 int32_t Host::OutstandingBlocks() const { return static_cast<int32_t>(in_->blocks_.size() + in_->lists_.Outstanding()); }
 
-Host::~Host() {
-    for (auto& [id, block] : in_->blocks_) {
-        delete[] block.text;
-        delete[] block.machining;
-    }
-}
+Host::~Host() = default;
 
 int32_t Host::AddSegment(const SegmentSpec& spec) {
     Segment seg;
@@ -240,9 +254,18 @@ int32_t Host::AddSegment(const SegmentSpec& spec) {
         in_->elements_[eid] = HostState::Element{seg.id, fig, false, seg.elements.size()};
         seg.elements.push_back(eid);
     }
-    in_->segmentOrder_.push_back(seg.id);
-    in_->segments_[seg.id] = std::move(seg);
-    return in_->segmentOrder_.back();
+    const int32_t id = seg.id;
+    in_->segmentOrder_.push_back(id);
+    in_->segments_[id] = std::move(seg);
+    // The area search's extent is taken now, with the drawing, not on the first search.
+    const Segment& filed = in_->segments_.At(id);
+    if (filed.type != kDimensionSegmentType) {
+        in_->searchExtents_.resize(in_->segmentOrder_.size());
+        in_->searchExtents_.back() = HostState::KnownExtent{
+            id, filed.elements.size(), filed.elements.empty() ? -1 : filed.elements.front(),
+            filed.elements.empty() ? -1 : filed.elements.back(), SegmentExtentOf(id)};
+    }
+    return id;
 }
 
 int32_t Host::AddHole(const HoleSpec& spec) {
@@ -279,8 +302,7 @@ int32_t Host::SegmentOf(int32_t element) const {
 }
 
 const Hole* Host::FindHole(int32_t id) const {
-    auto it = in_->holes_.find(id);
-    return it == in_->holes_.end() ? nullptr : &it->second;
+    return in_->holes_.Find(id);
 }
 
 std::vector<int32_t> Host::HoleIds() const { return in_->holeOrder_; }
@@ -291,7 +313,7 @@ int32_t Host::HoleOfSegment(int32_t segment) const {
 }
 
 std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
-    const Segment* seg = FindSegment(segment);
+    const Segment* seg = in_->segments_.Find(segment);
     if (!seg) return std::nullopt;
     Box b;
     bool any = false;

@@ -28,15 +28,16 @@ struct HostState {
         VexFigure figure{};
         Box box;
     };
+    // What one handed-out hole record points into; the host owns it until it is released.
     struct Block {
-        wchar_t* text = nullptr;
-        HoleMachining* machining = nullptr;
+        std::vector<wchar_t> text;              // with its terminating zero
+        std::vector<HoleMachining> machining;  // handed out as null when empty
     };
 
     IdTable<Segment> segments_;
     std::vector<int32_t> segmentOrder_;
     IdTable<Element> elements_;
-    std::unordered_map<int32_t, Hole> holes_;
+    IdTable<Hole> holes_;
     std::unordered_map<int32_t, int32_t> holeOfSegment_;  // first hole drawn by a segment
     std::unordered_map<std::string, std::vector<int32_t>> holesByKey_;  // same holes, in order
     std::vector<int32_t> holeOrder_;
@@ -58,6 +59,9 @@ struct HostState {
     std::unordered_map<int32_t, size_t> vacatedOrder_;
     std::unordered_map<int32_t, Point> firstCalloutText_;  // by segment
     std::map<int32_t, Block> blocks_;  // hole records handed out, by HoleData::hostBlock
+    // The node of the last record released, kept with its buffers for the next one handed out:
+    // records are read and released one after another, so most reads allocate nothing.
+    std::map<int32_t, Block>::node_type spareBlock_;
     SameHoleLists lists_;              // same-hole id lists handed out
     int32_t nextBlock_ = 1;
     std::vector<HostIdPair> selection_;

@@ -17,8 +17,13 @@ template <typename T>
 class IdTable {
 public:
     T* Find(int32_t id) {
-        const uint32_t slot = SlotOf(id);
-        return slot == kNone ? nullptr : &items_[slot];
+        if (id >= 0 && static_cast<size_t>(id) < dense_.size()) {
+            T* item = dense_[static_cast<size_t>(id)];
+            if (item != nullptr || other_.empty()) return item;
+        }
+        if (other_.empty()) return nullptr;
+        auto it = other_.find(id);
+        return it == other_.end() ? nullptr : it->second;
     }
     const T* Find(int32_t id) const { return const_cast<IdTable*>(this)->Find(id); }
 
@@ -31,66 +36,55 @@ public:
     // The item of the id, a default one filed first when there is none.
     T& operator[](int32_t id) {
         if (T* item = Find(id)) return *item;
-        uint32_t slot;
-        if (!freeSlots_.empty()) {
-            slot = freeSlots_.back();
-            freeSlots_.pop_back();
+        T* item;
+        if (!free_.empty()) {
+            item = free_.back();
+            free_.pop_back();
         } else {
-            slot = static_cast<uint32_t>(items_.size());
-            items_.emplace_back();
+            item = &items_.emplace_back();
         }
         if (Dense(id)) {
             const auto at = static_cast<size_t>(id);
-            if (at >= denseSlot_.size()) denseSlot_.resize(at + 1, kNone);
-            denseSlot_[at] = slot;
+            if (at >= dense_.size()) dense_.resize(at + 1, nullptr);
+            dense_[at] = item;
         } else {
-            otherSlot_[id] = slot;
+            other_[id] = item;
         }
-        return items_[slot];
+        return *item;
     }
 
     // False when nothing was filed under the id.
     bool Erase(int32_t id) {
-        uint32_t slot = kNone;
-        if (id >= 0 && static_cast<size_t>(id) < denseSlot_.size() && denseSlot_[id] != kNone) {
-            slot = denseSlot_[static_cast<size_t>(id)];
-            denseSlot_[static_cast<size_t>(id)] = kNone;
-        } else if (auto it = otherSlot_.find(id); it != otherSlot_.end()) {
-            slot = it->second;
-            otherSlot_.erase(it);
+        T* item = nullptr;
+        if (id >= 0 && static_cast<size_t>(id) < dense_.size() && dense_[id] != nullptr) {
+            item = dense_[static_cast<size_t>(id)];
+            dense_[static_cast<size_t>(id)] = nullptr;
+        } else if (auto it = other_.find(id); it != other_.end()) {
+            item = it->second;
+            other_.erase(it);
         }
-        if (slot == kNone) return false;
-        items_[slot] = T{};  // gives back what the item held
-        freeSlots_.push_back(slot);
+        if (item == nullptr) return false;
+        *item = T{};  // gives back what the item held
+        free_.push_back(item);
         return true;
     }
 
-    size_t Size() const { return items_.size() - freeSlots_.size(); }
+    size_t Size() const { return items_.size() - free_.size(); }
 
 private:
-    static constexpr uint32_t kNone = UINT32_MAX;
-
-    uint32_t SlotOf(int32_t id) const {
-        if (id >= 0 && static_cast<size_t>(id) < denseSlot_.size()) {
-            const uint32_t slot = denseSlot_[static_cast<size_t>(id)];
-            if (slot != kNone || otherSlot_.empty()) return slot;
-        }
-        if (otherSlot_.empty()) return kNone;
-        auto it = otherSlot_.find(id);
-        return it == otherSlot_.end() ? kNone : it->second;
-    }
-
     // The plain table grows by steps of at most its own size: ids handed out in sequence
     // (shared with other tables, so with gaps) stay in it, a far jump does not.
     bool Dense(int32_t id) const {
         if (id < 0) return false;
-        return static_cast<size_t>(id) <= 2 * denseSlot_.size() + 4096;
+        return static_cast<size_t>(id) <= 2 * dense_.size() + 4096;
     }
 
-    std::vector<uint32_t> denseSlot_;                  // by id; kNone where nothing is filed
-    std::unordered_map<int32_t, uint32_t> otherSlot_;  // ids outside the plain table
+    // Each id points straight at its item: a look-up is one index, not a walk of the deque's
+    // blocks (items never move in the deque, so the pointers hold).
+    std::vector<T*> dense_;                  // by id; null where nothing is filed
+    std::unordered_map<int32_t, T*> other_;  // ids outside the plain table
     std::deque<T> items_;
-    std::vector<uint32_t> freeSlots_;                  // slots of erased items, filled again first
+    std::vector<T*> free_;                   // erased items, filled again first
 };
 
 }  // namespace vex

@@ -21,6 +21,10 @@ constexpr const wchar_t* kHoleMarker = L"_DORVAN";
 
 Host& H() { return vex::CurrentHost(); }
 
+// The drawing's segments, looked up without a call through the host's exported face.
+const vex::Segment* SegmentById(int32_t id) { return H().Internals().segments_.Find(id); }
+vex::Segment* MutableSegmentById(int32_t id) { return H().Internals().segments_.Find(id); }
+
 const HostState::Element* FindElement(int32_t id) {
     return H().Internals().elements_.Find(id);
 }
@@ -29,7 +33,7 @@ const HostState::Element* FindElement(int32_t id) {
 const HostState::Element* FigureElement(HostIdPair pair) {
     const HostState::Element* el = FindElement(pair.id);
     if (!el || el->isDimension) return nullptr;
-    const vex::Segment* seg = H().FindSegment(el->segment);
+    const vex::Segment* seg = SegmentById(el->segment);
     if (!seg || seg->owner != pair.ownerId) return nullptr;
     return el;
 }
@@ -37,7 +41,7 @@ const HostState::Element* FigureElement(HostIdPair pair) {
 int32_t Neighbour(int32_t element, int step) {
     const HostState::Element* el = FindElement(element);
     if (!el) return -1;
-    const vex::Segment* seg = H().FindSegment(el->segment);
+    const vex::Segment* seg = SegmentById(el->segment);
     if (!seg) return -1;
     size_t at = el->position;
     if (at >= seg->elements.size() || seg->elements[at] != element) {
@@ -51,7 +55,7 @@ int32_t Neighbour(int32_t element, int step) {
 }
 
 int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
-    vex::Segment* seg = H().FindSegmentMutable(segment);
+    vex::Segment* seg = MutableSegmentById(segment);
     if (!seg) return -1;
     dim.id = H().NewId();
     dim.kind = kind;
@@ -92,7 +96,7 @@ std::wstring HoleLabel(const DimHoleData& data) {
     int marked = 0;
     std::wstring firstMarked;
     for (int32_t id : H().Internals().holeOrder_) {
-        const vex::Hole& h = H().Internals().holes_.at(id);
+        const vex::Hole& h = H().Internals().holes_.At(id);
         if (EndsWithMarker(h.text)) {
             if (marked == 0) firstMarked = h.text;
             ++marked;
@@ -100,7 +104,7 @@ std::wstring HoleLabel(const DimHoleData& data) {
     }
     std::wstring text = firstMarked;
     int32_t hole = H().HoleOfSegment(H().SegmentOf(data.element));
-    if (hole >= 0) text = H().Internals().holes_.at(hole).text;
+    if (hole >= 0) text = H().Internals().holes_.At(hole).text;
     text = WithoutMarker(text);
     if (marked > 1) return std::to_wstring(marked) + L"-" + text;
     return text;
@@ -288,8 +292,10 @@ int32_t VexSgmChangeProjection(int32_t segment, int32_t plane) {
     for (int32_t e : seg.elements) h.Internals().elements_[e].segment = fresh;
     h.Internals().segments_[fresh] = std::move(seg);
     std::replace(h.Internals().segmentOrder_.begin(), h.Internals().segmentOrder_.end(), segment, fresh);
-    for (auto& [id, hole] : h.Internals().holes_)
+    for (int32_t id : h.Internals().holeOrder_) {
+        vex::Hole& hole = h.Internals().holes_.At(id);
         std::replace(hole.segments.begin(), hole.segments.end(), segment, fresh);
+    }
     if (auto owner = h.Internals().holeOfSegment_.find(segment); owner != h.Internals().holeOfSegment_.end()) {
         int32_t hole = owner->second;
         h.Internals().holeOfSegment_.erase(owner);
@@ -302,13 +308,13 @@ int32_t VexSgmChangeProjection(int32_t segment, int32_t plane) {
 
 int32_t VexSgmGetType(int32_t segment) {
     if (!H().Enter("VexSgmGetType")) return -1;
-    const vex::Segment* seg = H().FindSegment(segment);
+    const vex::Segment* seg = SegmentById(segment);
     return seg ? seg->type : -1;
 }
 
 int32_t VexSgmHasAttribute(int32_t segment, int32_t attribute) {
     if (!H().Enter("VexSgmHasAttribute")) return 0;
-    const vex::Segment* seg = H().FindSegment(segment);
+    const vex::Segment* seg = SegmentById(segment);
     if (!seg) return 0;
     return std::find(seg->attributes.begin(), seg->attributes.end(), attribute) !=
            seg->attributes.end();
@@ -316,25 +322,25 @@ int32_t VexSgmHasAttribute(int32_t segment, int32_t attribute) {
 
 int32_t VexSgmGetElementCount(int32_t segment) {
     if (!H().Enter("VexSgmGetElementCount")) return -1;
-    const vex::Segment* seg = H().FindSegment(segment);
+    const vex::Segment* seg = SegmentById(segment);
     return seg ? static_cast<int32_t>(seg->elements.size()) : -1;
 }
 
 int32_t VexFigIsClosed(int32_t segment) {
     if (!H().Enter("VexFigIsClosed")) return 0;
-    const vex::Segment* seg = H().FindSegment(segment);
+    const vex::Segment* seg = SegmentById(segment);
     return seg && seg->closed ? 1 : 0;
 }
 
 int32_t VexSgmGetHeadElementId(int32_t segment) {
     if (!H().Enter("VexSgmGetHeadElementId")) return -1;
-    const vex::Segment* seg = H().FindSegment(segment);
+    const vex::Segment* seg = SegmentById(segment);
     return seg && !seg->elements.empty() ? seg->elements.front() : -1;
 }
 
 int32_t VexSgmGetTailElementId(int32_t segment) {
     if (!H().Enter("VexSgmGetTailElementId")) return -1;
-    const vex::Segment* seg = H().FindSegment(segment);
+    const vex::Segment* seg = SegmentById(segment);
     return seg && !seg->elements.empty() ? seg->elements.back() : -1;
 }
 
@@ -350,7 +356,7 @@ int32_t VexElmGetPrevElementId(int32_t element) {
 
 int32_t VexElmGetType(int32_t ownerId, int32_t id) {
     if (!H().Enter("VexElmGetType")) return -1;
-    const vex::Segment* seg = H().FindSegment(id);
+    const vex::Segment* seg = SegmentById(id);
     if (seg) return seg->owner == ownerId ? seg->type : -1;
     const HostState::Element* el = FindElement(id);
     if (!el) return -1;
@@ -369,7 +375,7 @@ int32_t VexElmDeleteElement(int32_t element) {
     const HostState::Element* el = h.Internals().elements_.Find(element);
     if (!el) return -1;
     const int32_t owningSegment = el->segment;
-    if (vex::Segment* seg = h.FindSegmentMutable(owningSegment)) {
+    if (vex::Segment* seg = MutableSegmentById(owningSegment)) {
         seg->elements.erase(std::remove(seg->elements.begin(), seg->elements.end(), element),
                             seg->elements.end());
         for (size_t i = 0; i < seg->elements.size(); ++i)
@@ -396,7 +402,7 @@ int32_t VexSgmCreateSegment(int32_t, int32_t) {
 
 int32_t VexSgmChangeLayer(int32_t segment, int32_t layer) {
     if (!H().Enter("VexSgmChangeLayer")) return -1;
-    vex::Segment* seg = H().FindSegmentMutable(segment);
+    vex::Segment* seg = MutableSegmentById(segment);
     if (!seg) return -1;
     seg->layer = layer;
     return 0;
@@ -412,7 +418,7 @@ int32_t VexFigGetFigure(HostIdPair element, VexFigure* record) {
 
 int32_t VexFigGetFigure2(HostIdPair segment, VexFigure* records, int32_t capacity) {
     if (!H().Enter("VexFigGetFigure2")) return -1;
-    const vex::Segment* seg = H().FindSegment(segment.id);
+    const vex::Segment* seg = SegmentById(segment.id);
     if (!seg || seg->owner != segment.ownerId || !records || capacity < 0) return -1;
     int32_t n = 0;
     for (int32_t e : seg->elements) {
@@ -459,7 +465,7 @@ int32_t VexAriOnchkArc(const VexFigure* arc, const double point[2]) {
 
 int32_t VexHolGetHoleId(HostIdPair segment) {
     if (!H().Enter("VexHolGetHoleId")) return -1;
-    const vex::Segment* seg = H().FindSegment(segment.id);
+    const vex::Segment* seg = SegmentById(segment.id);
     if (!seg || seg->owner != segment.ownerId) return -1;
     return H().HoleOfSegment(segment.id);
 }
@@ -469,44 +475,46 @@ int32_t VexHolGetHoleData(int32_t hole, HoleData* record) {
     const vex::Hole* h = H().FindHole(hole);
     if (!h) return -1;
     std::memset(record, 0, sizeof *record);
-    HostState::Block block;
-    block.text = new wchar_t[h->text.size() + 1];
-    std::wmemcpy(block.text, h->text.c_str(), h->text.size() + 1);
-    if (!h->steps.empty()) {
-        block.machining = new HoleMachining[h->steps.size()]();
-        for (size_t i = 0; i < h->steps.size(); ++i) {
-            block.machining[i].code = h->steps[i].code;
-            block.machining[i].diameter = h->steps[i].diameter;
-        }
+    HostState& state = H().Internals();
+    const int32_t id = state.nextBlock_++;
+    auto node = std::move(state.spareBlock_);
+    if (node.empty()) node = state.blocks_.extract(state.blocks_.emplace(id, HostState::Block{}).first);
+    node.key() = id;
+    HostState::Block& block = node.mapped();
+    block.text.assign(h->text.c_str(), h->text.c_str() + h->text.size() + 1);
+    block.machining.assign(h->steps.size(), HoleMachining{});
+    for (size_t i = 0; i < h->steps.size(); ++i) {
+        block.machining[i].code = h->steps[i].code;
+        block.machining[i].diameter = h->steps[i].diameter;
     }
-    int32_t id = H().Internals().nextBlock_++;
-    H().Internals().blocks_[id] = block;
     record->hostBlock = id;
     record->status = h->status;
-    record->text = block.text;
+    record->text = block.text.data();
     record->machiningCount = static_cast<int32_t>(h->steps.size());
-    record->machining = block.machining;
+    record->machining = block.machining.empty() ? nullptr : block.machining.data();
+    state.blocks_.insert(std::move(node));
     return 0;
 }
 
 int32_t VexHolAmendHoleData(int32_t hole, const HoleData* record) {
     if (!H().Enter("VexHolAmendHoleData") || !record) return -1;
-    auto it = H().Internals().holes_.find(hole);
-    if (it == H().Internals().holes_.end()) return -1;
-    if (record->text) it->second.text = record->text;
+    vex::Hole* filed = H().Internals().holes_.Find(hole);
+    if (!filed) return -1;
+    if (record->text) filed->text = record->text;
     return 0;
 }
 
 void VexHoleFreeHoleData(HoleData* record) {
     H().Enter("VexHoleFreeHoleData");
     if (!record) return;
-    auto it = H().Internals().blocks_.find(record->hostBlock);
-    if (it == H().Internals().blocks_.end()) return;
-    if (record->text == it->second.text) record->text = nullptr;
-    if (record->machining == it->second.machining) record->machining = nullptr;
-    delete[] it->second.text;
-    delete[] it->second.machining;
-    H().Internals().blocks_.erase(it);
+    HostState& state = H().Internals();
+    auto it = state.blocks_.find(record->hostBlock);
+    if (it == state.blocks_.end()) return;
+    HostState::Block& block = it->second;
+    if (record->text == block.text.data()) record->text = nullptr;
+    if (!block.machining.empty() && record->machining == block.machining.data()) record->machining = nullptr;
+    auto node = state.blocks_.extract(it);
+    if (state.spareBlock_.empty()) state.spareBlock_ = std::move(node);
     record->hostBlock = 0;
     record->machiningCount = 0;
 }
@@ -535,7 +543,7 @@ int32_t VexHolGetHoleSegmentId(int32_t hole, HostIdPair* pairs, int32_t capacity
     int32_t n = 0;
     for (int32_t s : h->segments) {
         if (n >= capacity) break;
-        const vex::Segment* seg = H().FindSegment(s);
+        const vex::Segment* seg = SegmentById(s);
         if (seg) pairs[n++] = HostIdPair{seg->owner, s};
     }
     return n;
