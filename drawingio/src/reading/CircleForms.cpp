@@ -5,7 +5,9 @@
 // one that arc, and a closed chain of arcs on one centre and radius (two half circles) is that
 // circle (RoundChains). The circle takes the place of the first piece. Inside a chain that is not
 // round as a whole, a run of 11 or more lines whose 12 or more vertices lie on one circle (a
-// fillet or a rounded corner exported as short lines) becomes that arc.
+// fillet or a rounded corner exported as short lines) becomes that arc; so does a shorter run of
+// 3 to 10 such lines between two lines that run on along the circle's tangents at its two ends
+// (a corner rounded with a coarse polygon, as offset() or hull() of 16- to 40-gons writes it).
 #include "Geometry.h"
 #include "Reading.h"
 
@@ -109,6 +111,43 @@ bool RunRound(const std::vector<Piece>& ps, size_t from, size_t to, Fit& fit, do
     return true;
 }
 
+// A run of fewer lines is a rounded corner only between two lines that leave it along the
+// circle's tangent at its ends: the next side of a polygon on the same circle turns half a step
+// away from it, so a hexagon's or an octagon's sides never pass.
+constexpr size_t kMinCornerLines = 3;
+constexpr double kCornerTangent = 1e-3;  // sine of the angle between a side and the tangent
+
+// Whether the line piece side leaves (or, before the run, enters) the circle at point at along
+// its tangent, turning the run's way (sign of step).
+bool TangentSide(const Piece& side, Vec2 at, const Fit& fit, double step) {
+    if (side.arc || side.flattened || Dist(side.a, side.b) <= kJoin) return false;
+    Vec2 radial = Unit(fit.centre, at);
+    Vec2 tangent = step > 0 ? Vec2{-radial.y, radial.x} : Vec2{radial.y, -radial.x};
+    Vec2 dir = Unit(side.a, side.b);
+    return Dot(dir, tangent) > 0 && std::fabs(Cross(dir, tangent)) <= kCornerTangent;
+}
+
+// The longest run of kMinCornerLines to kMinVertices - 2 lines from piece i on one circle whose
+// neighbouring pieces are lines along its tangents; 0 when there is none. A closed chain's
+// pieces wrap round.
+size_t CornerRun(const std::vector<Piece>& ps, size_t i, bool closed, Fit& fit, double& turned) {
+    if (i == 0 && !closed) return 0;
+    size_t before = i == 0 ? ps.size() - 1 : i - 1;
+    // The run ends before the piece after it, which is neither the run's nor, from the chain's
+    // start, the piece before it.
+    size_t last = closed ? (i == 0 ? ps.size() - 1 : ps.size()) : ps.size() - 1;
+    size_t found = 0;
+    for (size_t n = kMinCornerLines; n <= kMinVertices - 2 && i + n <= last; ++n) {
+        Fit f;
+        double t = 0, step = 0;
+        if (!RunRound(ps, i, i + n, f, t, step)) break;
+        const Piece& after = ps[(i + n) % ps.size()];
+        if (TangentSide(ps[before], ps[i].a, f, step) && TangentSide(after, ps[i + n - 1].b, f, step))
+            found = n, fit = f, turned = t;
+    }
+    return found;
+}
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4g", v);
@@ -148,7 +187,7 @@ void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
 // first turned to start at its longest piece, so that no run is cut in two by its start.
 void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     const size_t need = kMinVertices - 1;
-    if (chain.pieces.size() <= need) return;
+    if (chain.pieces.size() < kMinCornerLines + 2) return;
     std::vector<Piece> ps = chain.pieces;  // the chain keeps its start unless a run is found
     if (chain.closed) {
         auto longest = std::max_element(ps.begin(), ps.end(), [](const Piece& a, const Piece& b) {
@@ -163,7 +202,24 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
         double turned = 0, step = 0;
         size_t end = i + need;
         if (end > ps.size() || !RunRound(ps, i, end, fit, turned, step)) {
-            out.push_back(ps[i++]);
+            size_t corner = CornerRun(ps, i, chain.closed, fit, turned);
+            if (corner == 0) {
+                out.push_back(ps[i++]);
+                continue;
+            }
+            Piece arc;
+            arc.arc = true;
+            arc.kind = VEX_FIG_ARC;
+            arc.a = ps[i].a;
+            arc.b = ps[i + corner - 1].b;
+            arc.centre = fit.centre;
+            arc.radius = fit.radius;
+            arc.clockwise = turned < 0;
+            out.push_back(arc);
+            tally.Add(corner, fit);
+            arcsMade.push_back(out.size() - 1);
+            changed = true;
+            i += corner;
             continue;
         }
         // Grow vertex by vertex against the fit so far, refitting the whole run each time it
