@@ -118,6 +118,9 @@ TEST(ReadingSteps, TellsNonPartLayersAndCentreLinetypes) {
         {"_stretch_lc_200", "CONTINUOUS", false, false},
         {"HOLE-501", "CONTINUOUS", false, true},
         {"FRAME", "CONTINUOUS", false, true},  // a printer's frame plate is a part
+        {"PAPERSIZE", "CONTINUOUS", false, false},  // FreeCAD's trim marks at the paper's corners
+        {"LOGO", "CONTINUOUS", false, false},
+        {"Company-Logo", "CONTINUOUS", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(drawingio::IsCentreLine(c.layer, c.linetype), c.centre) << c.layer << " " << c.linetype;
