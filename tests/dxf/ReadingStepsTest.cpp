@@ -276,6 +276,45 @@ TEST(ReadingSteps, ReadsRunsOfLinesOnACircleInsideAnOutlineAsFillets) {
         }
     }
 
+    // The hull of four 30-gons of R8, as OpenSCAD writes a box rounded by hull(): no vertex at
+    // 90 degrees, so each corner is seven lines from 0 to 84 degrees, and the level sides come
+    // off the corners half a step (6 degrees) off the tangent. The corners are fillets of the
+    // sides, R8 to the fit, and the outline keeps its extents.
+    {
+        std::string hull;
+        const double cx[] = {22, -22, -22, 22}, cy[] = {12, 12, -12, -12};
+        struct P { double x, y; };
+        std::vector<P> pts;
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k <= 30; ++k) {
+                double deg = 12.0 * k;
+                if (deg >= 90.0 * c && deg <= 90.0 * (c + 1))
+                    pts.push_back({cx[c] + 8 * std::cos(deg * std::numbers::pi / 180),
+                                   cy[c] + 8 * std::sin(deg * std::numbers::pi / 180)});
+            }
+        for (size_t k = 0; k < pts.size(); ++k)
+            hull += PreciseLine(pts[k].x, pts[k].y, pts[(k + 1) % pts.size()].x, pts[(k + 1) % pts.size()].y);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(hull), run, false));
+        EXPECT_EQ(run.summary.fillets, 4);
+        std::vector<const vex::Segment*> segs = Segments();
+        ASSERT_EQ(segs.size(), 1u);
+        ASSERT_EQ(segs[0]->elements.size(), 8u);
+        double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
+        for (size_t i = 0; i < segs[0]->elements.size(); ++i) {
+            VexFigure f = Figure(*segs[0], i);
+            if (f.kind == VEX_FIG_LINE) {
+                minX = std::min({minX, f.u.line.x1, f.u.line.x2}), maxX = std::max({maxX, f.u.line.x1, f.u.line.x2});
+                minY = std::min({minY, f.u.line.y1, f.u.line.y2}), maxY = std::max({maxY, f.u.line.y1, f.u.line.y2});
+                continue;
+            }
+            EXPECT_EQ(f.kind, VEX_FIG_FILLET);
+            EXPECT_NEAR(f.u.arc.r, 8, 1e-6);
+        }
+        EXPECT_NEAR(maxX - minX, 60, 1e-9);
+        EXPECT_NEAR(maxY - minY, 24 + 16 * std::sin(84 * std::numbers::pi / 180), 1e-9);
+    }
+
     // Regular polygons of too few sides to be circles keep their sides: each side runs on from
     // its neighbour half a step off the circle's tangent.
     for (int sides : {6, 8, 10}) {
