@@ -7,7 +7,8 @@ polygons, a circle drawn as a SPLINE, a plate on an A3 sheet with a border and t
 sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, a
 hexagon, tables standing free of the frame (a parts list, a revision table, a title block beside
 a sheet of parts, a hole table) and a plate whose holes hold their numbers, a plate on LibreCAD's own A3 sheet and on its A3 drawing sheet, MCAD's servo on FreeCAD's
-A4 sheet with its ISO 7200 title block, and a round flange with a bolt circle drawn as a centre line. What a draughtsman expects of each is written by hand beside it (NAME.expect);
+A4 sheet with its ISO 7200 title block (and a motor face and a gear on two of its A3 sheets),
+and a round flange with a bolt circle drawn as a centre line. What a draughtsman expects of each is written by hand beside it (NAME.expect);
 this script only draws, it never writes expectations.
 
 Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py [NAME ...]
@@ -322,6 +323,27 @@ def freecad_a4_servo():
     save(doc, "freecad-a4-servo")
 
 
+def freecad_sheet_with(template, part, offset, name):
+    # One of FreeCAD's sheets (freecad-common, LGPL-2+) with the LINEs of a corpus part added to
+    # its entities, moved by offset, as FreeCAD puts a page's views after the template's own.
+    doc = ezdxf.readfile(os.path.join(FREECAD_TEMPLATES, template))
+    msp = doc.modelspace()
+    views = ezdxf.readfile(os.path.join(ROOT, "tests", "corpus", part))
+    for line in views.modelspace().query("LINE"):
+        msp.add_line(line.dxf.start + offset, line.dxf.end + offset)
+    save(doc, name)
+
+
+def freecad_a3_plain_nema23():
+    # FreeCAD's plain A3 sheet (no frame: trim marks and the logo) with the NEMA 23 face.
+    freecad_sheet_with("A3_Landscape_plain.dxf", "mcad/nema23-face.dxf", (210, -148.5), "freecad-a3-plain-nema23")
+
+
+def freecad_a3_gear():
+    # FreeCAD's A3 sheet with its zoned frame and title block, with the gear with holes.
+    freecad_sheet_with("A3_Landscape.dxf", "mcad/gear-with-holes.dxf", (150, -130), "freecad-a3-gear")
+
+
 DRAWINGS = {
     "counterbore-plate": counterbore_plate,
     "polygon-holes": polygon_holes,
@@ -338,6 +360,8 @@ DRAWINGS = {
     "librecad-a3-draw-plate": librecad_a3_draw_plate,
     "round-flange": round_flange,
     "freecad-a4-servo": freecad_a4_servo,
+    "freecad-a3-plain-nema23": freecad_a3_plain_nema23,
+    "freecad-a3-gear": freecad_a3_gear,
 }
 
 if __name__ == "__main__":
