@@ -244,6 +244,15 @@ void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
 void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     const size_t need = kMinVertices - 1;
     if (chain.pieces.size() < kMinCornerLines + 2) return;
+    // Any run needs kMinCornerLines lines in a row (a closed chain's last ones lead on to its
+    // first): a pocket of lines and arcs has none, and is passed over before anything is copied.
+    size_t row = 0, longest = 0;
+    for (size_t k = 0; k < chain.pieces.size() * (chain.closed ? 2 : 1) && longest < kMinCornerLines; ++k) {
+        const Piece& p = chain.pieces[k % chain.pieces.size()];
+        row = p.arc || p.flattened ? 0 : row + 1;
+        longest = std::max(longest, row);
+    }
+    if (longest < kMinCornerLines) return;
     std::vector<Piece> ps = chain.pieces;  // the chain keeps its start unless a run is found
     if (chain.closed) {
         auto longest = std::max_element(ps.begin(), ps.end(), [](const Piece& a, const Piece& b) {
