@@ -6,7 +6,9 @@ now and then: counterbored holes as two concentric circles on layer 0, holes exp
 polygons, a circle drawn as a SPLINE, a plate on an A3 sheet with a border and title block, a
 sheet of three parts, an inch drawing, a centre line drawn past both ends of a shaft, a
 hexagon, tables standing free of the frame (a parts list, a revision table, a title block beside
-a sheet of parts, a hole table) and a plate whose holes hold their numbers, a plate on LibreCAD's own A3 sheet and on its A3 drawing sheet, and a round flange with a bolt circle drawn as a centre line. What a draughtsman expects of each is written by hand beside it (NAME.expect);
+a sheet of parts, a hole table) and a plate whose holes hold their numbers, a plate on LibreCAD's own A3 sheet and on its A3 drawing sheet, MCAD's servo on FreeCAD's
+A4 sheet with its ISO 7200 title block (and a motor face and a gear on two of its A3 sheets),
+and a round flange with a bolt circle drawn as a centre line. What a draughtsman expects of each is written by hand beside it (NAME.expect);
 this script only draws, it never writes expectations.
 
 Run from anywhere: /usr/bin/python3 scripts/make_corpus_drawings.py [NAME ...]
@@ -22,6 +24,7 @@ from ezdxf.math import ConstructionArc, rational_bspline_from_arc
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OWN = os.path.join(ROOT, "tests", "corpus", "own")
 LIBRECAD_SHEETS = "/usr/share/librecad/library/sheets"  # Debian package librecad-data
+FREECAD_TEMPLATES = "/usr/share/freecad/Mod/Drawing/Templates"  # Debian package freecad-common
 
 
 def new(units=4, text=2.5):
@@ -307,6 +310,40 @@ def librecad_a3_draw_plate():
     save(doc, "librecad-a3-draw-plate")
 
 
+def freecad_a4_servo():
+    # FreeCAD's A4 landscape sheet with its ISO 7200 title block (freecad-common, LGPL-2+) with
+    # the two views of the Futaba S3003 servo of the corpus (mcad/servo-s3003.dxf, exported by
+    # OpenSCAD from MCAD's servos.scad, LGPL-2.1) put where FreeCAD puts a page's views: the
+    # template's entities stay as they are and the views' LINEs follow them.
+    doc = ezdxf.readfile(os.path.join(FREECAD_TEMPLATES, "A4_Landscape_ISO7200.dxf"))
+    msp = doc.modelspace()
+    views = ezdxf.readfile(os.path.join(ROOT, "tests", "corpus", "mcad", "servo-s3003.dxf"))
+    for line in views.modelspace().query("LINE"):
+        msp.add_line(line.dxf.start + (60, -110), line.dxf.end + (60, -110))
+    save(doc, "freecad-a4-servo")
+
+
+def freecad_sheet_with(template, part, offset, name):
+    # One of FreeCAD's sheets (freecad-common, LGPL-2+) with the LINEs of a corpus part added to
+    # its entities, moved by offset, as FreeCAD puts a page's views after the template's own.
+    doc = ezdxf.readfile(os.path.join(FREECAD_TEMPLATES, template))
+    msp = doc.modelspace()
+    views = ezdxf.readfile(os.path.join(ROOT, "tests", "corpus", part))
+    for line in views.modelspace().query("LINE"):
+        msp.add_line(line.dxf.start + offset, line.dxf.end + offset)
+    save(doc, name)
+
+
+def freecad_a3_plain_nema23():
+    # FreeCAD's plain A3 sheet (no frame: trim marks and the logo) with the NEMA 23 face.
+    freecad_sheet_with("A3_Landscape_plain.dxf", "mcad/nema23-face.dxf", (210, -148.5), "freecad-a3-plain-nema23")
+
+
+def freecad_a3_gear():
+    # FreeCAD's A3 sheet with its zoned frame and title block, with the gear with holes.
+    freecad_sheet_with("A3_Landscape.dxf", "mcad/gear-with-holes.dxf", (150, -130), "freecad-a3-gear")
+
+
 DRAWINGS = {
     "counterbore-plate": counterbore_plate,
     "polygon-holes": polygon_holes,
@@ -322,6 +359,9 @@ DRAWINGS = {
     "librecad-a3-plate": librecad_a3_plate,
     "librecad-a3-draw-plate": librecad_a3_draw_plate,
     "round-flange": round_flange,
+    "freecad-a4-servo": freecad_a4_servo,
+    "freecad-a3-plain-nema23": freecad_a3_plain_nema23,
+    "freecad-a3-gear": freecad_a3_gear,
 }
 
 if __name__ == "__main__":

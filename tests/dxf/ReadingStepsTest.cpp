@@ -118,6 +118,9 @@ TEST(ReadingSteps, TellsNonPartLayersAndCentreLinetypes) {
         {"_stretch_lc_200", "CONTINUOUS", false, false},
         {"HOLE-501", "CONTINUOUS", false, true},
         {"FRAME", "CONTINUOUS", false, true},  // a printer's frame plate is a part
+        {"PAPERSIZE", "CONTINUOUS", false, false},  // FreeCAD's trim marks at the paper's corners
+        {"LOGO", "CONTINUOUS", false, false},
+        {"Company-Logo", "CONTINUOUS", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(drawingio::IsCentreLine(c.layer, c.linetype), c.centre) << c.layer << " " << c.linetype;
@@ -218,35 +221,47 @@ TEST(ReadingSteps, ReadsAnOpenPolygonAsAnArc) {
 }
 
 // A plate 60 x 40 whose corners are rounded R8 with runs of short LINEs, as OpenSCAD exports a
-// rounded rectangle: runs of 12 or more vertices in equal steps on one circle are fillets; runs
-// of fewer, and a curve that is only nearly round (an ellipse's quarter drawn as lines), stay lines.
+// rounded rectangle: runs of 12 or more vertices in equal steps on one circle are fillets, and so
+// are runs of 3 to 10 lines between sides that run on along the circle's tangents (offset() and
+// hull() with coarse polygons write such corners). Two lines a corner, a run whose sides meet it
+// at an angle, and a curve that is only nearly round (an ellipse's quarter drawn as lines) stay
+// lines.
 TEST(ReadingSteps, ReadsRunsOfLinesOnACircleInsideAnOutlineAsFillets) {
-    auto plate = [](int perCorner, double squash) {
+    // trim: each corner's run starts and ends that far (radians) inside its quarter, so the
+    // straight sides meet it at an angle.
+    auto plate = [](int perCorner, double squash, double trim = 0) {
         std::string s;
         const double cx[] = {22, -22, -22, 22}, cy[] = {12, 12, -12, -12};
+        const double span = std::numbers::pi / 2 - 2 * trim;
         for (int c = 0; c < 4; ++c) {
             for (int k = 0; k < perCorner; ++k) {
-                double a0 = std::numbers::pi / 2 * (c + double(k) / perCorner);
-                double a1 = std::numbers::pi / 2 * (c + double(k + 1) / perCorner);
+                double a0 = std::numbers::pi / 2 * c + trim + span * k / perCorner;
+                double a1 = std::numbers::pi / 2 * c + trim + span * (k + 1) / perCorner;
                 s += PreciseLine(cx[c] + 8 * std::cos(a0), cy[c] + 8 * squash * std::sin(a0),
                                  cx[c] + 8 * std::cos(a1), cy[c] + 8 * squash * std::sin(a1));
             }
             int n = (c + 1) % 4;  // the straight side to the next corner
             double a = std::numbers::pi / 2 * (c + 1);
-            s += PreciseLine(cx[c] + 8 * std::cos(a), cy[c] + 8 * squash * std::sin(a),
-                             cx[n] + 8 * std::cos(a), cy[n] + 8 * squash * std::sin(a));
+            s += PreciseLine(cx[c] + 8 * std::cos(a - trim), cy[c] + 8 * squash * std::sin(a - trim),
+                             cx[n] + 8 * std::cos(a + trim), cy[n] + 8 * squash * std::sin(a + trim));
         }
         return s;
     };
-    const struct { const char* what; int perCorner; double squash; int fillets; } cases[] = {
-        {"16 lines a corner", 16, 1.0, 4},
-        {"11 lines a corner (12 vertices)", 11, 1.0, 4},
-        {"8 lines a corner", 8, 1.0, 0},
-        {"16 lines on a flattened quarter", 16, 0.8, 0},
+    const struct { const char* what; int perCorner; double squash, trim; int fillets; } cases[] = {
+        {"16 lines a corner", 16, 1.0, 0, 4},
+        {"11 lines a corner (12 vertices)", 11, 1.0, 0, 4},
+        {"10 lines a corner (a 40-gon's quarter)", 10, 1.0, 0, 4},
+        {"8 lines a corner", 8, 1.0, 0, 4},
+        {"4 lines a corner (a 16-gon's quarter)", 4, 1.0, 0, 4},
+        {"3 lines a corner", 3, 1.0, 0, 4},
+        {"2 lines a corner", 2, 1.0, 0, 0},
+        {"8 lines meeting the sides at 10 degrees", 8, 1.0, std::numbers::pi / 18, 0},
+        {"16 lines on a flattened quarter", 16, 0.8, 0, 0},
+        {"8 lines on a flattened quarter", 8, 0.8, 0, 0},
     };
     for (const auto& c : cases) {
         DxfRun run;
-        ASSERT_TRUE(LoadDxfText(R12Drawing(plate(c.perCorner, c.squash)), run, false)) << c.what;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(plate(c.perCorner, c.squash, c.trim)), run, false)) << c.what;
         EXPECT_EQ(run.summary.fillets, c.fillets) << c.what;
         EXPECT_EQ(HasNote(run.summary.notes, "polygon-fillet"), c.fillets > 0) << c.what;
         std::vector<const vex::Segment*> segs = Segments();
@@ -259,6 +274,57 @@ TEST(ReadingSteps, ReadsRunsOfLinesOnACircleInsideAnOutlineAsFillets) {
             EXPECT_EQ(f.kind, VEX_FIG_FILLET) << c.what;
             EXPECT_NEAR(f.u.arc.r, 8, 1e-6) << c.what;
         }
+    }
+
+    // The hull of four 30-gons of R8, as OpenSCAD writes a box rounded by hull(): no vertex at
+    // 90 degrees, so each corner is seven lines from 0 to 84 degrees, and the level sides come
+    // off the corners half a step (6 degrees) off the tangent. The corners are fillets of the
+    // sides, R8 to the fit, and the outline keeps its extents.
+    {
+        std::string hull;
+        const double cx[] = {22, -22, -22, 22}, cy[] = {12, 12, -12, -12};
+        struct P { double x, y; };
+        std::vector<P> pts;
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k <= 30; ++k) {
+                double deg = 12.0 * k;
+                if (deg >= 90.0 * c && deg <= 90.0 * (c + 1))
+                    pts.push_back({cx[c] + 8 * std::cos(deg * std::numbers::pi / 180),
+                                   cy[c] + 8 * std::sin(deg * std::numbers::pi / 180)});
+            }
+        for (size_t k = 0; k < pts.size(); ++k)
+            hull += PreciseLine(pts[k].x, pts[k].y, pts[(k + 1) % pts.size()].x, pts[(k + 1) % pts.size()].y);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(hull), run, false));
+        EXPECT_EQ(run.summary.fillets, 4);
+        std::vector<const vex::Segment*> segs = Segments();
+        ASSERT_EQ(segs.size(), 1u);
+        ASSERT_EQ(segs[0]->elements.size(), 8u);
+        double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
+        for (size_t i = 0; i < segs[0]->elements.size(); ++i) {
+            VexFigure f = Figure(*segs[0], i);
+            if (f.kind == VEX_FIG_LINE) {
+                minX = std::min({minX, f.u.line.x1, f.u.line.x2}), maxX = std::max({maxX, f.u.line.x1, f.u.line.x2});
+                minY = std::min({minY, f.u.line.y1, f.u.line.y2}), maxY = std::max({maxY, f.u.line.y1, f.u.line.y2});
+                continue;
+            }
+            EXPECT_EQ(f.kind, VEX_FIG_FILLET);
+            EXPECT_NEAR(f.u.arc.r, 8, 1e-6);
+        }
+        EXPECT_NEAR(maxX - minX, 60, 1e-9);
+        EXPECT_NEAR(maxY - minY, 24 + 16 * std::sin(84 * std::numbers::pi / 180), 1e-9);
+    }
+
+    // Regular polygons of too few sides to be circles keep their sides: each side runs on from
+    // its neighbour half a step off the circle's tangent.
+    for (int sides : {6, 8, 10}) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Polygon(50, 50, 10, sides)), run, false)) << sides;
+        EXPECT_EQ(run.summary.fillets, 0) << sides;
+        EXPECT_FALSE(HasNote(run.summary.notes, "polygon-fillet")) << sides;
+        std::vector<const vex::Segment*> segs = Segments();
+        ASSERT_EQ(segs.size(), 1u) << sides;
+        EXPECT_EQ(segs[0]->elements.size(), size_t(sides)) << sides;
     }
 }
 

@@ -5,7 +5,11 @@
 // one that arc, and a closed chain of arcs on one centre and radius (two half circles) is that
 // circle (RoundChains). The circle takes the place of the first piece. Inside a chain that is not
 // round as a whole, a run of 11 or more lines whose 12 or more vertices lie on one circle (a
-// fillet or a rounded corner exported as short lines) becomes that arc.
+// fillet or a rounded corner exported as short lines) becomes that arc; so does a shorter run of
+// 3 to 10 such lines between two lines that run on along the circle's tangents at its two ends
+// (a corner rounded with a coarse polygon, as offset() or hull() of 16- to 40-gons writes it);
+// where a side comes off half a step from the tangent (a hull of polygons with no vertex at the
+// tangent point), the arc is the fillet of the two sides, and their ends move onto its feet.
 #include "Geometry.h"
 #include "Reading.h"
 
@@ -109,6 +113,97 @@ bool RunRound(const std::vector<Piece>& ps, size_t from, size_t to, Fit& fit, do
     return true;
 }
 
+// A run of fewer lines is a rounded corner only between two lines that leave it along the
+// circle's tangent at its ends, or at most half a step off it and on to a far end off the
+// circle (the sides of a hull of polygons whose vertices miss the tangent point). The next side
+// of a polygon on the same circle also turns half a step away, but ends on the circle, so a
+// hexagon's or a decagon's sides never pass.
+constexpr size_t kMinCornerLines = 3;
+constexpr double kCornerTangent = 1e-3;  // sine of the angle between a side and the tangent
+
+enum class Side { None, Tangent, HalfStep };
+
+// How the line piece side leaves (or, before the run, enters) the circle at point at, the run
+// turning by step (radians, signed) a vertex.
+Side CornerSide(const Piece& side, Vec2 at, bool entering, const Fit& fit, double step) {
+    if (side.arc || side.flattened || Dist(side.a, side.b) <= kJoin) return Side::None;
+    Vec2 radial = Unit(fit.centre, at);
+    Vec2 tangent = step > 0 ? Vec2{-radial.y, radial.x} : Vec2{radial.y, -radial.x};
+    Vec2 dir = Unit(side.a, side.b);
+    if (!(Dot(dir, tangent) > 0)) return Side::None;
+    double off = std::fabs(Cross(dir, tangent));
+    if (off <= kCornerTangent) return Side::Tangent;
+    Vec2 far = entering ? side.a : side.b;
+    if (off <= std::sin(std::fabs(step) / 2) + kCornerTangent &&
+        Dist(far, fit.centre) > fit.radius * (1 + kRunTolerance))
+        return Side::HalfStep;
+    return Side::None;
+}
+
+struct Corner {
+    size_t lines = 0;  // 0: none
+    Fit fit;
+    double turned = 0;
+    bool built = false;  // the arc is the fillet of the two sides: centre and ends below
+    Vec2 from, to;       // where the side before ends and the side after starts
+};
+
+// The fillet of radius r between the side before (ending near the run) and the side after: the
+// point r from both lines on the run's side, and its feet on them. False when the sides are
+// nearly parallel or a foot would not lie near the run's end on its side.
+bool BuildFillet(const Piece& before, const Piece& after, Vec2 runFrom, Vec2 runTo, double chord,
+                 Corner& c) {
+    Vec2 db = Unit(before.a, before.b), da = Unit(after.a, after.b);
+    double det = Cross(db, da);
+    if (std::fabs(det) < 0.05) return false;
+    double r = c.fit.radius;
+    double sb = Cross(db, {c.fit.centre.x - before.a.x, c.fit.centre.y - before.a.y}) > 0 ? 1 : -1;
+    double sa = Cross(da, {c.fit.centre.x - after.a.x, c.fit.centre.y - after.a.y}) > 0 ? 1 : -1;
+    // Cross(d, centre) = s r + Cross(d, point on the line), for both lines.
+    double kb = sb * r + Cross(db, before.a), ka = sa * r + Cross(da, after.a);
+    Vec2 centre{(kb * da.x - ka * db.x) / det, (kb * da.y - ka * db.y) / det};
+    Vec2 from{before.a.x + db.x * Dot({centre.x - before.a.x, centre.y - before.a.y}, db),
+              before.a.y + db.y * Dot({centre.x - before.a.x, centre.y - before.a.y}, db)};
+    Vec2 to{after.a.x + da.x * Dot({centre.x - after.a.x, centre.y - after.a.y}, da),
+            after.a.y + da.y * Dot({centre.x - after.a.x, centre.y - after.a.y}, da)};
+    if (Dist(from, runFrom) > chord || Dist(to, runTo) > chord || Dist(centre, c.fit.centre) > chord)
+        return false;
+    if (Dot({from.x - before.a.x, from.y - before.a.y}, db) <= kJoin ||
+        Dot({after.b.x - to.x, after.b.y - to.y}, da) <= kJoin)
+        return false;
+    c.fit.centre = centre;
+    c.from = from, c.to = to;
+    c.built = true;
+    return true;
+}
+
+// The longest run of kMinCornerLines to kMinVertices - 2 lines from piece i on one circle whose
+// neighbouring pieces are lines along its tangents (or half a step off them); none when there
+// is none. A closed chain's pieces wrap round.
+Corner CornerRun(const std::vector<Piece>& ps, size_t i, bool closed) {
+    Corner found;
+    if (i == 0 && !closed) return found;
+    size_t before = i == 0 ? ps.size() - 1 : i - 1;
+    // The run ends before the piece after it, which is neither the run's nor, from the chain's
+    // start, the piece before it.
+    size_t last = closed ? (i == 0 ? ps.size() - 1 : ps.size()) : ps.size() - 1;
+    for (size_t n = kMinCornerLines; n <= kMinVertices - 2 && i + n <= last; ++n) {
+        Corner c;
+        double step = 0;
+        if (!RunRound(ps, i, i + n, c.fit, c.turned, step)) break;
+        const Piece& after = ps[(i + n) % ps.size()];
+        Side in = CornerSide(ps[before], ps[i].a, true, c.fit, step);
+        Side out = CornerSide(after, ps[i + n - 1].b, false, c.fit, step);
+        if (in == Side::None || out == Side::None) continue;
+        c.lines = n;
+        if ((in == Side::HalfStep || out == Side::HalfStep) &&
+            !BuildFillet(ps[before], after, ps[i].a, ps[i + n - 1].b, Dist(ps[i].a, ps[i].b), c))
+            continue;
+        found = c;
+    }
+    return found;
+}
+
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4g", v);
@@ -148,7 +243,16 @@ void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
 // first turned to start at its longest piece, so that no run is cut in two by its start.
 void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     const size_t need = kMinVertices - 1;
-    if (chain.pieces.size() <= need) return;
+    if (chain.pieces.size() < kMinCornerLines + 2) return;
+    // Any run needs kMinCornerLines lines in a row (a closed chain's last ones lead on to its
+    // first): a pocket of lines and arcs has none, and is passed over before anything is copied.
+    size_t row = 0, longest = 0;
+    for (size_t k = 0; k < chain.pieces.size() * (chain.closed ? 2 : 1) && longest < kMinCornerLines; ++k) {
+        const Piece& p = chain.pieces[k % chain.pieces.size()];
+        row = p.arc || p.flattened ? 0 : row + 1;
+        longest = std::max(longest, row);
+    }
+    if (longest < kMinCornerLines) return;
     std::vector<Piece> ps = chain.pieces;  // the chain keeps its start unless a run is found
     if (chain.closed) {
         auto longest = std::max_element(ps.begin(), ps.end(), [](const Piece& a, const Piece& b) {
@@ -163,7 +267,36 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
         double turned = 0, step = 0;
         size_t end = i + need;
         if (end > ps.size() || !RunRound(ps, i, end, fit, turned, step)) {
-            out.push_back(ps[i++]);
+            Corner corner = CornerRun(ps, i, chain.closed);
+            // A fillet built on the sides moves their ends onto its feet: the side before is the
+            // last piece out (or, from the chain's start, its last piece), the side after the
+            // next piece (or the first one out, a line kept as drawn).
+            size_t after = (i + corner.lines) % ps.size();
+            if (corner.built && ((after < i && (out.empty() || out.front().arc ||
+                                                 Dist(out.front().a, ps[0].a) > kJoin)) ||
+                                 (i > 0 && out.back().arc)))
+                corner.lines = 0;
+            if (corner.lines == 0) {
+                out.push_back(ps[i++]);
+                continue;
+            }
+            Piece arc;
+            arc.arc = true;
+            arc.kind = VEX_FIG_ARC;
+            arc.a = corner.built ? corner.from : ps[i].a;
+            arc.b = corner.built ? corner.to : ps[i + corner.lines - 1].b;
+            arc.centre = corner.fit.centre;
+            arc.radius = corner.fit.radius;
+            arc.clockwise = corner.turned < 0;
+            if (corner.built) {
+                (i == 0 ? ps.back() : out.back()).b = corner.from;
+                (after < i ? out.front() : ps[after]).a = corner.to;
+            }
+            out.push_back(arc);
+            tally.Add(corner.lines, corner.fit);
+            arcsMade.push_back(out.size() - 1);
+            changed = true;
+            i += corner.lines;
             continue;
         }
         // Grow vertex by vertex against the fit so far, refitting the whole run each time it

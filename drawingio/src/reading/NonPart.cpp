@@ -1,7 +1,8 @@
 // What is not part geometry: texts, the lines an existing dimension's block draws, hidden lines
 // (linetypes HIDDEN*, DASHED*, ISO dashed, or layers named so) and layers that plainly hold
-// something else: annotations, hatches, engravings, tool paths, construction lines, Defpoints and
-// the stretch markers of parametric library parts (LibreCAD's "_stretch_" layers).
+// something else: annotations, the sheet (its paper's edge, a logo), hatches, engravings, tool
+// paths, construction lines, Defpoints and the stretch markers of parametric library parts
+// (LibreCAD's "_stretch_" layers).
 // They stay in the file and in the picture, but no segment is made of them. When that would leave
 // no geometry at all, the layers are taken as the part after all: when in doubt it is the part.
 #include "Reading.h"
@@ -27,6 +28,10 @@ std::string NonPartReason(const std::string& layer, const std::string& linetype)
         if (Has(name, word)) return "construction lines";
     for (const char* word : {"TEXT", "DIM", "ANNOT", "TITLE", "BORDER", "HATCH"})
         if (Has(name, word)) return "annotation";
+    // The sheet's own layers besides its border and title block: the paper's edge and trim
+    // marks (FreeCAD's PAPERSIZE) and a logo in the title block.
+    for (const char* word : {"PAPER", "LOGO"})
+        if (Has(name, word)) return "the sheet";
     for (const char* word : {"ENGRAV", "TOOLPATH", "FRAESBAHN", "FR\xC3\x84SBAHN", "FRAESWEG"})
         if (Has(name, word)) return "engraving or tool path";
     return {};
