@@ -342,7 +342,9 @@ TEST_F(LegibilityTest, ExampleDrawings) {
 }
 
 // The corpus's leaders that cross the outline or a circle, and its pairs of crossed leaders.
-constexpr int kCorpusCrossings = 11;
+// example017-parts (its five parts read as one view) and nema23-slotted-plate (slots around
+// the bore) add five crossings to the eleven of the first 56 drawings.
+constexpr int kCorpusCrossings = 16;
 constexpr int kCorpusLeadersCrossed = 3;
 
 TEST_F(LegibilityTest, CorpusOfRealDrawings) {
