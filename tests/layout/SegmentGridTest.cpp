@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -64,7 +65,7 @@ std::vector<Item> Plate(std::mt19937& rng, double origin, double size, size_t co
 
 Segment RandomSegment(std::mt19937& rng, const std::vector<Item>& items, double origin, double size) {
     std::uniform_real_distribution<double> at(-0.2 * size, 1.2 * size);
-    std::uniform_int_distribution<int> kind(0, 5);
+    std::uniform_int_distribution<int> kind(0, 7);
     std::uniform_int_distribution<size_t> pick(0, items.size() - 1);
     const Box& b = items[pick(rng)].first;
     const Point lo = b.min_corner(), hi = b.max_corner();
@@ -77,6 +78,17 @@ Segment RandomSegment(std::mt19937& rng, const std::vector<Item>& items, double 
         return Segment(lo, lo);
     case 3:  // from a corner out, like a leader from its feature
         return Segment(hi, Point(origin + at(rng), origin + at(rng)));
+    case 4: {  // through a corner in any direction, the box on one side of it or astride
+        const Point from(origin + at(rng), origin + at(rng));
+        const Point corner = kind(rng) % 2 ? lo : Point(lo.get<0>(), hi.get<1>());
+        return Segment(from, Point(2 * corner.get<0>() - from.get<0>(), 2 * corner.get<1>() - from.get<1>()));
+    }
+    case 5: {  // a hair beside a corner, on the line through it and another box's corner
+        const Box& other = items[pick(rng)].first;
+        const double hair = (kind(rng) - 3.5) * 1e-12 * (std::fabs(origin) + size);
+        return Segment(Point(other.min_corner().get<0>(), other.min_corner().get<1>() + hair),
+                       Point(hi.get<0>(), hi.get<1>() - hair));
+    }
     default:
         return Segment(Point(origin + at(rng), origin + at(rng)), Point(origin + at(rng), origin + at(rng)));
     }
