@@ -30,6 +30,7 @@ public:
         cells_.clear();
         starts_.clear();
         items_.clear();
+        shapes_.clear();
         marks_.clear();
         if (items.empty()) return;
         double x0 = items[0].first.min_corner().get<0>(), y0 = items[0].first.min_corner().get<1>();
@@ -80,9 +81,15 @@ public:
         starts_ = count;
         cells_.resize(count.back());
         items_.reserve(kept.size());
+        shapes_.reserve(kept.size());
+        reach_ = std::max(std::fabs(x0), std::fabs(x1)) + std::max(std::fabs(y0), std::fabs(y1));
         for (size_t n = 0; n < kept.size(); ++n) {
             const uint32_t slot = static_cast<uint32_t>(n);
             items_.push_back(items[kept[n]]);
+            const Box& b = items_.back().first;
+            const double bx0 = b.min_corner().get<0>(), by0 = b.min_corner().get<1>();
+            const double bx1 = b.max_corner().get<0>(), by1 = b.max_corner().get<1>();
+            shapes_.push_back({0.5 * (bx0 + bx1), 0.5 * (by0 + by1), 0.5 * (bx1 - bx0), 0.5 * (by1 - by0)});
             const Span& c = spans[n];
             for (int j = c.j0; j <= c.j1; ++j)
                 for (int i = c.i0; i <= c.i1; ++i) cells_[count[Cell(i, j)]++] = slot;
@@ -120,18 +127,13 @@ public:
         const double dx = bx - ax, dy = by - ay;
         // A box wholly on one side of the segment's line, by far more than any rounding of the
         // sides of its corners, cannot touch it and is not offered.
-        const double spread = std::fabs(dx) + std::fabs(dy);
-        const double size = std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by);
-        const auto offLine = [&](const Box& box) {
-            const double x0 = box.min_corner().get<0>(), y0 = box.min_corner().get<1>();
-            const double x1 = box.max_corner().get<0>(), y1 = box.max_corner().get<1>();
-            // The side of a corner is dx (y - ay) - dy (x - ax); its least and greatest over
-            // the box.
-            const double low = dx * ((dx > 0 ? y0 : y1) - ay) - dy * ((dy > 0 ? x1 : x0) - ax);
-            const double high = dx * ((dx > 0 ? y1 : y0) - ay) - dy * ((dy > 0 ? x0 : x1) - ax);
-            const double margin =
-                1e-9 * spread * (size + std::max(std::fabs(x0), std::fabs(x1)) + std::max(std::fabs(y0), std::fabs(y1)));
-            return low > margin || high < -margin;
+        // The side of a point is dx (y - ay) - dy (x - ax); over a box it runs the side of its
+        // middle give or take |dx| half its height + |dy| half its width. The margin is measured
+        // against the largest coordinates of the segment and of the grid's boxes.
+        const double adx = std::fabs(dx), ady = std::fabs(dy);
+        const double margin = 1e-9 * (adx + ady) * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by) + reach_);
+        const auto offLine = [&](const Shape& b) {
+            return std::fabs(dx * (b.cy - ay) - dy * (b.cx - ax)) > adx * b.hh + ady * b.hw + margin;
         };
         for (int i = i0; i <= i1; ++i) {
             // The part of the segment over this column, widened by the margin.
@@ -150,7 +152,7 @@ public:
                     const uint32_t slot = cells_[k];
                     if (marks_[slot] == stamp_) continue;
                     marks_[slot] = stamp_;
-                    if (offLine(items_[slot].first)) continue;
+                    if (offLine(shapes_[slot])) continue;
                     if (offer(items_[slot])) return;
                 }
             }
@@ -163,6 +165,10 @@ private:
 
     struct Span {
         int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    };
+    // A held box by its middle and half its width and height.
+    struct Shape {
+        double cx, cy, hw, hh;
     };
 
     size_t Cell(int i, int j) const { return static_cast<size_t>(j) * nx_ + i; }
@@ -189,6 +195,8 @@ private:
     double ox_ = 0.0, oy_ = 0.0, sx_ = 0.0, sy_ = 0.0, cw_ = 1.0, ch_ = 1.0;
     std::vector<uint32_t> starts_, cells_;
     std::vector<Item> items_;
+    std::vector<Shape> shapes_;
+    double reach_ = 0.0;  // the largest |x| + |y| of the grid's boxes
     mutable std::vector<uint32_t> marks_;
     mutable uint32_t stamp_ = 0;
 };
