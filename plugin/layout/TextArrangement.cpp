@@ -168,8 +168,8 @@ bool InSweep(const VexFigure& f, double a) {
     double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
     double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
     if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    const double sweep = std::fmod(e - s + 4 * pi, 2 * pi);
-    const double rel = std::fmod(a - s + 4 * pi, 2 * pi);
+    const double sweep = ModOf(e - s + 4 * pi, 2 * pi);
+    const double rel = ModOf(a - s + 4 * pi, 2 * pi);
     return rel <= sweep + 1e-9;
 }
 
@@ -178,7 +178,7 @@ FigPoint ArcMiddle(const VexFigure& f) {
     double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
     double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
     if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    const double m = s + std::fmod(e - s + 4 * pi, 2 * pi) / 2;
+    const double m = s + ModOf(e - s + 4 * pi, 2 * pi) / 2;
     return {f.u.arc.cx + f.u.arc.r * std::cos(m), f.u.arc.cy + f.u.arc.r * std::sin(m)};
 }
 
@@ -482,7 +482,7 @@ private:
             double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
             double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
             if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-            double sweep = std::fmod(e - s + 4 * pi, 2 * pi);
+            double sweep = ModOf(e - s + 4 * pi, 2 * pi);
             if (sweep < 1e-9) sweep = 2 * pi;
             const int n = ChordCount(f.u.arc.r, sweep);
             const FigPoint c{f.u.arc.cx, f.u.arc.cy};
@@ -699,7 +699,7 @@ private:
                 s = std::atan2(f.u.arc.sy - c.y, f.u.arc.sx - c.x);
                 double e = std::atan2(f.u.arc.ey - c.y, f.u.arc.ex - c.x);
                 if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-                sweep = std::fmod(e - s + 4 * Pi(), 2 * Pi());
+                sweep = ModOf(e - s + 4 * Pi(), 2 * Pi());
                 if (sweep < 1e-9) sweep = 2 * Pi();
             }
             const int n = ChordCount(r, sweep);
@@ -728,7 +728,7 @@ private:
         double y0 = std::min(std::sin(from), std::sin(to)), y1 = std::max(std::sin(from), std::sin(to));
         const double quarterX[4] = {1, 0, -1, 0}, quarterY[4] = {0, 1, 0, -1};
         for (int q = 0; q < 4; ++q) {
-            const double rel = std::fmod(q * pi / 2 - from + 4 * pi, 2 * pi);
+            const double rel = ModOf(q * pi / 2 - from + 4 * pi, 2 * pi);
             if (rel <= sweep + 1e-6 || rel >= 2 * pi - 1e-6) {
                 x0 = std::min(x0, quarterX[q]);
                 x1 = std::max(x1, quarterX[q]);
