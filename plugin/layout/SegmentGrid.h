@@ -104,6 +104,30 @@ public:
         Offer(s, [&](const Item& it) { return boost::geometry::intersects(it.first, s) && visit(it); });
     }
 
+    // Calls visit(item) once for every held item whose box meets the box b (as an rtree's
+    // intersects(box) query decides), until visit returns true. The cells of two boxes that
+    // meet always share one, so only b's own cells are looked at.
+    template <typename Visit>
+    void QueryBox(const Box& b, Visit&& visit) const {
+        if (items_.empty()) return;
+        if (++stamp_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            stamp_ = 1;
+        }
+        int i0, i1, j0, j1;
+        CellsOf(b, i0, i1, j0, j1);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const size_t c = Cell(i, j);
+                for (uint32_t k = starts_[c]; k < starts_[c + 1]; ++k) {
+                    const uint32_t slot = cells_[k];
+                    if (marks_[slot] == stamp_) continue;
+                    marks_[slot] = stamp_;
+                    if (boost::geometry::intersects(items_[slot].first, b) && visit(items_[slot])) return;
+                }
+            }
+    }
+
     // Calls offer(item) once for every held item whose cells the segment passes and whose box
     // is not plainly off the segment's line, a few more than it touches, until offer returns
     // true; a caller that tests most items cheaply applies boost::geometry::intersects(item.first,

@@ -1,6 +1,7 @@
 // Arranging the callout texts of a run. Everything that takes room is kept as one shape in a
 // spatial index (texts, lines a leader may cross, and lines texts only keep off, each in its
-// own; the crossable ones also in a grid walked along each leader): the outline elements of the
+// own; the crossable ones in a grid walked along each leader, with the long ones and the
+// callouts' leaders in an index beside it): the outline elements of the
 // picked views (arcs and circles as short chords), the dimension and extension lines, the
 // texts of the linear and ordinate dimensions, and each callout's text, shoulder and leader
 // once it has its place. A callout keeps its place when
@@ -361,8 +362,9 @@ public:
         std::vector<Indexed> outsideGrid;
         crossingGrid_.Build(pending_[kCrossable], outsideGrid);
         crossingOutsideGrid_ = bgi::rtree<Indexed, bgi::quadratic<16>>(outsideGrid);
+        // The crossable shapes are looked up in the grid and its index alone.
         for (int t = 0; t < kTreeCount; ++t) {
-            trees_[t] = bgi::rtree<Indexed, bgi::quadratic<16>>(pending_[t]);
+            if (t != kCrossable) trees_[t] = bgi::rtree<Indexed, bgi::quadratic<16>>(pending_[t]);
             pending_[t] = {};
         }
         built_ = true;
@@ -449,8 +451,8 @@ private:
             pending_[t].push_back({box, shapes_.size() - 1});
             return;
         }
-        trees_[t].insert({box, shapes_.size() - 1});
         if (t == kCrossable) crossingOutsideGrid_.insert({box, shapes_.size() - 1});
+        else trees_[t].insert({box, shapes_.size() - 1});
     }
 
     void AddSegment(ShapeKind kind, FigPoint a, FigPoint b, FigPoint centre = {},
@@ -769,23 +771,27 @@ private:
             if (Overlap(grown, v)) return false;
         bool hit = false;
         const BBox grownBox = ToBox(grown);
-        for (const auto& tree : trees_) {
-            tree.query(bgi::intersects(grownBox), boost::make_function_output_iterator(
-                [&](const Indexed& v) {
-                    if (hit) return;
-                    const Shape& s = shapes_[v.second];
-                    if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
-                    else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
-                    else if (s.kind == ShapeKind::Arc) {
-                        ChordsOf(s);
-                        for (uint32_t k = 0; k < s.chords && !hit; ++k) {
-                            const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
-                            hit = bg::intersects(ToBox(SegmentRect(a, b)), grownBox) && SegmentHitsRect(a, b, grown);
-                        }
-                    } else hit = SegmentHitsRect(s.a, s.b, grown);
-                }));
+        const auto touches = [&](const Indexed& v) {
+            if (hit) return;
+            const Shape& s = shapes_[v.second];
+            if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
+            else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
+            else if (s.kind == ShapeKind::Arc) {
+                ChordsOf(s);
+                for (uint32_t k = 0; k < s.chords && !hit; ++k) {
+                    const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
+                    hit = bg::intersects(ToBox(SegmentRect(a, b)), grownBox) && SegmentHitsRect(a, b, grown);
+                }
+            } else hit = SegmentHitsRect(s.a, s.b, grown);
+        };
+        for (const Tree t : {kTexts, kLinesOnly}) {
+            trees_[t].query(bgi::intersects(grownBox), boost::make_function_output_iterator(touches));
             if (hit) return false;
         }
+        crossingGrid_.QueryBox(grownBox, [&](const Indexed& v) { return touches(v), hit; });
+        if (hit) return false;
+        crossingOutsideGrid_.query(bgi::intersects(grownBox), boost::make_function_output_iterator(touches));
+        if (hit) return false;
         // The shoulder keeps off dimension and extension lines as far as the text does along
         // its line, so it neither starts on an extension line nor runs along one.
         const double clear = 0.4 * m_.height + m_.margin;
@@ -1031,7 +1037,7 @@ private:
     // them; never more than Crossings counts. Asked only once the search has counted enough
     // places to pay for the sectors around the callout's ray.
     double SureCrossings(const MadeCallout& c, FigPoint t) const {
-        if (static_cast<size_t>(counted_) * 64 < boundEdges_.size() + boundDiscs_.size()) return 0.0;
+        if (static_cast<size_t>(counted_) * 512 < boundEdges_.size() + boundDiscs_.size()) return 0.0;
         FigPoint origin;
         double start = 0.0;
         const int ray = RayOf(c, t, origin, start);
@@ -1111,7 +1117,7 @@ private:
     // the callouts' own shapes are inserted as each takes its place.
     bool built_ = false;
     std::vector<Indexed> pending_[kTreeCount];
-    bgi::rtree<Indexed, bgi::quadratic<16>> trees_[kTreeCount];
+    bgi::rtree<Indexed, bgi::quadratic<16>> trees_[kTreeCount];  // the crossable one stays empty
     // The crossable shapes once more, for the leaders' crossings: the small ones in a grid
     // walked along the leader, the long ones and the callouts' own leaders in an index.
     SegmentGrid crossingGrid_;
