@@ -32,7 +32,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 namespace bg = boost::geometry;
@@ -207,16 +206,20 @@ FigPoint FeaturePoint(const MadeCallout& c, FigPoint t) {
     return t;
 }
 
-CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m) {
+// w: the width of the callout's text, TextWidthOf(c.text, m.height).
+CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m, double w) {
     CalloutPicture p;
     p.feature = FeaturePoint(c, t);
     p.text = t;
-    const double w = TextWidthOf(c.text, m.height);
     const double side = t.x >= p.feature.x ? 1.0 : -1.0;
     p.shoulderEnd = {t.x + side * (w + 2 * m.gap), t.y};
     const double xa = t.x + side * m.gap, xb = t.x + side * (m.gap + w);
     p.box = {std::min(xa, xb), t.y + m.gap, std::max(xa, xb), t.y + m.gap + m.height};
     return p;
+}
+
+CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m) {
+    return PictureOf(c, t, m, TextWidthOf(c.text, m.height));
 }
 
 FigPoint TextPointOf(const MadeCallout& c) {
@@ -287,7 +290,8 @@ public:
         [[maybe_unused]] const double area[4] = {all.x0 - reach, all.y0 - reach, all.x1 + reach, all.y1 + reach};
         Surroundings found;
         found.viewBoxes = &viewBoxes_;
-        for (int32_t i = 1; picked && i <= count; ++i) found.picked.insert(picked[i].id);
+        for (int32_t i = 1; picked && i <= count; ++i) found.picked.push_back(picked[i].id);
+        std::sort(found.picked.begin(), found.picked.end());
 #ifdef VEX_HAS_AREA_SEARCH
         VexSgmSearchArea(area, &Surroundings::Take, &found);
 #endif
@@ -664,13 +668,13 @@ private:
     // not picked (by segment, in the order met), and what the drawing shows besides.
     struct Surroundings {
         const std::vector<Rect>* viewBoxes = nullptr;
-        std::unordered_set<int32_t> picked;
+        std::vector<int32_t> picked;  // sorted
         std::vector<std::pair<int32_t, std::vector<VexFigure>>> parts;
         std::vector<VexFigure> drawn;
 
         static int32_t Take(int32_t, int32_t segment, const VexFigure* shape, void* context) {
             Surroundings& s = *static_cast<Surroundings*>(context);
-            if (!shape || (segment != -1 && s.picked.count(segment))) return 1;
+            if (!shape || (segment != -1 && std::binary_search(s.picked.begin(), s.picked.end(), segment))) return 1;
             const Rect box = BoxOfFigure(*shape);
             for (const Rect& v : *s.viewBoxes)
                 if (box.x0 >= v.x0 && box.x1 <= v.x1 && box.y0 >= v.y0 && box.y1 <= v.y1) return 1;
@@ -951,10 +955,11 @@ private:
         // the search has gone from the given place.
         const FigPoint anchor = FeaturePoint(c, given);
         const double reachOfFeature = Dist(anchor, given) + FeatureSize(c);
+        const double width = TextWidthOf(c.text, m_.height);
         auto visit = [&](int i, int j) {
             const FigPoint t{given.x + (j * out.x + i * along.x) * pitch,
                              given.y + (j * out.y + i * along.y) * pitch};
-            const CalloutPicture p = PictureOf(c, t, m_);
+            const CalloutPicture p = PictureOf(c, t, m_, width);
             const double leader = Dist(p.feature, p.text);
             const double base = leader + moveWeight * Dist(t, given);
             // Crossings only add: a place that cannot beat the best even without them is
