@@ -269,7 +269,7 @@ public:
                 VexFigure f{};
                 if (VexFigGetFigure(HostIdPair{seg.ownerId, e}, &f) == 0) figures.push_back(f);
             }
-            TrimToCorners(figures);
+            TrimToCorners(figures, trimEnds_);
             const bool centreLine = VexSgmHasAttribute(seg.id, 5) != 0;
             for (const VexFigure& f : figures) AddFigure(f, centreLine);
         }
@@ -297,7 +297,7 @@ public:
 #endif
         const size_t first = shapes_.size();
         for (auto& [segment, figures] : found.parts) {
-            TrimToCorners(figures);
+            TrimToCorners(figures, trimEnds_);
             const bool centreLine = VexSgmHasAttribute(segment, 5) != 0;
             for (const VexFigure& f : figures) AddFigure(f, centreLine);
             // A neighbouring part's closed outline is no place for a text or a leader, inside
@@ -1108,6 +1108,7 @@ private:
     std::vector<Rect> viewBoxes_;
     std::vector<Shape> shapes_;
     std::vector<size_t> outside_;  // the shapes from around the pick
+    std::vector<FigPoint> trimEnds_;  // the corner trim's room, kept from segment to segment
     mutable std::optional<bgi::rtree<Indexed, bgi::quadratic<16>>> everything_;
     mutable std::vector<FigPoint> arcPoints_;
     // The outline's edges and circles for the bound on a callout's crossings, and the bounds of
