@@ -159,14 +159,13 @@ public:
         const auto first = far_.begin() + starts_[s], last = far_.begin() + starts_[s + 1];
         const auto end = std::upper_bound(first, last, reach);
         double sum = end == first ? 0.0 : sums_[static_cast<size_t>(end - far_.begin()) - 1];
+        // A sector's partial entries lie nearest first, as they were filled.
+        const double up = direction + 2 * kPi, down = direction - 2 * kPi;
         for (uint32_t k = partStarts_[s]; k < partStarts_[s + 1]; ++k) {
             const Entry& e = parts_[k];
-            if (e.far > reach) continue;
-            for (const double turn : {0.0, 2 * kPi, -2 * kPi})
-                if (e.lo <= direction + turn && direction + turn <= e.hi) {
-                    sum += e.weight;
-                    break;
-                }
+            if (e.far > reach) break;
+            if ((e.lo <= direction && direction <= e.hi) || (e.lo <= up && up <= e.hi) || (e.lo <= down && down <= e.hi))
+                sum += e.weight;
         }
         return sum;
     }
