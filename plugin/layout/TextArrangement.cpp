@@ -163,23 +163,44 @@ struct Metrics {
     double margin = 0.3;
 };
 
-bool InSweep(const VexFigure& f, double a) {
+// An arc's directions counter-clockwise: where it starts and how far it turns.
+struct ArcSweep {
+    double start = 0.0, sweep = 0.0;
+};
+
+ArcSweep SweepOf(const VexFigure& f) {
     const double pi = Pi();
     double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
     double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
     if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    const double sweep = ModOf(e - s + 4 * pi, 2 * pi);
-    const double rel = ModOf(a - s + 4 * pi, 2 * pi);
-    return rel <= sweep + 1e-9;
+    return {s, ModOf(e - s + 4 * pi, 2 * pi)};
 }
 
-FigPoint ArcMiddle(const VexFigure& f) {
+bool InSweep(const ArcSweep& arc, double a) {
     const double pi = Pi();
-    double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
-    double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
-    if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    const double m = s + ModOf(e - s + 4 * pi, 2 * pi) / 2;
+    const double rel = ModOf(a - arc.start + 4 * pi, 2 * pi);
+    return rel <= arc.sweep + 1e-9;
+}
+
+bool InSweep(const VexFigure& f, double a) { return InSweep(SweepOf(f), a); }
+
+FigPoint ArcMiddle(const VexFigure& f, const ArcSweep& arc) {
+    const double m = arc.start + arc.sweep / 2;
     return {f.u.arc.cx + f.u.arc.r * std::cos(m), f.u.arc.cy + f.u.arc.r * std::sin(m)};
+}
+
+FigPoint ArcMiddle(const VexFigure& f) { return ArcMiddle(f, SweepOf(f)); }
+
+// A radius callout's arc as a search asks about it at every place: its sweep and middle,
+// worked out once.
+struct KnownArc {
+    ArcSweep sweep;
+    FigPoint middle;
+};
+
+KnownArc KnownArcOf(const VexFigure& f) {
+    const ArcSweep arc = SweepOf(f);
+    return {arc, ArcMiddle(f, arc)};
 }
 
 FigPoint OnCircle(FigPoint c, double r, FigPoint toward) {
@@ -188,7 +209,7 @@ FigPoint OnCircle(FigPoint c, double r, FigPoint toward) {
     return {c.x + r * (toward.x - c.x) / l, c.y + r * (toward.y - c.y) / l};
 }
 
-FigPoint FeaturePoint(const MadeCallout& c, FigPoint t) {
+FigPoint FeaturePoint(const MadeCallout& c, FigPoint t, const KnownArc* known = nullptr) {
     const VexFigure& f = c.figure;
     switch (c.kind) {
     case CalloutKind::Chamfer:
@@ -197,8 +218,9 @@ FigPoint FeaturePoint(const MadeCallout& c, FigPoint t) {
         return OnCircle({f.u.circle.cx, f.u.circle.cy}, f.u.circle.r, t);
     case CalloutKind::Radius: {
         const FigPoint c0{f.u.arc.cx, f.u.arc.cy};
-        return InSweep(f, std::atan2(t.y - c0.y, t.x - c0.x)) ? OnCircle(c0, f.u.arc.r, t)
-                                                                : ArcMiddle(f);
+        const double a = std::atan2(t.y - c0.y, t.x - c0.x);
+        if (known) return InSweep(known->sweep, a) ? OnCircle(c0, f.u.arc.r, t) : known->middle;
+        return InSweep(f, a) ? OnCircle(c0, f.u.arc.r, t) : ArcMiddle(f);
     }
     case CalloutKind::Hole:
         return OnCircle(c.holeCentre, c.holeRadius, t);
@@ -206,10 +228,12 @@ FigPoint FeaturePoint(const MadeCallout& c, FigPoint t) {
     return t;
 }
 
-// w: the width of the callout's text, TextWidthOf(c.text, m.height).
-CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m, double w) {
+// w: the width of the callout's text, TextWidthOf(c.text, m.height); known: its arc, if a
+// radius callout's.
+CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m, double w,
+                         const KnownArc* known = nullptr) {
     CalloutPicture p;
-    p.feature = FeaturePoint(c, t);
+    p.feature = FeaturePoint(c, t, known);
     p.text = t;
     const double side = t.x >= p.feature.x ? 1.0 : -1.0;
     p.shoulderEnd = {t.x + side * (w + 2 * m.gap), t.y};
@@ -956,17 +980,19 @@ private:
         const FigPoint anchor = FeaturePoint(c, given);
         const double reachOfFeature = Dist(anchor, given) + FeatureSize(c);
         const double width = TextWidthOf(c.text, m_.height);
+        const KnownArc arc = c.kind == CalloutKind::Radius ? KnownArcOf(c.figure) : KnownArc{};
+        const KnownArc* known = c.kind == CalloutKind::Radius ? &arc : nullptr;
         auto visit = [&](int i, int j) {
             const FigPoint t{given.x + (j * out.x + i * along.x) * pitch,
                              given.y + (j * out.y + i * along.y) * pitch};
-            const CalloutPicture p = PictureOf(c, t, m_, width);
+            const CalloutPicture p = PictureOf(c, t, m_, width, known);
             const double leader = Dist(p.feature, p.text);
             const double base = leader + moveWeight * Dist(t, given);
             // Crossings only add: a place that cannot beat the best even without them is
             // passed over before the index is asked, and so is one whose crossings that surely
             // happen already lose.
             if (any && base >= bestCost) return;
-            if (any && kBig * SureCrossings(c, t) + base >= bestCost) return;
+            if (any && kBig * SureCrossings(c, t, known) + base >= bestCost) return;
             if (!Fits(c, t)) return;
             ++counted_;
             const double crossings = any ? Crossings(c, p, base, bestCost) : Crossings(c, p);
@@ -1008,7 +1034,8 @@ private:
 
     // Which ray the leader to t lies on: its origin and how far along it the leader starts;
     // 0 for a ray from the feature's centre, 1 from its fixed point (as FeaturePoint decides).
-    int RayOf(const MadeCallout& c, FigPoint t, FigPoint& origin, double& start) const {
+    int RayOf(const MadeCallout& c, FigPoint t, FigPoint& origin, double& start,
+              const KnownArc* known = nullptr) const {
         const VexFigure& f = c.figure;
         switch (c.kind) {
         case CalloutKind::Chamfer:
@@ -1021,12 +1048,13 @@ private:
             return 0;
         case CalloutKind::Radius: {
             const FigPoint c0{f.u.arc.cx, f.u.arc.cy};
-            if (InSweep(f, std::atan2(t.y - c0.y, t.x - c0.x))) {
+            const double a = std::atan2(t.y - c0.y, t.x - c0.x);
+            if (known ? InSweep(known->sweep, a) : InSweep(f, a)) {
                 origin = c0;
                 start = f.u.arc.r;
                 return 0;
             }
-            origin = ArcMiddle(f);
+            origin = known ? known->middle : ArcMiddle(f);
             start = 0.0;
             return 1;
         }
@@ -1041,11 +1069,11 @@ private:
     // Outline edges and circles the leader to t surely crosses, weighted as Crossings weighs
     // them; never more than Crossings counts. Asked only once the search has counted enough
     // places to pay for the sectors around the callout's ray.
-    double SureCrossings(const MadeCallout& c, FigPoint t) const {
+    double SureCrossings(const MadeCallout& c, FigPoint t, const KnownArc* known = nullptr) const {
         if (static_cast<size_t>(counted_) * 512 < boundEdges_.size() + boundDiscs_.size()) return 0.0;
         FigPoint origin;
         double start = 0.0;
-        const int ray = RayOf(c, t, origin, start);
+        const int ray = RayOf(c, t, origin, start, known);
         if (ray < 0) return 0.0;
         if (!boundBuilt_[ray]) {
             const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
