@@ -693,12 +693,19 @@ private:
     struct Surroundings {
         const std::vector<Rect>* viewBoxes = nullptr;
         std::vector<int32_t> picked;  // sorted
+        // The last segment looked up, and whether it is picked: a segment's shapes come together.
+        int32_t lastSegment = -1;
+        bool lastPicked = false;
         std::vector<std::pair<int32_t, std::vector<VexFigure>>> parts;
         std::vector<VexFigure> drawn;
 
         static int32_t Take(int32_t, int32_t segment, const VexFigure* shape, void* context) {
             Surroundings& s = *static_cast<Surroundings*>(context);
-            if (!shape || (segment != -1 && std::binary_search(s.picked.begin(), s.picked.end(), segment))) return 1;
+            if (segment != -1 && segment != s.lastSegment) {
+                s.lastSegment = segment;
+                s.lastPicked = std::binary_search(s.picked.begin(), s.picked.end(), segment);
+            }
+            if (!shape || (segment != -1 && s.lastPicked)) return 1;
             const Rect box = BoxOfFigure(*shape);
             for (const Rect& v : *s.viewBoxes)
                 if (box.x0 >= v.x0 && box.x1 <= v.x1 && box.y0 >= v.y0 && box.y1 <= v.y1) return 1;
