@@ -286,6 +286,12 @@ public:
 
     void AddOutline(const HostIdPair* picked, int32_t count) {
         std::vector<VexFigure> figures;  // one buffer for every segment's figures
+        // Room for a few shapes a segment, so that the lists are not copied as they grow.
+        if (count > 0) {
+            const size_t room = 4 * static_cast<size_t>(count);
+            shapes_.reserve(shapes_.size() + room);
+            pending_[kCrossable].reserve(pending_[kCrossable].size() + room);
+        }
         for (int32_t i = 1; i <= count; ++i) {
             const HostIdPair seg = picked[i];
             figures.clear();
