@@ -12,9 +12,10 @@
 
 // The host holds the lines next to a chamfer or fillet running on to the sharp corner they
 // cut off; the drawing shows them ending where the chamfer or fillet begins. Each line is cut
-// back to the end of a chamfer or fillet that lies on it.
-inline void TrimToCorners(std::vector<VexFigure>& figures) {
-    std::vector<FigPoint> ends;
+// back to the end of a chamfer or fillet that lies on it. ends: room for the chamfers' and
+// fillets' ends, kept by a caller that trims many segments.
+inline void TrimToCorners(std::vector<VexFigure>& figures, std::vector<FigPoint>& ends) {
+    ends.clear();
     for (const VexFigure& f : figures) {
         if (f.kind == VEX_FIG_CHAMFER) {
             ends.push_back({f.u.line.x1, f.u.line.y1});
@@ -64,4 +65,9 @@ inline void TrimToCorners(std::vector<VexFigure>& figures) {
         f.u.line.x2 = b.x;
         f.u.line.y2 = b.y;
     }
+}
+
+inline void TrimToCorners(std::vector<VexFigure>& figures) {
+    std::vector<FigPoint> ends;
+    TrimToCorners(figures, ends);
 }

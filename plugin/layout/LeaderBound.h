@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -55,10 +56,16 @@ public:
         const double nearest = start + 1.01 * startGap + along_;
 
         const Wedge wedge = places ? WedgeOf(origin, places) : Wedge{};
-        std::vector<Entry> entries;
+        // No leader to the places reaches past the farthest of them: what lies wholly beyond
+        // (each coordinate's distance from the origin is less than the true one) is never met.
+        const double beyond = places ? FarthestOf(origin, places) : std::numeric_limits<double>::infinity();
+        std::vector<Entry>& entries = entries_;
+        entries.clear();
+        entries.reserve(edges.size() + discs.size());
         for (const Edge& e : edges) {
             const double ax = e.a.x - origin.x, ay = e.a.y - origin.y;
             const double bx = e.b.x - origin.x, by = e.b.y - origin.y;
+            if (std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by)}) > beyond) continue;
             if (wedge.Outside(ax, ay, bx, by)) continue;
             const double ra = std::hypot(ax, ay), rb = std::hypot(bx, by);
             const double length = std::hypot(bx - ax, by - ay);
@@ -83,6 +90,7 @@ public:
         }
         for (const Disc& d : discs) {
             const double cx = d.centre.x - origin.x, cy = d.centre.y - origin.y;
+            if (std::max(std::fabs(cx), std::fabs(cy)) > beyond) continue;
             if (wedge.Outside(cx, cy, d.radius)) continue;
             if (std::hypot(d.centre.x - own.x, d.centre.y - own.y) < 1e-3) continue;
             const double limit = d.radius - 1e-6 - across;
@@ -98,9 +106,13 @@ public:
         // order of distance with its running sums. The sectors an entry covers in part (at its
         // ends) keep it whole in a short list of their own, asked one by one.
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.far < b.far; });
-        std::vector<uint32_t> count(kSectors + 1, 0), partCount(kSectors + 1, 0);
+        std::vector<uint32_t>& count = count_;
+        std::vector<uint32_t>& partCount = partCount_;
+        count.assign(kSectors + 1, 0);
+        partCount.assign(kSectors + 1, 0);
         size_t total = 0;
-        std::vector<char> kept(entries.size(), 0);
+        std::vector<char>& kept = kept_;
+        kept.assign(entries.size(), 0);
         for (size_t k = 0; k < entries.size(); ++k) {
             const Cover c = CoverOf(entries[k]);
             const size_t n = c.full > 0 ? static_cast<size_t>(c.full) : 0;
@@ -147,14 +159,13 @@ public:
         const auto first = far_.begin() + starts_[s], last = far_.begin() + starts_[s + 1];
         const auto end = std::upper_bound(first, last, reach);
         double sum = end == first ? 0.0 : sums_[static_cast<size_t>(end - far_.begin()) - 1];
+        // A sector's partial entries lie nearest first, as they were filled.
+        const double up = direction + 2 * kPi, down = direction - 2 * kPi;
         for (uint32_t k = partStarts_[s]; k < partStarts_[s + 1]; ++k) {
             const Entry& e = parts_[k];
-            if (e.far > reach) continue;
-            for (const double turn : {0.0, 2 * kPi, -2 * kPi})
-                if (e.lo <= direction + turn && direction + turn <= e.hi) {
-                    sum += e.weight;
-                    break;
-                }
+            if (e.far > reach) break;
+            if ((e.lo <= direction && direction <= e.hi) || (e.lo <= up && up <= e.hi) || (e.lo <= down && down <= e.hi))
+                sum += e.weight;
         }
         return sum;
     }
@@ -176,13 +187,13 @@ private:
     struct Wedge {
         bool narrow = false;
         double lx = 0, ly = 0, hx = 0, hy = 0;  // the clockwise side and the counter-clockwise one
+        double l = 0, h = 0;                    // their lengths
         bool Outside(double ax, double ay, double bx, double by) const {
             if (!narrow) return false;
             return (lx * ay - ly * ax < 0 && lx * by - ly * bx < 0) || (hx * ay - hy * ax > 0 && hx * by - hy * bx > 0);
         }
         bool Outside(double cx, double cy, double radius) const {
             if (!narrow) return false;
-            const double l = std::hypot(lx, ly), h = std::hypot(hx, hy);
             return lx * cy - ly * cx < -radius * l || hx * cy - hy * cx > radius * h;
         }
     };
@@ -213,8 +224,24 @@ private:
                 w.hy = vy;
             }
         }
+        w.l = std::hypot(w.lx, w.ly);
+        w.h = std::hypot(w.hx, w.hy);
         w.narrow = true;
         return w;
+    }
+
+    // A distance from the origin past every leader's end in the box of places, with room to
+    // spare for any rounding; infinite for numbers no bound can be trusted for.
+    static double FarthestOf(FigPoint origin, const FigPoint* places) {
+        double mx = 0.0, my = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const double dx = std::fabs(places[k].x - origin.x), dy = std::fabs(places[k].y - origin.y);
+            if (!std::isfinite(dx) || !std::isfinite(dy)) return std::numeric_limits<double>::infinity();
+            mx = std::max(mx, dx);
+            my = std::max(my, dy);
+        }
+        const double r = std::hypot(mx, my) * (1.0 + 1e-6) + 1e-9 * (std::fabs(origin.x) + std::fabs(origin.y));
+        return std::isfinite(r) ? r : std::numeric_limits<double>::infinity();
     }
 
     // The sectors an entry's directions cover: wholly a run of full ones from `from` (counted
@@ -248,4 +275,8 @@ private:
     std::vector<uint32_t> starts_, partStarts_;
     std::vector<double> far_, sums_;
     std::vector<Entry> parts_;
+    // Build's working room, kept for the next build.
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> count_, partCount_;
+    std::vector<char> kept_;
 };

@@ -26,6 +26,16 @@ inline double Crossing(FigPoint p, FigPoint q, FigPoint a, FigPoint b) {
     return -1.0;
 }
 
+// std::fmod(x, y) for y > 0, the same to the last bit: below 4 y it is x less 2 y and then
+// less y where x reaches them, each subtraction exact (its operands lie within a factor of two
+// of each other); anything else is left to fmod.
+inline double ModOf(double x, double y) {
+    if (!(x >= 0.0 && x < 4.0 * y && y > 0.0)) return std::fmod(x, y);
+    if (x >= 2.0 * y) x -= 2.0 * y;
+    if (x >= y) x -= y;
+    return x;
+}
+
 // Dist(a, b) < limit, without the square root where one coordinate alone already reaches the
 // limit (the distance is never below either coordinate's difference).
 inline bool Within(FigPoint a, FigPoint b, double limit) {

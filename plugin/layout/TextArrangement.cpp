@@ -1,6 +1,7 @@
 // Arranging the callout texts of a run. Everything that takes room is kept as one shape in a
 // spatial index (texts, lines a leader may cross, and lines texts only keep off, each in its
-// own; the crossable ones also in a grid walked along each leader): the outline elements of the
+// own; the crossable ones in a grid walked along each leader, with the long ones and the
+// callouts' leaders in an index beside it): the outline elements of the
 // picked views (arcs and circles as short chords), the dimension and extension lines, the
 // texts of the linear and ordinate dimensions, and each callout's text, shoulder and leader
 // once it has its place. A callout keeps its place when
@@ -33,7 +34,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 namespace bg = boost::geometry;
@@ -168,23 +168,44 @@ struct Metrics {
     double margin = 0.3;
 };
 
-bool InSweep(const VexFigure& f, double a) {
+// An arc's directions counter-clockwise: where it starts and how far it turns.
+struct ArcSweep {
+    double start = 0.0, sweep = 0.0;
+};
+
+ArcSweep SweepOf(const VexFigure& f) {
     const double pi = Pi();
     double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
     double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
     if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    const double sweep = std::fmod(e - s + 4 * pi, 2 * pi);
-    const double rel = std::fmod(a - s + 4 * pi, 2 * pi);
-    return rel <= sweep + 1e-9;
+    return {s, ModOf(e - s + 4 * pi, 2 * pi)};
 }
 
-FigPoint ArcMiddle(const VexFigure& f) {
+bool InSweep(const ArcSweep& arc, double a) {
     const double pi = Pi();
-    double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
-    double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
-    if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-    const double m = s + std::fmod(e - s + 4 * pi, 2 * pi) / 2;
+    const double rel = ModOf(a - arc.start + 4 * pi, 2 * pi);
+    return rel <= arc.sweep + 1e-9;
+}
+
+bool InSweep(const VexFigure& f, double a) { return InSweep(SweepOf(f), a); }
+
+FigPoint ArcMiddle(const VexFigure& f, const ArcSweep& arc) {
+    const double m = arc.start + arc.sweep / 2;
     return {f.u.arc.cx + f.u.arc.r * std::cos(m), f.u.arc.cy + f.u.arc.r * std::sin(m)};
+}
+
+FigPoint ArcMiddle(const VexFigure& f) { return ArcMiddle(f, SweepOf(f)); }
+
+// A radius callout's arc as a search asks about it at every place: its sweep and middle,
+// worked out once.
+struct KnownArc {
+    ArcSweep sweep;
+    FigPoint middle;
+};
+
+KnownArc KnownArcOf(const VexFigure& f) {
+    const ArcSweep arc = SweepOf(f);
+    return {arc, ArcMiddle(f, arc)};
 }
 
 FigPoint OnCircle(FigPoint c, double r, FigPoint toward) {
@@ -193,7 +214,7 @@ FigPoint OnCircle(FigPoint c, double r, FigPoint toward) {
     return {c.x + r * (toward.x - c.x) / l, c.y + r * (toward.y - c.y) / l};
 }
 
-FigPoint FeaturePoint(const MadeCallout& c, FigPoint t) {
+FigPoint FeaturePoint(const MadeCallout& c, FigPoint t, const KnownArc* known = nullptr) {
     const VexFigure& f = c.figure;
     switch (c.kind) {
     case CalloutKind::Chamfer:
@@ -202,8 +223,9 @@ FigPoint FeaturePoint(const MadeCallout& c, FigPoint t) {
         return OnCircle({f.u.circle.cx, f.u.circle.cy}, f.u.circle.r, t);
     case CalloutKind::Radius: {
         const FigPoint c0{f.u.arc.cx, f.u.arc.cy};
-        return InSweep(f, std::atan2(t.y - c0.y, t.x - c0.x)) ? OnCircle(c0, f.u.arc.r, t)
-                                                                : ArcMiddle(f);
+        const double a = std::atan2(t.y - c0.y, t.x - c0.x);
+        if (known) return InSweep(known->sweep, a) ? OnCircle(c0, f.u.arc.r, t) : known->middle;
+        return InSweep(f, a) ? OnCircle(c0, f.u.arc.r, t) : ArcMiddle(f);
     }
     case CalloutKind::Hole:
         return OnCircle(c.holeCentre, c.holeRadius, t);
@@ -211,16 +233,22 @@ FigPoint FeaturePoint(const MadeCallout& c, FigPoint t) {
     return t;
 }
 
-CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m) {
+// w: the width of the callout's text, TextWidthOf(c.text, m.height); known: its arc, if a
+// radius callout's.
+CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m, double w,
+                         const KnownArc* known = nullptr) {
     CalloutPicture p;
-    p.feature = FeaturePoint(c, t);
+    p.feature = FeaturePoint(c, t, known);
     p.text = t;
-    const double w = TextWidthOf(c.text, m.height);
     const double side = t.x >= p.feature.x ? 1.0 : -1.0;
     p.shoulderEnd = {t.x + side * (w + 2 * m.gap), t.y};
     const double xa = t.x + side * m.gap, xb = t.x + side * (m.gap + w);
     p.box = {std::min(xa, xb), t.y + m.gap, std::max(xa, xb), t.y + m.gap + m.height};
     return p;
+}
+
+CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m) {
+    return PictureOf(c, t, m, TextWidthOf(c.text, m.height));
 }
 
 FigPoint TextPointOf(const MadeCallout& c) {
@@ -263,6 +291,12 @@ public:
 
     void AddOutline(const HostIdPair* picked, int32_t count) {
         std::vector<VexFigure> figures;  // one buffer for every segment's figures
+        // Room for a few shapes a segment, so that the lists are not copied as they grow.
+        if (count > 0) {
+            const size_t room = 4 * static_cast<size_t>(count);
+            shapes_.reserve(shapes_.size() + room);
+            pending_[kCrossable].reserve(pending_[kCrossable].size() + room);
+        }
         for (int32_t i = 1; i <= count; ++i) {
             const HostIdPair seg = picked[i];
             figures.clear();
@@ -270,7 +304,7 @@ public:
                 VexFigure f{};
                 if (VexFigGetFigure(HostIdPair{seg.ownerId, e}, &f) == 0) figures.push_back(f);
             }
-            TrimToCorners(figures);
+            TrimToCorners(figures, trimEnds_);
             const bool centreLine = VexSgmHasAttribute(seg.id, 5) != 0;
             for (const VexFigure& f : figures) AddFigure(f, centreLine);
         }
@@ -291,13 +325,14 @@ public:
         [[maybe_unused]] const double area[4] = {all.x0 - reach, all.y0 - reach, all.x1 + reach, all.y1 + reach};
         Surroundings found;
         found.viewBoxes = &viewBoxes_;
-        for (int32_t i = 1; picked && i <= count; ++i) found.picked.insert(picked[i].id);
+        for (int32_t i = 1; picked && i <= count; ++i) found.picked.push_back(picked[i].id);
+        std::sort(found.picked.begin(), found.picked.end());
 #ifdef VEX_HAS_AREA_SEARCH
         VexSgmSearchArea(area, &Surroundings::Take, &found);
 #endif
         const size_t first = shapes_.size();
         for (auto& [segment, figures] : found.parts) {
-            TrimToCorners(figures);
+            TrimToCorners(figures, trimEnds_);
             const bool centreLine = VexSgmHasAttribute(segment, 5) != 0;
             for (const VexFigure& f : figures) AddFigure(f, centreLine);
             // A neighbouring part's closed outline is no place for a text or a leader, inside
@@ -367,8 +402,9 @@ public:
         std::vector<Indexed> outsideGrid;
         crossingGrid_.Build(pending_[kCrossable], outsideGrid);
         crossingOutsideGrid_ = bgi::rtree<Indexed, bgi::quadratic<16>>(outsideGrid);
+        // The crossable shapes are looked up in the grid and its index alone.
         for (int t = 0; t < kTreeCount; ++t) {
-            trees_[t] = bgi::rtree<Indexed, bgi::quadratic<16>>(pending_[t]);
+            if (t != kCrossable) trees_[t] = bgi::rtree<Indexed, bgi::quadratic<16>>(pending_[t]);
             pending_[t] = {};
         }
         built_ = true;
@@ -525,8 +561,8 @@ private:
             pending_[t].push_back({box, shapes_.size() - 1});
             return;
         }
-        trees_[t].insert({box, shapes_.size() - 1});
         if (t == kCrossable) crossingOutsideGrid_.insert({box, shapes_.size() - 1});
+        else trees_[t].insert({box, shapes_.size() - 1});
     }
 
     void AddSegment(ShapeKind kind, FigPoint a, FigPoint b, FigPoint centre = {},
@@ -558,7 +594,7 @@ private:
             double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
             double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
             if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-            double sweep = std::fmod(e - s + 4 * pi, 2 * pi);
+            double sweep = ModOf(e - s + 4 * pi, 2 * pi);
             if (sweep < 1e-9) sweep = 2 * pi;
             const int n = ChordCount(f.u.arc.r, sweep);
             const FigPoint c{f.u.arc.cx, f.u.arc.cy};
@@ -749,13 +785,20 @@ private:
     // not picked (by segment, in the order met), and what the drawing shows besides.
     struct Surroundings {
         const std::vector<Rect>* viewBoxes = nullptr;
-        std::unordered_set<int32_t> picked;
+        std::vector<int32_t> picked;  // sorted
+        // The last segment looked up, and whether it is picked: a segment's shapes come together.
+        int32_t lastSegment = -1;
+        bool lastPicked = false;
         std::vector<std::pair<int32_t, std::vector<VexFigure>>> parts;
         std::vector<VexFigure> drawn;
 
         static int32_t Take(int32_t, int32_t segment, const VexFigure* shape, void* context) {
             Surroundings& s = *static_cast<Surroundings*>(context);
-            if (!shape || (segment != -1 && s.picked.count(segment))) return 1;
+            if (segment != -1 && segment != s.lastSegment) {
+                s.lastSegment = segment;
+                s.lastPicked = std::binary_search(s.picked.begin(), s.picked.end(), segment);
+            }
+            if (!shape || (segment != -1 && s.lastPicked)) return 1;
             const Rect box = BoxOfFigure(*shape);
             for (const Rect& v : *s.viewBoxes)
                 if (box.x0 >= v.x0 && box.x1 <= v.x1 && box.y0 >= v.y0 && box.y1 <= v.y1) return 1;
@@ -786,7 +829,7 @@ private:
                 s = std::atan2(f.u.arc.sy - c.y, f.u.arc.sx - c.x);
                 double e = std::atan2(f.u.arc.ey - c.y, f.u.arc.ex - c.x);
                 if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-                sweep = std::fmod(e - s + 4 * Pi(), 2 * Pi());
+                sweep = ModOf(e - s + 4 * Pi(), 2 * Pi());
                 if (sweep < 1e-9) sweep = 2 * Pi();
             }
             const int n = ChordCount(r, sweep);
@@ -815,7 +858,7 @@ private:
         double y0 = std::min(std::sin(from), std::sin(to)), y1 = std::max(std::sin(from), std::sin(to));
         const double quarterX[4] = {1, 0, -1, 0}, quarterY[4] = {0, 1, 0, -1};
         for (int q = 0; q < 4; ++q) {
-            const double rel = std::fmod(q * pi / 2 - from + 4 * pi, 2 * pi);
+            const double rel = ModOf(q * pi / 2 - from + 4 * pi, 2 * pi);
             if (rel <= sweep + 1e-6 || rel >= 2 * pi - 1e-6) {
                 x0 = std::min(x0, quarterX[q]);
                 x1 = std::max(x1, quarterX[q]);
@@ -858,23 +901,27 @@ private:
             if (Overlap(grown, r)) return false;
         bool hit = false;
         const BBox grownBox = ToBox(grown);
-        for (const auto& tree : trees_) {
-            tree.query(bgi::intersects(grownBox), boost::make_function_output_iterator(
-                [&](const Indexed& v) {
-                    if (hit) return;
-                    const Shape& s = shapes_[v.second];
-                    if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
-                    else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
-                    else if (s.kind == ShapeKind::Arc) {
-                        ChordsOf(s);
-                        for (uint32_t k = 0; k < s.chords && !hit; ++k) {
-                            const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
-                            hit = bg::intersects(ToBox(SegmentRect(a, b)), grownBox) && SegmentHitsRect(a, b, grown);
-                        }
-                    } else hit = SegmentHitsRect(s.a, s.b, grown);
-                }));
+        const auto touches = [&](const Indexed& v) {
+            if (hit) return;
+            const Shape& s = shapes_[v.second];
+            if (s.kind == ShapeKind::Text) hit = Overlap(grown, s.box);
+            else if (s.kind == ShapeKind::Disc) hit = RectTouchesCircle(grown, s.centre, s.radius);
+            else if (s.kind == ShapeKind::Arc) {
+                ChordsOf(s);
+                for (uint32_t k = 0; k < s.chords && !hit; ++k) {
+                    const FigPoint a = arcPoints_[s.firstPoint + k], b = arcPoints_[s.firstPoint + k + 1];
+                    hit = bg::intersects(ToBox(SegmentRect(a, b)), grownBox) && SegmentHitsRect(a, b, grown);
+                }
+            } else hit = SegmentHitsRect(s.a, s.b, grown);
+        };
+        for (const Tree t : {kTexts, kLinesOnly}) {
+            trees_[t].query(bgi::intersects(grownBox), boost::make_function_output_iterator(touches));
             if (hit) return false;
         }
+        crossingGrid_.QueryBox(grownBox, [&](const Indexed& v) { return touches(v), hit; });
+        if (hit) return false;
+        crossingOutsideGrid_.query(bgi::intersects(grownBox), boost::make_function_output_iterator(touches));
+        if (hit) return false;
         // The shoulder keeps off dimension and extension lines as far as the text does along
         // its line, so it neither starts on an extension line nor runs along one.
         const double clear = 0.4 * m_.height + m_.margin;
@@ -1034,17 +1081,20 @@ private:
         // the search has gone from the given place.
         const FigPoint anchor = FeaturePoint(c, given);
         const double reachOfFeature = Dist(anchor, given) + FeatureSize(c);
+        const double width = TextWidthOf(c.text, m_.height);
+        const KnownArc arc = c.kind == CalloutKind::Radius ? KnownArcOf(c.figure) : KnownArc{};
+        const KnownArc* known = c.kind == CalloutKind::Radius ? &arc : nullptr;
         auto visit = [&](int i, int j) {
             const FigPoint t{given.x + (j * out.x + i * along.x) * pitch,
                              given.y + (j * out.y + i * along.y) * pitch};
-            const CalloutPicture p = PictureOf(c, t, m_);
+            const CalloutPicture p = PictureOf(c, t, m_, width, known);
             const double leader = Dist(p.feature, p.text);
             const double base = leader + moveWeight * Dist(t, given);
             // Crossings only add: a place that cannot beat the best even without them is
             // passed over before the index is asked, and so is one whose crossings that surely
             // happen already lose.
             if (any && base >= bestCost) return;
-            if (any && kBig * SureCrossings(c, t) + base >= bestCost) return;
+            if (any && kBig * SureCrossings(c, t, known) + base >= bestCost) return;
             if (!Fits(c, t)) return;
             ++counted_;
             const double crossings = any ? Crossings(c, p, base, bestCost) : Crossings(c, p);
@@ -1086,7 +1136,8 @@ private:
 
     // Which ray the leader to t lies on: its origin and how far along it the leader starts;
     // 0 for a ray from the feature's centre, 1 from its fixed point (as FeaturePoint decides).
-    int RayOf(const MadeCallout& c, FigPoint t, FigPoint& origin, double& start) const {
+    int RayOf(const MadeCallout& c, FigPoint t, FigPoint& origin, double& start,
+              const KnownArc* known = nullptr) const {
         const VexFigure& f = c.figure;
         switch (c.kind) {
         case CalloutKind::Chamfer:
@@ -1099,12 +1150,13 @@ private:
             return 0;
         case CalloutKind::Radius: {
             const FigPoint c0{f.u.arc.cx, f.u.arc.cy};
-            if (InSweep(f, std::atan2(t.y - c0.y, t.x - c0.x))) {
+            const double a = std::atan2(t.y - c0.y, t.x - c0.x);
+            if (known ? InSweep(known->sweep, a) : InSweep(f, a)) {
                 origin = c0;
                 start = f.u.arc.r;
                 return 0;
             }
-            origin = ArcMiddle(f);
+            origin = known ? known->middle : ArcMiddle(f);
             start = 0.0;
             return 1;
         }
@@ -1119,11 +1171,11 @@ private:
     // Outline edges and circles the leader to t surely crosses, weighted as Crossings weighs
     // them; never more than Crossings counts. Asked only once the search has counted enough
     // places to pay for the sectors around the callout's ray.
-    double SureCrossings(const MadeCallout& c, FigPoint t) const {
-        if (static_cast<size_t>(counted_) * 64 < boundEdges_.size() + boundDiscs_.size()) return 0.0;
+    double SureCrossings(const MadeCallout& c, FigPoint t, const KnownArc* known = nullptr) const {
+        if (static_cast<size_t>(counted_) * 512 < boundEdges_.size() + boundDiscs_.size()) return 0.0;
         FigPoint origin;
         double start = 0.0;
-        const int ray = RayOf(c, t, origin, start);
+        const int ray = RayOf(c, t, origin, start, known);
         if (ray < 0) return 0.0;
         if (!boundBuilt_[ray]) {
             const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
@@ -1208,6 +1260,7 @@ private:
     std::vector<Rect> stacks_;  // between the linear dimensions' lines and what they measure
     std::vector<Shape> shapes_;
     std::vector<size_t> outside_;  // the shapes from around the pick
+    std::vector<FigPoint> trimEnds_;  // the corner trim's room, kept from segment to segment
     mutable std::optional<bgi::rtree<Indexed, bgi::quadratic<16>>> everything_;
     mutable std::vector<FigPoint> arcPoints_;
     // The outline's edges and circles for the bound on a callout's crossings, and the bounds of
@@ -1222,7 +1275,7 @@ private:
     // the callouts' own shapes are inserted as each takes its place.
     bool built_ = false;
     std::vector<Indexed> pending_[kTreeCount];
-    bgi::rtree<Indexed, bgi::quadratic<16>> trees_[kTreeCount];
+    bgi::rtree<Indexed, bgi::quadratic<16>> trees_[kTreeCount];  // the crossable one stays empty
     // The crossable shapes once more, for the leaders' crossings: the small ones in a grid
     // walked along the leader, the long ones and the callouts' own leaders in an index.
     SegmentGrid crossingGrid_;

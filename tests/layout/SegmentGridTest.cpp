@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -64,7 +65,7 @@ std::vector<Item> Plate(std::mt19937& rng, double origin, double size, size_t co
 
 Segment RandomSegment(std::mt19937& rng, const std::vector<Item>& items, double origin, double size) {
     std::uniform_real_distribution<double> at(-0.2 * size, 1.2 * size);
-    std::uniform_int_distribution<int> kind(0, 5);
+    std::uniform_int_distribution<int> kind(0, 7);
     std::uniform_int_distribution<size_t> pick(0, items.size() - 1);
     const Box& b = items[pick(rng)].first;
     const Point lo = b.min_corner(), hi = b.max_corner();
@@ -77,6 +78,17 @@ Segment RandomSegment(std::mt19937& rng, const std::vector<Item>& items, double 
         return Segment(lo, lo);
     case 3:  // from a corner out, like a leader from its feature
         return Segment(hi, Point(origin + at(rng), origin + at(rng)));
+    case 4: {  // through a corner in any direction, the box on one side of it or astride
+        const Point from(origin + at(rng), origin + at(rng));
+        const Point corner = kind(rng) % 2 ? lo : Point(lo.get<0>(), hi.get<1>());
+        return Segment(from, Point(2 * corner.get<0>() - from.get<0>(), 2 * corner.get<1>() - from.get<1>()));
+    }
+    case 5: {  // a hair beside a corner, on the line through it and another box's corner
+        const Box& other = items[pick(rng)].first;
+        const double hair = (kind(rng) - 3.5) * 1e-12 * (std::fabs(origin) + size);
+        return Segment(Point(other.min_corner().get<0>(), other.min_corner().get<1>() + hair),
+                       Point(hi.get<0>(), hi.get<1>() - hair));
+    }
     default:
         return Segment(Point(origin + at(rng), origin + at(rng)), Point(origin + at(rng), origin + at(rng)));
     }
@@ -103,6 +115,46 @@ TEST(SegmentGridTest, OffersExactlyWhatTheRtreeFinds) {
             const Segment s = RandomSegment(rng, items, c.origin, c.size);
             ASSERT_EQ(FromGrid(grid, leftTree, s), FromTree(all, s))
                 << "plate at " << c.origin << ", query " << q;
+        }
+    }
+}
+
+TEST(SegmentGridTest, FindsExactlyTheBoxesABoxQueryOfTheRtreeFinds) {
+    // Text boxes as the arrangement asks about: anywhere on and off the plate, on shared cell
+    // lines and box edges, of zero size, and wider than the plate.
+    for (const double origin : {0.0, 1e6, -3.0}) {
+        std::mt19937 rng(11);
+        const double size = origin == -3.0 ? 1e-3 : 1200.0;
+        const std::vector<Item> items = Plate(rng, origin, size, 2000);
+        SegmentGrid grid;
+        std::vector<Item> left;
+        grid.Build(items, left);
+        const bgi::rtree<Item, bgi::quadratic<16>> leftTree(left), all(items);
+        std::uniform_real_distribution<double> at(-0.2 * size, 1.2 * size), wide(0.0, size / 20);
+        std::uniform_int_distribution<int> kind(0, 4);
+        std::uniform_int_distribution<size_t> pick(0, items.size() - 1);
+        for (int q = 0; q < 4000; ++q) {
+            double x = origin + at(rng), y = origin + at(rng), w = wide(rng), h = wide(rng);
+            const Box& near = items[pick(rng)].first;
+            switch (kind(rng)) {
+            case 0: x = near.max_corner().get<0>(), y = near.max_corner().get<1>(); break;  // on a corner
+            case 1: x = near.min_corner().get<0>() - w, y = near.min_corner().get<1>() - h; break;  // ending on one
+            case 2: w = h = 0.0; break;
+            case 3: x = origin - size, w = 3 * size; break;
+            default: break;
+            }
+            const Box b(Point(x, y), Point(x + w, y + h));
+            std::set<size_t> fromGrid, fromTree;
+            grid.QueryBox(b, [&](const Item& it) {
+                EXPECT_TRUE(fromGrid.insert(it.second).second) << "offered twice";
+                return false;
+            });
+            std::vector<Item> rest, hits;
+            leftTree.query(bgi::intersects(b), std::back_inserter(rest));
+            for (const Item& it : rest) fromGrid.insert(it.second);
+            all.query(bgi::intersects(b), std::back_inserter(hits));
+            for (const Item& it : hits) fromTree.insert(it.second);
+            ASSERT_EQ(fromGrid, fromTree) << "plate at " << origin << ", query " << q;
         }
     }
 }
