@@ -686,7 +686,7 @@ TEST(ReadingSteps, NestedPartsAreGroupedByTheirOutlines) {
     const auto& parts = run.summary.parts;
     ASSERT_EQ(parts.size(), 4u);
     // The disc's box is its arc's circle's.
-    const double boxes[4][4] = {{0, 0, 100, 100}, {60, 10, 90, 40}, {130, 0, 210, 80}, {155, 25, 185, 55}};
+    const double boxes[4][4] = {{0, 0, 100, 100}, {60, 5, 95, 40}, {130, 0, 210, 80}, {155, 25, 185, 55}};
     const size_t owned[4] = {1, 2, 2, 2};  // L; block, centre line; plate, Ø50; disc, Ø5
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(parts[i].lo.x, boxes[i][0], 1e-6) << i;
@@ -704,7 +704,8 @@ TEST(ReadingSteps, NestedPartsAreGroupedByTheirOutlines) {
     EXPECT_EQ(centre->attributes, std::vector<int32_t>{vex::kCentreLineAttribute});
 
     // What stays one part: a pocket with a hole in its floor, outlines that touch or cross,
-    // a block nearer the L than a hair, bodies stacked in one view on layers of their own.
+    // a block nearer the L than a hair, a shape under a third of the L's size beside it (a
+    // letter or arrow drawn in strokes), bodies stacked in one view on layers of their own.
     // An outline in a pocket on the plate's own layer lies outside the material as in a hole.
     std::string l = LineEntity(0, 0, 50, 0) + LineEntity(50, 0, 50, 50) + LineEntity(50, 50, 100, 50) +
                     LineEntity(100, 50, 100, 100) + LineEntity(100, 100, 0, 100) + LineEntity(0, 100, 0, 0);
@@ -713,7 +714,8 @@ TEST(ReadingSteps, NestedPartsAreGroupedByTheirOutlines) {
         {"outlines sharing an edge", Rectangle(0, 0, 50, 50) + Rectangle(50, 10, 80, 40), 1},
         {"outlines crossing", Rectangle(0, 0, 60, 20) + Rectangle(20, -10, 40, 30), 1},
         {"block a hair off the L", l + Rectangle(50.05, 0, 90, 40.05), 1},
-        {"block clear of the L", l + Rectangle(60, 10, 90, 40), 2},
+        {"block clear of the L", l + Rectangle(60, 10, 95, 45), 2},
+        {"a small shape in the L's notch", l + Rectangle(70, 20, 90, 40), 1},
         {"stacked bodies", Rectangle(0, 0, 100, 100, "PLATE") + CircleEntity(50, 50, 40, "BODY") +
                                Rectangle(30, 30, 70, 70, "FAN"), 1},
         {"outline in a hole, one layer", Rectangle(0, 0, 100, 100) + CircleEntity(50, 50, 40, "0") +

@@ -250,7 +250,7 @@ TEST(VexhostDxf, DimensionsNestedPartsEachOnItsOwn) {
     };
     using Made = std::vector<std::pair<std::string, double>>;
     EXPECT_EQ(made(nlohmann::json::parse(std::ifstream(report))),
-              (Made{{"linear", 100}, {"linear", 100}, {"linear", 30}, {"linear", 30},
+              (Made{{"linear", 100}, {"linear", 100}, {"linear", 35}, {"linear", 35},
                     {"linear", 80}, {"linear", 80}, {"diameter", 50},
                     {"linear", 30}, {"linear", 27.99}, {"radius", 15}, {"diameter", 5}}));
 

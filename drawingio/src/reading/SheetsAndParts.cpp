@@ -194,6 +194,22 @@ bool ApartClear(const Loop& a, const Loop& b, double margin) {
     return EdgeDistance(a, b) > margin;
 }
 
+// A part of its own is no detail of the other (a letter drawn in strokes, an arrow head, a symbol
+// beside a plate): its box is at least a third of the other's larger side.
+constexpr double kLeastPartShare = 1.0 / 3;
+
+double Side(const Box& b) { return std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y); }
+
+// How far two boxes overlap: the lesser of their common width and height (below 0 when apart).
+double Overlap(const Box& a, const Box& b) {
+    return std::min(std::min(a.hi.x, b.hi.x) - std::max(a.lo.x, b.lo.x),
+                    std::min(a.hi.y, b.hi.y) - std::max(a.lo.y, b.lo.y));
+}
+
+bool SizedAsAPart(const Box& small, const Box& large) {
+    return Side(small) >= kLeastPartShare * Side(large);
+}
+
 double RingArea(const std::vector<Vec2>& ring) {
     double twice = 0;
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) twice += Cross(ring[j], ring[i]);
@@ -294,8 +310,8 @@ void GroupParts(Reading& r) {
     // Which outline each item belongs to. A loop lying inside another, clear of its edge, is a
     // hole or pocket of it. A closed outline inside a hole (two loops deep), all three drawn on
     // one layer, lies outside the material again and is a part of its own (a disc cut from a
-    // plate's hole); on layers of their own they are bodies stacked in one view. A circle
-    // inside a loop is always the part's (a hole, also in a pocket's floor).
+    // plate's hole) when sized as one; on layers of their own they are bodies stacked in one
+    // view. A circle inside a loop is always the part's (a hole, also in a pocket's floor).
     using BPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
     using BBox = boost::geometry::model::box<BPoint>;
     using Value = std::pair<BBox, size_t>;
@@ -327,7 +343,8 @@ void GroupParts(Reading& r) {
         l.depth = up ? up->depth + 1 : 0;
         const Loop* around = up && up->parent >= 0 ? &loops[static_cast<size_t>(up->parent)] : nullptr;
         bool own = l.chain && l.depth % 2 == 0 &&
-                   (!up || (around && l.layer >= 0 && l.layer == up->layer && l.layer == around->layer));
+                   (!up || (around && l.layer >= 0 && l.layer == up->layer && l.layer == around->layer &&
+                            SizedAsAPart(l.box, around->box)));
         l.root = own ? static_cast<long>(k) : up ? up->root : -1;
     }
     std::vector<long> rootOf(items.size(), -1);
@@ -355,7 +372,8 @@ void GroupParts(Reading& r) {
     };
     std::map<std::pair<long, long>, bool> apart;
     // Two outlines are parts of their own where their boxes meet: one lies in the other's hole,
-    // or they lie apart, clear of each other.
+    // or their boxes overlap and they lie apart, clear of each other (boxes that only touch
+    // keep their outlines one group, as two views drawn corner to corner).
     auto separate = [&](long a, long b) {
         if (a == b) return false;
         const Loop &la = loops[static_cast<size_t>(a)], &lb = loops[static_cast<size_t>(b)];
@@ -363,7 +381,10 @@ void GroupParts(Reading& r) {
         auto key = std::minmax(a, b);
         auto known = apart.find(key);
         if (known != apart.end()) return known->second;
-        bool result = descends(a, b) || descends(b, a) || ApartClear(la, lb, margin);
+        bool result = descends(a, b) || descends(b, a) ||
+                      (Overlap(la.box, lb.box) > margin && SizedAsAPart(Side(la.box) < Side(lb.box) ? la.box : lb.box,
+                                    Side(la.box) < Side(lb.box) ? lb.box : la.box) &&
+                       ApartClear(la, lb, margin));
         apart.emplace(key, result);
         return result;
     };
