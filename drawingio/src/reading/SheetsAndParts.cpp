@@ -319,10 +319,18 @@ void GroupParts(Reading& r) {
     std::vector<Value> loopBoxes;
     for (size_t k = 0; k < loops.size(); ++k) loopBoxes.emplace_back(bbox(loops[k].box), k);
     boost::geometry::index::rtree<Value, boost::geometry::index::quadratic<16>> loopTree(loopBoxes);
-    // The loops whose box holds b, smallest first.
-    auto holders = [&](const Box& b) {
+    // The loops whose box holds b grown by grow on every side, smallest first; a loop lies
+    // inside another, clear of its edge, only where the other's box holds its own grown by
+    // the margin, so copies drawn over each other never look at each other. At most a few
+    // hundred are looked at.
+    auto holders = [&](const Box& b, double grow) {
+        constexpr size_t kMostHolders = 256;
+        Box g = b;
+        g.lo = {b.lo.x - grow, b.lo.y - grow};
+        g.hi = {b.hi.x + grow, b.hi.y + grow};
         std::vector<size_t> out;
-        for (auto it = loopTree.qbegin(boost::geometry::index::covers(bbox(b))); it != loopTree.qend(); ++it)
+        for (auto it = loopTree.qbegin(boost::geometry::index::covers(bbox(g)));
+             it != loopTree.qend() && out.size() < kMostHolders; ++it)
             out.push_back(it->second);
         std::sort(out.begin(), out.end(), [&](size_t x, size_t y) {
             return loops[x].area != loops[y].area ? loops[x].area < loops[y].area : x < y;
@@ -334,7 +342,7 @@ void GroupParts(Reading& r) {
     std::stable_sort(byArea.begin(), byArea.end(), [&](size_t x, size_t y) { return loops[x].area > loops[y].area; });
     for (size_t k : byArea) {
         Loop& l = loops[k];
-        for (size_t h : holders(l.box))
+        for (size_t h : holders(l.box, margin))
             if (h != k && InsideClear(l, loops[h], margin)) {
                 l.parent = static_cast<long>(h);
                 break;
@@ -359,7 +367,7 @@ void GroupParts(Reading& r) {
         std::vector<Vec2> points = PointsOf(c);
         const Piece& first = c.pieces.front();
         Vec2 tests[2] = {points[points.size() / 2], {(first.a.x + first.b.x) / 2, (first.a.y + first.b.y) / 2}};
-        for (size_t h : holders(items[i]))
+        for (size_t h : holders(items[i], 0))
             if (InsideLoop(loops[h], tests[0]) && InsideLoop(loops[h], tests[1])) {
                 rootOf[i] = loops[h].root;
                 break;
@@ -388,7 +396,11 @@ void GroupParts(Reading& r) {
         apart.emplace(key, result);
         return result;
     };
+    // Past a budget of pairs (a mesh of many outlines touching each other) groups join as
+    // their boxes say.
     auto conflict = [&](const std::vector<long>& x, const std::vector<long>& y) {
+        constexpr size_t kMostPairs = 4096;
+        if (x.size() * y.size() > kMostPairs) return false;
         for (long a : x)
             for (long b : y)
                 if (separate(a, b)) return true;
