@@ -57,7 +57,7 @@ size_t Find(std::vector<size_t>& parent, size_t i) {
 }
 
 // A closed loop of the part geometry: a closed chain as a polygon (arcs in steps of at most
-// 5 degrees), or a circle (a free circle, a hole's largest step).
+// 15 degrees), or a circle (a free circle, a hole's largest step).
 struct Loop {
     size_t item = 0;
     bool chain = false;  // a closed outline; circles are never parts of their own inside a loop
@@ -79,7 +79,7 @@ void AddArcPoints(const Piece& p, std::vector<Vec2>& out) {
     double sweep = p.clockwise ? a0 - a1 : a1 - a0;
     while (sweep <= 0) sweep += 2 * M_PI;
     if (Dist(p.a, p.b) < kJoin && sweep < 1e-9) sweep = 2 * M_PI;
-    int steps = std::clamp(static_cast<int>(std::ceil(sweep / (5 * M_PI / 180))), 1, 72);
+    int steps = std::clamp(static_cast<int>(std::ceil(sweep / (15 * M_PI / 180))), 1, 24);
     for (int k = 1; k < steps; ++k) {
         double t = a0 + (p.clockwise ? -1 : 1) * sweep * k / steps;
         out.push_back({p.centre.x + p.radius * std::cos(t), p.centre.y + p.radius * std::sin(t)});
@@ -133,39 +133,50 @@ double SegmentToCircle(Vec2 a, Vec2 b, Vec2 centre, double r) {
     return std::min(std::fabs(nearest - r), std::fabs(farthest - r));
 }
 
-// How near the edges of two loops come to each other; 0 when they cross, or when comparing
-// them would cost too much (the loops are then taken to touch, as their boxes do).
-double EdgeDistance(const Loop& a, const Loop& b) {
+// Whether the edges of two loops come within margin of each other (or cross). Only the pieces
+// near the other loop's box are compared; past a budget of pairs the loops are taken to come
+// near, as their boxes do.
+bool EdgesNear(const Loop& a, const Loop& b, double margin) {
     if (a.round && b.round) {
         double d = Dist(a.centre, b.centre);
-        if (d >= a.radius + b.radius) return d - a.radius - b.radius;
-        if (d <= std::fabs(a.radius - b.radius)) return std::fabs(a.radius - b.radius) - d;
-        return 0;
+        if (d >= a.radius + b.radius) return d - a.radius - b.radius <= margin;
+        if (d <= std::fabs(a.radius - b.radius)) return std::fabs(a.radius - b.radius) - d <= margin;
+        return true;
     }
+    auto pieceBox = [](Vec2 p, Vec2 q) {
+        Box box;
+        box.Add(p);
+        box.Add(q);
+        return box;
+    };
     if (a.round || b.round) {
         const Loop& circle = a.round ? a : b;
         const std::vector<Vec2>& ring = a.round ? b.ring : a.ring;
-        double best = INFINITY;
-        for (size_t i = 0, j = ring.size() - 1; i < ring.size() && best > 0; j = i++)
-            best = std::min(best, SegmentToCircle(ring[j], ring[i], circle.centre, circle.radius));
-        return best;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+            if (pieceBox(ring[j], ring[i]).Meets(circle.box, margin) &&
+                SegmentToCircle(ring[j], ring[i], circle.centre, circle.radius) <= margin)
+                return true;
+        return false;
     }
+    auto near = [&](const Loop& l, const Box& other) {
+        std::vector<size_t> out;  // pieces (from vertex j = i - 1 to i) near the other's box
+        for (size_t i = 0, j = l.ring.size() - 1; i < l.ring.size(); j = i++)
+            if (pieceBox(l.ring[j], l.ring[i]).Meets(other, margin)) out.push_back(i);
+        return out;
+    };
+    std::vector<size_t> na = near(a, b.box), nb = near(b, a.box);
     constexpr double kMostPairs = 4e6;
-    if (static_cast<double>(a.ring.size()) * static_cast<double>(b.ring.size()) > kMostPairs) return 0;
-    double best = INFINITY;
-    for (size_t i = 0, j = a.ring.size() - 1; i < a.ring.size() && best > 0; j = i++) {
-        Box ab;
-        ab.Add(a.ring[j]);
-        ab.Add(a.ring[i]);
-        for (size_t k = 0, l = b.ring.size() - 1; k < b.ring.size() && best > 0; l = k++) {
-            Box bb;
-            bb.Add(b.ring[l]);
-            bb.Add(b.ring[k]);
-            if (!ab.Meets(bb, best)) continue;
-            best = std::min(best, SegmentToSegment(a.ring[j], a.ring[i], b.ring[l], b.ring[k]));
+    if (static_cast<double>(na.size()) * static_cast<double>(nb.size()) > kMostPairs) return true;
+    auto from = [](const std::vector<Vec2>& ring, size_t i) { return ring[i == 0 ? ring.size() - 1 : i - 1]; };
+    for (size_t i : na) {
+        Vec2 p = from(a.ring, i), q = a.ring[i];
+        Box pb = pieceBox(p, q);
+        for (size_t k : nb) {
+            Vec2 r = from(b.ring, k), t = b.ring[k];
+            if (pb.Meets(pieceBox(r, t), margin) && SegmentToSegment(p, q, r, t) <= margin) return true;
         }
     }
-    return best;
+    return false;
 }
 
 // Points of a loop to test against another: its vertices, or eight points of a circle.
@@ -182,7 +193,7 @@ bool InsideClear(const Loop& a, const Loop& b, double margin) {
     if (!b.box.Contains(a.box) || a.area >= b.area) return false;
     for (Vec2 p : Samples(a))
         if (!InsideLoop(b, p)) return false;
-    return EdgeDistance(a, b) > margin;
+    return !EdgesNear(a, b, margin);
 }
 
 // Two loops lie apart, neither in the other, clear of each other by more than margin.
@@ -191,7 +202,7 @@ bool ApartClear(const Loop& a, const Loop& b, double margin) {
         if (InsideLoop(b, p)) return false;
     for (Vec2 p : Samples(b))
         if (InsideLoop(a, p)) return false;
-    return EdgeDistance(a, b) > margin;
+    return !EdgesNear(a, b, margin);
 }
 
 // A part of its own is no detail of the other (a letter drawn in strokes, an arrow head, a symbol
