@@ -179,29 +179,27 @@ bool EdgesNear(const Loop& a, const Loop& b, double margin) {
     return false;
 }
 
-// Points of a loop to test against another: its vertices, or eight points of a circle.
-std::vector<Vec2> Samples(const Loop& l) {
-    if (!l.round) return l.ring;
-    std::vector<Vec2> out;
+// Whether every point tested of a (its vertices, or eight points of a circle) passes test.
+template <class Test>
+bool AllSamples(const Loop& a, Test test) {
+    if (!a.round) return std::all_of(a.ring.begin(), a.ring.end(), test);
     for (int k = 0; k < 8; ++k)
-        out.push_back({l.centre.x + l.radius * std::cos(k * M_PI / 4), l.centre.y + l.radius * std::sin(k * M_PI / 4)});
-    return out;
+        if (!test(Vec2{a.centre.x + a.radius * std::cos(k * M_PI / 4), a.centre.y + a.radius * std::sin(k * M_PI / 4)}))
+            return false;
+    return true;
 }
 
 // a lies inside b, clear of b's edge by more than margin.
 bool InsideClear(const Loop& a, const Loop& b, double margin) {
     if (!b.box.Contains(a.box) || a.area >= b.area) return false;
-    for (Vec2 p : Samples(a))
-        if (!InsideLoop(b, p)) return false;
+    if (!AllSamples(a, [&](Vec2 p) { return InsideLoop(b, p); })) return false;
     return !EdgesNear(a, b, margin);
 }
 
 // Two loops lie apart, neither in the other, clear of each other by more than margin.
 bool ApartClear(const Loop& a, const Loop& b, double margin) {
-    for (Vec2 p : Samples(a))
-        if (InsideLoop(b, p)) return false;
-    for (Vec2 p : Samples(b))
-        if (InsideLoop(a, p)) return false;
+    if (!AllSamples(a, [&](Vec2 p) { return !InsideLoop(b, p); })) return false;
+    if (!AllSamples(b, [&](Vec2 p) { return !InsideLoop(a, p); })) return false;
     return !EdgesNear(a, b, margin);
 }
 
@@ -323,6 +321,12 @@ void GroupParts(Reading& r) {
     // one layer, lies outside the material again and is a part of its own (a disc cut from a
     // plate's hole) when sized as one; on layers of their own they are bodies stacked in one
     // view. A circle inside a loop is always the part's (a hole, also in a pocket's floor).
+    // With fewer than two closed outlines no two parts can lie in each other's box: the groups
+    // are the boxes' alone.
+    if (std::count_if(loops.begin(), loops.end(), [](const Loop& l) { return l.chain; }) < 2) {
+        loops.clear();
+        std::fill(loopOf.begin(), loopOf.end(), -1);
+    }
     using BPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
     using BBox = boost::geometry::model::box<BPoint>;
     using Value = std::pair<BBox, size_t>;
@@ -334,15 +338,17 @@ void GroupParts(Reading& r) {
     // inside another, clear of its edge, only where the other's box holds its own grown by
     // the margin, so copies drawn over each other never look at each other. At most a few
     // hundred are looked at.
+    std::vector<Value> found;
     auto holders = [&](const Box& b, double grow) {
         constexpr size_t kMostHolders = 256;
         Box g = b;
         g.lo = {b.lo.x - grow, b.lo.y - grow};
         g.hi = {b.hi.x + grow, b.hi.y + grow};
+        found.clear();
+        loopTree.query(boost::geometry::index::covers(bbox(g)), std::back_inserter(found));
+        if (found.size() > kMostHolders) found.resize(kMostHolders);
         std::vector<size_t> out;
-        for (auto it = loopTree.qbegin(boost::geometry::index::covers(bbox(g)));
-             it != loopTree.qend() && out.size() < kMostHolders; ++it)
-            out.push_back(it->second);
+        for (const Value& v : found) out.push_back(v.second);
         std::sort(out.begin(), out.end(), [&](size_t x, size_t y) {
             return loops[x].area != loops[y].area ? loops[x].area < loops[y].area : x < y;
         });
