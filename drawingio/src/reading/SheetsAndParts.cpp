@@ -1,7 +1,9 @@
 // Sheets and parts: the part geometry (chains, free circles, holes) falls into groups whose
-// boxes overlap or touch; centre lines join the group their middle lies in and make none of
-// their own. A drawing of more than two groups is a sheet of parts, which vexhost dimensions
-// part by part. The groups are listed in reading order: rows from the top, each from the left.
+// boxes overlap or touch, except that a closed outline lying clear of another in its notch or
+// hole is a part of its own; centre lines and points join the smallest group their middle
+// lies in and make none of their own. A drawing of more than two groups, or of two whose boxes
+// overlap, is a sheet of parts, which vexhost dimensions part by part. The groups are listed
+// in reading order: rows from the top, each from the left, each with its host segments.
 #include "Geometry.h"
 #include "Reading.h"
 
