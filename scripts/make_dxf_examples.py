@@ -324,6 +324,31 @@ def sheet_of_parts():
     doc.saveas(os.path.join(FIXTURES, "sheet-of-parts.dxf"))
 
 
+def nested_parts():
+    """Parts cut nested in each other, all on layer 0: a 100 x 100 L plate with a 35 x 35 block
+    in its 50 x 50 notch (clear of the L by 10, with a centre line through it), and an 80 x 80
+    plate with a Ø50 hole holding a D-shaped disc R15 (its flat 12.99 below the centre) with an
+    Ø5 hole of its own. Expected: four parts in reading order, each with its own overall sizes:
+    L 100 x 100, block 35 x 35, plate 80 x 80 with Ø50, disc 30 x 27.99 with Ø5 and R15."""
+    doc = new("R2000")
+    millimetre_sheet(doc)
+    doc.layers.add("CENTER", color=1, linetype="CENTER")
+    msp = doc.modelspace()
+    pts = [(0, 0), (50, 0), (50, 50), (100, 50), (100, 100), (0, 100)]
+    for i in range(len(pts)):
+        msp.add_line(pts[i], pts[(i + 1) % len(pts)])
+    rectangle(msp, 60, 5, 95, 40, layer="0")
+    msp.add_line((55, 22.5), (100, 22.5), dxfattribs={"layer": "CENTER"})
+    rectangle(msp, 130, 0, 210, 80, layer="0")
+    msp.add_circle((170, 40), 25)
+    msp.add_arc((170, 40), 15, 300, 240)
+    a = math.radians(300)
+    b = math.radians(240)
+    msp.add_line((170 + 15 * math.cos(b), 40 + 15 * math.sin(b)), (170 + 15 * math.cos(a), 40 + 15 * math.sin(a)))
+    msp.add_circle((170, 45), 2.5)
+    doc.saveas(os.path.join(FIXTURES, "nested-parts.dxf"))
+
+
 def border_sheet():
     """A 120 x 80 plate with four Ø9 holes on an A3 sheet drawn all on layer 0: the sheet edge as
     a closed polyline, the frame 10 inside it as lines, a title block of lines and texts in the
@@ -398,6 +423,7 @@ def main():
     notched_plate()
     drawn_off()
     sheet_of_parts()
+    nested_parts()
     border_sheet()
     threaded_tip()
     open_off_square()

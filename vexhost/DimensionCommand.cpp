@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace vexhost {
@@ -120,24 +121,38 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     const std::vector<std::pair<std::string, std::string>> settings = RunSettings(options, loaded, outcome.notes);
     if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
-    // user names the window.
-    std::vector<std::optional<vex::Box>> picks{options.window};
-    if (!options.window && loaded.parts.size() > 2) {
+    // user names the window; so are two parts whose boxes overlap (a block in an L's notch, a
+    // disc in a plate's hole), which one pick would give the command as one view.
+    struct Pick {
+        std::optional<vex::Box> window;
+        int part = -1;  // the part picked alone: what belongs to the other parts is left out
+    };
+    std::vector<Pick> picks{Pick{options.window}};
+    const std::vector<drawingio::PartGroup>& parts = loaded.parts;
+    const bool overlapping = parts.size() == 2 && parts[0].lo.x <= parts[1].hi.x &&
+                             parts[1].lo.x <= parts[0].hi.x && parts[0].lo.y <= parts[1].hi.y &&
+                             parts[1].lo.y <= parts[0].hi.y;
+    std::unordered_map<int32_t, int> partOfSegment;
+    if (!options.window && (parts.size() > 2 || overlapping)) {
         // Each pick looks through the whole drawing: a sheet of thousands of parts is
         // dimensioned up to a limit, and the user is told.
         constexpr size_t kMaxSheetParts = 100;
-        size_t count = loaded.parts.size();
+        size_t count = parts.size();
         picks.clear();
+        for (size_t i = 0; i < count; ++i)
+            for (int32_t id : parts[i].segmentIds) partOfSegment.emplace(id, static_cast<int>(i));
         for (size_t i = 0; i < count && i < kMaxSheetParts; ++i) {
-            const drawingio::PartGroup& g = loaded.parts[i];
+            const drawingio::PartGroup& g = parts[i];
             // A hair wider than the part, so that the window holds every segment of it.
             double margin = 1e-9 * std::max({1.0, std::fabs(g.lo.x), std::fabs(g.lo.y),
                                              std::fabs(g.hi.x), std::fabs(g.hi.y)});
-            picks.push_back(vex::Box{g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin});
+            picks.push_back(Pick{vex::Box{g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin},
+                                 static_cast<int>(i)});
         }
         drawingio::AddNote(outcome.notes, "sheet-of-parts",
-                           "a sheet of " + std::to_string(count) +
-                               " parts; each is dimensioned on its own, in reading order" +
+                           (overlapping ? std::string("2 parts whose boxes overlap")
+                                        : "a sheet of " + std::to_string(count) + " parts") +
+                               "; each is dimensioned on its own, in reading order" +
                                (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +
                                                              " only; use --window for the others)"
                                                        : ""),
@@ -149,12 +164,23 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // they would in the host; once the sheet is done the drawn shapes are the drawing's own
     // again.
     const size_t drawnOfDrawing = host.DrawnShapeCount();
-    for (const std::optional<vex::Box>& window : picks) {
+    std::vector<HostIdPair> own;
+    for (const Pick& pick : picks) {
         std::unordered_set<int32_t> earlier;
         if (picks.size() > 1)
             for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
         host.StartCommand();
-        host.WindowPick(window);
+        host.WindowPick(pick.window);
+        if (pick.part >= 0) {
+            // The part's window may hold another part (lying in its hole or notch): the pick
+            // keeps what is this part's and what belongs to none.
+            own.clear();
+            for (const HostIdPair& p : host.Selection()) {
+                auto at = partOfSegment.find(p.id);
+                if (at == partOfSegment.end() || at->second == pick.part) own.push_back(p);
+            }
+            if (own.size() != host.Selection().size()) host.SetSelection(own);
+        }
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
         AnswerReferencePrompts(host, status, options.references, outcome.notes);
         host.EndCommand();

@@ -734,13 +734,67 @@ TEST(ReadingSteps, GroupsPartsInReadingOrder) {
     }
     EXPECT_EQ(parts[0].segments, 3);  // outline, circle, centre line
 
-    // Two views are two groups; a disc lying in a ring's hole is one group with the ring.
+    // Two views are two groups; two concentric circles in a plate are a stepped hole of it.
     ASSERT_TRUE(LoadDxf(SourcePath("examples/two-views.dxf"), run, false));
     EXPECT_EQ(run.summary.parts.size(), 2u);
     ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 50, 50) + CircleEntity(25, 25, 15, "0") +
                                        CircleEntity(25, 25, 10, "0")),
                             run, false));
     EXPECT_EQ(run.summary.parts.size(), 1u);
+}
+
+// Parts cut nested in each other are parts of their own although their boxes overlap: a block in
+// an L's notch, a D-shaped disc in a plate's hole (its own hole with it). Each part knows its
+// host segments, the centre line through the block among the block's.
+TEST(ReadingSteps, NestedPartsAreGroupedByTheirOutlines) {
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/nested-parts.dxf"), run, false)) << run.error;
+    const auto& parts = run.summary.parts;
+    ASSERT_EQ(parts.size(), 4u);
+    // The disc's box is its arc's circle's.
+    const double boxes[4][4] = {{0, 0, 100, 100}, {60, 5, 95, 40}, {130, 0, 210, 80}, {155, 25, 185, 55}};
+    const size_t owned[4] = {1, 2, 2, 2};  // L; block, centre line; plate, Ø50; disc, Ø5
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(parts[i].lo.x, boxes[i][0], 1e-6) << i;
+        EXPECT_NEAR(parts[i].lo.y, boxes[i][1], 1e-6) << i;
+        EXPECT_NEAR(parts[i].hi.x, boxes[i][2], 1e-6) << i;
+        EXPECT_NEAR(parts[i].hi.y, boxes[i][3], 1e-6) << i;
+        EXPECT_EQ(parts[i].segmentIds.size(), owned[i]) << i;
+    }
+    std::vector<int32_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.segmentIds.begin(), p.segmentIds.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, vex::TheHost().SegmentIds());  // each segment in exactly one part
+    const vex::Segment* centre = vex::TheHost().FindSegment(parts[1].segmentIds.at(0));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->attributes, std::vector<int32_t>{vex::kCentreLineAttribute});
+
+    // What stays one part: a pocket with a hole in its floor, outlines that touch or cross,
+    // a block nearer the L than a hair, a shape under a third of the L's size beside it (a
+    // letter or arrow drawn in strokes), bodies stacked in one view on layers of their own.
+    // An outline in a pocket on the plate's own layer lies outside the material as in a hole.
+    std::string l = LineEntity(0, 0, 50, 0) + LineEntity(50, 0, 50, 50) + LineEntity(50, 50, 100, 50) +
+                    LineEntity(100, 50, 100, 100) + LineEntity(100, 100, 0, 100) + LineEntity(0, 100, 0, 0);
+    const struct { const char* what; std::string entities; size_t parts; } cases[] = {
+        {"pocket with a hole", Rectangle(0, 0, 100, 60) + Rectangle(20, 10, 80, 50) + CircleEntity(50, 30, 5, "0"), 1},
+        {"outlines sharing an edge", Rectangle(0, 0, 50, 50) + Rectangle(50, 10, 80, 40), 1},
+        {"outlines crossing", Rectangle(0, 0, 60, 20) + Rectangle(20, -10, 40, 30), 1},
+        {"block a hair off the L", l + Rectangle(50.05, 0, 90, 40.05), 1},
+        {"block clear of the L", l + Rectangle(60, 10, 95, 45), 2},
+        {"a small shape in the L's notch", l + Rectangle(70, 20, 90, 40), 1},
+        {"stacked bodies", Rectangle(0, 0, 100, 100, "PLATE") + CircleEntity(50, 50, 40, "BODY") +
+                               Rectangle(30, 30, 70, 70, "FAN"), 1},
+        {"outline in a hole, one layer", Rectangle(0, 0, 100, 100) + CircleEntity(50, 50, 40, "0") +
+                                             Rectangle(30, 30, 70, 70), 2},
+        {"outline in a pocket, one layer", Rectangle(0, 0, 100, 100) + Rectangle(10, 10, 90, 90) +
+                                               Rectangle(30, 30, 70, 70), 2},
+        {"circle in a hole", Rectangle(0, 0, 100, 100) + CircleEntity(50, 50, 40, "0") +
+                                 CircleEntity(40, 50, 10, "0"), 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
+    }
 }
 
 // The groups of random drawings of circles, close and far apart, against the grouping rule done

@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +231,35 @@ TEST(VexhostDxf, DimensionsASheetPartByPart) {
     for (const auto& d : one["dimensions"])
         if (d["kind"] == "linear") values.push_back(d["value"].get<double>());
     EXPECT_EQ(values, (std::vector<double>{70, 20}));
+}
+
+// Parts nested in each other (a block in an L's notch, a disc in a plate's hole) are picked one
+// at a time, each pick holding only its own part: the plate's callouts are its hole's alone, the
+// disc keeps its radius and hole. A window around the plate still picks all it holds.
+TEST(VexhostDxf, DimensionsNestedPartsEachOnItsOwn) {
+    std::string drawing = SourcePath("tests/dxf/fixtures/nested-parts.dxf");
+    std::string report = TempPath("nested.json");
+    Result r = Vexhost("dimension '" + drawing + "' --set Method=0 --report '" + report + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_THAT(r.out, HasSubstr("nested-parts.dxf: a sheet of 4 parts; each is dimensioned on its own"));
+    auto made = [](const nlohmann::json& json) {
+        std::vector<std::pair<std::string, double>> out;
+        for (const auto& d : json["dimensions"])
+            out.emplace_back(d["kind"].get<std::string>(), std::round(d["value"].get<double>() * 100) / 100);
+        return out;
+    };
+    using Made = std::vector<std::pair<std::string, double>>;
+    EXPECT_EQ(made(nlohmann::json::parse(std::ifstream(report))),
+              (Made{{"linear", 100}, {"linear", 100}, {"linear", 35}, {"linear", 35},
+                    {"linear", 80}, {"linear", 80}, {"diameter", 50},
+                    {"linear", 30}, {"linear", 27.99}, {"radius", 15}, {"diameter", 5}}));
+
+    Result window = Vexhost("dimension '" + drawing + "' --set Method=0 --window 125,-5,215,85");
+    ASSERT_EQ(window.code, 0) << window.out;
+    EXPECT_THAT(window.out, ::testing::Not(HasSubstr("dimensioned on its own")));
+    Made one = made(nlohmann::json::parse(window.out.substr(window.out.find('{'))));
+    EXPECT_EQ(std::count(one.begin(), one.end(), std::make_pair(std::string("linear"), 80.0)), 2) << window.out;
+    EXPECT_EQ(std::count(one.begin(), one.end(), std::make_pair(std::string("radius"), 15.0)), 1) << window.out;
 }
 
 // What the pick cannot use is named once per entity of the file, in the report's notes and on

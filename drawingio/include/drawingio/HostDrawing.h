@@ -8,7 +8,9 @@
 
 #include "VexHost.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace drawingio {
 
@@ -16,10 +18,12 @@ struct BuildOptions {
     bool cornerFeatures = true;  // recognise fillets and chamfers
 };
 
-// One group of part geometry: its box and how many segments it holds.
+// One group of part geometry: its box, how many segments it holds and, once they are created,
+// the host segments that are its own (its outlines, holes, circles, centre lines and points).
 struct PartGroup {
     Vec2 lo, hi;
     int segments = 0;
+    std::vector<int32_t> segmentIds;
 };
 
 struct BuildSummary {

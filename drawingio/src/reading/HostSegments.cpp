@@ -38,6 +38,11 @@ void Clear(vex::SegmentSpec& spec) {
 
 void CreateHostSegments(Reading& r, vex::Host& host) {
     BuildSummary& summary = r.summary;
+    // Each part learns the host segments that are its own.
+    auto own = [&summary](const std::vector<int>& partOf, size_t i, int32_t id) {
+        if (i < partOf.size() && partOf[i] >= 0 && static_cast<size_t>(partOf[i]) < summary.parts.size())
+            summary.parts[static_cast<size_t>(partOf[i])].segmentIds.push_back(id);
+    };
     vex::SegmentSpec spec;
     for (size_t i = 0; i < r.entries.size(); ++i) {
         const Entry& e = r.entries[i];
@@ -47,13 +52,13 @@ void CreateHostSegments(Reading& r, vex::Host& host) {
         case Role::Point:
             spec.layer = r.HostLayer(s.layer);
             spec.elements.push_back(vex::PointFigure({s.a.x, s.a.y}));
-            host.AddSegment(spec);
+            own(r.entryPart, i, host.AddSegment(spec));
             ++summary.points;
             break;
         case Role::FreeCircle:
             spec.layer = r.HostLayer(s.layer);
             spec.elements.push_back(vex::CircleFigure({s.centre.x, s.centre.y}, s.radius));
-            host.AddSegment(spec);
+            own(r.entryPart, i, host.AddSegment(spec));
             ++summary.circles;
             break;
         case Role::CentreLine: {
@@ -64,7 +69,7 @@ void CreateHostSegments(Reading& r, vex::Host& host) {
             for (size_t j = i; j < end; ++j)
                 spec.elements.push_back(FigureOf(PieceOf(*r.entries[j].shape)));
             spec.closed = s.closedPolyline;
-            host.AddSegment(spec);
+            own(r.entryPart, i, host.AddSegment(spec));
             ++summary.centreLines;
             i = end - 1;
             break;
@@ -72,7 +77,7 @@ void CreateHostSegments(Reading& r, vex::Host& host) {
         case Role::PitchArc:
             spec.layer = r.HostLayer(s.layer);
             spec.elements.push_back(FigureOf(PieceOf(s)));
-            host.AddSegment(spec);
+            own(r.entryPart, i, host.AddSegment(spec));
             ++summary.contours;
             break;
         default: break;
@@ -82,7 +87,8 @@ void CreateHostSegments(Reading& r, vex::Host& host) {
     // Holes of the same steps share their text.
     std::map<std::vector<std::pair<int32_t, double>>, std::wstring> texts;
     std::vector<std::pair<int32_t, double>> key;
-    for (const Hole& h : r.holes) {
+    for (size_t hi = 0; hi < r.holes.size(); ++hi) {
+        const Hole& h = r.holes[hi];
         std::vector<size_t> order(h.radii.size());
         for (size_t k = 0; k < order.size(); ++k) order[k] = k;
         std::stable_sort(order.begin(), order.end(),
@@ -106,16 +112,18 @@ void CreateHostSegments(Reading& r, vex::Host& host) {
             hole.text = known->second;
         }
         hole.segments.push_back(host.AddSegment(spec));
+        own(r.holePart, hi, hole.segments.back());
         host.AddHole(hole);
         ++summary.holes;
     }
 
-    for (const Chain& chain : r.chains) {
+    for (size_t ci = 0; ci < r.chains.size(); ++ci) {
+        const Chain& chain = r.chains[ci];
         Clear(spec);
         spec.layer = chain.layer;
         spec.closed = chain.closed;
         for (const Piece& p : chain.pieces) spec.elements.push_back(FigureOf(p));
-        host.AddSegment(spec);
+        own(r.chainPart, ci, host.AddSegment(spec));
         ++summary.contours;
     }
 }

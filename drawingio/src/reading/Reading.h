@@ -90,6 +90,9 @@ struct Reading {
     std::vector<Hole> holes;     // in the order of their first circle
     std::vector<Chain> chains;   // in the file order of their first piece
     BuildSummary summary;
+    // The part (index into summary.parts) each entry, hole and chain belongs to, -1 for none;
+    // filled when the parts are grouped.
+    std::vector<int> entryPart, holePart, chainPart;
     // The sheet's frame (x0, y0, x1, y1) once a border with its frame has been left out.
     bool framed = false;
     double frame[4] = {0, 0, 0, 0};

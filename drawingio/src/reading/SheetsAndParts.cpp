@@ -1,12 +1,18 @@
 // Sheets and parts: the part geometry (chains, free circles, holes) falls into groups whose
-// boxes overlap or touch; centre lines join the group their middle lies in and make none of
-// their own. A drawing of more than two groups is a sheet of parts, which vexhost dimensions
-// part by part. The groups are listed in reading order: rows from the top, each from the left.
+// boxes overlap or touch, except that a closed outline lying clear of another in its notch or
+// hole is a part of its own; centre lines and points join the smallest group their middle
+// lies in and make none of their own. A drawing of more than two groups, or of two whose boxes
+// overlap, is a sheet of parts, which vexhost dimensions part by part. The groups are listed
+// in reading order: rows from the top, each from the left, each with its host segments.
 #include "Geometry.h"
 #include "Reading.h"
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <unordered_map>
 
@@ -52,40 +58,259 @@ size_t Find(std::vector<size_t>& parent, size_t i) {
     return i;
 }
 
+// A closed loop of the part geometry: a closed chain as a polygon (arcs in steps of at most
+// 15 degrees), or a circle (a free circle, a hole's largest step).
+struct Loop {
+    size_t item = 0;
+    bool chain = false;  // a closed outline; circles are never parts of their own inside a loop
+    bool round = false;
+    Vec2 centre;
+    double radius = 0;
+    std::vector<Vec2> ring;
+    Box box;
+    double area = 0;
+    long parent = -1;  // the smallest loop it lies in, clear of its edge
+    int depth = 0;
+    long root = -1;  // the outline whose part it belongs to, -1 for none
+    int32_t layer = -1;  // the DXF layer of a closed outline or free circle; -1 for a hole
+};
+
+void AddArcPoints(const Piece& p, std::vector<Vec2>& out) {
+    double a0 = std::atan2(p.a.y - p.centre.y, p.a.x - p.centre.x);
+    double a1 = std::atan2(p.b.y - p.centre.y, p.b.x - p.centre.x);
+    double sweep = p.clockwise ? a0 - a1 : a1 - a0;
+    while (sweep <= 0) sweep += 2 * M_PI;
+    if (Dist(p.a, p.b) < kJoin && sweep < 1e-9) sweep = 2 * M_PI;
+    int steps = std::clamp(static_cast<int>(std::ceil(sweep / (15 * M_PI / 180))), 1, 24);
+    for (int k = 1; k < steps; ++k) {
+        double t = a0 + (p.clockwise ? -1 : 1) * sweep * k / steps;
+        out.push_back({p.centre.x + p.radius * std::cos(t), p.centre.y + p.radius * std::sin(t)});
+    }
+}
+
+std::vector<Vec2> PointsOf(const Chain& c) {
+    std::vector<Vec2> out;
+    for (const Piece& p : c.pieces) {
+        out.push_back(p.a);
+        if (p.arc) AddArcPoints(p, out);
+    }
+    if (!c.closed && !c.pieces.empty()) out.push_back(c.pieces.back().b);
+    return out;
+}
+
+bool InsideRing(const std::vector<Vec2>& ring, Vec2 p) {
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Vec2 &a = ring[i], &b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
+bool InsideLoop(const Loop& l, Vec2 p) {
+    return l.round ? Dist(p, l.centre) < l.radius : InsideRing(l.ring, p);
+}
+
+double PointToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 d{b.x - a.x, b.y - a.y};
+    double len2 = Dot(d, d);
+    double t = len2 > 0 ? std::clamp(Dot({p.x - a.x, p.y - a.y}, d) / len2, 0.0, 1.0) : 0.0;
+    return Dist(p, {a.x + t * d.x, a.y + t * d.y});
+}
+
+double SegmentToSegment(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    double d1 = Cross({b.x - a.x, b.y - a.y}, {c.x - a.x, c.y - a.y});
+    double d2 = Cross({b.x - a.x, b.y - a.y}, {d.x - a.x, d.y - a.y});
+    double d3 = Cross({d.x - c.x, d.y - c.y}, {a.x - c.x, a.y - c.y});
+    double d4 = Cross({d.x - c.x, d.y - c.y}, {b.x - c.x, b.y - c.y});
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+    return std::min({PointToSegment(a, c, d), PointToSegment(b, c, d), PointToSegment(c, a, b),
+                     PointToSegment(d, a, b)});
+}
+
+// How near a segment comes to a circle's edge.
+double SegmentToCircle(Vec2 a, Vec2 b, Vec2 centre, double r) {
+    double nearest = PointToSegment(centre, a, b), farthest = std::max(Dist(centre, a), Dist(centre, b));
+    if (nearest <= r && r <= farthest) return 0;
+    return std::min(std::fabs(nearest - r), std::fabs(farthest - r));
+}
+
+// Whether the edges of two loops come within margin of each other (or cross). Only the pieces
+// near the other loop's box are compared; past a budget of pairs the loops are taken to come
+// near, as their boxes do.
+bool EdgesNear(const Loop& a, const Loop& b, double margin) {
+    if (a.round && b.round) {
+        double d = Dist(a.centre, b.centre);
+        if (d >= a.radius + b.radius) return d - a.radius - b.radius <= margin;
+        if (d <= std::fabs(a.radius - b.radius)) return std::fabs(a.radius - b.radius) - d <= margin;
+        return true;
+    }
+    auto pieceBox = [](Vec2 p, Vec2 q) {
+        Box box;
+        box.Add(p);
+        box.Add(q);
+        return box;
+    };
+    if (a.round || b.round) {
+        const Loop& circle = a.round ? a : b;
+        const std::vector<Vec2>& ring = a.round ? b.ring : a.ring;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+            if (pieceBox(ring[j], ring[i]).Meets(circle.box, margin) &&
+                SegmentToCircle(ring[j], ring[i], circle.centre, circle.radius) <= margin)
+                return true;
+        return false;
+    }
+    auto near = [&](const Loop& l, const Box& other) {
+        std::vector<size_t> out;  // pieces (from vertex j = i - 1 to i) near the other's box
+        for (size_t i = 0, j = l.ring.size() - 1; i < l.ring.size(); j = i++)
+            if (pieceBox(l.ring[j], l.ring[i]).Meets(other, margin)) out.push_back(i);
+        return out;
+    };
+    std::vector<size_t> na = near(a, b.box), nb = near(b, a.box);
+    constexpr double kMostPairs = 4e6;
+    if (static_cast<double>(na.size()) * static_cast<double>(nb.size()) > kMostPairs) return true;
+    auto from = [](const std::vector<Vec2>& ring, size_t i) { return ring[i == 0 ? ring.size() - 1 : i - 1]; };
+    for (size_t i : na) {
+        Vec2 p = from(a.ring, i), q = a.ring[i];
+        Box pb = pieceBox(p, q);
+        for (size_t k : nb) {
+            Vec2 r = from(b.ring, k), t = b.ring[k];
+            if (pb.Meets(pieceBox(r, t), margin) && SegmentToSegment(p, q, r, t) <= margin) return true;
+        }
+    }
+    return false;
+}
+
+// Whether every point tested of a (its vertices, or eight points of a circle) passes test.
+template <class Test>
+bool AllSamples(const Loop& a, Test test) {
+    if (!a.round) return std::all_of(a.ring.begin(), a.ring.end(), test);
+    for (int k = 0; k < 8; ++k)
+        if (!test(Vec2{a.centre.x + a.radius * std::cos(k * M_PI / 4), a.centre.y + a.radius * std::sin(k * M_PI / 4)}))
+            return false;
+    return true;
+}
+
+// a lies inside b, clear of b's edge by more than margin.
+bool InsideClear(const Loop& a, const Loop& b, double margin) {
+    if (!b.box.Contains(a.box) || a.area >= b.area) return false;
+    if (!AllSamples(a, [&](Vec2 p) { return InsideLoop(b, p); })) return false;
+    return !EdgesNear(a, b, margin);
+}
+
+// Two loops lie apart, neither in the other, clear of each other by more than margin.
+bool ApartClear(const Loop& a, const Loop& b, double margin) {
+    if (!AllSamples(a, [&](Vec2 p) { return !InsideLoop(b, p); })) return false;
+    if (!AllSamples(b, [&](Vec2 p) { return !InsideLoop(a, p); })) return false;
+    return !EdgesNear(a, b, margin);
+}
+
+// A part of its own is no detail of the other (a letter drawn in strokes, an arrow head, a symbol
+// beside a plate): its box is at least a third of the other's larger side.
+constexpr double kLeastPartShare = 1.0 / 3;
+
+double Side(const Box& b) { return std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y); }
+
+// How far two boxes overlap: the lesser of their common width and height (below 0 when apart).
+double Overlap(const Box& a, const Box& b) {
+    return std::min(std::min(a.hi.x, b.hi.x) - std::max(a.lo.x, b.lo.x),
+                    std::min(a.hi.y, b.hi.y) - std::max(a.lo.y, b.lo.y));
+}
+
+bool SizedAsAPart(const Box& small, const Box& large) {
+    return Side(small) >= kLeastPartShare * Side(large);
+}
+
+double RingArea(const std::vector<Vec2>& ring) {
+    double twice = 0;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) twice += Cross(ring[j], ring[i]);
+    return std::fabs(twice) / 2;
+}
+
 }  // namespace
 
 void GroupParts(Reading& r) {
+    r.entryPart.assign(r.entries.size(), -1);
+    r.holePart.assign(r.holes.size(), -1);
+    r.chainPart.assign(r.chains.size(), -1);
     std::vector<Box> items;
-    for (const Chain& c : r.chains) {
+    enum class From { Chain, Hole, Circle };
+    struct Source {
+        From from;
+        size_t index;
+    };
+    std::vector<Source> sources;
+    std::vector<Loop> loops;
+    std::vector<long> loopOf;  // per item, -1 for an open chain
+    for (size_t ci = 0; ci < r.chains.size(); ++ci) {
+        const Chain& c = r.chains[ci];
         Box b;
         for (const Piece& p : c.pieces) b.Merge(BoxOfPiece(p));
         b.segments = 1;
-        if (b.Valid()) items.push_back(b);
-    }
-    for (const Hole& h : r.holes) {
-        if (h.radii.empty()) continue;
-        double rad = *std::max_element(h.radii.begin(), h.radii.end());
-        Box b;
-        b.Add({h.centre.x - rad, h.centre.y - rad});
-        b.Add({h.centre.x + rad, h.centre.y + rad});
-        b.segments = 1;
+        if (!b.Valid()) continue;
+        loopOf.push_back(-1);
+        if (c.closed) {
+            Loop l;
+            l.chain = true;
+            if (c.order < r.entries.size()) l.layer = r.entries[c.order].shape->layer;
+            l.ring = PointsOf(c);
+            l.area = l.ring.size() >= 3 ? RingArea(l.ring) : 0;
+            if (l.area > 0) {
+                loopOf.back() = static_cast<long>(loops.size());
+                loops.push_back(std::move(l));
+            }
+        }
         items.push_back(b);
+        sources.push_back({From::Chain, ci});
     }
-    std::vector<Vec2> centreMiddles;
+    auto addRound = [&](Vec2 centre, double rad, From from, size_t index, int32_t layer) {
+        Box b;
+        b.Add({centre.x - rad, centre.y - rad});
+        b.Add({centre.x + rad, centre.y + rad});
+        b.segments = 1;
+        loopOf.push_back(-1);
+        if (std::isfinite(rad) && rad > 0 && b.Valid()) {
+            Loop l;
+            l.round = true;
+            l.centre = centre;
+            l.radius = rad;
+            l.area = M_PI * rad * rad;
+            l.layer = layer;
+            loopOf.back() = static_cast<long>(loops.size());
+            loops.push_back(std::move(l));
+        }
+        items.push_back(b);
+        sources.push_back({from, index});
+    };
+    for (size_t hi = 0; hi < r.holes.size(); ++hi) {
+        const Hole& h = r.holes[hi];
+        if (h.radii.empty()) continue;
+        addRound(h.centre, *std::max_element(h.radii.begin(), h.radii.end()), From::Hole, hi, -1);
+    }
+    struct Marker {
+        Vec2 at;
+        size_t entry;
+        bool counted;  // centre lines and pitch arcs count as segments of their group
+    };
+    std::vector<Marker> markers;
     for (size_t i = 0; i < r.entries.size(); ++i) {
         const Entry& e = r.entries[i];
         const Shape& s = *e.shape;
         if (e.role == Role::FreeCircle) {
-            Box b;
-            b.Add({s.centre.x - s.radius, s.centre.y - s.radius});
-            b.Add({s.centre.x + s.radius, s.centre.y + s.radius});
-            b.segments = 1;
-            items.push_back(b);
+            addRound(s.centre, s.radius, From::Circle, i, s.layer);
         } else if (e.role == Role::CentreLine || e.role == Role::PitchArc) {
-            centreMiddles.push_back({(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2});
+            markers.push_back({{(s.a.x + s.b.x) / 2, (s.a.y + s.b.y) / 2}, i, true});
+            if (e.role == Role::CentreLine) i = r.GroupEnd(i) - 1;
+        } else if (e.role == Role::Point) {
+            markers.push_back({s.a, i, false});
         }
     }
     if (items.empty()) return;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (loopOf[i] >= 0) {
+            loops[static_cast<size_t>(loopOf[i])].item = i;
+            loops[static_cast<size_t>(loopOf[i])].box = items[i];
+        }
     Box all;
     for (const Box& b : items) {
         all.Add(b.lo);
@@ -93,10 +318,135 @@ void GroupParts(Reading& r) {
     }
     double margin = 1e-3 * std::hypot(all.hi.x - all.lo.x, all.hi.y - all.lo.y);
 
+    // Which outline each item belongs to. A loop lying inside another, clear of its edge, is a
+    // hole or pocket of it. A closed outline inside a hole (two loops deep), all three drawn on
+    // one layer, lies outside the material again and is a part of its own (a disc cut from a
+    // plate's hole) when sized as one; on layers of their own they are bodies stacked in one
+    // view. A circle inside a loop is always the part's (a hole, also in a pocket's floor).
+    // With fewer than two closed outlines no two parts can lie in each other's box: the groups
+    // are the boxes' alone.
+    if (std::count_if(loops.begin(), loops.end(), [](const Loop& l) { return l.chain; }) < 2) {
+        loops.clear();
+        std::fill(loopOf.begin(), loopOf.end(), -1);
+    }
+    using BPoint = boost::geometry::model::point<double, 2, boost::geometry::cs::cartesian>;
+    using BBox = boost::geometry::model::box<BPoint>;
+    using Value = std::pair<BBox, size_t>;
+    auto bbox = [](const Box& b) { return BBox{BPoint{b.lo.x, b.lo.y}, BPoint{b.hi.x, b.hi.y}}; };
+    std::vector<Value> loopBoxes;
+    for (size_t k = 0; k < loops.size(); ++k) loopBoxes.emplace_back(bbox(loops[k].box), k);
+    boost::geometry::index::rtree<Value, boost::geometry::index::quadratic<16>> loopTree(loopBoxes);
+    // The loops whose box holds b grown by grow on every side, smallest first; a loop lies
+    // inside another, clear of its edge, only where the other's box holds its own grown by
+    // the margin, so copies drawn over each other never look at each other. At most a few
+    // hundred are looked at.
+    std::vector<Value> found;
+    auto holders = [&](const Box& b, double grow) {
+        constexpr size_t kMostHolders = 256;
+        Box g = b;
+        g.lo = {b.lo.x - grow, b.lo.y - grow};
+        g.hi = {b.hi.x + grow, b.hi.y + grow};
+        found.clear();
+        loopTree.query(boost::geometry::index::covers(bbox(g)), std::back_inserter(found));
+        if (found.size() > kMostHolders) found.resize(kMostHolders);
+        std::vector<size_t> out;
+        for (const Value& v : found) out.push_back(v.second);
+        std::sort(out.begin(), out.end(), [&](size_t x, size_t y) {
+            return loops[x].area != loops[y].area ? loops[x].area < loops[y].area : x < y;
+        });
+        return out;
+    };
+    std::vector<size_t> byArea(loops.size());
+    std::iota(byArea.begin(), byArea.end(), 0);
+    std::stable_sort(byArea.begin(), byArea.end(), [&](size_t x, size_t y) { return loops[x].area > loops[y].area; });
+    for (size_t k : byArea) {
+        Loop& l = loops[k];
+        for (size_t h : holders(l.box, margin))
+            if (h != k && InsideClear(l, loops[h], margin)) {
+                l.parent = static_cast<long>(h);
+                break;
+            }
+        const Loop* up = l.parent >= 0 ? &loops[static_cast<size_t>(l.parent)] : nullptr;
+        l.depth = up ? up->depth + 1 : 0;
+        const Loop* around = up && up->parent >= 0 ? &loops[static_cast<size_t>(up->parent)] : nullptr;
+        bool own = l.chain && l.depth % 2 == 0 &&
+                   (!up || (around && l.layer >= 0 && l.layer == up->layer && l.layer == around->layer &&
+                            SizedAsAPart(l.box, around->box)));
+        l.root = own ? static_cast<long>(k) : up ? up->root : -1;
+    }
+    std::vector<long> rootOf(items.size(), -1);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (loopOf[i] >= 0) {
+            rootOf[i] = loops[static_cast<size_t>(loopOf[i])].root;
+            continue;
+        }
+        if (loops.empty()) continue;
+        // An open chain belongs to the smallest loop holding its middle.
+        const Chain& c = r.chains[sources[i].index];
+        std::vector<Vec2> points = PointsOf(c);
+        const Piece& first = c.pieces.front();
+        Vec2 tests[2] = {points[points.size() / 2], {(first.a.x + first.b.x) / 2, (first.a.y + first.b.y) / 2}};
+        for (size_t h : holders(items[i], 0))
+            if (InsideLoop(loops[h], tests[0]) && InsideLoop(loops[h], tests[1])) {
+                rootOf[i] = loops[h].root;
+                break;
+            }
+    }
+    auto descends = [&](long a, long b) {  // a lies within b's loops
+        for (long k = loops[static_cast<size_t>(a)].parent; k >= 0; k = loops[static_cast<size_t>(k)].parent)
+            if (k == b) return true;
+        return false;
+    };
+    std::map<std::pair<long, long>, bool> apart;
+    // Two outlines are parts of their own where their boxes meet: one lies in the other's hole,
+    // or their boxes overlap and they lie apart, clear of each other (boxes that only touch
+    // keep their outlines one group, as two views drawn corner to corner).
+    auto separate = [&](long a, long b) {
+        if (a == b) return false;
+        const Loop &la = loops[static_cast<size_t>(a)], &lb = loops[static_cast<size_t>(b)];
+        if (!la.box.Meets(lb.box, margin)) return false;
+        auto key = std::minmax(a, b);
+        auto known = apart.find(key);
+        if (known != apart.end()) return known->second;
+        bool result = descends(a, b) || descends(b, a) ||
+                      (Overlap(la.box, lb.box) > margin && SizedAsAPart(Side(la.box) < Side(lb.box) ? la.box : lb.box,
+                                    Side(la.box) < Side(lb.box) ? lb.box : la.box) &&
+                       ApartClear(la, lb, margin));
+        apart.emplace(key, result);
+        return result;
+    };
+    // Past a budget of pairs (a mesh of many outlines touching each other) groups join as
+    // their boxes say.
+    auto conflict = [&](const std::vector<long>& x, const std::vector<long>& y) {
+        constexpr size_t kMostPairs = 4096;
+        if (x.size() * y.size() > kMostPairs) return false;
+        for (long a : x)
+            for (long b : y)
+                if (separate(a, b)) return true;
+        return false;
+    };
+    auto addRoots = [](std::vector<long>& into, const std::vector<long>& from) {
+        for (long k : from)
+            if (std::find(into.begin(), into.end(), k) == into.end()) into.push_back(k);
+    };
+
     // Union of the items whose boxes meet, found through a grid of cells about twice the middle
-    // item's size; the few items spanning many cells are compared with every item.
+    // item's size; the few items spanning many cells are compared with every item. Items of
+    // two separate outlines are never joined.
     std::vector<size_t> parent(items.size());
     std::iota(parent.begin(), parent.end(), 0);
+    std::vector<std::vector<long>> rootsOf(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        if (rootOf[i] >= 0) rootsOf[i].push_back(rootOf[i]);
+    auto unite = [&](size_t i, size_t j) {
+        size_t a = Find(parent, i), b = Find(parent, j);
+        if (a == b) return true;
+        if (conflict(rootsOf[a], rootsOf[b])) return false;
+        parent[a] = b;
+        addRoots(rootsOf[b], rootsOf[a]);
+        rootsOf[a].clear();
+        return true;
+    };
     std::vector<double> sizes;
     for (const Box& b : items) sizes.push_back(std::max(b.hi.x - b.lo.x, b.hi.y - b.lo.y));
     std::nth_element(sizes.begin(), sizes.begin() + static_cast<long>(sizes.size() / 2), sizes.end());
@@ -144,16 +494,15 @@ void GroupParts(Reading& r) {
         }
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y) {
-                // An item inside one the cell holds joins its group and stays out of the cell:
+                // An item inside one the cell holds, and joined to it, stays out of the cell:
                 // whatever meets it meets the other. Many items on one place (an insert array
                 // of spacing 0) so cost one comparison each, not one with every other.
                 uint32_t& first = head(x, y);
                 bool inside = false;
                 for (uint32_t n = first; n != kNone; n = nodes[n].next) {
                     size_t j = nodes[n].item;
-                    if (Find(parent, i) != Find(parent, j) && items[j].Meets(b, margin))
-                        parent[Find(parent, i)] = Find(parent, j);
-                    inside = inside || items[j].Contains(b);
+                    bool joined = Find(parent, i) == Find(parent, j) || (items[j].Meets(b, margin) && unite(i, j));
+                    inside = inside || (joined && items[j].Contains(b));
                 }
                 if (!inside) {
                     nodes.push_back({i, first});
@@ -163,12 +512,12 @@ void GroupParts(Reading& r) {
     }
     for (size_t i : big)
         for (size_t j = 0; j < items.size(); ++j)
-            if (j != i && Find(parent, i) != Find(parent, j) && items[j].Meets(items[i], margin))
-                parent[Find(parent, i)] = Find(parent, j);
+            if (j != i && Find(parent, i) != Find(parent, j) && items[j].Meets(items[i], margin)) unite(i, j);
     // Merging can make a group's box reach another group: repeat on the group boxes until none
-    // meet (a disc in a ring's hole, a part whose pieces lie apart).
+    // meet (a part whose pieces lie apart), but for separate outlines.
     std::vector<Box> groups;
-    std::vector<size_t> groupOf(items.size());
+    std::vector<std::vector<long>> groupRoots;
+    std::vector<std::vector<size_t>> members;
     {
         std::vector<long> index(items.size(), -1);
         for (size_t i = 0; i < items.size(); ++i) {
@@ -176,44 +525,75 @@ void GroupParts(Reading& r) {
             if (index[root] < 0) {
                 index[root] = static_cast<long>(groups.size());
                 groups.emplace_back();
+                groupRoots.push_back(rootsOf[root]);
+                members.emplace_back();
             }
             groups[static_cast<size_t>(index[root])].Merge(items[i]);
+            members[static_cast<size_t>(index[root])].push_back(i);
         }
     }
     for (bool merged = true; merged && groups.size() > 1 && groups.size() < 200;) {
         merged = false;
         for (size_t a = 0; a < groups.size() && !merged; ++a)
             for (size_t b = a + 1; b < groups.size() && !merged; ++b)
-                if (groups[a].Meets(groups[b], margin)) {
+                if (groups[a].Meets(groups[b], margin) && !conflict(groupRoots[a], groupRoots[b])) {
                     groups[a].Merge(groups[b]);
+                    addRoots(groupRoots[a], groupRoots[b]);
+                    members[a].insert(members[a].end(), members[b].begin(), members[b].end());
                     groups.erase(groups.begin() + static_cast<long>(b));
+                    groupRoots.erase(groupRoots.begin() + static_cast<long>(b));
+                    members.erase(members.begin() + static_cast<long>(b));
                     merged = true;
                 }
     }
-    for (Vec2 m : centreMiddles)
-        for (Box& g : groups)
-            if (g.Holds(m)) {
-                ++g.segments;
-                break;
+    // A centre line or point belongs to the smallest group whose box holds its middle.
+    std::vector<long> markerGroup(markers.size(), -1);
+    for (size_t m = 0; m < markers.size(); ++m) {
+        double least = INFINITY;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            double area = (groups[g].hi.x - groups[g].lo.x) * (groups[g].hi.y - groups[g].lo.y);
+            if (groups[g].Holds(markers[m].at) && area < least) {
+                least = area;
+                markerGroup[m] = static_cast<long>(g);
             }
+        }
+        if (markerGroup[m] >= 0 && markers[m].counted) ++groups[static_cast<size_t>(markerGroup[m])].segments;
+    }
 
     // Reading order: a row begins with the highest group left; the row holds the groups whose
     // tops lie above that group's bottom; in a row, from the left.
-    std::sort(groups.begin(), groups.end(), [](const Box& a, const Box& b) { return a.hi.y > b.hi.y; });
-    std::vector<Box> ordered;
-    std::vector<bool> taken(groups.size(), false);
-    for (size_t i = 0; i < groups.size(); ++i) {
+    std::vector<size_t> byTop(groups.size());
+    std::iota(byTop.begin(), byTop.end(), 0);
+    std::sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) { return groups[a].hi.y > groups[b].hi.y; });
+    std::vector<size_t> ordered;
+    std::vector<bool> taken(byTop.size(), false);
+    for (size_t i = 0; i < byTop.size(); ++i) {
         if (taken[i]) continue;
-        std::vector<Box> row;
-        for (size_t j = i; j < groups.size(); ++j)
-            if (!taken[j] && groups[j].hi.y >= groups[i].lo.y) {
+        std::vector<size_t> row;
+        for (size_t j = i; j < byTop.size(); ++j)
+            if (!taken[j] && groups[byTop[j]].hi.y >= groups[byTop[i]].lo.y) {
                 taken[j] = true;
-                row.push_back(groups[j]);
+                row.push_back(byTop[j]);
             }
-        std::sort(row.begin(), row.end(), [](const Box& a, const Box& b) { return a.lo.x < b.lo.x; });
+        std::sort(row.begin(), row.end(), [&](size_t a, size_t b) { return groups[a].lo.x < groups[b].lo.x; });
         ordered.insert(ordered.end(), row.begin(), row.end());
     }
-    for (const Box& g : ordered) r.summary.parts.push_back(PartGroup{g.lo, g.hi, g.segments});
+    std::vector<int> partOfGroup(groups.size(), -1);
+    for (size_t k = 0; k < ordered.size(); ++k) {
+        const Box& g = groups[ordered[k]];
+        partOfGroup[ordered[k]] = static_cast<int>(k);
+        r.summary.parts.push_back(PartGroup{g.lo, g.hi, g.segments, {}});
+    }
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (size_t i : members[g]) {
+            const Source& src = sources[i];
+            std::vector<int>& partOf = src.from == From::Chain ? r.chainPart
+                                       : src.from == From::Hole ? r.holePart
+                                                                : r.entryPart;
+            partOf[src.index] = partOfGroup[g];
+        }
+    for (size_t m = 0; m < markers.size(); ++m)
+        if (markerGroup[m] >= 0) r.entryPart[markers[m].entry] = partOfGroup[static_cast<size_t>(markerGroup[m])];
 }
 
 }  // namespace drawingio::reading
