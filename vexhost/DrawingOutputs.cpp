@@ -116,7 +116,8 @@ bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
     // is not held twice).
     drawingio::DxfWriteSummary written;
     if (!dxfPath.empty() &&
-        !files.Add(dxfPath, drawingio::BuildDimensionedDxf(*drawing, graphics, sizes, &written), error))
+        !files.Add(dxfPath, drawingio::BuildDimensionedDxfPieces(*drawing, graphics, sizes, &written).pieces,
+                   error))
         return false;
     if (!dxfPath.empty()) MarkPhase(times, "write DXF");
     Append(notes, written.notes);

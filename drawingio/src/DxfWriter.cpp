@@ -81,7 +81,7 @@ public:
         continuous_ = ChooseContinuous();
     }
 
-    std::string Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary);
+    DxfPieces Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary);
     void NoteLibreCadSize(DxfWriteSummary& summary) const;
 
 private:
@@ -310,7 +310,7 @@ void Splicer::NoteLibreCadSize(DxfWriteSummary& summary) const {
     AddNote(summary.notes, "librecad-dimension-size", text, d_.path);
 }
 
-std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary) {
+DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary) {
     Out entities(d_.crlf), blocks(d_.crlf), records(d_.crlf), layers(d_.crlf);
     std::set<std::string> wanted;
     for (const DimGraphic& g : dims) {
@@ -435,43 +435,69 @@ std::string Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary&
     }
 
     // Assemble: replacements are spans, insertions points; neither overlaps another. An
-    // insertion at the start of a replaced span goes before it.
-    std::vector<std::tuple<size_t, size_t, int, const std::string*>> edits;
-    for (auto& [span, text] : replaces) edits.emplace_back(span.begin, span.end, kNewSection + 1, &text);
-    for (auto& [at, order, text] : inserts) edits.emplace_back(at, at, order, &text);
-    std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
+    // insertion at the start of a replaced span goes before it. The texts move into the result
+    // (a deque, so the pieces' views into them stay valid as it grows).
+    DxfPieces result;
+    std::vector<std::tuple<size_t, size_t, int, const std::string*>> ordered;
+    for (auto& [span, text] : replaces) {
+        result.texts.push_back(std::move(text));
+        ordered.emplace_back(span.begin, span.end, kNewSection + 1, &result.texts.back());
+    }
+    for (auto& [at, order, text] : inserts) {
+        result.texts.push_back(std::move(text));
+        ordered.emplace_back(at, at, order, &result.texts.back());
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
         return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b) : std::get<2>(a) < std::get<2>(b);
     });
-    std::string out;
-    size_t total = d_.source.size();
-    for (auto& e : edits) total += std::get<3>(e)->size();
-    out.reserve(total + 16);
+    const std::string_view source(d_.source);
     size_t pos = 0;
-    for (auto& [begin, end, order, text] : edits) {
-        out.append(d_.source, pos, begin - pos);
-        out += *text;
+    for (auto& [begin, end, order, text] : ordered) {
+        if (begin > pos) result.pieces.push_back(source.substr(pos, begin - pos));
+        if (!text->empty()) result.pieces.push_back(*text);
         pos = end;
     }
-    out.append(d_.source, pos, std::string::npos);
+    if (pos < source.size()) result.pieces.push_back(source.substr(pos));
     if (needEof) {
         // A blank line the file ends with would now stand where a group code belongs.
-        size_t last = out.find_last_not_of(" \t\r\n");
-        out.resize(last == std::string::npos ? 0 : last + 1);
-        if (!out.empty()) out += d_.crlf ? "\r\n" : "\n";
+        while (!result.pieces.empty()) {
+            std::string_view& last = result.pieces.back();
+            size_t keep = last.find_last_not_of(" \t\r\n");
+            if (keep != std::string_view::npos) {
+                last = last.substr(0, keep + 1);
+                break;
+            }
+            result.pieces.pop_back();
+        }
         Out e(d_.crlf);
         e.G(0, "EOF");
-        out += e.Take();
+        result.texts.push_back((result.pieces.empty() ? "" : (d_.crlf ? "\r\n" : "\n")) + e.Take());
+        result.pieces.push_back(result.texts.back());
     }
-    return out;
+    return result;
 }
 
 }  // namespace
 
-std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
-                                const DimSizes& sizes, DxfWriteSummary* summary) {
+DxfPieces BuildDimensionedDxfPieces(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
+                                    const DimSizes& sizes, DxfWriteSummary* summary) {
     DxfWriteSummary local;
     Splicer s(input, sizes);
     return s.Build(dims, summary ? *summary : local);
+}
+
+std::string DxfPieces::Text() const {
+    size_t total = 0;
+    for (std::string_view p : pieces) total += p.size();
+    std::string out;
+    out.reserve(total);
+    for (std::string_view p : pieces) out += p;
+    return out;
+}
+
+std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
+                                const DimSizes& sizes, DxfWriteSummary* summary) {
+    return BuildDimensionedDxfPieces(input, dims, sizes, summary).Text();
 }
 
 std::string NewDxfOfHost(const vex::Host& host) {

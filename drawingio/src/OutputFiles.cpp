@@ -2,6 +2,7 @@
 // when the whole set is written.
 #include "drawingio/OutputFiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -41,7 +42,7 @@ uint32_t RandomWord() {
     return fallback();
 }
 
-bool WriteAll(int fd, const std::string& content) {
+bool WriteAll(int fd, std::string_view content) {
     const char* at = content.data();
     size_t left = content.size();
     while (left > 0) {
@@ -152,6 +153,12 @@ void OutputFiles::Discard() {
 }
 
 bool OutputFiles::Add(const std::string& path, const std::string& content, std::string& error) {
+    const std::string_view whole(content);
+    return Add(path, std::vector<std::string_view>{whole}, error);
+}
+
+bool OutputFiles::Add(const std::string& path, const std::vector<std::string_view>& pieces,
+                      std::string& error) {
     const std::string id = Identity(path);
     for (const Pending& p : pending_)
         if (Identity(p.path) == id) {
@@ -187,7 +194,8 @@ bool OutputFiles::Add(const std::string& path, const std::string& content, std::
         return false;
     }
     pending_.push_back({path, temp});
-    bool ok = (!replaces || fchmod(fd, old.st_mode & 0777) == 0) && WriteAll(fd, content) &&
+    bool ok = (!replaces || fchmod(fd, old.st_mode & 0777) == 0) && std::all_of(pieces.begin(), pieces.end(),
+                                  [fd](std::string_view piece) { return WriteAll(fd, piece); }) &&
               (fsync(fd) == 0 || errno == EINVAL || errno == EROFS);
     int cause = errno;
     if (close(fd) != 0 && ok) {

@@ -162,3 +162,17 @@ TEST(OutputFiles, ClearsTemporaryFilesOfKilledRuns) {
     EXPECT_TRUE(drawingio::IsTemporaryFileName(live, &pid));
     EXPECT_EQ(pid, getppid());
 }
+
+// Content given as pieces is written one piece after another, empty pieces and all.
+TEST(OutputFiles, WritesPiecesInOrder) {
+    std::string path = TempPath("pieces.dxf");
+    std::string owned = "  0\nLINE\n";
+    std::string error;
+    drawingio::OutputFiles files;
+    ASSERT_TRUE(files.Add(path, {std::string_view("  0\nSECTION\n"), std::string_view(), owned,
+                                 std::string_view("  0\nEOF\n")},
+                          error))
+        << error;
+    ASSERT_TRUE(files.Commit(error)) << error;
+    EXPECT_EQ(Read(path), "  0\nSECTION\n  0\nLINE\n  0\nEOF\n");
+}

@@ -12,7 +12,9 @@
 
 #include "VexHost.h"
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace drawingio {
@@ -28,6 +30,22 @@ struct DxfWriteSummary {
 // definition points (LibreCAD draws its text turned along the radius, without the leader to a
 // level text), while every viewer draws a leader as written.
 bool WrittenAsLeader(const DimGraphic& g);
+
+// The output text as pieces: views into the input's source text and into the new texts it
+// holds, valid while both live. Written one after another they make the file, so a drawing of
+// many megabytes is not copied whole once more.
+struct DxfPieces {
+    DxfPieces() = default;
+    DxfPieces(DxfPieces&&) = default;  // a deque's elements stay where they are
+    DxfPieces& operator=(DxfPieces&&) = default;
+    DxfPieces(const DxfPieces&) = delete;  // a copy's views would point into the original
+    DxfPieces& operator=(const DxfPieces&) = delete;
+    std::deque<std::string> texts;
+    std::vector<std::string_view> pieces;
+    std::string Text() const;
+};
+DxfPieces BuildDimensionedDxfPieces(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
+                                    const DimSizes& sizes, DxfWriteSummary* summary = nullptr);
 
 // The output text. The graphics are those of DimensionGraphics (same host).
 std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGraphic>& dims,

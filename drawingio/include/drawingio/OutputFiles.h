@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace drawingio {
@@ -35,6 +36,8 @@ public:
     // Writes content to a new temporary file for path. Refuses a path already in the set and
     // a path that is a directory. The error names the path and the cause.
     bool Add(const std::string& path, const std::string& content, std::string& error);
+    // The same, the content given as pieces written one after another.
+    bool Add(const std::string& path, const std::vector<std::string_view>& pieces, std::string& error);
     // Renames every temporary file over its path; on failure the files not yet renamed are
     // removed and the error names the path and the cause.
     bool Commit(std::string& error);
