@@ -131,8 +131,8 @@ public:
                      const char* anchor, double baselineShift) const {
         Vec2 p = Map(at);
         double deg = -rotation * 180.0 / std::numbers::pi;
-        // Font engines take glyph outlines at the font size in user units, on a grid of 1/64:
-        // a text under one unit high (0.18 on an inch drawing) comes out with broken glyphs.
+        // librsvg takes glyph outlines at the font size in user units, on a grid of 1/64: a
+        // text under one unit high (0.18 on an inch drawing) comes out with broken glyphs.
         // Such a text is written at a font size of at least 10 and scaled back down about its
         // anchor, so x and y stay where the text stands and it is drawn at its own height.
         double enlarge = 1;
