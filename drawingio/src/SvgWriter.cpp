@@ -131,10 +131,24 @@ public:
                      const char* anchor, double baselineShift) const {
         Vec2 p = Map(at);
         double deg = -rotation * 180.0 / std::numbers::pi;
-        std::string s = "<text x=\"" + F(p.x) + "\" y=\"" + F(p.y) + "\" font-size=\"" + F(height) +
-                        "\" text-anchor=\"" + anchor + "\"";
-        if (std::fabs(deg) > 1e-9) s += " transform=\"rotate(" + F(deg) + " " + F(p.x) + " " + F(p.y) + ")\"";
-        if (std::fabs(baselineShift) > 1e-12) s += " dy=\"" + F(baselineShift) + "\"";
+        // librsvg takes glyph outlines at the font size in user units, on a grid of 1/64: a
+        // text under one unit high (0.18 on an inch drawing) comes out with broken glyphs.
+        // Such a text is written at a font size of at least 10 and scaled back down about its
+        // anchor, so x and y stay where the text stands and it is drawn at its own height.
+        double enlarge = 1;
+        if (height > 0 && height < 1)
+            while (height * enlarge < 10 && enlarge < 1e4) enlarge *= 10;
+        std::string s = "<text x=\"" + F(p.x) + "\" y=\"" + F(p.y) + "\" font-size=\"" +
+                        F(height * enlarge) + "\" text-anchor=\"" + anchor + "\"";
+        std::string transform;
+        if (std::fabs(deg) > 1e-9) transform = "rotate(" + F(deg) + " " + F(p.x) + " " + F(p.y) + ")";
+        if (enlarge > 1) {
+            if (!transform.empty()) transform += " ";
+            transform += "translate(" + F(p.x) + " " + F(p.y) + ") scale(" + F(1 / enlarge) +
+                         ") translate(" + F(-p.x) + " " + F(-p.y) + ")";
+        }
+        if (!transform.empty()) s += " transform=\"" + transform + "\"";
+        if (std::fabs(baselineShift) > 1e-12) s += " dy=\"" + F(baselineShift * enlarge) + "\"";
         return s + ">" + Escape(text) + "</text>";
     }
 

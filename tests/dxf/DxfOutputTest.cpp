@@ -21,6 +21,7 @@
 #include <sstream>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using nlohmann::json;
 
 namespace {
@@ -421,6 +422,54 @@ TEST_F(DxfOutput, DrawsTheDimensionsInsideThePicture) {
         ++texts;
     }
     EXPECT_EQ(texts, static_cast<int>(run.graphics.size()));
+}
+
+// Texts under one unit high (an inch drawing's 0.18) are written at a font size of 10 or more
+// and scaled back about their anchor: font engines break glyphs at tiny font sizes. Each text
+// keeps its place (x, y inside the sheet) and its height; texts of ordinary size are unscaled.
+TEST_F(DxfOutput, TinyTextsAreWrittenLargeAndScaledBack) {
+    struct Case {
+        const char* file;
+        double smallest;  // the smallest text height written
+    };
+    for (const Case c : {Case{"tests/corpus/own/inch-plate.dxf", 0.18}, Case{"examples/featured-plate.dxf", 2.5}}) {
+        SCOPED_TRACE(c.file);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxf(SourcePath(c.file), run)) << run.error;
+        std::string svg = drawingio::BuildSvg(run.drawing, run.shapes, run.graphics,
+                                              drawingio::SizesOfHost(vex::TheHost()));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(svg, m, std::regex("viewBox=\"0 0 ([0-9.]+) ([0-9.]+)\"")));
+        double w = std::stod(m[1]), h = std::stod(m[2]);
+        std::regex text("<text [^>]*?x=\"([-0-9.]+)\" y=\"([-0-9.]+)\" font-size=\"([0-9.]+)\"[^>]*>");
+        std::regex scale("translate\\(([-0-9.]+) ([-0-9.]+)\\) scale\\(([0-9.]+)\\) translate\\(([-0-9.]+) ([-0-9.]+)\\)");
+        double smallest = 1e300;
+        int texts = 0;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it) {
+            std::string tag = (*it)[0];
+            double x = std::stod((*it)[1]), y = std::stod((*it)[2]), size = std::stod((*it)[3]);
+            EXPECT_GE(size, 1.0) << tag;
+            std::smatch t;
+            double k = 1;
+            if (std::regex_search(tag, t, scale)) {
+                k = std::stod(t[3]);
+                // Scaled about the anchor itself, so the text stands where x and y say.
+                EXPECT_DOUBLE_EQ(std::stod(t[1]), x) << tag;
+                EXPECT_DOUBLE_EQ(std::stod(t[2]), y) << tag;
+                EXPECT_DOUBLE_EQ(std::stod(t[4]), -x) << tag;
+                EXPECT_DOUBLE_EQ(std::stod(t[5]), -y) << tag;
+            }
+            EXPECT_GT(x, 0.0);
+            EXPECT_LT(x, w);
+            EXPECT_GT(y, 0.0);
+            EXPECT_LT(y, h);
+            smallest = std::min(smallest, size * k);
+            ++texts;
+        }
+        EXPECT_GT(texts, 0);
+        EXPECT_NEAR(smallest, c.smallest, 1e-9);
+        if (c.smallest >= 1) EXPECT_THAT(svg, Not(HasSubstr("scale(")));
+    }
 }
 
 // A linear dimension whose text does not fit between its two arrow heads gets its text just

@@ -165,6 +165,14 @@ TEST(ReadingSteps, ReadsPolygonsAndArcRingsAsCircles) {
     EXPECT_TRUE(HasNote(run.summary.notes, "polygon-circle"));
     EXPECT_TRUE(HasNote(run.summary.notes, "arcs-circle"));
 
+    // An exported circle on the origin whose fitted centre is a few 1e-8 off is placed at (0, 0).
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(-30, -30, 30, 30) + Polygon(3e-8, -4e-8, 10, 32)), run, false));
+    ASSERT_EQ(FreeCircles().size(), 1u);
+    bool placed = false;
+    for (const drawingio::Note& n : run.summary.notes)
+        if (n.code == "polygon-circle") placed = n.where == "(0, 0)";
+    EXPECT_TRUE(placed);
+
     // What stays as drawn: too few vertices, one vertex 2 % off the circle.
     const struct { const char* what; std::string entities; } asDrawn[] = {
         {"11-gon", Polygon(50, 50, 10, 11)},
@@ -1347,6 +1355,11 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
         for (const drawingio::Note& n : run.summary.notes)
             if (n.code == "left-out-sheet-symbol") ++symbols;
         EXPECT_EQ(symbols, c.symbols) << c.what;
+        // The notes count their shapes in words: the underline is "1 shape", the mark "6 shapes".
+        for (const drawingio::Note& n : run.summary.notes)
+            if (n.code == "left-out-sheet-symbol")
+                EXPECT_THAT(n.text, ::testing::ContainsRegex("\\((1 shape|[2-9] shapes|[0-9][0-9]+ shapes), "))
+                    << n.text;
         if (c.symbols > 0) {
             EXPECT_EQ(Contours(), 1u) << c.what;
             EXPECT_EQ(FreeCircles().size(), 2u) << c.what;

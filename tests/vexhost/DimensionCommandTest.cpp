@@ -513,7 +513,10 @@ TEST_F(DimensionCommand, APartSmallerThanItsTextsIsPlottedEnlarged) {
     EXPECT_NEAR(height(enlarged), 0.7 + 1.6, 1e-9);
     EXPECT_TRUE(noted(enlarged, "text-height-enlarged"));
     EXPECT_TRUE(noted(enlarged, "enlarged-spacing"));
-    EXPECT_NE(ReadText(PathIn("screw.svg")).find("font-size=\"0.5\""), std::string::npos);
+    // 0.5 high: written at 50 and scaled by 0.01 (font engines break glyphs at tiny sizes).
+    const std::string screwSvg = ReadText(PathIn("screw.svg"));
+    EXPECT_NE(screwSvg.find("font-size=\"50\""), std::string::npos);
+    EXPECT_NE(screwSvg.find(") scale(0.01) translate("), std::string::npos);
     EXPECT_NEAR(height(Dimension({screw, "--set", "mDimHeight=3"})), 0.7 + 3.0, 1e-9);
     const json given = Dimension({screw, "--text-height", "2.5"});
     EXPECT_NEAR(height(given), 0.7 + 8.0, 1e-9);

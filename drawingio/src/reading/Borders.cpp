@@ -363,7 +363,7 @@ void LeaveOutBorder(Reading& r) {
     AddNote(r.summary.notes, "left-out-border",
             std::string("a border ") + size + (frame ? " with its frame" : "") +
                 (titleLines > 0 ? " and a title block of " + std::to_string(titleLines) + " lines" : "") +
-                (held > 0 ? " (" + std::to_string(held) + " shapes drawn in its cells)" : "") +
+                (held > 0 ? " (" + std::to_string(held) + (held == 1 ? " shape" : " shapes") + " drawn in its cells)" : "") +
                 " left out (" + std::to_string(left) + " lines)",
             "");
 }

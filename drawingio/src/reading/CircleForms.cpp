@@ -204,7 +204,10 @@ Corner CornerRun(const std::vector<Piece>& ps, size_t i, bool closed) {
     return found;
 }
 
+// Four significant digits; within 1/20000 of zero is 0, so a centre exported as -4.883e-08
+// reads (0, 0).
 std::string Number(double v) {
+    if (std::fabs(v) < 5e-5) v = 0;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4g", v);
     return buf;

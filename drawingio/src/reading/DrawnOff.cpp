@@ -26,6 +26,9 @@ std::string Gap(double g) {
 }
 
 std::string Where(Vec2 p) {
+    // Within 1/20000 of zero is 0: (0, 12), not (3.1e-08, 12).
+    if (std::fabs(p.x) < 5e-5) p.x = 0;
+    if (std::fabs(p.y) < 5e-5) p.y = 0;
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.4g, %.4g)", p.x, p.y);
     return buf;

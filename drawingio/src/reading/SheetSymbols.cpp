@@ -158,8 +158,9 @@ void LeaveOutSheetSymbols(Reading& r) {
         r.summary.leftOut += static_cast<int>(members[g].size());
         char text[160];
         std::snprintf(text, sizeof text,
-                      "a symbol drawn in the sheet's margin (%zu shapes, %.4g x %.4g) left out",
-                      members[g].size(), box.x1 - box.x0, box.y1 - box.y0);
+                      "a symbol drawn in the sheet's margin (%zu shape%s, %.4g x %.4g) left out",
+                      members[g].size(), members[g].size() == 1 ? "" : "s", box.x1 - box.x0,
+                      box.y1 - box.y0);
         char where[64];
         std::snprintf(where, sizeof where, "(%.6g, %.6g)", box.x0, box.y0);
         AddNote(r.summary.notes, "left-out-sheet-symbol", text, where);
