@@ -81,6 +81,9 @@ constexpr double kSurroundReach = 40.0;
 constexpr int kMaxLineSteps = 24;
 // Rounds of untangling, and pairs tried per callout over all of them.
 constexpr int kUntangleRounds = 4;
+// What a dimension, extension or centre line crossed by a leader costs, in text heights of
+// leader: a leader through a fan of extension lines loses to a longer one around it.
+constexpr double kLineCost = 4.0;
 constexpr size_t kUntangleTriesPerCallout = 4;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -383,7 +386,7 @@ public:
             FigPoint chosen = given;
             const bool fits = c.slotFound && Fits(c, given);
             const CalloutPicture here = PictureOf(c, given, m_);
-            const double crossings = Crossings(c, here);
+            const double crossings = Crossings(c, here) + LineCost(here);
             const double leader = Dist(here.feature, here.text);
             FigPoint found;
             double foundCrossings = 0.0, foundLeader = 0.0;
@@ -965,6 +968,23 @@ private:
         return outline + 4.0 * circles + 0.25 * leaders;
     }
 
+    // The dimension, extension and centre lines the leader crosses or passes within a quarter
+    // text height of (along one, or by its end, reads as crossing it), in the units of
+    // Crossings: each as much as kLineCost text heights of leader, far below an outline edge.
+    double LineCost(const CalloutPicture& p) const {
+        int lines = 0;
+        const double near = 0.25 * m_.height;
+        const Rect box = Grown(SegmentRect(p.feature, p.text), near);
+        trees_[kLinesOnly].query(bgi::intersects(ToBox(box)), boost::make_function_output_iterator([&](const Indexed& v) {
+            const Shape& s = shapes_[v.second];
+            if (Crossing(p.feature, p.text, s.a, s.b) > 0.0 || SegmentWithin(s.a, p.feature, p.text, near) ||
+                SegmentWithin(s.b, p.feature, p.text, near) || SegmentWithin(p.feature, s.a, s.b, near) ||
+                SegmentWithin(p.text, s.a, s.b, near))
+                ++lines;
+        }));
+        return lines * kLineCost * m_.height / kBig;
+    }
+
     // How far the feature reaches from the point its leader starts at.
     static double FeatureSize(const MadeCallout& c) {
         switch (c.kind) {
@@ -1020,6 +1040,7 @@ private:
 
         double bestCost = std::numeric_limits<double>::infinity();
         foundCrossings = 0.0;
+        double foundLines = 0.0;
         bool any = false;
         const int rings = std::max(alongSteps, kMaxOutSteps);
         // Every place this search may try lies in the box of these four; the bound of its
@@ -1047,11 +1068,14 @@ private:
             if (any && kBig * SureCrossings(c, t) + base >= bestCost) return;
             if (!Fits(c, t)) return;
             ++counted_;
-            const double crossings = any ? Crossings(c, p, base, bestCost) : Crossings(c, p);
+            const double lines = LineCost(p);
+            const double crossings =
+                lines + (any ? Crossings(c, p, base + kBig * lines, bestCost) : Crossings(c, p));
             const double cost = kBig * crossings + base;
             if (cost < bestCost) {
                 bestCost = cost;
                 foundCrossings = crossings;
+                foundLines = lines;
                 foundLeader = leader;
                 found = t;
                 any = true;
@@ -1060,7 +1084,9 @@ private:
         for (int ring = 0; ring <= rings; ++ring) {
             // Past the best cost nothing further from the given place can win; with crossings
             // left a little further is searched for a place without them.
-            const double slack = foundCrossings > 0.0 ? 10.0 * m_.height : 0.0;
+            // The lines the best leader crosses are paid in length: a place that far further
+            // out may cross none.
+            const double slack = (foundCrossings > foundLines ? 10.0 * m_.height : 0.0) + kBig * foundLines;
             const double gone = ring * pitch;
             const double lowest = moveWeight * gone + std::max(0.0, gone - reachOfFeature);
             if (any && lowest >= bestCost - kBig * foundCrossings + slack) break;
