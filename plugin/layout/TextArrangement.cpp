@@ -84,6 +84,8 @@ constexpr int kUntangleRounds = 4;
 // What a dimension, extension or centre line crossed by a leader costs, in text heights of
 // leader: a leader through a fan of extension lines loses to a longer one around it.
 constexpr double kLineCost = 4.0;
+// How much longer a crowded callout's leader may grow to stand across its circle.
+constexpr double kAcrossLonger = 1.25;
 constexpr size_t kUntangleTriesPerCallout = 4;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -422,8 +424,19 @@ public:
                 std::floor(foundCrossings) <= std::floor(chosenCrossings) &&
                 foundLeader < 0.5 * chosenLeader) {
                 chosen = found;
+                chosenCrossings = foundCrossings;
+                chosenLeader = foundLeader;
                 placed = true;
             }
+            // A circle's callout crowding the text of another circle about the same centre (a
+            // washer's two diameters one over the other on one side) looks across the centre
+            // too, and takes a place there with no more crossings and a leader not much longer.
+            FigPoint across;
+            if (placed && Crowded(c, chosen, across) &&
+                Search(c, across, 0.0, found, foundCrossings, foundLeader, kNearReach * m_.height) &&
+                foundCrossings <= chosenCrossings && foundLeader <= kAcrossLonger * chosenLeader &&
+                !Crowded(c, found, across))
+                chosen = found;
             if (!placed) ++out.unplaced;
             if (Dist(chosen, given) > 1e-9) {
                 if (Recreate(c, chosen)) ++out.moved;
@@ -983,6 +996,31 @@ private:
                 ++lines;
         }));
         return lines * kLineCost * m_.height / kBig;
+    }
+
+    // The centre of a diameter's or a hole's circle.
+    static bool CentreOf(const MadeCallout& c, FigPoint& centre) {
+        if (c.kind == CalloutKind::Diameter) centre = {c.figure.u.circle.cx, c.figure.u.circle.cy};
+        else if (c.kind == CalloutKind::Hole) centre = c.holeCentre;
+        else return false;
+        return true;
+    }
+
+    // Whether the circle's callout at t stands within a text height of the text of a callout
+    // placed before it for a circle about the same centre; if so, across: the place mirrored
+    // through that centre.
+    bool Crowded(const MadeCallout& c, FigPoint t, FigPoint& across) const {
+        FigPoint centre;
+        if (!CentreOf(c, centre)) return false;
+        const Rect near = Grown(PictureOf(c, t, m_).box, m_.height);
+        bool crowded = false;
+        for (size_t k = 0; k < claimed_.size() && !crowded; ++k) {
+            FigPoint other;
+            crowded = CentreOf(made_.callouts[k], other) && Within(other, centre, 1e-6) &&
+                      Overlap(near, shapes_[claimed_[k][0]].box);
+        }
+        across = {2 * centre.x - t.x, 2 * centre.y - t.y};
+        return crowded;
     }
 
     // How far the feature reaches from the point its leader starts at.
