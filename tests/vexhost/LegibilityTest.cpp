@@ -718,3 +718,27 @@ TEST_F(LegibilityTest, LeadersKeepOutOfFansOfExtensionLines) {
         EXPECT_EQ(along, 0);
     }
 }
+
+// The callouts of two circles about one centre do not stack on one side while the other side
+// is empty: a washer's diameters, and a ring's, stand either side of the centre.
+TEST_F(LegibilityTest, CalloutsOfOneCentreStandEitherSide) {
+    const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
+    for (const char* name : {"mcad/washer-m10.dxf", "openscad/circle-small.dxf"}) {
+        if (!std::filesystem::exists(corpus / name)) continue;
+        SCOPED_TRACE(name);
+        vexhost::DimensionOptions options;
+        options.drawing = (corpus / name).string();
+        ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+        const vex::Host& host = vex::TheHost();
+        std::vector<Seg> outline;
+        std::vector<Circle> circles;
+        Outline(host, outline, circles);
+        ASSERT_EQ(circles.size(), 2u);
+        ASSERT_LT(std::hypot(circles[0].c.x - circles[1].c.x, circles[0].c.y - circles[1].c.y), 1e-6);
+        std::vector<double> sides;
+        for (const drawingio::DimGraphic& g : drawingio::DimensionGraphics(host))
+            if (IsCallout(g.kind)) sides.push_back(g.label.middle.x - circles[0].c.x);
+        ASSERT_EQ(sides.size(), 2u);
+        EXPECT_LT(sides[0] * sides[1], 0.0);
+    }
+}
