@@ -81,6 +81,11 @@ constexpr double kSurroundReach = 40.0;
 constexpr int kMaxLineSteps = 24;
 // Rounds of untangling, and pairs tried per callout over all of them.
 constexpr int kUntangleRounds = 4;
+// What a dimension, extension or centre line crossed by a leader costs, in text heights of
+// leader: a leader through a fan of extension lines loses to a longer one around it.
+constexpr double kLineCost = 4.0;
+// How much longer a crowded callout's leader may grow to stand across its circle.
+constexpr double kAcrossLonger = 1.25;
 constexpr size_t kUntangleTriesPerCallout = 4;
 
 double Dist(FigPoint a, FigPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -419,7 +424,7 @@ public:
             FigPoint chosen = given;
             const bool fits = c.slotFound && Fits(c, given);
             const CalloutPicture here = PictureOf(c, given, m_);
-            const double crossings = Crossings(c, here);
+            const double crossings = Crossings(c, here) + LineCost(here);
             const double leader = Dist(here.feature, here.text);
             FigPoint found;
             double foundCrossings = 0.0, foundLeader = 0.0;
@@ -455,8 +460,19 @@ public:
                 std::floor(foundCrossings) <= std::floor(chosenCrossings) &&
                 foundLeader < 0.5 * chosenLeader) {
                 chosen = found;
+                chosenCrossings = foundCrossings;
+                chosenLeader = foundLeader;
                 placed = true;
             }
+            // A circle's callout crowding the text of another circle about the same centre (a
+            // washer's two diameters one over the other on one side) looks across the centre
+            // too, and takes a place there with no more crossings and a leader not much longer.
+            FigPoint across;
+            if (placed && Crowded(c, chosen, across) &&
+                Search(c, across, 0.0, found, foundCrossings, foundLeader, kNearReach * m_.height) &&
+                foundCrossings <= chosenCrossings && foundLeader <= kAcrossLonger * chosenLeader &&
+                !Crowded(c, found, across))
+                chosen = found;
             if (!placed) ++out.unplaced;
             if (Dist(chosen, given) > 1e-9) {
                 if (Recreate(c, chosen)) ++out.moved;
@@ -1012,6 +1028,48 @@ private:
         return outline + 4.0 * circles + 0.25 * leaders;
     }
 
+    // The dimension, extension and centre lines the leader crosses or passes within a quarter
+    // text height of (along one, or by its end, reads as crossing it), in the units of
+    // Crossings: each as much as kLineCost text heights of leader, far below an outline edge.
+    double LineCost(const CalloutPicture& p) const {
+        int lines = 0;
+        const double near = 0.25 * m_.height;
+        const Rect box = Grown(SegmentRect(p.feature, p.text), near);
+        trees_[kLinesOnly].query(bgi::intersects(ToBox(box)), boost::make_function_output_iterator([&](const Indexed& v) {
+            const Shape& s = shapes_[v.second];
+            if (Crossing(p.feature, p.text, s.a, s.b) > 0.0 || SegmentWithin(s.a, p.feature, p.text, near) ||
+                SegmentWithin(s.b, p.feature, p.text, near) || SegmentWithin(p.feature, s.a, s.b, near) ||
+                SegmentWithin(p.text, s.a, s.b, near))
+                ++lines;
+        }));
+        return lines * kLineCost * m_.height / kBig;
+    }
+
+    // The centre of a diameter's or a hole's circle.
+    static bool CentreOf(const MadeCallout& c, FigPoint& centre) {
+        if (c.kind == CalloutKind::Diameter) centre = {c.figure.u.circle.cx, c.figure.u.circle.cy};
+        else if (c.kind == CalloutKind::Hole) centre = c.holeCentre;
+        else return false;
+        return true;
+    }
+
+    // Whether the circle's callout at t stands within a text height of the text of a callout
+    // placed before it for a circle about the same centre; if so, across: the place mirrored
+    // through that centre.
+    bool Crowded(const MadeCallout& c, FigPoint t, FigPoint& across) const {
+        FigPoint centre;
+        if (!CentreOf(c, centre)) return false;
+        const Rect near = Grown(PictureOf(c, t, m_).box, m_.height);
+        bool crowded = false;
+        for (size_t k = 0; k < claimed_.size() && !crowded; ++k) {
+            FigPoint other;
+            crowded = CentreOf(made_.callouts[k], other) && Within(other, centre, 1e-6) &&
+                      Overlap(near, shapes_[claimed_[k][0]].box);
+        }
+        across = {2 * centre.x - t.x, 2 * centre.y - t.y};
+        return crowded;
+    }
+
     // How far the feature reaches from the point its leader starts at.
     static double FeatureSize(const MadeCallout& c) {
         switch (c.kind) {
@@ -1067,6 +1125,7 @@ private:
 
         double bestCost = std::numeric_limits<double>::infinity();
         foundCrossings = 0.0;
+        double foundLines = 0.0;
         bool any = false;
         const int rings = std::max(alongSteps, kMaxOutSteps);
         // Every place this search may try lies in the box of these four; the bound of its
@@ -1097,11 +1156,14 @@ private:
             if (any && kBig * SureCrossings(c, t, known) + base >= bestCost) return;
             if (!Fits(c, t)) return;
             ++counted_;
-            const double crossings = any ? Crossings(c, p, base, bestCost) : Crossings(c, p);
+            const double lines = LineCost(p);
+            const double crossings =
+                lines + (any ? Crossings(c, p, base + kBig * lines, bestCost) : Crossings(c, p));
             const double cost = kBig * crossings + base;
             if (cost < bestCost) {
                 bestCost = cost;
                 foundCrossings = crossings;
+                foundLines = lines;
                 foundLeader = leader;
                 found = t;
                 any = true;
@@ -1110,7 +1172,9 @@ private:
         for (int ring = 0; ring <= rings; ++ring) {
             // Past the best cost nothing further from the given place can win; with crossings
             // left a little further is searched for a place without them.
-            const double slack = foundCrossings > 0.0 ? 10.0 * m_.height : 0.0;
+            // The lines the best leader crosses are paid in length: a place that far further
+            // out may cross none.
+            const double slack = (foundCrossings > foundLines ? 10.0 * m_.height : 0.0) + kBig * foundLines;
             const double gone = ring * pitch;
             const double lowest = moveWeight * gone + std::max(0.0, gone - reachOfFeature);
             if (any && lowest >= bestCost - kBig * foundCrossings + slack) break;

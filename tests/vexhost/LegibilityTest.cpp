@@ -656,3 +656,89 @@ TEST_F(LegibilityTest, CalloutsStandOutsideTheDimensions) {
         }
     }
 }
+
+// A leader through a fan of ordinate extension lines reads worse than a longer one around it,
+// and one running close along an extension line reads as that line: over the fan above
+// example009's top view (axis-coordinate method) and the plate whose counterbore leader ran
+// along its 60.0 ordinate's extension line, the callouts' leaders cross few of the dimensions'
+// lines and run along none.
+TEST_F(LegibilityTest, LeadersKeepOutOfFansOfExtensionLines) {
+    const std::filesystem::path source(MENSOR_SOURCE_DIR);
+    struct Case {
+        std::filesystem::path drawing;
+        int most;  // lines of dimensions crossed by all the callouts' leaders together
+    } cases[] = {{source / "tests/corpus/openscad/example009.dxf", 13},
+                 {source / "examples/featured-plate.dxf", 0}};
+    const auto distance = [](drawingio::Vec2 p, drawingio::Vec2 a, drawingio::Vec2 b) {
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+        return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+    };
+    for (const Case& c : cases) {
+        if (!std::filesystem::exists(c.drawing)) continue;
+        SCOPED_TRACE(c.drawing.filename().string());
+        vexhost::DimensionOptions options;
+        options.drawing = c.drawing.string();
+        options.settings = {{"Method", "3"}, {"mIsNonDimHoleCenter", "0"}};
+        ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+        const vex::Host& host = vex::TheHost();
+        const drawingio::DimSizes z = drawingio::SizesOfHost(host);
+        std::vector<Seg> lines;
+        std::vector<drawingio::DimGraphic> callouts;
+        for (const drawingio::DimGraphic& g : drawingio::DimensionGraphics(host)) {
+            if (IsCallout(g.kind)) callouts.push_back(g);
+            else
+                for (const auto& l : g.lines) lines.push_back({l[0], l[1]});
+        }
+        ASSERT_FALSE(lines.empty());
+        ASSERT_FALSE(callouts.empty());
+        int crossed = 0, along = 0;
+        for (const drawingio::DimGraphic& g : callouts) {
+            if (g.leader.size() < 2) continue;
+            const drawingio::Vec2 a = g.leader[0], b = g.leader[1];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (length < 1e-9) continue;
+            for (const Seg& l : lines) {
+                const double t = Crossing(a, b, l.a, l.b);
+                if (t >= 0.0) {
+                    if (t * length > 0.05 * z.text) ++crossed;
+                    continue;
+                }
+                const double ll = std::hypot(l.b.x - l.a.x, l.b.y - l.a.y);
+                if (ll < 1e-9) continue;
+                const double sine = std::fabs((b.x - a.x) * (l.b.y - l.a.y) - (b.y - a.y) * (l.b.x - l.a.x)) / (length * ll);
+                const double apart = std::min({distance(a, l.a, l.b), distance(b, l.a, l.b), distance(l.a, a, b),
+                                               distance(l.b, a, b)});
+                if (sine < 0.5 && apart < 0.25 * z.text) ++along;
+            }
+        }
+        std::printf("%-24s leaders across dimension lines: %d, along them: %d\n",
+                    c.drawing.filename().string().c_str(), crossed, along);
+        EXPECT_LE(crossed, c.most);
+        EXPECT_EQ(along, 0);
+    }
+}
+
+// The callouts of two circles about one centre do not stack on one side while the other side
+// is empty: a washer's diameters, and a ring's, stand either side of the centre.
+TEST_F(LegibilityTest, CalloutsOfOneCentreStandEitherSide) {
+    const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
+    for (const char* name : {"mcad/washer-m10.dxf", "openscad/circle-small.dxf"}) {
+        if (!std::filesystem::exists(corpus / name)) continue;
+        SCOPED_TRACE(name);
+        vexhost::DimensionOptions options;
+        options.drawing = (corpus / name).string();
+        ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+        const vex::Host& host = vex::TheHost();
+        std::vector<Seg> outline;
+        std::vector<Circle> circles;
+        Outline(host, outline, circles);
+        ASSERT_EQ(circles.size(), 2u);
+        ASSERT_LT(std::hypot(circles[0].c.x - circles[1].c.x, circles[0].c.y - circles[1].c.y), 1e-6);
+        std::vector<double> sides;
+        for (const drawingio::DimGraphic& g : drawingio::DimensionGraphics(host))
+            if (IsCallout(g.kind)) sides.push_back(g.label.middle.x - circles[0].c.x);
+        ASSERT_EQ(sides.size(), 2u);
+        EXPECT_LT(sides[0] * sides[1], 0.0);
+    }
+}
