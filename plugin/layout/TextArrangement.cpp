@@ -1081,6 +1081,30 @@ private:
         return 0.0;
     }
 
+    // The side of its view a text point lies on, or -1 without a view.
+    int SideOfView(const MadeCallout& c, FigPoint t) const {
+        const VxStFigDimPosition* frame =
+            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        return frame ? SideOf(*frame, t) : -1;
+    }
+
+    // Beyond the given side of the view (0 above, 1 below, 2 left, 3 right), at the first gap,
+    // across from the feature.
+    bool SidePlace(const MadeCallout& c, FigPoint given, int side, FigPoint& place) const {
+        const VxStFigDimPosition* frame =
+            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        if (!frame) return false;
+        const FigPoint f = FeaturePoint(c, given);
+        const double a = frame->mFirstGap;
+        switch (side) {
+        case 0: place = {f.x, frame->MaxY() + a}; break;
+        case 1: place = {f.x, frame->MinY() - a - 1.2 * m_.height}; break;
+        case 2: place = {frame->MinX() - a, f.y}; break;
+        default: place = {frame->MaxX() + a, f.y}; break;
+        }
+        return SideOf(*frame, place) == side;
+    }
+
     // Beyond the view's edge nearest the feature, at the first gap.
     bool NearestSidePlace(const MadeCallout& c, FigPoint given, FigPoint& place) const {
         const VxStFigDimPosition* frame =
@@ -1310,11 +1334,41 @@ private:
                     leaders.push_back({ToBox(SegmentRect(shapes_[k].a, shapes_[k].b)), k});
         leaderTree_ = bgi::rtree<Indexed, bgi::quadratic<16>>(leaders);
         Untangle(*this, kUntangleRounds, kUntangleTriesPerCallout * Count());
+        for (size_t i = 0; i < Count(); ++i)
+            if (movable_[i]) Beside(i);
         for (size_t i = 0; i < Count(); ++i) {
             if (Dist(calloutAt_[i], placedAt_[i]) <= 1e-9) continue;
             if (!Recreate(made_.callouts[i], calloutAt_[i])) continue;
             if (Dist(placedAt_[i], givenAt_[i]) <= 1e-9) ++out.moved;
         }
+    }
+
+    // A leader that crosses dimension or extension lines, with every other callout standing:
+    // the places beyond the view's other sides are tried, and one whose leader crosses none of
+    // those lines and nothing else it did not, and costs less with its length, is taken.
+    void Beside(size_t i) {
+        const MadeCallout& c = made_.callouts[i];
+        const CalloutPicture here = PictureOf(c, calloutAt_[i], m_);
+        const double lines = LineCost(here);
+        if (!(lines > 0.0)) return;
+        Release(i);
+        FigPoint chosen = calloutAt_[i];
+        const double others = Crossings(c, here);
+        double cost = kBig * (others + lines) + Dist(here.feature, here.text);
+        const int own = SideOfView(c, chosen);
+        for (int s = 0; s < 4; ++s) {
+            FigPoint start, found;
+            double crossings = 0.0, leader = 0.0;
+            if (s == own || !SidePlace(c, chosen, s, start) ||
+                !Search(c, start, 0.0, found, crossings, leader, std::numeric_limits<double>::infinity()))
+                continue;
+            if (crossings <= others + 1e-12 && kBig * crossings + leader < cost &&
+                LineCost(PictureOf(c, found, m_)) == 0.0) {
+                chosen = found;
+                cost = kBig * crossings + leader;
+            }
+        }
+        Put(i, chosen);
     }
 
     MadeDims& made_;
