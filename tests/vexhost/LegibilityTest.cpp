@@ -719,6 +719,43 @@ TEST_F(LegibilityTest, LeadersKeepOutOfFansOfExtensionLines) {
     }
 }
 
+// A callout whose leader would cross the width's dimension line stands beyond another side
+// where its leader crosses none: the gears' centre bore and example017's Ø204 disc.
+TEST_F(LegibilityTest, LeadersCrossNoDimensionLineWhereAnotherSideIsFree) {
+    const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
+    for (const char* name : {"mcad/gear-with-holes.dxf", "own/freecad-a3-gear.dxf",
+                             "openscad-examples/example017-parts.dxf"}) {
+        const std::filesystem::path drawing = corpus / name;
+        if (!std::filesystem::exists(drawing)) continue;
+        SCOPED_TRACE(name);
+        vexhost::DimensionOptions options;
+        options.drawing = drawing.string();
+        ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+        const vex::Host& host = vex::TheHost();
+        const drawingio::DimSizes z = drawingio::SizesOfHost(host);
+        std::vector<Seg> lines;
+        std::vector<drawingio::DimGraphic> callouts;
+        for (const drawingio::DimGraphic& g : drawingio::DimensionGraphics(host)) {
+            if (IsCallout(g.kind)) callouts.push_back(g);
+            else if (g.kind == vex::DimensionKind::Linear)
+                for (const auto& l : g.lines) lines.push_back({l[0], l[1]});
+        }
+        ASSERT_FALSE(lines.empty());
+        ASSERT_FALSE(callouts.empty());
+        int crossed = 0;
+        for (const drawingio::DimGraphic& g : callouts) {
+            if (g.leader.size() < 2) continue;
+            const drawingio::Vec2 a = g.leader[0], b = g.leader[1];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            for (const Seg& l : lines) {
+                const double t = Crossing(a, b, l.a, l.b);
+                if (t >= 0.0 && t * length > 0.05 * z.text) ++crossed;
+            }
+        }
+        EXPECT_EQ(crossed, 0);
+    }
+}
+
 // The callouts of two circles about one centre do not stack on one side while the other side
 // is empty: a washer's diameters, and a ring's, stand either side of the centre.
 TEST_F(LegibilityTest, CalloutsOfOneCentreStandEitherSide) {
