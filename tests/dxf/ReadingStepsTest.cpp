@@ -780,9 +780,15 @@ TEST(ReadingSteps, NestedPartsAreGroupedByTheirOutlines) {
     // What stays one part: a pocket with a hole in its floor, outlines that touch or cross,
     // a block nearer the L than a hair, a shape under a third of the L's size beside it (a
     // letter or arrow drawn in strokes), bodies stacked in one view on layers of their own.
-    // An outline in a pocket on the plate's own layer lies outside the material as in a hole.
+    // An outline in a pocket on the plate's own layer lies outside the material as in a hole,
+    // and so does a disc with a bore of its own in a ring's bore; a lone disc there, or circles
+    // filling a dot, stay holes of the ring.
     std::string l = LineEntity(0, 0, 50, 0) + LineEntity(50, 0, 50, 50) + LineEntity(50, 50, 100, 50) +
                     LineEntity(100, 50, 100, 100) + LineEntity(100, 100, 0, 100) + LineEntity(0, 100, 0, 0);
+    std::string ring = CircleEntity(50, 50, 50, "0") + CircleEntity(50, 50, 35, "0") + Rectangle(5, 45, 12, 55) +
+                       Rectangle(88, 45, 95, 55) + Rectangle(200, 0, 250, 50) + Rectangle(300, 0, 350, 50);
+    std::string dot;
+    for (int k = 1; k <= 6; ++k) dot += CircleEntity(50, 50, 5 * k, "0");
     const struct { const char* what; std::string entities; size_t parts; } cases[] = {
         {"pocket with a hole", Rectangle(0, 0, 100, 60) + Rectangle(20, 10, 80, 50) + CircleEntity(50, 30, 5, "0"), 1},
         {"outlines sharing an edge", Rectangle(0, 0, 50, 50) + Rectangle(50, 10, 80, 40), 1},
@@ -798,6 +804,10 @@ TEST(ReadingSteps, NestedPartsAreGroupedByTheirOutlines) {
                                                Rectangle(30, 30, 70, 70), 2},
         {"circle in a hole", Rectangle(0, 0, 100, 100) + CircleEntity(50, 50, 40, "0") +
                                  CircleEntity(40, 50, 10, "0"), 1},
+        // A ring with two slots, and two plates far off.
+        {"disc with a bore in a ring's bore", ring + CircleEntity(50, 50, 25, "0") + CircleEntity(50, 50, 10, "0"), 4},
+        {"lone disc in a ring's bore", ring + CircleEntity(50, 50, 25, "0"), 3},
+        {"dot filled with rings", ring + dot, 3},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;

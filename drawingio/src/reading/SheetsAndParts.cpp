@@ -322,9 +322,11 @@ void GroupParts(Reading& r) {
     // hole or pocket of it. A closed outline inside a hole (two loops deep), all three drawn on
     // one layer, lies outside the material again and is a part of its own (a disc cut from a
     // plate's hole) when sized as one; on layers of their own they are bodies stacked in one
-    // view. A circle inside a loop is always the part's (a hole, also in a pocket's floor).
-    // With fewer than two closed outlines no two parts can lie in each other's box: the groups
-    // are the boxes' alone.
+    // view. A free circle with nothing around it is a closed outline too (a round part); in the
+    // bore of such a ring it is a part only with an empty bore of its own (a disc cut from the
+    // ring's bore; not a dot filled with rings), else, as any circle inside a loop, the part's (a
+    // hole, also in a pocket's floor). With fewer than two closed chains no two parts can lie in
+    // each other's box: the groups are the boxes' alone.
     if (std::count_if(loops.begin(), loops.end(), [](const Loop& l) { return l.chain; }) < 2) {
         loops.clear();
         std::fill(loopOf.begin(), loopOf.end(), -1);
@@ -359,6 +361,7 @@ void GroupParts(Reading& r) {
     std::vector<size_t> byArea(loops.size());
     std::iota(byArea.begin(), byArea.end(), 0);
     std::stable_sort(byArea.begin(), byArea.end(), [&](size_t x, size_t y) { return loops[x].area > loops[y].area; });
+    std::vector<bool> filled(loops.size(), false);  // a loop lies in it
     for (size_t k : byArea) {
         Loop& l = loops[k];
         for (size_t h : holders(l.box, margin))
@@ -366,10 +369,19 @@ void GroupParts(Reading& r) {
                 l.parent = static_cast<long>(h);
                 break;
             }
+        l.depth = l.parent >= 0 ? loops[static_cast<size_t>(l.parent)].depth + 1 : 0;
+        if (l.parent >= 0) filled[static_cast<size_t>(l.parent)] = true;
+    }
+    std::vector<bool> bored(loops.size(), false);  // an empty circle lies in it
+    for (size_t k = 0; k < loops.size(); ++k)
+        if (loops[k].parent >= 0 && loops[k].round && !filled[k]) bored[static_cast<size_t>(loops[k].parent)] = true;
+    for (size_t k : byArea) {
+        Loop& l = loops[k];
         const Loop* up = l.parent >= 0 ? &loops[static_cast<size_t>(l.parent)] : nullptr;
-        l.depth = up ? up->depth + 1 : 0;
         const Loop* around = up && up->parent >= 0 ? &loops[static_cast<size_t>(up->parent)] : nullptr;
-        bool own = l.chain && l.depth % 2 == 0 &&
+        bool freeCircle = l.round && l.layer >= 0;
+        bool outline = l.chain || (freeCircle && (!up || (bored[k] && around && around->parent < 0)));
+        bool own = outline && l.depth % 2 == 0 &&
                    (!up || (around && l.layer >= 0 && l.layer == up->layer && l.layer == around->layer &&
                             SizedAsAPart(l.box, around->box)));
         l.root = own ? static_cast<long>(k) : up ? up->root : -1;
