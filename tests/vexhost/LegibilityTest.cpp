@@ -342,8 +342,9 @@ TEST_F(LegibilityTest, ExampleDrawings) {
 }
 
 // The corpus's leaders that cross the outline or a circle, and its pairs of crossed leaders.
-// example017-parts (its five parts read as one view) and nema23-slotted-plate (slots around
-// the bore) add five crossings to the eleven of the first 56 drawings.
+// example017-parts (the disc lying in the ring's bore, its leaders across the circles around
+// it) and nema23-slotted-plate (slots around the bore) add five crossings to the eleven of the
+// first 56 drawings.
 constexpr int kCorpusCrossings = 16;
 constexpr int kCorpusLeadersCrossed = 3;
 
