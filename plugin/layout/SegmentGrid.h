@@ -110,10 +110,7 @@ public:
     template <typename Visit>
     void QueryBox(const Box& b, Visit&& visit) const {
         if (items_.empty()) return;
-        if (++stamp_ == 0) {
-            std::fill(marks_.begin(), marks_.end(), 0);
-            stamp_ = 1;
-        }
+        NextStamp();
         int i0, i1, j0, j1;
         CellsOf(b, i0, i1, j0, j1);
         for (int j = j0; j <= j1; ++j)
@@ -128,6 +125,14 @@ public:
             }
     }
 
+    // A new mark for the items a query has met; the marks are cleared when it wraps round.
+    void NextStamp() const {
+        if (++stamp_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            stamp_ = 1;
+        }
+    }
+
     // Calls offer(item) once for every held item whose cells the segment passes and whose box
     // is not plainly off the segment's line, a few more than it touches, until offer returns
     // true; a caller that tests most items cheaply applies boost::geometry::intersects(item.first,
@@ -135,10 +140,7 @@ public:
     template <typename OfferItem>
     void Offer(const Segment& s, OfferItem&& offer) const {
         if (items_.empty()) return;
-        if (++stamp_ == 0) {
-            std::fill(marks_.begin(), marks_.end(), 0);
-            stamp_ = 1;
-        }
+        NextStamp();
         const double ax = s.first.get<0>(), ay = s.first.get<1>();
         const double bx = s.second.get<0>(), by = s.second.get<1>();
         if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;

@@ -507,9 +507,10 @@ public:
         for (size_t k : claimed_[i]) {
             const Shape& s = shapes_[k];
             const Indexed v{s.kind == ShapeKind::Text ? ToBox(s.box) : ToBox(SegmentRect(s.a, s.b)), k};
+            // Placed as AddShape placed it: a crossable shape in the grid's index alone.
             const Tree t = TreeOf(s.kind);
-            trees_[t].remove(v);
             if (t == kCrossable) crossingOutsideGrid_.remove(v);
+            else trees_[t].remove(v);
             if (s.kind == ShapeKind::Leader) leaderTree_.remove(v);
         }
     }
@@ -526,20 +527,21 @@ public:
 
     double CrossingsAt(size_t i, FigPoint t) const override {
         const CalloutPicture p = PictureOf(made_.callouts[i], t, m_);
-        double shoulder = 0.0;
-        leaderTree_.query(bgi::intersects(ToSegment(p.text, p.shoulderEnd)),
-                          boost::make_function_output_iterator([&](const Indexed& v) {
-                              const Shape& s = shapes_[v.second];
-                              if (Crossing(p.text, p.shoulderEnd, s.a, s.b) > 0.0) shoulder += 0.25;
-                          }));
-        // Dimension, extension and centre lines crossed count as much as a leader does.
-        double lines = 0.0;
-        trees_[kLinesOnly].query(bgi::intersects(ToSegment(p.feature, p.text)),
-                                 boost::make_function_output_iterator([&](const Indexed& v) {
-                                     const Shape& s = shapes_[v.second];
-                                     if (Crossing(p.feature, p.text, s.a, s.b) > 0.0) lines += 0.25;
-                                 }));
+        // Other leaders across the shoulder, and dimension, extension and centre lines across
+        // the leader, count as much as a leader crossed does.
+        const double shoulder = 0.25 * CrossedIn(leaderTree_, p.text, p.shoulderEnd);
+        const double lines = 0.25 * CrossedIn(trees_[kLinesOnly], p.feature, p.text);
         return Crossings(made_.callouts[i], p) + shoulder + lines;
+    }
+
+    // How many of the index's segments the segment from a to b crosses.
+    int CrossedIn(const bgi::rtree<Indexed, bgi::quadratic<16>>& tree, FigPoint a, FigPoint b) const {
+        int crossed = 0;
+        tree.query(bgi::intersects(ToSegment(a, b)), boost::make_function_output_iterator([&](const Indexed& v) {
+                       const Shape& s = shapes_[v.second];
+                       if (Crossing(a, b, s.a, s.b) > 0.0) ++crossed;
+                   }));
+        return crossed;
     }
 
     double LeaderAt(size_t i, FigPoint t) const override {
@@ -606,12 +608,9 @@ private:
         }
         case VEX_FIG_ARC:
         case VEX_FIG_FILLET: {
-            const double pi = Pi();
-            double s = std::atan2(f.u.arc.sy - f.u.arc.cy, f.u.arc.sx - f.u.arc.cx);
-            double e = std::atan2(f.u.arc.ey - f.u.arc.cy, f.u.arc.ex - f.u.arc.cx);
-            if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-            double sweep = ModOf(e - s + 4 * pi, 2 * pi);
-            if (sweep < 1e-9) sweep = 2 * pi;
+            const ArcSweep turn = SweepOf(f);
+            const double s = turn.start;
+            const double sweep = turn.sweep < 1e-9 ? 2 * Pi() : turn.sweep;
             const int n = ChordCount(f.u.arc.r, sweep);
             const FigPoint c{f.u.arc.cx, f.u.arc.cy};
             // The arc is held once, over a box a little larger than its chords'; the chords are
@@ -842,11 +841,9 @@ private:
             double s = 0.0, sweep = 2 * Pi();
             const double r = f.kind == VEX_FIG_CIRCLE ? f.u.circle.r : f.u.arc.r;
             if (f.kind == VEX_FIG_ARC) {
-                s = std::atan2(f.u.arc.sy - c.y, f.u.arc.sx - c.x);
-                double e = std::atan2(f.u.arc.ey - c.y, f.u.arc.ex - c.x);
-                if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s, e);
-                sweep = ModOf(e - s + 4 * Pi(), 2 * Pi());
-                if (sweep < 1e-9) sweep = 2 * Pi();
+                const ArcSweep turn = SweepOf(f);
+                s = turn.start;
+                if (turn.sweep >= 1e-9) sweep = turn.sweep;
             }
             const int n = ChordCount(r, sweep);
             for (int k = 0; k < n; ++k) {
@@ -1081,34 +1078,40 @@ private:
         return 0.0;
     }
 
+    // The frame of the callout's view, or none.
+    const VxStFigDimPosition* FrameOf(const MadeCallout& c) const {
+        return c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+    }
+
     // The side of its view a text point lies on, or -1 without a view.
     int SideOfView(const MadeCallout& c, FigPoint t) const {
-        const VxStFigDimPosition* frame =
-            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        const VxStFigDimPosition* frame = FrameOf(c);
         return frame ? SideOf(*frame, t) : -1;
     }
 
     // Beyond the given side of the view (0 above, 1 below, 2 left, 3 right), at the first gap,
-    // across from the feature.
-    bool SidePlace(const MadeCallout& c, FigPoint given, int side, FigPoint& place) const {
-        const VxStFigDimPosition* frame =
-            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
-        if (!frame) return false;
-        const FigPoint f = FeaturePoint(c, given);
-        const double a = frame->mFirstGap;
+    // across from the feature point f.
+    FigPoint PlaceBeyond(const VxStFigDimPosition& frame, FigPoint f, int side) const {
+        const double a = frame.mFirstGap;
         switch (side) {
-        case 0: place = {f.x, frame->MaxY() + a}; break;
-        case 1: place = {f.x, frame->MinY() - a - 1.2 * m_.height}; break;
-        case 2: place = {frame->MinX() - a, f.y}; break;
-        default: place = {frame->MaxX() + a, f.y}; break;
+        case 0: return {f.x, frame.MaxY() + a};
+        case 1: return {f.x, frame.MinY() - a - 1.2 * m_.height};
+        case 2: return {frame.MinX() - a, f.y};
+        default: return {frame.MaxX() + a, f.y};
         }
+    }
+
+    // Beyond the given side of the view, across from the feature.
+    bool SidePlace(const MadeCallout& c, FigPoint given, int side, FigPoint& place) const {
+        const VxStFigDimPosition* frame = FrameOf(c);
+        if (!frame) return false;
+        place = PlaceBeyond(*frame, FeaturePoint(c, given), side);
         return SideOf(*frame, place) == side;
     }
 
     // Beyond the view's edge nearest the feature, at the first gap.
     bool NearestSidePlace(const MadeCallout& c, FigPoint given, FigPoint& place) const {
-        const VxStFigDimPosition* frame =
-            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        const VxStFigDimPosition* frame = FrameOf(c);
         if (!frame) return false;
         const FigPoint f = FeaturePoint(c, given);
         const double toEdge[4] = {frame->MaxY() - f.y, f.y - frame->MinY(), f.x - frame->MinX(),
@@ -1116,21 +1119,14 @@ private:
         int side = 0;
         for (int s = 1; s < 4; ++s)
             if (toEdge[s] < toEdge[side]) side = s;
-        const double a = frame->mFirstGap;
-        switch (side) {
-        case 0: place = {f.x, frame->MaxY() + a}; break;
-        case 1: place = {f.x, frame->MinY() - a - 1.2 * m_.height}; break;
-        case 2: place = {frame->MinX() - a, f.y}; break;
-        default: place = {frame->MaxX() + a, f.y}; break;
-        }
+        place = PlaceBeyond(*frame, f, side);
         return SideOf(*frame, place) != SideOf(*frame, given);
     }
 
     // moveWeight: what a unit of distance from the start costs against a unit of leader.
     bool Search(const MadeCallout& c, FigPoint given, double moveWeight, FigPoint& found,
                 double& foundCrossings, double& foundLeader, double maxGone) const {
-        const VxStFigDimPosition* frame =
-            c.view >= 0 && static_cast<size_t>(c.view) < frames_.size() ? frames_[c.view] : nullptr;
+        const VxStFigDimPosition* frame = FrameOf(c);
         if (!frame) return false;
         const int side = SideOf(*frame, given);
         const FigPoint out = OutwardOf(side);
