@@ -410,6 +410,11 @@ void GroupParts(Reading& r) {
         return false;
     };
     std::map<std::pair<long, long>, bool> apart;
+    // Outlines compared by their shapes. Real drawings need a handful; thousands of small loops
+    // heaped in one place (a hatch drawn as lines, a mangled file) would need millions, so past
+    // a budget groups join as their boxes say, as they did before outlines were compared.
+    constexpr size_t kMostCompared = 20000;
+    size_t compared = 0;
     // Two outlines are parts of their own where their boxes meet: one lies in the other's hole,
     // or their boxes overlap and they lie apart, clear of each other (boxes that only touch
     // keep their outlines one group, as two views drawn corner to corner).
@@ -420,6 +425,7 @@ void GroupParts(Reading& r) {
         auto key = std::minmax(a, b);
         auto known = apart.find(key);
         if (known != apart.end()) return known->second;
+        ++compared;
         bool result = descends(a, b) || descends(b, a) ||
                       (Overlap(la.box, lb.box) > margin && SizedAsAPart(Side(la.box) < Side(lb.box) ? la.box : lb.box,
                                     Side(la.box) < Side(lb.box) ? lb.box : la.box) &&
@@ -431,7 +437,7 @@ void GroupParts(Reading& r) {
     // their boxes say.
     auto conflict = [&](const std::vector<long>& x, const std::vector<long>& y) {
         constexpr size_t kMostPairs = 4096;
-        if (x.size() * y.size() > kMostPairs) return false;
+        if (x.size() * y.size() > kMostPairs || compared > kMostCompared) return false;
         for (long a : x)
             for (long b : y)
                 if (separate(a, b)) return true;
