@@ -148,13 +148,14 @@ private:
         double deg = l.rotation * 180.0 / std::numbers::pi;
         // The first alignment point: where the baseline starts (readers place the text by the
         // second one, group 11, when alignments are given).
-        double w = TextWidth(l.text, z_.text);
+        const double th = l.height > 0 ? l.height : z_.text;
+        double w = TextWidth(l.text, th);
         double c = std::cos(l.rotation), s = std::sin(l.rotation);
         Vec2 mid = l.middle;
-        Vec2 start{mid.x - c * w / 2 + s * z_.text / 2, mid.y - s * w / 2 - c * z_.text / 2};
+        Vec2 start{mid.x - c * w / 2 + s * th / 2, mid.y - s * w / 2 - c * th / 2};
         o.G(0, "TEXT");
         Owned(o, owner, "AcDbText", layer, byBlock ? 0 : -1);
-        o.P(10, start).G(40, z_.text).G(1, Text(l.text, false));
+        o.P(10, start).G(40, th).G(1, Text(l.text, false));
         if (std::fabs(deg) > 1e-9) o.G(50, deg);
         if (h) o.I(72, h);
         o.P(11, l.at);
@@ -179,6 +180,7 @@ private:
     void DimensionEntity(Out& o, const DimGraphic& g, const std::string& block, const std::string& layer);
     void DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name);
     void LeaderEntities(Out& o, const DimGraphic& g, const std::string& layer);
+    void DrawnEntities(Out& o, const DimGraphic& g, const std::string& layer);
 
     const DxfDrawing& d_;
     DimSizes z_;
@@ -198,7 +200,8 @@ void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& bl
     case DimForm::OrdinateY: type = 6; break;
     case DimForm::Radius: type = 4; break;
     case DimForm::Diameter: type = 3; break;
-    case DimForm::Leader: return;
+    case DimForm::Leader:
+    case DimForm::Drawn: return;
     }
     o.G(0, "DIMENSION");
     Owned(o, d_.splice.modelSpaceHandle, "AcDbDimension", layer);
@@ -229,7 +232,8 @@ void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& bl
         if (modern_) o.G(100, "AcDbDiametricDimension");
         o.P(15, g.p15).G(40, g.leaderLength);
         break;
-    case DimForm::Leader: break;
+    case DimForm::Leader:
+    case DimForm::Drawn: break;
     }
 }
 
@@ -252,6 +256,15 @@ void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, con
     TextEntity(blocks, record, g.label, "0", true);
     blocks.G(0, "ENDBLK");
     Owned(blocks, record, "AcDbBlockEnd", "0");
+}
+
+void Splicer::DrawnEntities(Out& o, const DimGraphic& g, const std::string& layer) {
+    for (const auto& line : g.lines) {
+        o.G(0, "LINE");
+        Owned(o, d_.splice.modelSpaceHandle, "AcDbLine", layer);
+        o.P(10, line[0]).P(11, line[1]);
+    }
+    if (!g.label.text.empty()) TextEntity(o, d_.splice.modelSpaceHandle, g.label, layer, false);
 }
 
 void Splicer::LeaderEntities(Out& o, const DimGraphic& g, const std::string& layer) {
@@ -316,6 +329,11 @@ DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& s
     for (const DimGraphic& g : dims) {
         std::string layer = LayerName(g.layer);
         wanted.insert(layer);
+        if (g.form == DimForm::Drawn) {
+            DrawnEntities(entities, g, layer);
+            ++summary.drawn;
+            continue;
+        }
         if (WrittenAsLeader(g)) {
             LeaderEntities(entities, g, layer);
             ++summary.leaders;

@@ -208,7 +208,7 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
     for (const DimGraphic& g : dims) {
         for (const auto& l : g.lines) { b.Add(l[0]); b.Add(l[1]); }
         for (const auto& a : g.arrows) for (Vec2 p : a) b.Add(p);
-        AddLabelBounds(b, g.label, h);
+        if (g.form != DimForm::Drawn || !g.label.text.empty()) AddLabelBounds(b, g.label, g.label.height > 0 ? g.label.height : h);
     }
     if (b.Empty()) b = Bounds{0, 0, 100, 100};
     double extent = std::max(b.maxX - b.minX, b.maxY - b.minY);
@@ -316,7 +316,9 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
     out += "<g id=\"dimensions\" stroke=\"" + dimColour + "\" stroke-width=\"" + F(0.05 * h) +
            "\" fill=\"" + dimColour + "\">\n";
     for (const DimGraphic& g : dims) {
-        out += "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\">";
+        out += g.form == DimForm::Drawn
+                   ? std::string("<g class=\"drawing\">")
+                   : "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\">";
         for (const auto& l : g.lines) pic.AppendLine(out, l[0], l[1]);
         for (const auto& a : g.arrows) {
             out += "<polygon points=\"";
@@ -337,9 +339,12 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
         case TextAnchor::MiddleLeft: anchor = "start"; shift = 0.36 * h; break;
         case TextAnchor::MiddleRight: anchor = "end"; shift = 0.36 * h; break;
         }
-        std::string text = pic.Text(l.text, l.at, h, l.rotation, anchor, shift);
-        text.insert(5, " stroke=\"none\" " + font);
-        out += text + "</g>\n";
+        if (g.form != DimForm::Drawn || !l.text.empty()) {
+            std::string text = pic.Text(l.text, l.at, l.height > 0 ? l.height : h, l.rotation, anchor, shift);
+            text.insert(5, " stroke=\"none\" " + font);
+            out += text;
+        }
+        out += "</g>\n";
     }
     out += "</g>\n</svg>\n";
     return out;

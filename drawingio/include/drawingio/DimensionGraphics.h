@@ -32,9 +32,12 @@ struct DimLabel {
     double rotation = 0.0;  // radians
     TextAnchor anchor = TextAnchor::BottomCentre;
     Vec2 middle;            // the text's middle point (DXF group 11)
+    double height = 0.0;    // 0: the dimension text height
 };
 
-enum class DimForm { Linear, OrdinateX, OrdinateY, Radius, Diameter, Leader };
+// Drawn: a line or a text the command drew (a hole table, tags), written as a plain LINE or
+// TEXT entity.
+enum class DimForm { Linear, OrdinateX, OrdinateY, Radius, Diameter, Leader, Drawn };
 
 struct DimGraphic {
     vex::DimensionKind kind = vex::DimensionKind::Linear;
@@ -57,7 +60,10 @@ struct DimGraphic {
 // The shown value: fixed decimals when the plug-in set them, else up to four, trimmed.
 std::wstring FormatValue(double value, std::optional<int32_t> decimals);
 
+// Every dimension of the host, then every line and text the command drew (form Drawn).
 std::vector<DimGraphic> DimensionGraphics(const vex::Host& host);
+// One line or text the command drew.
+DimGraphic GraphicOfDrawing(const vex::Host& host, const vex::DrawingElement& drawing);
 DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const DimSizes& sizes);
 
 }  // namespace drawingio

@@ -22,6 +22,7 @@ namespace drawingio {
 struct DxfWriteSummary {
     int dimensions = 0;  // DIMENSION entities written
     int leaders = 0;     // chamfer, radius, diameter and hole callouts
+    int drawn = 0;       // the lines and texts the command drew (LINE and TEXT entities)
     Notes notes;  // what the file's version cannot hold as asked, and how LibreCAD will draw it
 };
 
