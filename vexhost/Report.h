@@ -17,6 +17,14 @@ using Report = nlohmann::ordered_json;
 // {"messages": [...], "dimensions": [...]} of the host as it stands.
 Report BuildReport(const vex::Host& host);
 
+// The application name under which the plug-in leaves report entries on its segments.
+inline constexpr wchar_t kPluginApplication[] = L"MENSOR";
+
+// Each segment's data under kPluginApplication is a JSON object; each of its members is
+// appended to the report's list of that name, in segment order (the plug-in's "holeTable"
+// and "patterns"). Data that is not a JSON object is passed over.
+void AddPluginEntries(const vex::Host& host, Report& report);
+
 // One dimension as the report's "dimensions" list it.
 Report DimensionReport(const vex::Host& host, const vex::Dimension& dim);
 // [{"code", "text", "where"}, ...]: the report's "notes".
