@@ -1,6 +1,7 @@
 // The dimension run and its command line. The command is driven as a user drives it in the
 // host: start, window pick, end of pick (event 0), then one answer per reference-point prompt.
 #include "DimensionCommand.h"
+#include "Audit.h"
 #include "InchSpacing.h"
 
 #include "Commands.h"
@@ -65,10 +66,22 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
                                                              drawingio::Notes& notes) {
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
+    if (options.complete) settings.emplace_back(kCompleteSettingName, *options.complete ? "1" : "0");
+    if (options.holeTable)
+        settings.emplace_back(kHoleTableSettingName,
+                              *options.holeTable == "on" ? "1" : *options.holeTable == "off" ? "0" : "2");
     if (loaded.fromDxf)
         for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.enlargement))
             settings.push_back(value);
     return settings;
+}
+
+bool AuditWanted(const DimensionOptions& options) {
+    if (options.audit) return true;
+    if (options.complete) return *options.complete;
+    // As the plug-in reads it: completion unless the store says "0".
+    std::string text, error;
+    return GetSettingValue(kCompleteSettingName, text, error) != Lookup::Found || text != "0";
 }
 
 Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
@@ -165,6 +178,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // again.
     const size_t drawnOfDrawing = host.DrawnShapeCount();
     std::vector<HostIdPair> own;
+    AuditInput audit;
     for (const Pick& pick : picks) {
         std::unordered_set<int32_t> earlier;
         if (picks.size() > 1)
@@ -181,6 +195,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
             }
             if (own.size() != host.Selection().size()) host.SetSelection(own);
         }
+        audit.picks.push_back(host.Selection());
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
         AnswerReferencePrompts(host, status, options.references, outcome.notes);
         host.EndCommand();
@@ -205,6 +220,12 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                                        m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
     outcome.report = BuildReport(host);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
+    if (AuditWanted(options)) {
+        if (loaded.fromDxf) audit.own = drawingio::MeasuresOfDrawing(loaded.dxf);
+        if (outcome.report.contains("holeTable")) audit.holeTables = outcome.report["holeTable"];
+        if (outcome.report.contains("patterns")) audit.patterns = outcome.report["patterns"];
+        outcome.report["audit"] = BuildAudit(host, audit, outcome.notes);
+    }
     MarkPhase(times, "build report");
     // The drawing, the picture and the report appear together or not at all. The report goes
     // last, with what writing the others noted.
