@@ -164,16 +164,23 @@ Legibility Judge(const vex::Host& host) {
     Outline(host, outline, circles);
     const double margin = 0.05 * z.text;
 
+    // Every text: those of the dimensions and the drawn texts (a line the command drew has none).
     std::vector<Rect> boxes;
-    for (const auto& g : graphics) boxes.push_back(LabelBox(g.label, z.text));
-    out.texts = static_cast<int>(graphics.size());
+    std::vector<size_t> owner;
+    for (size_t i = 0; i < graphics.size(); ++i) {
+        if (graphics[i].form == drawingio::DimForm::Drawn && graphics[i].label.text.empty()) continue;
+        boxes.push_back(LabelBox(graphics[i].label, z.text));
+        owner.push_back(i);
+    }
+    out.texts = static_cast<int>(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j)
             if (Overlap(Grown(boxes[i], margin), Grown(boxes[j], margin))) ++out.overlappingPairs;
 
-    for (size_t i = 0; i < graphics.size(); ++i) {
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const size_t i = owner[k];
         // Shrunk a little: a text stands at a small gap from its own line, never on it.
-        const Rect inner = Grown(boxes[i], -margin);
+        const Rect inner = Grown(boxes[k], -margin);
         bool hit = false;
         for (size_t j = 0; j < graphics.size() && !hit; ++j) {
             if (j == i) continue;

@@ -15,8 +15,10 @@ bool IsCallout(const json& d) {
 }
 
 // The report as it would read had nothing moved: every text back at its placed point, ids
-// (which a moved callout changes) left out.
+// (which a moved callout changes) left out, and with them the audit, which names dimensions by
+// their ids.
 json AsIfPlaced(json report) {
+    report.erase("audit");
     for (json& d : report["dimensions"]) {
         d.erase("id");
         if (IsCallout(d)) d["text"] = d["placed"];
