@@ -143,6 +143,24 @@ std::vector<HoleTablePlan> CompleteViews(const std::vector<ViewModel*>& order,
     return plans;
 }
 
+// A view whose holes a table lists has their sizes there: its hole and circle callouts are left
+// out, all but that of a round view's outline, which sizes the view.
+void LeaveTabledCallouts(const std::vector<HoleTablePlan>& tables, const std::vector<ViewModel*>& views) {
+    for (const HoleTablePlan& table : tables) {
+        if (table.view < 0 || static_cast<size_t>(table.view) >= views.size()) continue;
+        ViewModel& v = *views[static_cast<size_t>(table.view)];
+        v.holes.mNodes.clear();
+        const RoundOutlineRecord& round = v.coord.mRoundOutline;
+        v.diameters.mNodes.remove_if([&round](const std::unique_ptr<VxStFigDiameterNode>& node) {
+            for (size_t i = 0; i < node->mElementIds.size() && i < node->mOwnerIds.size(); ++i)
+                if (round.present && static_cast<int32_t>(node->mElementIds[i]) == round.elementId &&
+                    static_cast<int32_t>(node->mOwnerIds[i]) == round.ownerId)
+                    return false;
+            return true;
+        });
+    }
+}
+
 // The feature passes in their fixed order; each pass handles the views in the order given.
 // views lists the views as the record counts them; after the passes the texts are arranged
 // when the run arranges.
@@ -221,6 +239,7 @@ void RunOneView(VxStFigAreaNode& view, MadeDims& made, bool complete) {
         choices.upDown = s.m_Method4_UpDown_0;
         choices.leftRight = s.m_Method4_LeftRight_0;
         tables = CompleteViews({m.get()}, {m.get()}, {StyleOf(choices, SingleViewOrigin(m->coord))});
+        LeaveTabledCallouts(tables, {m.get()});
     }
     RunFeaturePasses({m.get()}, {m.get()}, made);
     DrawHoleTables(tables, made);
@@ -272,6 +291,7 @@ void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second, MadeDims& made
             styles.push_back(StyleOf(c, OrdinateOriginOf(*order[k], made, corner)));
         }
         tables = CompleteViews(order, views, styles);
+        LeaveTabledCallouts(tables, views);
     }
     RunFeaturePasses(order, views, made);
     DrawHoleTables(tables, made);

@@ -274,18 +274,29 @@ int32_t MakeLinear(Side side, CoordPoint first, CoordPoint second, double d, con
     return id;
 }
 
+// far: the datum point on the opposite edge, when the method measured the extent between the
+// two edges: a centre nearer that edge is measured from it, so the lines are shorter and half
+// as many stand on each other.
 void Baselines(const CompletionView& v, const std::vector<Column>& columns, const CoordPoint& datum,
-               bool horizontal, Side side, const Box& box) {
+               const std::optional<CoordPoint>& far, bool horizontal, Side side, const Box& box) {
     if (columns.empty()) return;
-    std::vector<Column> sorted = columns;
     const double d0 = horizontal ? datum.x : datum.y;
-    std::stable_sort(sorted.begin(), sorted.end(), [d0](const Column& a, const Column& b) {
-        return std::fabs(a.value - d0) < std::fabs(b.value - d0);
-    });
-    double d = NextFreeDistance(ViewDims(box), side);
-    for (const Column& c : sorted) {
-        MakeLinear(side, datum, PointOf(c.target), d, v.coord.mBox, v.frame);
-        d += LineGap();
+    const double d1 = far ? (horizontal ? far->x : far->y) : d0;
+    // Two groups, from each edge, each shortest first; the k-th of each share a line.
+    std::vector<Column> near, other;
+    for (const Column& c : columns)
+        (far && std::fabs(c.value - d1) < std::fabs(c.value - d0) ? other : near).push_back(c);
+    for (auto* group : {&near, &other}) {
+        const double from = group == &near ? d0 : d1;
+        std::stable_sort(group->begin(), group->end(), [from](const Column& a, const Column& b) {
+            return std::fabs(a.value - from) < std::fabs(b.value - from);
+        });
+    }
+    const double first = NextFreeDistance(ViewDims(box), side);
+    for (size_t k = 0; k < std::max(near.size(), other.size()); ++k) {
+        const double d = first + static_cast<double>(k) * LineGap();
+        if (k < near.size()) MakeLinear(side, datum, PointOf(near[k].target), d, v.coord.mBox, v.frame);
+        if (k < other.size()) MakeLinear(side, *far, PointOf(other[k].target), d, v.coord.mBox, v.frame);
     }
     OrderSide(box, side, v.frame);
 }
@@ -488,6 +499,9 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
     if (mode == HoleTableMode::On || (mode == HoleTableMode::Auto && unlocated > kHoleTableThreshold)) {
         HoleTablePlan plan;
         plan.view = v.viewIndex;
+        for (size_t i = 0; i < v.node.mSegmentIds.size() && i < v.node.mOwnerIds.size(); ++i)
+            plan.segments.push_back(HostIdPair{static_cast<int32_t>(v.node.mOwnerIds[i]),
+                                               static_cast<int32_t>(v.node.mSegmentIds[i])});
         plan.datum = datum;
         for (int k = 0; k < 4; ++k) plan.box[k] = v.coord.mBox[k];
         plan.rows = targets;
@@ -503,8 +517,14 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
         const std::vector<Column> xs = Columns(needX, true, xSide);
         const std::vector<Column> ys = Columns(needY, false, ySide);
         if (style.kind == CompletionStyleKind::Baseline) {
-            Baselines(v, xs, datumPoint(xSide), true, xSide, box);
-            Baselines(v, ys, datumPoint(ySide), false, ySide, box);
+            // The far edges, where the method measured the view's extent between both.
+            std::optional<CoordPoint> farX, farY;
+            if (!round && links.x.Tied(box.minX, box.maxX))
+                farX = DatumPoint(v.coord, xSide, style.highX ? box.minX : box.maxX, box);
+            if (!round && links.y.Tied(box.minY, box.maxY))
+                farY = DatumPoint(v.coord, ySide, style.highY ? box.minY : box.maxY, box);
+            Baselines(v, xs, datumPoint(xSide), farX, true, xSide, box);
+            Baselines(v, ys, datumPoint(ySide), farY, false, ySide, box);
         } else {
             Chain(v, xs, datumPoint(xSide), true, xSide, box, links.x);
             Chain(v, ys, datumPoint(ySide), false, ySide, box, links.y);

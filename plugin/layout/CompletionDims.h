@@ -43,6 +43,7 @@ struct CompletionStyle {
 // the datum their X and Y count from.
 struct HoleTablePlan {
     int32_t view = 0;
+    std::vector<HostIdPair> segments;  // the view's, (owner, segment)
     FigPoint datum;
     BoxCorners box;
     std::vector<LocationTarget> rows;  // in tag order

@@ -15,6 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -76,6 +79,18 @@ double DistanceToRect(FigPoint p, const Rect& r) {
     const double dx = std::max({r.minX - p.x, 0.0, p.x - r.maxX});
     const double dy = std::max({r.minY - p.y, 0.0, p.y - r.maxY});
     return std::hypot(dx, dy);
+}
+
+double DistanceToSegment(FigPoint p, FigPoint a, FigPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+bool SegmentsCross(FigPoint a, FigPoint b, FigPoint c, FigPoint d) {
+    auto side = [](FigPoint p, FigPoint q, FigPoint r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
 }
 
 bool SegmentMeetsRect(FigPoint a, FigPoint b, const Rect& r) {
@@ -179,40 +194,212 @@ int32_t NoteHit(int32_t, int32_t, const VexFigure* shape, void* context) {
     return 1;
 }
 
+// What a tag keeps clear of, filed in a grid of cells a few text heights wide so that each
+// place tried looks at its neighbourhood alone: rectangles (texts), segments (leaders, the
+// outline), circles (holes and circles of the view).
+class TagObstacles {
+public:
+    explicit TagObstacles(double cell) : cell_(cell) {}
+
+    void AddRect(const Rect& r) { File(r, {Kind::Rect, rects_.size()}), rects_.push_back(r); }
+    // A leader: no text on it, no other leader across it.
+    void AddSegment(FigPoint a, FigPoint b) { AddLine(a, b, true); }
+    // An edge of the outline: no text on it; a tag's leader may cross it.
+    void AddEdge(FigPoint a, FigPoint b) { AddLine(a, b, false); }
+    void AddCircle(FigPoint c, double r) {
+        File({c.x - r, c.y - r, c.x + r, c.y + r}, {Kind::Circle, circles_.size()});
+        circles_.push_back({c, r});
+    }
+    // Whether a leader from a to b meets nothing but the circle about `own` it ends on.
+    bool ClearLeader(FigPoint a, FigPoint b, FigPoint own) {
+        const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        ++stamp_;
+        for (long cx = CellOf(box.minX); cx <= CellOf(box.maxX); ++cx)
+            for (long cy = CellOf(box.minY); cy <= CellOf(box.maxY); ++cy) {
+                auto at = cells_.find(Key(cx, cy));
+                if (at == cells_.end()) continue;
+                for (const Entry& e : at->second) {
+                    long& seen = Seen(e);
+                    if (seen == stamp_) continue;
+                    seen = stamp_;
+                    switch (e.kind) {
+                    case Kind::Rect:
+                        if (SegmentMeetsRect(a, b, rects_[e.index])) return false;
+                        break;
+                    case Kind::Segment:
+                        if (!crossable_[e.index] &&
+                            SegmentsCross(a, b, segments_[e.index].first, segments_[e.index].second))
+                            return false;
+                        break;
+                    case Kind::Circle: {
+                        const Circle& c = circles_[e.index];
+                        if (std::hypot(c.c.x - own.x, c.c.y - own.y) < 1e-9) break;
+                        if (DistanceToSegment(c.c, a, b) < c.r) return false;
+                        break;
+                    }
+                    }
+                }
+            }
+        return true;
+    }
+
+    bool Clear(const Rect& r, double margin) {
+        ++stamp_;
+        const long x0 = CellOf(r.minX), x1 = CellOf(r.maxX), y0 = CellOf(r.minY), y1 = CellOf(r.maxY);
+        for (long cx = x0; cx <= x1; ++cx)
+            for (long cy = y0; cy <= y1; ++cy) {
+                auto at = cells_.find(Key(cx, cy));
+                if (at == cells_.end()) continue;
+                for (const Entry& e : at->second) {
+                    long& seen = Seen(e);
+                    if (seen == stamp_) continue;
+                    seen = stamp_;
+                    if (Hits(e, r, margin)) return false;
+                }
+            }
+        return true;
+    }
+
+private:
+    enum class Kind { Rect, Segment, Circle };
+    void AddLine(FigPoint a, FigPoint b, bool leader) {
+        File({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+             {Kind::Segment, segments_.size()});
+        segments_.push_back({a, b});
+        crossable_.push_back(!leader);
+    }
+    struct Entry {
+        Kind kind;
+        size_t index;
+    };
+    struct Circle {
+        FigPoint c;
+        double r;
+    };
+    long CellOf(double v) const { return static_cast<long>(std::floor(v / cell_)); }
+    static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned long>(y); }
+    void File(const Rect& r, Entry e) {
+        Seen(e);  // makes room for its stamp
+        for (long cx = CellOf(r.minX); cx <= CellOf(r.maxX); ++cx)
+            for (long cy = CellOf(r.minY); cy <= CellOf(r.maxY); ++cy) cells_[Key(cx, cy)].push_back(e);
+    }
+    long& Seen(const Entry& e) {
+        std::vector<long>& stamps = e.kind == Kind::Rect ? rectSeen_ : e.kind == Kind::Segment ? segmentSeen_ : circleSeen_;
+        if (stamps.size() <= e.index) stamps.resize(e.index + 1, -1);
+        return stamps[e.index];
+    }
+    bool Hits(const Entry& e, const Rect& r, double margin) const {
+        switch (e.kind) {
+        case Kind::Rect: {
+            const Rect grown{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
+            return rects_[e.index].Meets(grown);
+        }
+        case Kind::Segment: {
+            const Rect grown{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
+            return SegmentMeetsRect(segments_[e.index].first, segments_[e.index].second, grown);
+        }
+        case Kind::Circle: {
+            // The circle's edge runs through the rectangle, or the rectangle lies inside it.
+            const Circle& c = circles_[e.index];
+            const double nearest = DistanceToRect(c.c, r);
+            return nearest < c.r + margin;
+        }
+        }
+        return false;
+    }
+
+    double cell_;
+    long stamp_ = 0;
+    std::unordered_map<long long, std::vector<Entry>> cells_;
+    std::vector<Rect> rects_;
+    std::vector<std::pair<FigPoint, FigPoint>> segments_;
+    std::vector<bool> crossable_;  // by segment: an edge a leader may cross
+    std::vector<Circle> circles_;
+    std::vector<long> rectSeen_, segmentSeen_, circleSeen_;
+};
+
+// The view's outline, as lines and arc chords, for the tags to keep off.
+void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles) {
+    constexpr int32_t kCentreLineAttribute = 5;
+    for (const HostIdPair& pair : plan.segments) {
+        if (VexSgmHasAttribute(pair.id, kCentreLineAttribute) > 0) continue;
+        for (int32_t e = VexSgmGetHeadElementId(pair.id); e != -1; e = VexElmGetNextElementId(e)) {
+            VexFigure f{};
+            if (VexFigGetFigure(HostIdPair{pair.ownerId, e}, &f) != 0) continue;
+            if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER) {
+                obstacles.AddEdge({f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2});
+            } else if (f.kind == VEX_FIG_ARC || f.kind == VEX_FIG_FILLET) {
+                const auto& a = f.u.arc;
+                double s0 = std::atan2(a.sy - a.cy, a.sx - a.cx), e0 = std::atan2(a.ey - a.cy, a.ex - a.cx);
+                if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s0, e0);
+                const double sweep = std::fmod(e0 - s0 + 4 * Pi(), 2 * Pi());
+                FigPoint prev{a.cx + a.r * std::cos(s0), a.cy + a.r * std::sin(s0)};
+                for (int k = 1; k <= 12; ++k) {
+                    const double t = s0 + sweep * k / 12;
+                    const FigPoint next{a.cx + a.r * std::cos(t), a.cy + a.r * std::sin(t)};
+                    obstacles.AddEdge(prev, next);
+                    prev = next;
+                }
+            } else if (f.kind == VEX_FIG_CIRCLE) {
+                obstacles.AddCircle({f.u.circle.cx, f.u.circle.cy}, f.u.circle.r);
+            }
+        }
+    }
+}
+
+// A tag stands at the first free place: diagonally beside its circle, else a little further out
+// in one of eight directions with a short leader to the circle; failing all, diagonally beside
+// it all the same.
 void DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
     const int32_t segment = VexSgmCreateSegment(1, 0);
-    std::vector<Rect> placed;
     const double gap = 0.3 * h;
-    const Rect view{plan.box[0].x, plan.box[0].y, plan.box[1].x, plan.box[2].y};
+    TagObstacles obstacles(4 * h);
+    for (const LocationTarget& t : plan.rows) obstacles.AddCircle(t.centre, t.radius);
+    for (const Rect& c : callouts.texts) obstacles.AddRect(c);
+    for (const auto& [a, b] : callouts.leaders) obstacles.AddSegment(a, b);
+    AddOutline(plan, obstacles);
+    const double s = std::sqrt(0.5);
+    const FigPoint eight[8] = {{s, s}, {-s, s}, {s, -s}, {-s, -s}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const LocationTarget& t = plan.rows[i];
         const std::wstring& tag = plan.tags[i];
         const double w = TextWidthOf(tag, h);
-        const double along = (t.radius + gap) * std::sqrt(0.5);
-        Rect best{};
-        bool chosen = false;
-        for (const FigPoint dir : {FigPoint{1, 1}, FigPoint{-1, 1}, FigPoint{1, -1}, FigPoint{-1, -1}}) {
-            const FigPoint corner{t.centre.x + dir.x * along, t.centre.y + dir.y * along};
-            const Rect r{dir.x > 0 ? corner.x : corner.x - w, dir.y > 0 ? corner.y : corner.y - h,
-                         dir.x > 0 ? corner.x + w : corner.x, dir.y > 0 ? corner.y + h : corner.y};
-            if (!chosen) best = r;
-            bool clear = r.minX >= view.minX && r.maxX <= view.maxX && r.minY >= view.minY && r.maxY <= view.maxY;
-            for (const LocationTarget& other : plan.rows)
-                if (clear && DistanceToRect(other.centre, r) < other.radius + 0.1 * h) clear = false;
-            for (const Rect& p : placed)
-                if (clear && p.Meets(r)) clear = false;
-            for (const Rect& c : callouts.texts)
-                if (clear && c.Meets(r)) clear = false;
-            for (const auto& [a, b] : callouts.leaders)
-                if (clear && SegmentMeetsRect(a, b, r)) clear = false;
-            if (clear) {
-                best = r;
-                break;
-            }
-            chosen = true;
+        // The tag's rectangle with the corner nearest the circle at p, on the side dir points to.
+        auto rectAt = [&](FigPoint p, FigPoint dir) {
+            const double x0 = dir.x > 1e-9 ? p.x : dir.x < -1e-9 ? p.x - w : p.x - w / 2;
+            const double y0 = dir.y > 1e-9 ? p.y : dir.y < -1e-9 ? p.y - h : p.y - h / 2;
+            return Rect{x0, y0, x0 + w, y0 + h};
+        };
+        const Rect beside = rectAt({t.centre.x + s * (t.radius + gap), t.centre.y + s * (t.radius + gap)}, {1, 1});
+        Rect chosen = beside;
+        bool placed = false;
+        std::optional<std::pair<FigPoint, FigPoint>> leader;
+        for (int d = 0; d < 4 && !placed; ++d) {
+            const FigPoint dir = eight[d];
+            const Rect r = rectAt({t.centre.x + dir.x * (t.radius + gap), t.centre.y + dir.y * (t.radius + gap)}, dir);
+            if (obstacles.Clear(r, 0.1 * h)) chosen = r, placed = true;
         }
-        placed.push_back(best);
-        Text(segment, best.minX, best.minY, h, tag);
+        for (double reach : {1.5 * h, 3.0 * h, 5.0 * h, 8.0 * h, 12.0 * h}) {
+            for (int d = 0; d < 8 && !placed; ++d) {
+                const FigPoint dir = eight[d];
+                const FigPoint edge{t.centre.x + dir.x * t.radius, t.centre.y + dir.y * t.radius};
+                const FigPoint end{t.centre.x + dir.x * (t.radius + reach), t.centre.y + dir.y * (t.radius + reach)};
+                const FigPoint corner{end.x + dir.x * gap, end.y + dir.y * gap};
+                const Rect r = rectAt(corner, dir);
+                // The way from the leader's end to the text is kept clear too.
+                if (!obstacles.Clear(r, 0.1 * h) || !obstacles.ClearLeader(edge, corner, t.centre)) continue;
+                chosen = r;
+                placed = true;
+                leader = std::make_pair(edge, end);
+            }
+            if (placed) break;
+        }
+        obstacles.AddRect(chosen);
+        if (leader) {
+            obstacles.AddSegment(leader->first, leader->second);
+            Line(segment, leader->first.x, leader->first.y, leader->second.x, leader->second.y);
+        }
+        Text(segment, chosen.minX, chosen.minY, h, tag);
     }
     ApplyLayerRuleToSegment(segment);
 }
