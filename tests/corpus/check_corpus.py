@@ -111,6 +111,14 @@ def callouts(report):
             (widths if abs(d["angle"]) < 1e-6 else heights).append(d["value"])
         else:
             others.append(kind)
+    # A hole table lists each hole with its size in place of the callouts: one size, one callout.
+    sizes = {}
+    for table in report.get("holeTable", []):
+        for row in table["rows"]:
+            sizes[row["size"]] = sizes.get(row["size"], 0) + 1
+    for size, count in sizes.items():
+        diameters = [float(x) for x in re.findall(r"Ø\s*([0-9]+(?:\.[0-9]+)?)", size)]
+        holes.append((count, sorted(diameters)))
     return holes, chamfers, radii, widths, heights, others
 
 

@@ -451,7 +451,7 @@ std::string DxfDimension(const OwnDim& d) {
 // a note and listed in the report's "duplicates"; a dimension of another span, a text that
 // states another size or a name, or one on Defpoints, which is never plotted, keeps ours.
 // --keep-duplicates keeps everything. Ours are the width, the height, the hole's x and y from
-// the lower left corner and its diameter.
+// the edges nearest it (the right and the upper) and its diameter.
 TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
     struct Case {
         const char* what;
@@ -469,9 +469,9 @@ TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
         {"half the width", {0, nullptr, 0, {0, 70}, {0, 60}, {50, 60}}, {}},
         {"width measured at an angle", {0, nullptr, 30, {0, 70}, {0, 60}, {100, 60}}, {}},
         {"another hole's radius", {4, nullptr, 0, {20, 15}, {}, {}, {25, 15}, false}, {}},
-        {"hole's x from the left edge", {0, nullptr, 0, {0, -20}, {0, 0}, {80, 45}}, {"linear 80"}},
-        {"hole's y from the lower edge", {0, nullptr, 90, {-20, 0}, {0, 0}, {80, 45}}, {"linear 45"}},
-        {"hole's x from the right edge", {0, nullptr, 0, {0, -20}, {100, 0}, {80, 45}}, {}},
+        {"hole's x from the right edge", {0, nullptr, 0, {0, -20}, {100, 0}, {80, 45}}, {"linear 20"}},
+        {"hole's y from the upper edge", {0, nullptr, 90, {-20, 0}, {0, 60}, {80, 45}}, {"linear 15"}},
+        {"hole's x from the left edge", {0, nullptr, 0, {0, -20}, {0, 0}, {80, 45}}, {}},
         {"width on Defpoints, never plotted", {0, nullptr, 0, {0, 70}, {0, 60}, {100, 60}, {}, true, "Defpoints"}, {}},
     };
     std::string plate = DxfLine(0, 0, 100, 0) + DxfLine(100, 0, 100, 60) + DxfLine(100, 60, 0, 60) +

@@ -77,8 +77,9 @@ TEST_F(PlacementTest, EveryGroupGetsACallout) {
             if (d["kind"] == "diameter") out.push_back(d);
         return out;
     };
-    const auto placed = diameters(Dimension({scene, "--placement", "as-placed"}));
-    const auto arranged = diameters(Dimension({scene}));
+    // The callouts themselves, not a hole table in their place.
+    const auto placed = diameters(Dimension({scene, "--placement", "as-placed", "--hole-table", "off"}));
+    const auto arranged = diameters(Dimension({scene, "--hole-table", "off"}));
     EXPECT_LT(placed.size(), 17u);
     ASSERT_EQ(arranged.size(), 17u);
     std::set<double> values;
