@@ -125,8 +125,16 @@ def compare_counted(what, actual, expected, tol):
                 key = k
         key = key or tuple(sorted(sizes))
         left[key] = left.get(key, 0) + count
+    merged = []
     for count, sizes in expected:
         sizes = sorted(sizes)
+        same = next((m for m in merged if len(m[1]) == len(sizes)
+                     and all(abs(a - b) <= tol for a, b in zip(m[1], sizes))), None)
+        if same:
+            same[0] += count
+        else:
+            merged.append([count, sizes])
+    for count, sizes in merged:
         match = next((k for k in left if len(k) == len(sizes)
                       and all(abs(a - b) <= tol for a, b in zip(k, sizes))), None)
         got = left.pop(match) if match is not None else 0
