@@ -210,6 +210,14 @@ int LeaveOutCellContents(const Reading& r, const std::vector<size_t>& geometry, 
     return static_cast<int>(inside.size());
 }
 
+bool TextsInside(const Reading& r, const Rect& box) {
+    for (const Entry& e : r.entries)
+        if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > box.x0 &&
+            e.shape->a.x < box.x1 && e.shape->a.y > box.y0 && e.shape->a.y < box.y1)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void LeaveOutBorder(Reading& r) {
@@ -240,7 +248,20 @@ void LeaveOutBorder(Reading& r) {
             inner.Add({b.x0, b.y0});
             inner.Add({b.x1, b.y1});
         }
-    if (!inner.Valid()) return;  // a rectangle and nothing else: the part
+    if (!inner.Valid()) {
+        // A rectangle and nothing else is the part, unless it is a sheet of a standard size
+        // holding texts (and maybe a table, already left out): an empty form.
+        if (!StandardSheet(all) || !TextsInside(r, all)) return;
+        for (size_t i : outer) r.entries[i].role = Role::Left;
+        r.summary.leftOut += static_cast<int>(outer.size());
+        char size[64];
+        std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
+        AddNote(r.summary.notes, "left-out-empty-sheet",
+                std::string("an empty sheet: a border ") + size + " holding only texts left out (" +
+                    std::to_string(outer.size()) + " lines)",
+                "");
+        return;
+    }
     std::vector<size_t> rest;
     for (size_t i : lines)
         if (!sheet[i]) rest.push_back(i);
@@ -327,11 +348,7 @@ void LeaveOutBorder(Reading& r) {
             ++titleLines;
         }
     int held = titleLines > 0 ? LeaveOutCellContents(r, geometry, sheet, edge, tol) : 0;
-    bool texts = false;
-    for (const Entry& e : r.entries)
-        if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > edge.x0 &&
-            e.shape->a.x < edge.x1 && e.shape->a.y > edge.y0 && e.shape->a.y < edge.y1)
-            texts = true;
+    bool texts = TextsInside(r, edge);
     if (!((frame || standard) && (titleLines > 0 || texts || standard))) return;
 
     // What remains is the part: there must be some, well clear of the frame.
@@ -342,10 +359,13 @@ void LeaveOutBorder(Reading& r) {
             part.Add({b.x0, b.y0});
             part.Add({b.x1, b.y1});
         }
-    if (!part.Valid()) return;
+    // An empty sheet: a frame with its title block (or of a standard size) and nothing drawn on
+    // it holds no part, so nothing of it is dimensioned.
+    bool empty = !part.Valid();
+    if (empty && !(frame && (titleLines > 0 || standard))) return;
     double clear = 0.01 * std::min(edge.W(), edge.H());
-    if (part.x0 - edge.x0 < clear || edge.x1 - part.x1 < clear || part.y0 - edge.y0 < clear ||
-        edge.y1 - part.y1 < clear)
+    if (!empty && (part.x0 - edge.x0 < clear || edge.x1 - part.x1 < clear || part.y0 - edge.y0 < clear ||
+                   edge.y1 - part.y1 < clear))
         return;
     int left = 0;
     for (size_t i = 0; i < r.entries.size(); ++i)
@@ -360,8 +380,8 @@ void LeaveOutBorder(Reading& r) {
     }
     char size[64];
     std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
-    AddNote(r.summary.notes, "left-out-border",
-            std::string("a border ") + size + (frame ? " with its frame" : "") +
+    AddNote(r.summary.notes, empty ? "left-out-empty-sheet" : "left-out-border",
+            std::string(empty ? "an empty sheet: a border " : "a border ") + size + (frame ? " with its frame" : "") +
                 (titleLines > 0 ? " and a title block of " + std::to_string(titleLines) + " lines" : "") +
                 (held > 0 ? " (" + std::to_string(held) + (held == 1 ? " shape" : " shapes") + " drawn in its cells)" : "") +
                 " left out (" + std::to_string(left) + " lines)",
