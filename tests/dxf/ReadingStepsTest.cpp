@@ -1439,3 +1439,52 @@ TEST(ReadingSteps, PartsNestedCloseOnALargeSheetStayApart) {
     ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + Rectangle(100, 60, 140, 100)), run, false));
     EXPECT_EQ(run.summary.parts.size(), 1u);
 }
+
+namespace {
+
+// Trim marks at the four corners of (x0, y0)-(x1, y1): an L of two lines m long, or a cross of
+// four lines m long leaving a gap of 2 about the corner.
+std::string TrimMarks(double x0, double y0, double x1, double y1, double m, bool cross) {
+    std::string s;
+    for (auto [x, y, sx, sy] : {std::array<double, 4>{x0, y0, 1, 1}, {x1, y0, -1, 1}, {x0, y1, 1, -1}, {x1, y1, -1, -1}})
+        if (cross)
+            s += LineEntity(x - m, y, x - 2, y) + LineEntity(x + 2, y, x + m, y) + LineEntity(x, y - m, x, y - 2) +
+                 LineEntity(x, y + 2, x, y + m);
+        else
+            s += LineEntity(x, y, x + sx * m, y) + LineEntity(x, y, x, y + sy * m);
+    return s;
+}
+
+}  // namespace
+
+// The trim marks at a sheet's corners are no parts: L's or crosses of short level and upright
+// lines standing alone in the four corners, with the parts between them. A part reaching into a
+// corner, a corner holding a closed box, or marks with nothing between them stay.
+TEST(ReadingSteps, LeavesOutTrimMarks) {
+    std::string parts;
+    for (int k = 0; k < 5; ++k) parts += Rectangle(k * 70, 0, k * 70 + 40, 30) + CircleEntity(k * 70 + 20, 15, 3, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t parts;  // parts read
+        bool left;
+    } cases[] = {
+        {"L marks round a sheet of parts", parts + TrimMarks(-20, -40, 330, 70, 10, false), 5, true},
+        {"crosses round a sheet of parts", parts + TrimMarks(-20, -40, 330, 70, 10, true), 5, true},
+        {"marks round an empty A3 frame",
+         TrimMarks(-10, -10, 430, 307, 8, false) + Rectangle(0, 0, 420, 297) + Rectangle(20, 5, 415, 292) +
+             LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(300, 5, 300, 60),
+         0, true},
+        {"a part reaching into a corner", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, 40, 0, 68),
+         9, false},
+        {"a corner holding a closed box", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, -40, -12, -32),
+         9, false},
+        {"marks alone", TrimMarks(-20, -40, 330, 70, 10, false), 4, false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-trim-marks"), c.left) << c.what;
+        EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
+    }
+}

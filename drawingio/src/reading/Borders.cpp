@@ -218,9 +218,94 @@ bool TextsInside(const Reading& r, const Rect& box) {
     return false;
 }
 
+// The trim marks of a sheet: at each of the four corners of the drawing a few short level and
+// upright lines (an L, a cross) with nothing else near them, none of them closing a loop, while
+// the rest lies between them. They are left out before the border is looked for. Returns how
+// many lines.
+int LeaveOutTrimMarks(Reading& r) {
+    Rect all;
+    std::vector<size_t> geometry;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role != Role::Contour && e.role != Role::FreeCircle && e.role != Role::HoleCircle) continue;
+        Rect b = BoxOf(*e.shape);
+        all.Add({b.x0, b.y0});
+        all.Add({b.x1, b.y1});
+        geometry.push_back(i);
+    }
+    if (!all.Valid() || geometry.size() < 12) return 0;
+    double corner = 0.25 * std::min(all.W(), all.H());
+    double tol = 1e-4 * std::hypot(all.W(), all.H());
+    auto axis = [tol](const Shape& s) {
+        return s.kind == ShapeKind::Line && !s.closedPolyline &&
+               (std::fabs(s.a.x - s.b.x) <= tol || std::fabs(s.a.y - s.b.y) <= tol);
+    };
+    // The lines wholly within each corner's square, and their box.
+    std::vector<size_t> marks[4];
+    Rect box[4];
+    std::vector<int> cornerOf(r.entries.size(), -1);
+    for (size_t i : geometry) {
+        const Shape& s = *r.entries[i].shape;
+        if (!axis(s)) continue;
+        Rect b = BoxOf(s);
+        bool left = b.x1 <= all.x0 + corner, right = b.x0 >= all.x1 - corner;
+        bool low = b.y1 <= all.y0 + corner, high = b.y0 >= all.y1 - corner;
+        int at = left && low ? 0 : right && low ? 1 : left && high ? 2 : right && high ? 3 : -1;
+        if (at < 0) continue;
+        marks[at].push_back(i);
+        box[at].Add({b.x0, b.y0});
+        box[at].Add({b.x1, b.y1});
+        cornerOf[i] = at;
+    }
+    int lines = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto& m = marks[k];
+        if (m.empty() || m.size() > 4) return 0;
+        // Some end meets no other end: an L or a cross, not a box.
+        std::vector<Vec2> ends;
+        bool level = false, upright = false;
+        for (size_t i : m) {
+            const Shape& s = *r.entries[i].shape;
+            ends.push_back(s.a);
+            ends.push_back(s.b);
+            (std::fabs(s.a.y - s.b.y) <= tol ? level : upright) = true;
+        }
+        if (!level || !upright) return 0;
+        bool open = false;
+        for (size_t p = 0; p < ends.size() && !open; ++p) {
+            int met = 0;
+            for (size_t q = 0; q < ends.size(); ++q)
+                if (q != p && Dist(ends[p], ends[q]) <= tol) ++met;
+            open = met == 0;
+        }
+        if (!open) return 0;
+        lines += static_cast<int>(m.size());
+    }
+    // Nothing else comes near a mark, and something lies between them.
+    double near = 10 * tol;
+    bool inside = false;
+    for (size_t i : geometry) {
+        if (cornerOf[i] >= 0) continue;
+        Rect b = BoxOf(*r.entries[i].shape);
+        for (const Rect& m : box)
+            if (b.x0 <= m.x1 + near && m.x0 <= b.x1 + near && b.y0 <= m.y1 + near && m.y0 <= b.y1 + near) return 0;
+        inside = true;
+    }
+    if (!inside) return 0;
+    for (const auto& m : marks)
+        for (size_t i : m) r.entries[i].role = Role::Left;
+    r.summary.leftOut += lines;
+    char size[64];
+    std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
+    AddNote(r.summary.notes, "left-out-trim-marks",
+            std::string("the trim marks of a sheet ") + size + " left out (" + std::to_string(lines) + " lines)", "");
+    return lines;
+}
+
 }  // namespace
 
 void LeaveOutBorder(Reading& r) {
+    LeaveOutTrimMarks(r);
     std::vector<size_t> lines, geometry;
     Rect all;
     for (size_t i = 0; i < r.entries.size(); ++i) {
