@@ -19,6 +19,11 @@ namespace drawingio {
 namespace {
 
 constexpr int kMaxDepth = 16;
+// A polyline piece whose bulge (the tangent of a quarter of its sweep) is under this is straight.
+constexpr double kStraightBulge = 1e-4;
+// A LINE whose ends lie closer than this (the chains' own tolerance) is a point: it draws no
+// edge, and an outline's end on it would meet it rather than the end across its gap.
+constexpr double kPointLine = 1e-6;
 
 // p' = m * p + t
 struct Transform {
@@ -77,6 +82,8 @@ public:
     void NoteLeftOut();
     // The one note on the ellipses read as polylines.
     void NoteEllipses();
+    // The notes on lines of no length left out and on bulges too slight to be arcs.
+    void NoteSlightShapes();
     ExpandResult result;
 
 private:
@@ -114,6 +121,10 @@ private:
     uint32_t firstDeepSource_ = 0;
     size_t ellipses_ = 0;  // ELLIPSEs read as polylines, and where the first is
     int32_t firstEllipseLine_ = 0;
+    size_t pointLines_ = 0;  // LINEs whose ends are one point, and where the first is
+    int32_t firstPointLine_ = 0;
+    size_t flatBulges_ = 0;  // polyline pieces with a bulge too slight to be an arc
+    int32_t firstFlatBulge_ = 0;
     struct LeftOutEntity {
         Note note;
         size_t times = 0;
@@ -190,6 +201,22 @@ void Expander::NoteEllipses() {
             (d_.path.empty() ? "" : d_.path + ": ") + "line " + std::to_string(firstEllipseLine_));
 }
 
+void Expander::NoteSlightShapes() {
+    auto where = [&](int32_t line) {
+        return (d_.path.empty() ? "" : d_.path + ": ") + "line " + std::to_string(line);
+    };
+    if (pointLines_ > 0)
+        AddNote(result.notes, "left-out-point-line",
+                std::to_string(pointLines_) + (pointLines_ == 1 ? " LINE" : " LINEs") +
+                    " left out: its two ends are one point",
+                where(firstPointLine_));
+    if (flatBulges_ > 0)
+        AddNote(result.notes, "straight-bulge",
+                std::to_string(flatBulges_) + (flatBulges_ == 1 ? " polyline piece" : " polyline pieces") +
+                    " with a bulge under 1e-4 (an arc rising less than 1/20000 of its chord) read as straight",
+                where(firstFlatBulge_));
+}
+
 void Expander::NoteDeepInserts() {
     if (deepInserts_ == 0) return;
     const RawEntity& top = d_.entities[d_.modelFirst + firstDeepSource_];
@@ -258,7 +285,10 @@ void Expander::Polyline(const RawEntity& e, const Context& ctx, const Transform&
         s.group = group;
         s.piece = piece_++;
         double bulge = v1.bulge;
-        if (std::fabs(bulge) < 1e-12) {
+        // A bulge this slight is no arc a draughtsman drew (a sweep of 0.02 degrees, a
+        // radius thousands of times the chord): an exporter's rounding of a straight piece.
+        if (std::fabs(bulge) < kStraightBulge) {
+            if (std::fabs(bulge) > 0 && flatBulges_++ == 0) firstFlatBulge_ = e.line;
             s.kind = ShapeKind::Line;
             s.a = t.Apply(v1.p);
             s.b = t.Apply(v2.p);
@@ -654,6 +684,11 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
     Transform ocs = e.mirrored ? kFlipX.Then(ctx.toWorld) : ctx.toWorld;
     switch (e.kind) {
     case EntityKind::Line: {
+        if (std::hypot(e.p2.x - e.p1.x, e.p2.y - e.p1.y) < kPointLine) {
+            if (pointLines_++ == 0) firstPointLine_ = e.line;
+            ++result.skipped;
+            return;
+        }
         Shape s = Base(e, ctx);
         s.kind = ShapeKind::Line;
         s.a = ctx.toWorld.Apply(e.p1);
@@ -760,6 +795,7 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
     x.NoteDeepInserts();
     x.NoteLeftOut();
     x.NoteEllipses();
+    x.NoteSlightShapes();
     return std::move(x.result);
 }
 

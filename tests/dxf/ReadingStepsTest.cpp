@@ -1488,3 +1488,48 @@ TEST(ReadingSteps, LeavesOutTrimMarks) {
         EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
     }
 }
+
+// What exporters write for plain straight edges reads as those edges: a 3-D polyline whose
+// vertices all lie at one z, a polyline piece with a bulge of rounding noise (once a 15 km arc),
+// and an outline whose gap ends on a LINE of no length (which once kept the gap from closing).
+TEST(ReadingSteps, ReadsStraightEdgesExportersWriteOddly) {
+    auto polyline3d = [](double z2) {
+        std::ostringstream o;
+        o << "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n9\n";
+        const double pts[4][3] = {{0, 0, 0}, {100, 0, 0}, {100, 60, z2}, {0, 60, 0}};
+        for (const auto& p : pts)
+            o << "0\nVERTEX\n8\n0\n10\n" << p[0] << "\n20\n" << p[1] << "\n30\n" << p[2] << "\n70\n32\n";
+        o << "0\nSEQEND\n8\n0\n";
+        return o.str();
+    };
+    const std::string lwBulge =
+        "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n42\n0.000001\n10\n100\n20\n60\n"
+        "10\n0\n20\n60\n";
+    const std::string gapOnPoint = LineEntity(0, 0, 100, 0) + LineEntity(100, 0, 100, 60) +
+                                   LineEntity(100, 60, 0, 60) + LineEntity(0, 60, 0, 0.02) +
+                                   LineEntity(0, 0.02, 0, 0.02);
+    const struct { const char* what; std::string entities; size_t closed; const char* note; } cases[] = {
+        {"3-D polyline at z 0", polyline3d(0), 1, ""},
+        {"3-D polyline at z 5", polyline3d(5) , 0, "left-out-tilted"},
+        {"slight bulge", lwBulge, 1, "straight-bulge"},
+        {"gap ending on a point line", gapOnPoint, 1, "left-out-point-line"},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities + CircleEntity(50, 30, 5, "0")), run, false))
+            << c.what << ": " << run.error;
+        size_t closed = 0;
+        for (const vex::Segment* s : Segments()) {
+            if (!s->closed) continue;
+            ++closed;
+            EXPECT_EQ(s->elements.size(), 4u) << c.what;
+            for (size_t i = 0; i < s->elements.size(); ++i) EXPECT_EQ(Figure(*s, i).kind, VEX_FIG_LINE) << c.what;
+        }
+        EXPECT_EQ(closed, c.closed) << c.what;
+        EXPECT_EQ(FreeCircles().size(), 1u) << c.what;
+        drawingio::Notes notes = run.drawing.notes;
+        notes.insert(notes.end(), run.shapes.notes.begin(), run.shapes.notes.end());
+        notes.insert(notes.end(), run.summary.notes.begin(), run.summary.notes.end());
+        if (*c.note) EXPECT_TRUE(HasNote(notes, c.note)) << c.what;
+    }
+}
