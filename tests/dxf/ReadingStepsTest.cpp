@@ -1533,3 +1533,46 @@ TEST(ReadingSteps, ReadsStraightEdgesExportersWriteOddly) {
         if (*c.note) EXPECT_TRUE(HasNote(notes, c.note)) << c.what;
     }
 }
+
+// The leader lines of a note beside the part are no part geometry: a line or two from the note's
+// box to the part (with the short lines of an arrow head at its tip) is left out, so the part is
+// measured alone. Lines by a note inside the part (a bend line and its label), outlines, and
+// open chains of more pieces stay.
+TEST(ReadingSteps, LeavesOutTheLeadersOfNotes) {
+    const std::string plate = Rectangle(0, 0, 40, 30) + CircleEntity(20, 15, 4, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        bool left;
+        double width;  // of the part read
+    } cases[] = {
+        {"leader and shoulder from the corner", plate + LineEntity(40, 30, 50, 40) + LineEntity(50, 40, 65, 40) +
+                                                    Text(51, 41, 2.5, "NOTE"), true, 40},
+        {"leader to the hole with an arrow head",
+         plate + LineEntity(60, 40, 22, 17) + LineEntity(22, 17, 23.5, 19.5) + LineEntity(22, 17, 24.8, 17.6) +
+             Text(61, 39, 2.5, "4 HOLES"),
+         true, 40},
+        {"leader ending at the note's left", plate + LineEntity(40, 15, 55, 5) + Text(56, 4, 3.5, "CHAMFER ALL EDGES"),
+         true, 40},
+        {"bend line and its label inside the plate",
+         plate + LineEntity(0, 24, 40, 24) + Text(2, 25, 2, "BEND UP"), false, 40},
+        {"open chain of four lines by a note",
+         plate + LineEntity(40, 30, 50, 40) + LineEntity(50, 40, 60, 40) + LineEntity(60, 40, 60, 50) +
+             LineEntity(60, 50, 70, 50) + Text(71, 49, 2.5, "NOTE"),
+         false, 70},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-note-leader"), c.left) << c.what;
+        ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, c.width) << c.what;
+        if (c.left) {
+            // What was left out is drawn for the callouts to keep clear of.
+            size_t lines = 0;
+            for (size_t i = 0; i < vex::TheHost().DrawnShapeCount(); ++i)
+                if (vex::TheHost().DrawnShape(i).kind == VEX_FIG_LINE) ++lines;
+            EXPECT_GE(lines, 1u) << c.what;
+        }
+    }
+}
