@@ -1344,17 +1344,19 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
         const char* what;
         std::string entities;
         int symbols;  // symbols left out; when some, the plate alone remains
+        bool lettering = false;  // left out as strokes beside the part instead
     } cases[] = {
         {"roughness mark in the upper right corner", sheet + RoughnessMark(388, 272), 1},
         {"roughness mark and an underline beside a note",
          sheet + RoughnessMark(388, 272) + LineEntity(395, 82, 399.6, 82), 2},
-        {"roughness mark on a sheet without a frame", border + titleBlock + plate + RoughnessMark(388, 272), 0},
-        {"roughness mark beside a plate with no sheet", plate + RoughnessMark(388, 272), 0},
+        {"roughness mark on a sheet without a frame", border + titleBlock + plate + RoughnessMark(388, 272), 0,
+         true},
+        {"roughness mark beside a plate with no sheet", plate + RoughnessMark(388, 272), 0, true},
         {"small closed part in the margin", sheet + Rectangle(390, 270, 400, 280), 0},
         {"projection symbol with its circles in the margin",
          sheet + LineEntity(380, 270, 395, 274) + LineEntity(380, 280, 395, 276) + CircleEntity(402, 275, 4, "0"),
          0},
-        {"roughness mark next to the part", sheet + RoughnessMark(262, 180), 0},
+        {"roughness mark next to the part", sheet + RoughnessMark(262, 180), 0, true},
         {"open bracket as large as the part in the margin",
          sheet + LineEntity(30, 200, 30, 280) + LineEntity(30, 280, 130, 280), 0},
     };
@@ -1376,7 +1378,8 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
             ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
             EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100) << c.what;
         } else {
-            EXPECT_GT(run.summary.parts.size(), 1u) << c.what;
+            if (c.lettering) EXPECT_TRUE(HasNote(run.summary.notes, "left-out-lettering")) << c.what;
+            else EXPECT_GT(run.summary.parts.size(), 1u) << c.what;
         }
     }
 }
@@ -1476,9 +1479,9 @@ TEST(ReadingSteps, LeavesOutTrimMarks) {
              LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(300, 5, 300, 60),
          0, true},
         {"a part reaching into a corner", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, 40, 0, 68),
-         9, false},
+         6, false},
         {"a corner holding a closed box", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, -40, -12, -32),
-         9, false},
+         6, false},
         {"marks alone", TrimMarks(-20, -40, 330, 70, 10, false), 4, false},
     };
     for (const auto& c : cases) {
@@ -1574,5 +1577,38 @@ TEST(ReadingSteps, LeavesOutTheLeadersOfNotes) {
                 if (vex::TheHost().DrawnShape(i).kind == VEX_FIG_LINE) ++lines;
             EXPECT_GE(lines, 1u) << c.what;
         }
+    }
+}
+
+// Lettering drawn in strokes beside the parts of a sheet (each part's number under it) is no part:
+// groups of open strokes with no loop, at most a quarter of the largest part's size, are left out.
+// A part drawn with a loop, however small, and strokes as large as a part stay.
+TEST(ReadingSteps, LeavesOutStrokeLetteringBesideParts) {
+    auto letters = [](double x, double y, int n) {  // n inverted V's, 4 wide and 5 high
+        std::string s;
+        for (int k = 0; k < n; ++k, x += 6) s += LineEntity(x, y, x + 2, y + 5) + LineEntity(x + 2, y + 5, x + 4, y);
+        return s;
+    };
+    std::string sheet;
+    for (int k = 0; k < 5; ++k) sheet += Rectangle(k * 70, 0, k * 70 + 40, 30) + CircleEntity(k * 70 + 20, 15, 3, "0");
+    std::string labelled = sheet;
+    for (int k = 0; k < 5; ++k) labelled += letters(k * 70 + 5, -8, 3);
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t parts;
+        bool left;
+    } cases[] = {
+        {"a number under each part", labelled, 5, true},
+        {"a small washer beside the parts", sheet + CircleEntity(400, 10, 4, "0") + CircleEntity(400, 10, 2, "0"), 6,
+         false},
+        {"an open bracket as large as a part", sheet + LineEntity(400, 0, 400, 30) + LineEntity(400, 30, 420, 30), 6,
+         false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-lettering"), c.left) << c.what;
+        EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
     }
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 
 namespace drawingio::reading {
@@ -167,35 +166,7 @@ void LeaveOutNoteLeaders(Reading& r) {
                 break;
             }
     }
-    // Their shapes are shown as drawn: the entries whose ends are a dropped piece's.
-    std::map<std::pair<double, double>, std::vector<size_t>> byEnd;
-    for (size_t e = 0; e < r.entries.size(); ++e) {
-        const Entry& en = r.entries[e];
-        if (en.role == Role::Contour && en.shape->kind == ShapeKind::Line)
-            byEnd[{en.shape->a.x, en.shape->a.y}].push_back(e);
-    }
-    std::vector<Chain> kept;
-    int pieces = 0;
-    for (size_t i = 0; i < r.chains.size(); ++i) {
-        if (!leader[i]) {
-            kept.push_back(std::move(r.chains[i]));
-            continue;
-        }
-        for (const Piece& p : r.chains[i].pieces) {
-            ++pieces;
-            for (Vec2 from : {p.a, p.b}) {
-                auto it = byEnd.find({from.x, from.y});
-                if (it == byEnd.end()) continue;
-                for (size_t e : it->second) {
-                    const Shape& s = *r.entries[e].shape;
-                    Vec2 to = Dist(from, p.a) <= kJoin ? p.b : p.a;
-                    if (Dist(s.b, to) <= kJoin) r.entries[e].role = Role::Left;
-                }
-            }
-        }
-    }
-    r.chains = std::move(kept);
-    r.summary.leftOut += pieces;
+    int pieces = DropChains(r, leader);
     AddNote(r.summary.notes, "left-out-note-leader",
             std::to_string(count) + (count == 1 ? " leader" : " leaders") + " of the drawing's notes left out (" +
                 std::to_string(pieces) + (pieces == 1 ? " line)" : " lines)"));

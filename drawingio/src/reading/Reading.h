@@ -109,6 +109,10 @@ private:
 
 Piece PieceOf(const Shape& s);
 
+// Takes the chains marked in drop out of r.chains; the contour shapes they were made of are left
+// (shown as drawn, no part geometry). Returns how many pieces went.
+int DropChains(Reading& r, const std::vector<bool>& drop);
+
 // The lower left corner, width and height of a text's box (a VEX_FIG_TEXT figure), turned with
 // the text about its insertion point. TEXT aligns by its 72/73 groups, MTEXT by its attachment
 // point; an MTEXT of several lines runs down from the top at the usual line spacing. A figure of
