@@ -1381,6 +1381,114 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
     }
 }
 
+// A sheet with nothing drawn on it holds no part: its border, frame, title block and the marks
+// in its margin are all left out, so nothing of an empty form is dimensioned. A rectangle that
+// is no sheet (no frame, title block or standard size), or a frame with a part on it, stays.
+TEST(ReadingSteps, AnEmptySheetHoldsNoPart) {
+    const std::string border = Rectangle(0, 0, 420, 297);
+    const std::string frame = Rectangle(20, 5, 415, 292);
+    const std::string titleBlock = LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) +
+                                   LineEntity(230, 30, 415, 30) + LineEntity(300, 5, 300, 60);
+    const std::string plate = Rectangle(160, 118, 260, 178) + CircleEntity(180, 148, 5, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        const char* note;  // the note that leaves it out; none when it holds a part
+    } cases[] = {
+        {"A3 frame with its title block", border + frame + titleBlock, "left-out-empty-sheet"},
+        {"A3 frame, title block and roughness mark", border + frame + titleBlock + RoughnessMark(388, 272),
+         "left-out-sheet-symbol"},
+        {"A4 form of a parts list", Rectangle(0, 0, 210, 297) + Table(20, 292, {15, 110, 10, 45}, {15, 10, 10, 10}, 3.5),
+         "left-out-empty-sheet"},
+        {"A4 rectangle holding only a text", Rectangle(0, 0, 210, 297) + Text(50, 250, 5, "NOTES"), "left-out-empty-sheet"},
+        {"plate on the A3 frame", border + frame + titleBlock + plate, nullptr},
+        {"rectangle alone", Rectangle(0, 0, 210, 297), nullptr},
+        {"rectangle of no standard size holding a text", Rectangle(0, 0, 200, 100) + Text(50, 50, 5, "NOTES"), nullptr},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-empty-sheet"),
+                  c.note && std::string(c.note) == "left-out-empty-sheet")
+            << c.what;
+        if (c.note) {
+            EXPECT_TRUE(HasNote(run.summary.notes, c.note)) << c.what;
+            EXPECT_TRUE(run.summary.parts.empty()) << c.what;
+            EXPECT_EQ(Contours(), 0u) << c.what;
+        } else {
+            EXPECT_FALSE(run.summary.parts.empty()) << c.what;
+        }
+    }
+}
+
+// Parts nested a hair apart on a large sheet are parts of their own: their boxes do not touch,
+// so one pick of them all would be as many views. Outlines whose boxes touch (two views drawn
+// corner to corner) stay one group.
+TEST(ReadingSteps, PartsNestedCloseOnALargeSheetStayApart) {
+    std::string sheet;
+    for (int k = 0; k < 12; ++k) {
+        double x = (k % 4) * 301, y = -(k / 4) * 201;
+        sheet += Rectangle(x, y, x + 300, y + 200) + CircleEntity(x + 150, y + 100, 10 + k, "0");
+    }
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet), run, false));
+    ASSERT_EQ(run.summary.parts.size(), 12u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[1].lo.x, 301);
+    EXPECT_EQ(run.summary.parts[5].segments, 2);
+
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + Rectangle(100, 60, 140, 100)), run, false));
+    EXPECT_EQ(run.summary.parts.size(), 1u);
+}
+
+namespace {
+
+// Trim marks at the four corners of (x0, y0)-(x1, y1): an L of two lines m long, or a cross of
+// four lines m long leaving a gap of 2 about the corner.
+std::string TrimMarks(double x0, double y0, double x1, double y1, double m, bool cross) {
+    std::string s;
+    for (auto [x, y, sx, sy] : {std::array<double, 4>{x0, y0, 1, 1}, {x1, y0, -1, 1}, {x0, y1, 1, -1}, {x1, y1, -1, -1}})
+        if (cross)
+            s += LineEntity(x - m, y, x - 2, y) + LineEntity(x + 2, y, x + m, y) + LineEntity(x, y - m, x, y - 2) +
+                 LineEntity(x, y + 2, x, y + m);
+        else
+            s += LineEntity(x, y, x + sx * m, y) + LineEntity(x, y, x, y + sy * m);
+    return s;
+}
+
+}  // namespace
+
+// The trim marks at a sheet's corners are no parts: L's or crosses of short level and upright
+// lines standing alone in the four corners, with the parts between them. A part reaching into a
+// corner, a corner holding a closed box, or marks with nothing between them stay.
+TEST(ReadingSteps, LeavesOutTrimMarks) {
+    std::string parts;
+    for (int k = 0; k < 5; ++k) parts += Rectangle(k * 70, 0, k * 70 + 40, 30) + CircleEntity(k * 70 + 20, 15, 3, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t parts;  // parts read
+        bool left;
+    } cases[] = {
+        {"L marks round a sheet of parts", parts + TrimMarks(-20, -40, 330, 70, 10, false), 5, true},
+        {"crosses round a sheet of parts", parts + TrimMarks(-20, -40, 330, 70, 10, true), 5, true},
+        {"marks round an empty A3 frame",
+         TrimMarks(-10, -10, 430, 307, 8, false) + Rectangle(0, 0, 420, 297) + Rectangle(20, 5, 415, 292) +
+             LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(300, 5, 300, 60),
+         0, true},
+        {"a part reaching into a corner", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, 40, 0, 68),
+         9, false},
+        {"a corner holding a closed box", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, -40, -12, -32),
+         9, false},
+        {"marks alone", TrimMarks(-20, -40, 330, 70, 10, false), 4, false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-trim-marks"), c.left) << c.what;
+        EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
+    }
+}
+
 // What exporters write for plain straight edges reads as those edges: a 3-D polyline whose
 // vertices all lie at one z, a polyline piece with a bulge of rounding noise (once a 15 km arc),
 // and an outline whose gap ends on a LINE of no length (which once kept the gap from closing).
