@@ -634,7 +634,7 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
     const struct { const char* what; const char* groups; size_t least, most; } odd[] = {
         {"knots missing: clamped uniform", "71\n2\n10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n", 3, 1000},
         {"more degree than points: the control polygon", "71\n5\n10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n", 2, 2},
-        {"fit points only", "71\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n", 32, 32},
+        {"fit points only: within a thousandth of its size", "71\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n", 8, 31},
         {"one point", "71\n3\n10\n0\n20\n0\n", 0, 0},
         {"no points", "71\n3\n", 0, 0},
     };
@@ -1610,5 +1610,55 @@ TEST(ReadingSteps, LeavesOutStrokeLetteringBesideParts) {
         ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
         EXPECT_EQ(HasNote(run.summary.notes, "left-out-lettering"), c.left) << c.what;
         EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
+    }
+}
+
+// A smooth outline drawn as one spline of thousands of control points (a scan, a styled cover)
+// is a few dozen lines within a thousandth of its size, with its extents those of the curve and
+// no chamfer among its pieces (its pieces were once thousands, read as micro-chamfers).
+TEST(ReadingSteps, FlattensASmoothSplineToAFewDozenLines) {
+    for (int n : {60, 2500}) {
+        std::ostringstream o;
+        o.precision(17);
+        // A uniform cubic B-spline round a closed control polygon (its first three points again
+        // at its end), as closed scans are written.
+        o << "0\nSPLINE\n8\n0\n70\n0\n71\n3\n72\n" << n + 7 << "\n";
+        for (int k = 0; k < n + 7; ++k) o << "40\n" << k << "\n";
+        for (int i = 0; i < n + 3; ++i) {
+            double t = 2 * std::numbers::pi * (i % n) / n, r = 1 + 0.15 * std::cos(3 * t);
+            o << "10\n" << 60 + 52 * r * std::cos(t) << "\n20\n" << 35 + 30 * r * std::sin(t) << "\n";
+        }
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(o.str() + CircleEntity(60, 35, 8, "0")), run, false)) << run.error;
+        EXPECT_EQ(run.summary.chamfers, 0) << n;
+        size_t lines = 0;
+        double lox = 1e9, hix = -1e9, loy = 1e9, hiy = -1e9;
+        for (const drawingio::Shape& s : run.shapes.shapes) {
+            if (s.kind != drawingio::ShapeKind::Line) continue;
+            ++lines;
+            for (drawingio::Vec2 q : {s.a, s.b})
+                lox = std::min(lox, q.x), hix = std::max(hix, q.x), loy = std::min(loy, q.y), hiy = std::max(hiy, q.y);
+        }
+        EXPECT_GE(lines, 20u) << n;
+        EXPECT_LE(lines, 90u) << n;
+        // The curve's own extremes, sampled finely span by span.
+        double cx0 = 1e9, cx1 = -1e9, cy0 = 1e9, cy1 = -1e9;
+        auto control = [&](int i) {
+            double t = 2 * std::numbers::pi * (((i % n) + n) % n) / n, r = 1 + 0.15 * std::cos(3 * t);
+            return drawingio::Vec2{60 + 52 * r * std::cos(t), 35 + 30 * r * std::sin(t)};
+        };
+        for (int i = 1; i <= n; ++i)
+            for (int k = 0; k < 400; ++k) {
+                double u = k / 400.0, b0 = (1 - u) * (1 - u) * (1 - u) / 6,
+                       b1 = (3 * u * u * u - 6 * u * u + 4) / 6, b2 = (-3 * u * u * u + 3 * u * u + 3 * u + 1) / 6,
+                       b3 = u * u * u / 6;
+                drawingio::Vec2 p0 = control(i - 1), p1 = control(i), p2 = control(i + 1), p3 = control(i + 2);
+                double x = b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, y = b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y;
+                cx0 = std::min(cx0, x), cx1 = std::max(cx1, x), cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
+            }
+        EXPECT_NEAR(hix, cx1, 1e-6) << n;
+        EXPECT_NEAR(hiy, cy1, 1e-6) << n;
+        EXPECT_NEAR(loy, cy0, 1e-6) << n;
+        EXPECT_NEAR(lox, cx0, 1e-6) << n;
     }
 }
