@@ -67,7 +67,7 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (loaded.fromDxf)
-        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.enlargement))
+        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
     return settings;
 }
