@@ -8,10 +8,8 @@
 // shortest leader plus distance moved, is taken.
 #include "layout/TextArrangement.h"
 
-#include "features/FeatureDims.h"
-#include "features/FeatureSlots.h"
+#include "layout/CalloutKinds.h"
 #include "layout/CornerTrim.h"
-#include "layout/LayerRule.h"
 #include "layout/LeaderGeometry.h"
 #include "layout/LeaderBound.h"
 #include "layout/LinearDims.h"
@@ -73,35 +71,8 @@ Metrics MetricsOfHost() {
     return m;
 }
 
-// A radius callout's arc as a search asks about it at every place: its sweep and middle,
-// worked out once.
-struct KnownArc {
-    ArcSweep sweep;
-    FigPoint middle;
-};
-
-KnownArc KnownArcOf(const VexFigure& f) {
-    const ArcSweep arc = SweepOf(f);
-    return {arc, ArcMiddle(f, arc)};
-}
-
 FigPoint FeaturePoint(const MadeCallout& c, FigPoint t, const KnownArc* known = nullptr) {
-    const VexFigure& f = c.figure;
-    switch (c.kind) {
-    case CalloutKind::Chamfer:
-        return {(f.u.line.x1 + f.u.line.x2) / 2, (f.u.line.y1 + f.u.line.y2) / 2};
-    case CalloutKind::Diameter:
-        return OnCircle({f.u.circle.cx, f.u.circle.cy}, f.u.circle.r, t);
-    case CalloutKind::Radius: {
-        const FigPoint c0{f.u.arc.cx, f.u.arc.cy};
-        const double a = std::atan2(t.y - c0.y, t.x - c0.x);
-        if (known) return InSweep(known->sweep, a) ? OnCircle(c0, f.u.arc.r, t) : known->middle;
-        return InSweep(f, a) ? OnCircle(c0, f.u.arc.r, t) : ArcMiddle(f);
-    }
-    case CalloutKind::Hole:
-        return OnCircle(c.holeCentre, c.holeRadius, t);
-    }
-    return t;
+    return TypeOf(c.kind).FeaturePoint(c, t, known);
 }
 
 // w: the width of the callout's text, TextWidthOf(c.text, m.height); known: its arc, if a
@@ -120,16 +91,6 @@ CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m, dou
 
 CalloutPicture PictureOf(const MadeCallout& c, FigPoint t, const Metrics& m) {
     return PictureOf(c, t, m, TextWidthOf(c.text, m.height));
-}
-
-FigPoint TextPointOf(const MadeCallout& c) {
-    switch (c.kind) {
-    case CalloutKind::Chamfer: return {c.chamfer.textX, c.chamfer.textY};
-    case CalloutKind::Radius:
-    case CalloutKind::Diameter: return {c.radius.textX, c.radius.textY};
-    case CalloutKind::Hole: return {c.hole.textX, c.hole.textY};
-    }
-    return {};
 }
 
 // The side of the view a text point lies on: 0 above, 1 below, 2 left, 3 right.
@@ -265,7 +226,7 @@ public:
         ArrangeOutcome out;
         for (size_t i = 0; i < made_.callouts.size(); ++i) {
             MadeCallout& c = made_.callouts[i];
-            const FigPoint given = TextPointOf(c);
+            const FigPoint given = TypeOf(c.kind).TextPoint(c);
             FigPoint chosen = given;
             const bool fits = c.slotFound && Fits(c, given);
             const CalloutPicture here = PictureOf(c, given, m_);
@@ -560,10 +521,7 @@ private:
     // the crossings met so far lose; what it returns then loses as well.
     double Crossings(const MadeCallout& c, const CalloutPicture& p, double base = 0.0,
                      double beat = std::numeric_limits<double>::infinity()) const {
-        const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
-                             : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
-                                                               : FigPoint{kBig, kBig};
-        return index_.LeaderCrossings(p.feature, p.text, own, base, beat);
+        return index_.LeaderCrossings(p.feature, p.text, OwnCentre(c), base, beat);
     }
 
     // The dimension, extension and centre lines the leader crosses or passes within a quarter
@@ -574,12 +532,10 @@ private:
         return lines * kLineCost * m_.height / kBig;
     }
 
-    // The centre of a diameter's or a hole's circle.
-    static bool CentreOf(const MadeCallout& c, FigPoint& centre) {
-        if (c.kind == CalloutKind::Diameter) centre = {c.figure.u.circle.cx, c.figure.u.circle.cy};
-        else if (c.kind == CalloutKind::Hole) centre = c.holeCentre;
-        else return false;
-        return true;
+    // The centre of the callout's own circle, or a point far from everything.
+    static FigPoint OwnCentre(const MadeCallout& c) {
+        FigPoint centre;
+        return TypeOf(c.kind).CircleCentre(c, centre) ? centre : FigPoint{kBig, kBig};
     }
 
     // Whether the circle's callout at t stands within a text height of the text of a callout
@@ -587,27 +543,17 @@ private:
     // through that centre.
     bool Crowded(const MadeCallout& c, FigPoint t, FigPoint& across) const {
         FigPoint centre;
-        if (!CentreOf(c, centre)) return false;
+        if (!TypeOf(c.kind).CircleCentre(c, centre)) return false;
         const Rect near = Grown(PictureOf(c, t, m_).box, m_.height);
         bool crowded = false;
         for (size_t k = 0; k < claimed_.size() && !crowded; ++k) {
             FigPoint other;
-            crowded = CentreOf(made_.callouts[k], other) && Within(other, centre, 1e-6) &&
+            const MadeCallout& placed = made_.callouts[k];
+            crowded = TypeOf(placed.kind).CircleCentre(placed, other) && Within(other, centre, 1e-6) &&
                       Overlap(near, index_.At(claimed_[k][0]).box);
         }
         across = {2 * centre.x - t.x, 2 * centre.y - t.y};
         return crowded;
-    }
-
-    // How far the feature reaches from the point its leader starts at.
-    static double FeatureSize(const MadeCallout& c) {
-        switch (c.kind) {
-        case CalloutKind::Diameter: return 2.0 * c.figure.u.circle.r;
-        case CalloutKind::Radius: return 2.0 * c.figure.u.arc.r;
-        case CalloutKind::Hole: return 2.0 * c.holeRadius;
-        case CalloutKind::Chamfer: break;
-        }
-        return 0.0;
     }
 
     // The frame of the callout's view, or none.
@@ -691,10 +637,11 @@ private:
         // No leader is shorter than the distance from the feature's point less the distance
         // the search has gone from the given place.
         const FigPoint anchor = FeaturePoint(c, given);
-        const double reachOfFeature = Dist(anchor, given) + FeatureSize(c);
+        const CalloutType& type = TypeOf(c.kind);
+        const double reachOfFeature = Dist(anchor, given) + type.Reach(c);
         const double width = TextWidthOf(c.text, m_.height);
-        const KnownArc arc = c.kind == CalloutKind::Radius ? KnownArcOf(c.figure) : KnownArc{};
-        const KnownArc* known = c.kind == CalloutKind::Radius ? &arc : nullptr;
+        KnownArc arc;
+        const KnownArc* known = type.Known(c, arc) ? &arc : nullptr;
         auto visit = [&](int i, int j) {
             const FigPoint t{given.x + (j * out.x + i * along.x) * pitch,
                              given.y + (j * out.y + i * along.y) * pitch};
@@ -750,40 +697,6 @@ private:
         return any;
     }
 
-    // Which ray the leader to t lies on: its origin and how far along it the leader starts;
-    // 0 for a ray from the feature's centre, 1 from its fixed point (as FeaturePoint decides).
-    int RayOf(const MadeCallout& c, FigPoint t, FigPoint& origin, double& start,
-              const KnownArc* known = nullptr) const {
-        const VexFigure& f = c.figure;
-        switch (c.kind) {
-        case CalloutKind::Chamfer:
-            origin = {(f.u.line.x1 + f.u.line.x2) / 2, (f.u.line.y1 + f.u.line.y2) / 2};
-            start = 0.0;
-            return 1;
-        case CalloutKind::Diameter:
-            origin = {f.u.circle.cx, f.u.circle.cy};
-            start = f.u.circle.r;
-            return 0;
-        case CalloutKind::Radius: {
-            const FigPoint c0{f.u.arc.cx, f.u.arc.cy};
-            const double a = std::atan2(t.y - c0.y, t.x - c0.x);
-            if (known ? InSweep(known->sweep, a) : InSweep(f, a)) {
-                origin = c0;
-                start = f.u.arc.r;
-                return 0;
-            }
-            origin = known ? known->middle : ArcMiddle(f);
-            start = 0.0;
-            return 1;
-        }
-        case CalloutKind::Hole:
-            origin = c.holeCentre;
-            start = c.holeRadius;
-            return 0;
-        }
-        return -1;
-    }
-
     // Outline edges and circles the leader to t surely crosses, weighted as Crossings weighs
     // them; never more than Crossings counts. Asked only once the search has counted enough
     // places to pay for the sectors around the callout's ray.
@@ -791,14 +704,11 @@ private:
         if (static_cast<size_t>(counted_) * 512 < boundEdges_.size() + boundDiscs_.size()) return 0.0;
         FigPoint origin;
         double start = 0.0;
-        const int ray = RayOf(c, t, origin, start, known);
+        const int ray = TypeOf(c.kind).RayOf(c, t, origin, start, known);
         if (ray < 0) return 0.0;
         if (!boundBuilt_[ray]) {
-            const FigPoint own = c.kind == CalloutKind::Hole       ? c.holeCentre
-                                 : c.kind == CalloutKind::Diameter ? FigPoint{c.figure.u.circle.cx, c.figure.u.circle.cy}
-                                                                   : FigPoint{kBig, kBig};
             bounds_[ray].Build(origin, start, std::min(0.5, 0.05 * m_.height), boundEdges_, 1.0, boundDiscs_,
-                               4.0, own, places_);
+                               4.0, OwnCentre(c), places_);
             boundBuilt_[ray] = true;
         }
         return bounds_[ray].AtLeast(t);
@@ -806,39 +716,9 @@ private:
 
     bool Recreate(MadeCallout& c, FigPoint t) {
         if (VexElmDeleteElement(c.dimension) == -1) return false;
-        int32_t dimension = -1;
-        switch (c.kind) {
-        case CalloutKind::Chamfer:
-            c.chamfer.textX = t.x;
-            c.chamfer.textY = t.y;
-            dimension = VexDimCreateChamfer(c.segment, &c.chamfer);
-            break;
-        case CalloutKind::Radius:
-            c.radius.textX = t.x;
-            c.radius.textY = t.y;
-            dimension = VexDimCreateRadius(c.segment, &c.radius);
-            break;
-        case CalloutKind::Diameter:
-            c.radius.textX = t.x;
-            c.radius.textY = t.y;
-            dimension = VexDimCreateDiameter(c.segment, &c.radius);
-            break;
-        case CalloutKind::Hole: {
-            const FigPoint start = OnCircle(c.holeCentre, c.holeRadius, t);
-            c.hole.startX = start.x;
-            c.hole.startY = start.y;
-            c.hole.textX = t.x;
-            c.hole.textY = t.y;
-            if (c.holeGroup) AddHoleMarker(*c.holeGroup);
-            dimension = VexDimCreateHoleDim(c.segment, &c.hole);
-            if (c.holeGroup) RemoveHoleMarker(*c.holeGroup);
-            break;
-        }
-        }
+        const int32_t dimension = TypeOf(c.kind).Create(c, t);
         if (dimension == -1) return false;
         c.dimension = dimension;
-        if (c.kind == CalloutKind::Hole) ApplyLayerRule(dimension);
-        else FinishCountedDim(dimension, c.count);
         return true;
     }
 
