@@ -1,6 +1,8 @@
 // The shapes the arrangement keeps clear of, their indexes and the questions asked of them.
 #include "layout/ObstacleIndex.h"
 
+#include "figure/BoundedInt.h"
+
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
@@ -375,7 +377,7 @@ void ObstacleIndex::ChordsOf(const Shape& s) const {
 int ObstacleIndex::ChordCount(double r, double sweep) const {
     if (!(r > 0.0) || !std::isfinite(r)) return 1;
     const double n = std::ceil(sweep * r / (0.5 * height_));
-    return static_cast<int>(std::clamp(n, 4.0, 48.0));
+    return BoundedInt(n, 4, 48);
 }
 
 }  // namespace arrange

@@ -8,6 +8,7 @@
 // shortest leader plus distance moved, is taken.
 #include "layout/TextArrangement.h"
 
+#include "figure/BoundedInt.h"
 #include "layout/CalloutKinds.h"
 #include "layout/CornerTrim.h"
 #include "layout/LeaderGeometry.h"
@@ -616,10 +617,11 @@ private:
                               : side == 1 ? frame->MinY() - given.y
                               : side == 2 ? frame->MinX() - given.x
                                           : given.x - frame->MaxX();
-        const int inward = std::max(0, static_cast<int>(std::floor((beyond - frame->mFirstGap) / pitch + 1e-9)));
+        // No ring reaches further in than kMaxAlongSteps; a negative count of steps along (a
+        // frame with no extent) tries no place, as any other negative count would.
+        const int inward = BoundedInt(std::floor((beyond - frame->mFirstGap) / pitch + 1e-9), 0, kMaxAlongSteps);
         const double extent = side < 2 ? frame->MaxX() - frame->MinX() : frame->MaxY() - frame->MinY();
-        const int alongSteps = std::min(kMaxAlongSteps,
-                                        static_cast<int>(std::ceil((extent + 24 * m_.height) / pitch)));
+        const int alongSteps = BoundedInt(std::ceil((extent + 24 * m_.height) / pitch), -kMaxAlongSteps, kMaxAlongSteps);
 
         double bestCost = std::numeric_limits<double>::infinity();
         foundCrossings = 0.0;
