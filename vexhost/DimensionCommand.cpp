@@ -66,7 +66,7 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (loaded.fromDxf)
-        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.enlargement))
+        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
     return settings;
 }
@@ -235,6 +235,11 @@ int RunDimension(DimensionOptions options) {
             return kExitUsage;
         }
     }
+    // "-" is standard output, where the report goes unless --report names a file.
+    if (options.report.empty() && (options.outputDxf == "-" || options.outputSvg == "-")) {
+        std::cerr << "vexhost: -o - and --svg - need --report FILE: the report goes to standard output\n";
+        return kExitUsage;
+    }
     std::optional<PhaseTimes> times;
     if (options.phaseTimes) times.emplace();
     DimensionOutcome outcome = RunDimensionCommand(options, times ? &*times : nullptr);
@@ -260,11 +265,11 @@ void SetupDimensionCommand(CLI::App& app, CommandStatus& status) {
     sub->add_option("drawing", options->drawing, "The drawing (.json scene or .dxf)")
         ->required();
     sub->add_option("--report", options->report,
-                    "Write the JSON report here instead of the terminal");
+                    "Write the JSON report here instead of the terminal (- for standard output)");
     sub->add_option("-o,--output", options->outputDxf,
-                    "Write the drawing with the created dimensions to this DXF file");
+                    "Write the drawing with the created dimensions to this DXF file (- for standard output)");
     sub->add_option("--svg", options->outputSvg,
-                    "Draw the drawing and its dimensions to this SVG file");
+                    "Draw the drawing and its dimensions to this SVG file (- for standard output)");
     sub->add_flag("--phase-times", options->phaseTimes,
                   "Print on stderr how long each phase of the run took");
     AddDimensionOptions(*sub, *options);

@@ -44,7 +44,11 @@ int RunGet(const RegArguments& args) {
 }
 
 int RunSet(const RegArguments& args) {
-    std::string error;
+    std::string error = CheckSettingText(args.name, args.text);
+    if (!error.empty()) {
+        std::cerr << "vexhost: " << EscapeForTerminal(error) << "\n";
+        return kExitUsage;
+    }
     return SetSettingValue(args.name, args.text, error) ? kExitDone : Failed(error);
 }
 

@@ -17,6 +17,13 @@ bool IsSettingName(const std::string& name);
 // The default text of an option of the plug-in's table; empty for another name.
 std::string SettingDefault(const std::string& name);
 
+// The largest distance a real-valued option may hold (in millimetres on paper, as the
+// dialog shows them); the plug-in takes its default for a stored value beyond it.
+inline constexpr double kMostSettingDistance = 1e6;
+// Empty when text is a value the option may hold; else one line saying what was expected.
+// Whole-number and real options must begin with a number in their range.
+std::string CheckSettingText(const std::string& name, const std::string& text);
+
 // The value the plug-in reads for the placement of its callout texts ("0": as placed).
 inline constexpr const char* kPlacementSettingName = "mIsArrangeDim";
 

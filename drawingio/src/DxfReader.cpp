@@ -47,6 +47,10 @@ const Block* DxfDrawing::FindBlock(int32_t name) const {
 
 namespace {
 
+// Vertices of a 3-D polyline whose z differ by no more than this (relative to 1 or to their z)
+// lie in one plane parallel to the drawing's.
+constexpr double kSamePlane = 1e-9;
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -178,6 +182,9 @@ private:
     std::string section_;
     int sectionLine_ = 0;  // of the section's "0 SECTION"
     int32_t openPolyline_ = -1;  // index of a POLYLINE still collecting VERTEX entities
+    // A 3-D polyline (70 bit 8) lies in the drawing plane when all its vertices share one z.
+    bool polylineZSeen_ = false;
+    double polylineZ_ = 0.0;
     std::optional<DxfPair> pushed_;
 };
 
@@ -619,7 +626,9 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         if (p.code == 70) {
             if (!Int(p, i)) return false;
             e.closed = (i & 1) != 0;
-            if (i & (8 | 16 | 64)) e.tilted = true;  // 3-D polylines and meshes
+            if (i & (16 | 64)) e.tilted = true;  // meshes
+            // A 3-D polyline is tilted only when its vertices leave one plane of constant z.
+            if (i & 8) e.threeD = true;
         }
         return true;
     case EntityKind::Text:
@@ -784,10 +793,12 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
         if (openPolyline_ < 0) return Groups([](const DxfPair&) { return true; });
         PolyVertex v;
         int64_t flags = 0;
+        double z = 0.0;
         bool ok = Groups([&](const DxfPair& p) {
             switch (p.code) {
             case 10: return Real(p, v.p.x);
             case 20: return Real(p, v.p.y);
+            case 30: return Real(p, z);
             case 42: return Real(p, v.bulge);
             case 70: return Int(p, flags);
             default: return true;
@@ -796,6 +807,12 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
         if (!ok) return false;
         if (flags & 16) return true;  // spline frame control points are not on the curve
         RawEntity& poly = d_.entities[static_cast<size_t>(openPolyline_)];
+        if (poly.threeD) {
+            if (!polylineZSeen_) polylineZ_ = z;
+            else if (std::fabs(z - polylineZ_) > kSamePlane * std::max(1.0, std::fabs(polylineZ_)))
+                poly.tilted = true;
+            polylineZSeen_ = true;
+        }
         d_.vertices.push_back(v);
         ++poly.vertexCount;
         return true;
@@ -820,6 +837,7 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     if (e.kind == EntityKind::Dimension) MeasuredText(e);
     d_.entities.push_back(e);
     openPolyline_ = (type == "POLYLINE") ? static_cast<int32_t>(d_.entities.size() - 1) : -1;
+    polylineZSeen_ = false;
     return true;
 }
 

@@ -10,12 +10,15 @@
 // texts are converted at this boundary.
 #include "settings/SettingsStore.h"
 
+#include <cmath>
+
 #include "settings/DimSettings.h"
 #include "settings/WideNumbers.h"
 
 #include "WinRegistry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -92,8 +95,14 @@ int32_t LoadFlag(const wchar_t* name, const wchar_t* defaultText) {
     return IsTrueText(ReadOrDefault(name, defaultText), L"1") ? 1 : 0;
 }
 
+// A distance beyond this (a stored 1e300) would put dimensions where no drawing reaches:
+// such a value is read as the option's default.
+constexpr double kMostStoredDistance = 1e6;
+
 double LoadReal(const wchar_t* name, const wchar_t* defaultText) {
-    return WideToDouble(ReadOrDefault(name, defaultText).c_str());
+    const double value = WideToDouble(ReadOrDefault(name, defaultText).c_str());
+    if (std::isfinite(value) && std::fabs(value) <= kMostStoredDistance) return value;
+    return WideToDouble(defaultText);
 }
 
 }  // namespace

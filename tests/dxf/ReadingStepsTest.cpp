@@ -634,7 +634,7 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
     const struct { const char* what; const char* groups; size_t least, most; } odd[] = {
         {"knots missing: clamped uniform", "71\n2\n10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n", 3, 1000},
         {"more degree than points: the control polygon", "71\n5\n10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n", 2, 2},
-        {"fit points only", "71\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n", 32, 32},
+        {"fit points only: within a thousandth of its size", "71\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n", 8, 31},
         {"one point", "71\n3\n10\n0\n20\n0\n", 0, 0},
         {"no points", "71\n3\n", 0, 0},
     };
@@ -1378,5 +1378,208 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
         } else {
             EXPECT_GT(run.summary.parts.size(), 1u) << c.what;
         }
+    }
+}
+
+// A sheet with nothing drawn on it holds no part: its border, frame, title block and the marks
+// in its margin are all left out, so nothing of an empty form is dimensioned. A rectangle that
+// is no sheet (no frame, title block or standard size), or a frame with a part on it, stays.
+TEST(ReadingSteps, AnEmptySheetHoldsNoPart) {
+    const std::string border = Rectangle(0, 0, 420, 297);
+    const std::string frame = Rectangle(20, 5, 415, 292);
+    const std::string titleBlock = LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) +
+                                   LineEntity(230, 30, 415, 30) + LineEntity(300, 5, 300, 60);
+    const std::string plate = Rectangle(160, 118, 260, 178) + CircleEntity(180, 148, 5, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        const char* note;  // the note that leaves it out; none when it holds a part
+    } cases[] = {
+        {"A3 frame with its title block", border + frame + titleBlock, "left-out-empty-sheet"},
+        {"A3 frame, title block and roughness mark", border + frame + titleBlock + RoughnessMark(388, 272),
+         "left-out-sheet-symbol"},
+        {"A4 form of a parts list", Rectangle(0, 0, 210, 297) + Table(20, 292, {15, 110, 10, 45}, {15, 10, 10, 10}, 3.5),
+         "left-out-empty-sheet"},
+        {"A4 rectangle holding only a text", Rectangle(0, 0, 210, 297) + Text(50, 250, 5, "NOTES"), "left-out-empty-sheet"},
+        {"plate on the A3 frame", border + frame + titleBlock + plate, nullptr},
+        {"rectangle alone", Rectangle(0, 0, 210, 297), nullptr},
+        {"rectangle of no standard size holding a text", Rectangle(0, 0, 200, 100) + Text(50, 50, 5, "NOTES"), nullptr},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-empty-sheet"),
+                  c.note && std::string(c.note) == "left-out-empty-sheet")
+            << c.what;
+        if (c.note) {
+            EXPECT_TRUE(HasNote(run.summary.notes, c.note)) << c.what;
+            EXPECT_TRUE(run.summary.parts.empty()) << c.what;
+            EXPECT_EQ(Contours(), 0u) << c.what;
+        } else {
+            EXPECT_FALSE(run.summary.parts.empty()) << c.what;
+        }
+    }
+}
+
+// Parts nested a hair apart on a large sheet are parts of their own: their boxes do not touch,
+// so one pick of them all would be as many views. Outlines whose boxes touch (two views drawn
+// corner to corner) stay one group.
+TEST(ReadingSteps, PartsNestedCloseOnALargeSheetStayApart) {
+    std::string sheet;
+    for (int k = 0; k < 12; ++k) {
+        double x = (k % 4) * 301, y = -(k / 4) * 201;
+        sheet += Rectangle(x, y, x + 300, y + 200) + CircleEntity(x + 150, y + 100, 10 + k, "0");
+    }
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet), run, false));
+    ASSERT_EQ(run.summary.parts.size(), 12u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[1].lo.x, 301);
+    EXPECT_EQ(run.summary.parts[5].segments, 2);
+
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + Rectangle(100, 60, 140, 100)), run, false));
+    EXPECT_EQ(run.summary.parts.size(), 1u);
+}
+
+namespace {
+
+// Trim marks at the four corners of (x0, y0)-(x1, y1): an L of two lines m long, or a cross of
+// four lines m long leaving a gap of 2 about the corner.
+std::string TrimMarks(double x0, double y0, double x1, double y1, double m, bool cross) {
+    std::string s;
+    for (auto [x, y, sx, sy] : {std::array<double, 4>{x0, y0, 1, 1}, {x1, y0, -1, 1}, {x0, y1, 1, -1}, {x1, y1, -1, -1}})
+        if (cross)
+            s += LineEntity(x - m, y, x - 2, y) + LineEntity(x + 2, y, x + m, y) + LineEntity(x, y - m, x, y - 2) +
+                 LineEntity(x, y + 2, x, y + m);
+        else
+            s += LineEntity(x, y, x + sx * m, y) + LineEntity(x, y, x, y + sy * m);
+    return s;
+}
+
+}  // namespace
+
+// The trim marks at a sheet's corners are no parts: L's or crosses of short level and upright
+// lines standing alone in the four corners, with the parts between them. A part reaching into a
+// corner, a corner holding a closed box, or marks with nothing between them stay.
+TEST(ReadingSteps, LeavesOutTrimMarks) {
+    std::string parts;
+    for (int k = 0; k < 5; ++k) parts += Rectangle(k * 70, 0, k * 70 + 40, 30) + CircleEntity(k * 70 + 20, 15, 3, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t parts;  // parts read
+        bool left;
+    } cases[] = {
+        {"L marks round a sheet of parts", parts + TrimMarks(-20, -40, 330, 70, 10, false), 5, true},
+        {"crosses round a sheet of parts", parts + TrimMarks(-20, -40, 330, 70, 10, true), 5, true},
+        {"marks round an empty A3 frame",
+         TrimMarks(-10, -10, 430, 307, 8, false) + Rectangle(0, 0, 420, 297) + Rectangle(20, 5, 415, 292) +
+             LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(300, 5, 300, 60),
+         0, true},
+        {"a part reaching into a corner", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, 40, 0, 68),
+         9, false},
+        {"a corner holding a closed box", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, -40, -12, -32),
+         9, false},
+        {"marks alone", TrimMarks(-20, -40, 330, 70, 10, false), 4, false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-trim-marks"), c.left) << c.what;
+        EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
+    }
+}
+
+// What exporters write for plain straight edges reads as those edges: a 3-D polyline whose
+// vertices all lie at one z, a polyline piece with a bulge of rounding noise (once a 15 km arc),
+// and an outline whose gap ends on a LINE of no length (which once kept the gap from closing).
+TEST(ReadingSteps, ReadsStraightEdgesExportersWriteOddly) {
+    auto polyline3d = [](double z2) {
+        std::ostringstream o;
+        o << "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n9\n";
+        const double pts[4][3] = {{0, 0, 0}, {100, 0, 0}, {100, 60, z2}, {0, 60, 0}};
+        for (const auto& p : pts)
+            o << "0\nVERTEX\n8\n0\n10\n" << p[0] << "\n20\n" << p[1] << "\n30\n" << p[2] << "\n70\n32\n";
+        o << "0\nSEQEND\n8\n0\n";
+        return o.str();
+    };
+    const std::string lwBulge =
+        "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n42\n0.000001\n10\n100\n20\n60\n"
+        "10\n0\n20\n60\n";
+    const std::string gapOnPoint = LineEntity(0, 0, 100, 0) + LineEntity(100, 0, 100, 60) +
+                                   LineEntity(100, 60, 0, 60) + LineEntity(0, 60, 0, 0.02) +
+                                   LineEntity(0, 0.02, 0, 0.02);
+    const struct { const char* what; std::string entities; size_t closed; const char* note; } cases[] = {
+        {"3-D polyline at z 0", polyline3d(0), 1, ""},
+        {"3-D polyline at z 5", polyline3d(5) , 0, "left-out-tilted"},
+        {"slight bulge", lwBulge, 1, "straight-bulge"},
+        {"gap ending on a point line", gapOnPoint, 1, "left-out-point-line"},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities + CircleEntity(50, 30, 5, "0")), run, false))
+            << c.what << ": " << run.error;
+        size_t closed = 0;
+        for (const vex::Segment* s : Segments()) {
+            if (!s->closed) continue;
+            ++closed;
+            EXPECT_EQ(s->elements.size(), 4u) << c.what;
+            for (size_t i = 0; i < s->elements.size(); ++i) EXPECT_EQ(Figure(*s, i).kind, VEX_FIG_LINE) << c.what;
+        }
+        EXPECT_EQ(closed, c.closed) << c.what;
+        EXPECT_EQ(FreeCircles().size(), 1u) << c.what;
+        drawingio::Notes notes = run.drawing.notes;
+        notes.insert(notes.end(), run.shapes.notes.begin(), run.shapes.notes.end());
+        notes.insert(notes.end(), run.summary.notes.begin(), run.summary.notes.end());
+        if (*c.note) EXPECT_TRUE(HasNote(notes, c.note)) << c.what;
+    }
+}
+
+// A smooth outline drawn as one spline of thousands of control points (a scan, a styled cover)
+// is a few dozen lines within a thousandth of its size, with its extents those of the curve and
+// no chamfer among its pieces (its pieces were once thousands, read as micro-chamfers).
+TEST(ReadingSteps, FlattensASmoothSplineToAFewDozenLines) {
+    for (int n : {60, 2500}) {
+        std::ostringstream o;
+        o.precision(17);
+        // A uniform cubic B-spline round a closed control polygon (its first three points again
+        // at its end), as closed scans are written.
+        o << "0\nSPLINE\n8\n0\n70\n0\n71\n3\n72\n" << n + 7 << "\n";
+        for (int k = 0; k < n + 7; ++k) o << "40\n" << k << "\n";
+        for (int i = 0; i < n + 3; ++i) {
+            double t = 2 * std::numbers::pi * (i % n) / n, r = 1 + 0.15 * std::cos(3 * t);
+            o << "10\n" << 60 + 52 * r * std::cos(t) << "\n20\n" << 35 + 30 * r * std::sin(t) << "\n";
+        }
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(o.str() + CircleEntity(60, 35, 8, "0")), run, false)) << run.error;
+        EXPECT_EQ(run.summary.chamfers, 0) << n;
+        size_t lines = 0;
+        double lox = 1e9, hix = -1e9, loy = 1e9, hiy = -1e9;
+        for (const drawingio::Shape& s : run.shapes.shapes) {
+            if (s.kind != drawingio::ShapeKind::Line) continue;
+            ++lines;
+            for (drawingio::Vec2 q : {s.a, s.b})
+                lox = std::min(lox, q.x), hix = std::max(hix, q.x), loy = std::min(loy, q.y), hiy = std::max(hiy, q.y);
+        }
+        EXPECT_GE(lines, 20u) << n;
+        EXPECT_LE(lines, 90u) << n;
+        // The curve's own extremes, sampled finely span by span.
+        double cx0 = 1e9, cx1 = -1e9, cy0 = 1e9, cy1 = -1e9;
+        auto control = [&](int i) {
+            double t = 2 * std::numbers::pi * (((i % n) + n) % n) / n, r = 1 + 0.15 * std::cos(3 * t);
+            return drawingio::Vec2{60 + 52 * r * std::cos(t), 35 + 30 * r * std::sin(t)};
+        };
+        for (int i = 1; i <= n; ++i)
+            for (int k = 0; k < 400; ++k) {
+                double u = k / 400.0, b0 = (1 - u) * (1 - u) * (1 - u) / 6,
+                       b1 = (3 * u * u * u - 6 * u * u + 4) / 6, b2 = (-3 * u * u * u + 3 * u * u + 3 * u + 1) / 6,
+                       b3 = u * u * u / 6;
+                drawingio::Vec2 p0 = control(i - 1), p1 = control(i), p2 = control(i + 1), p3 = control(i + 2);
+                double x = b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, y = b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y;
+                cx0 = std::min(cx0, x), cx1 = std::max(cx1, x), cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
+            }
+        EXPECT_NEAR(hix, cx1, 1e-6) << n;
+        EXPECT_NEAR(hiy, cy1, 1e-6) << n;
+        EXPECT_NEAR(loy, cy0, 1e-6) << n;
+        EXPECT_NEAR(lox, cx0, 1e-6) << n;
     }
 }

@@ -50,6 +50,7 @@ struct RawEntity {
     bool closed = false;         // polylines
     bool mirrored = false;       // extrusion (0, 0, -1): x of the object coordinates flips
     bool tilted = false;         // extrusion neither +Z nor -Z: not a plan entity
+    bool threeD = false;         // a 3-D POLYLINE (70 bit 8): tilted when its vertices' z differ
     bool mtext = false;          // texts: MTEXT rather than TEXT
     bool measured = false;       // dimensions: the text is the measured value ("<>" or none)
     bool curvePoint = false;     // dimensions: p3 holds the point on the circle (15)

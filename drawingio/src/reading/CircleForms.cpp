@@ -432,7 +432,7 @@ void RoundPolylines(Reading& r) {
                 std::to_string(flattened) + plural(flattened, " spline", " splines") +
                     " read as " + plural(flattened, "a polyline", "polylines") +
                     " through " + plural(flattened, "its", "their") +
-                    " points, within 1/10000 of " + plural(flattened, "its", "each one's") + " size",
+                    " points, within 1/1000 of " + plural(flattened, "its", "each one's") + " size",
                 flattenedWhere);
 }
 

@@ -317,6 +317,9 @@ void GroupParts(Reading& r) {
         all.Add(b.hi);
     }
     double margin = 1e-3 * std::hypot(all.hi.x - all.lo.x, all.hi.y - all.lo.y);
+    // Boxes touch to the command when they meet to its six decimals.
+    double touch = std::max(1e-6, 1e-12 * std::max({std::fabs(all.lo.x), std::fabs(all.lo.y), std::fabs(all.hi.x),
+                                                     std::fabs(all.hi.y)}));
 
     // Which outline each item belongs to. A loop lying inside another, clear of its edge, is a
     // hole or pocket of it. A closed outline inside a hole (two loops deep), all three drawn on
@@ -426,10 +429,14 @@ void GroupParts(Reading& r) {
         auto known = apart.find(key);
         if (known != apart.end()) return known->second;
         ++compared;
+        const Box& small = Side(la.box) < Side(lb.box) ? la.box : lb.box;
+        const Box& large = Side(la.box) < Side(lb.box) ? lb.box : la.box;
+        double overlap = Overlap(la.box, lb.box);
+        // Boxes that come near without touching are two views to the command whatever the
+        // margin says: parts nested a millimetre apart on a large sheet stay apart.
+        bool gap = overlap < -touch;
         bool result = descends(a, b) || descends(b, a) ||
-                      (Overlap(la.box, lb.box) > margin && SizedAsAPart(Side(la.box) < Side(lb.box) ? la.box : lb.box,
-                                    Side(la.box) < Side(lb.box) ? lb.box : la.box) &&
-                       ApartClear(la, lb, margin));
+                      ((overlap > margin || gap) && SizedAsAPart(small, large) && ApartClear(la, lb, gap ? 0 : margin));
         apart.emplace(key, result);
         return result;
     };
