@@ -14,6 +14,36 @@ namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 using namespace leaders;
 
+namespace {
+
+// A box holding every chord end of the arc whatever their rounding: its ends and the quarter
+// points it passes, grown by far more than a rounding. False for an arc of numbers no box can
+// be trusted for.
+bool ArcBox(FigPoint c, double r, double from, double sweep, Rect& box) {
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(r) || !std::isfinite(from) ||
+        !std::isfinite(sweep) || !(r > 0.0) || std::fabs(from) > 100.0)
+        return false;
+    const double pi = Pi();
+    const double to = from + sweep;
+    double x0 = std::min(std::cos(from), std::cos(to)), x1 = std::max(std::cos(from), std::cos(to));
+    double y0 = std::min(std::sin(from), std::sin(to)), y1 = std::max(std::sin(from), std::sin(to));
+    const double quarterX[4] = {1, 0, -1, 0}, quarterY[4] = {0, 1, 0, -1};
+    for (int q = 0; q < 4; ++q) {
+        const double rel = ModOf(q * pi / 2 - from + 4 * pi, 2 * pi);
+        if (rel <= sweep + 1e-6 || rel >= 2 * pi - 1e-6) {
+            x0 = std::min(x0, quarterX[q]);
+            x1 = std::max(x1, quarterX[q]);
+            y0 = std::min(y0, quarterY[q]);
+            y1 = std::max(y1, quarterY[q]);
+        }
+    }
+    const double m = 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + r);
+    box = {c.x + r * x0 - m, c.y + r * y0 - m, c.x + r * x1 + m, c.y + r * y1 + m};
+    return true;
+}
+
+}  // namespace
+
 void ObstacleIndex::Reserve(size_t room) {
     shapes_.reserve(shapes_.size() + room);
     pending_[kCrossable].reserve(pending_[kCrossable].size() + room);
@@ -339,29 +369,6 @@ double ObstacleIndex::LeaderCrossings(FigPoint feature, FigPoint text, FigPoint 
     });
     // Another callout's leader crossed counts a quarter of an outline edge.
     return outline + 4.0 * circles + 0.25 * leaders;
-}
-
-bool ObstacleIndex::ArcBox(FigPoint c, double r, double from, double sweep, Rect& box) {
-    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(r) || !std::isfinite(from) ||
-        !std::isfinite(sweep) || !(r > 0.0) || std::fabs(from) > 100.0)
-        return false;
-    const double pi = Pi();
-    const double to = from + sweep;
-    double x0 = std::min(std::cos(from), std::cos(to)), x1 = std::max(std::cos(from), std::cos(to));
-    double y0 = std::min(std::sin(from), std::sin(to)), y1 = std::max(std::sin(from), std::sin(to));
-    const double quarterX[4] = {1, 0, -1, 0}, quarterY[4] = {0, 1, 0, -1};
-    for (int q = 0; q < 4; ++q) {
-        const double rel = ModOf(q * pi / 2 - from + 4 * pi, 2 * pi);
-        if (rel <= sweep + 1e-6 || rel >= 2 * pi - 1e-6) {
-            x0 = std::min(x0, quarterX[q]);
-            x1 = std::max(x1, quarterX[q]);
-            y0 = std::min(y0, quarterY[q]);
-            y1 = std::max(y1, quarterY[q]);
-        }
-    }
-    const double m = 1e-9 * (std::fabs(c.x) + std::fabs(c.y) + r);
-    box = {c.x + r * x0 - m, c.y + r * y0 - m, c.x + r * x1 + m, c.y + r * y1 + m};
-    return true;
 }
 
 void ObstacleIndex::ChordsOf(const Shape& s) const {

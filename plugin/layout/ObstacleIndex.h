@@ -113,9 +113,6 @@ private:
     // The chord ends of an arc shape, each shared by two chords, made on first use.
     void ChordsOf(const Shape& s) const;
     int ChordCount(double r, double sweep) const;
-    // A box holding every chord end of the arc whatever their rounding; false for an arc of
-    // numbers no box can be trusted for.
-    static bool ArcBox(FigPoint c, double r, double from, double sweep, Rect& box);
 
     double height_;
     std::vector<Shape> shapes_;
