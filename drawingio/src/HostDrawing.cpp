@@ -74,6 +74,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::LeaveOutDashes(r);
     reading::RoundPolylines(r);
     reading::ChainContours(r);
+    reading::LeaveOutNoteLeaders(r);
     reading::DropDoubles(r);
     reading::CloseGaps(r);
     reading::RoundChains(r);

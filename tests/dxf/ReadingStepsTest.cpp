@@ -1346,17 +1346,19 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
         const char* what;
         std::string entities;
         int symbols;  // symbols left out; when some, the plate alone remains
+        bool lettering = false;  // left out as strokes beside the part instead
     } cases[] = {
         {"roughness mark in the upper right corner", sheet + RoughnessMark(388, 272), 1},
         {"roughness mark and an underline beside a note",
          sheet + RoughnessMark(388, 272) + LineEntity(395, 82, 399.6, 82), 2},
-        {"roughness mark on a sheet without a frame", border + titleBlock + plate + RoughnessMark(388, 272), 0},
-        {"roughness mark beside a plate with no sheet", plate + RoughnessMark(388, 272), 0},
+        {"roughness mark on a sheet without a frame", border + titleBlock + plate + RoughnessMark(388, 272), 0,
+         true},
+        {"roughness mark beside a plate with no sheet", plate + RoughnessMark(388, 272), 0, true},
         {"small closed part in the margin", sheet + Rectangle(390, 270, 400, 280), 0},
         {"projection symbol with its circles in the margin",
          sheet + LineEntity(380, 270, 395, 274) + LineEntity(380, 280, 395, 276) + CircleEntity(402, 275, 4, "0"),
          0},
-        {"roughness mark next to the part", sheet + RoughnessMark(262, 180), 0},
+        {"roughness mark next to the part", sheet + RoughnessMark(262, 180), 0, true},
         {"open bracket as large as the part in the margin",
          sheet + LineEntity(30, 200, 30, 280) + LineEntity(30, 280, 130, 280), 0},
     };
@@ -1378,7 +1380,8 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
             ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
             EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100) << c.what;
         } else {
-            EXPECT_GT(run.summary.parts.size(), 1u) << c.what;
+            if (c.lettering) EXPECT_TRUE(HasNote(run.summary.notes, "left-out-lettering")) << c.what;
+            else EXPECT_GT(run.summary.parts.size(), 1u) << c.what;
         }
     }
 }
@@ -1478,9 +1481,9 @@ TEST(ReadingSteps, LeavesOutTrimMarks) {
              LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(300, 5, 300, 60),
          0, true},
         {"a part reaching into a corner", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, 40, 0, 68),
-         9, false},
+         6, false},
         {"a corner holding a closed box", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, -40, -12, -32),
-         9, false},
+         6, false},
         {"marks alone", TrimMarks(-20, -40, 330, 70, 10, false), 4, false},
     };
     for (const auto& c : cases) {
@@ -1533,6 +1536,82 @@ TEST(ReadingSteps, ReadsStraightEdgesExportersWriteOddly) {
         notes.insert(notes.end(), run.shapes.notes.begin(), run.shapes.notes.end());
         notes.insert(notes.end(), run.summary.notes.begin(), run.summary.notes.end());
         if (*c.note) EXPECT_TRUE(HasNote(notes, c.note)) << c.what;
+    }
+}
+
+// The leader lines of a note beside the part are no part geometry: a line or two from the note's
+// box to the part (with the short lines of an arrow head at its tip) is left out, so the part is
+// measured alone. Lines by a note inside the part (a bend line and its label), outlines, and
+// open chains of more pieces stay.
+TEST(ReadingSteps, LeavesOutTheLeadersOfNotes) {
+    const std::string plate = Rectangle(0, 0, 40, 30) + CircleEntity(20, 15, 4, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        bool left;
+        double width;  // of the part read
+    } cases[] = {
+        {"leader and shoulder from the corner", plate + LineEntity(40, 30, 50, 40) + LineEntity(50, 40, 65, 40) +
+                                                    Text(51, 41, 2.5, "NOTE"), true, 40},
+        {"leader to the hole with an arrow head",
+         plate + LineEntity(60, 40, 22, 17) + LineEntity(22, 17, 23.5, 19.5) + LineEntity(22, 17, 24.8, 17.6) +
+             Text(61, 39, 2.5, "4 HOLES"),
+         true, 40},
+        {"leader ending at the note's left", plate + LineEntity(40, 15, 55, 5) + Text(56, 4, 3.5, "CHAMFER ALL EDGES"),
+         true, 40},
+        {"bend line and its label inside the plate",
+         plate + LineEntity(0, 24, 40, 24) + Text(2, 25, 2, "BEND UP"), false, 40},
+        {"open chain of four lines by a note",
+         plate + LineEntity(40, 30, 50, 40) + LineEntity(50, 40, 60, 40) + LineEntity(60, 40, 60, 50) +
+             LineEntity(60, 50, 70, 50) + Text(71, 49, 2.5, "NOTE"),
+         false, 70},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-note-leader"), c.left) << c.what;
+        ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, c.width) << c.what;
+        if (c.left) {
+            // What was left out is drawn for the callouts to keep clear of.
+            size_t lines = 0;
+            for (size_t i = 0; i < vex::TheHost().DrawnShapeCount(); ++i)
+                if (vex::TheHost().DrawnShape(i).kind == VEX_FIG_LINE) ++lines;
+            EXPECT_GE(lines, 1u) << c.what;
+        }
+    }
+}
+
+// Lettering drawn in strokes beside the parts of a sheet (each part's number under it) is no part:
+// groups of open strokes with no loop, at most a quarter of the largest part's size, are left out.
+// A part drawn with a loop, however small, and strokes as large as a part stay.
+TEST(ReadingSteps, LeavesOutStrokeLetteringBesideParts) {
+    auto letters = [](double x, double y, int n) {  // n inverted V's, 4 wide and 5 high
+        std::string s;
+        for (int k = 0; k < n; ++k, x += 6) s += LineEntity(x, y, x + 2, y + 5) + LineEntity(x + 2, y + 5, x + 4, y);
+        return s;
+    };
+    std::string sheet;
+    for (int k = 0; k < 5; ++k) sheet += Rectangle(k * 70, 0, k * 70 + 40, 30) + CircleEntity(k * 70 + 20, 15, 3, "0");
+    std::string labelled = sheet;
+    for (int k = 0; k < 5; ++k) labelled += letters(k * 70 + 5, -8, 3);
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t parts;
+        bool left;
+    } cases[] = {
+        {"a number under each part", labelled, 5, true},
+        {"a small washer beside the parts", sheet + CircleEntity(400, 10, 4, "0") + CircleEntity(400, 10, 2, "0"), 6,
+         false},
+        {"an open bracket as large as a part", sheet + LineEntity(400, 0, 400, 30) + LineEntity(400, 30, 420, 30), 6,
+         false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-lettering"), c.left) << c.what;
+        EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
     }
 }
 

@@ -571,6 +571,36 @@ void GroupParts(Reading& r) {
                     merged = true;
                 }
     }
+    // Lettering and marks drawn in strokes beside the parts (a part's number, a label): a group of
+    // open chains only, no loop or circle, at most a quarter of the largest part's size. It is no
+    // part: its chains are left out and the parts grouped again without them.
+    {
+        double largest = 0;
+        std::vector<bool> looped(groups.size(), false);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (size_t i : members[g]) {
+                const Source& src = sources[i];
+                if (src.from != From::Chain || r.chains[src.index].closed) looped[g] = true;
+            }
+            if (looped[g]) largest = std::max(largest, Side(groups[g]));
+        }
+        std::vector<bool> drop(r.chains.size(), false);
+        int marks = 0;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (looped[g] || !(Side(groups[g]) <= 0.25 * largest)) continue;
+            for (size_t i : members[g]) drop[sources[i].index] = true;
+            ++marks;
+        }
+        if (marks > 0) {
+            int pieces = DropChains(r, drop);
+            AddNote(r.summary.notes, "left-out-lettering",
+                    std::to_string(marks) + (marks == 1 ? " group" : " groups") +
+                        " of strokes beside the parts (lettering, marks) left out (" + std::to_string(pieces) +
+                        (pieces == 1 ? " piece)" : " pieces)"));
+            GroupParts(r);
+            return;
+        }
+    }
     // A centre line or point belongs to the smallest group whose box holds its middle.
     std::vector<long> markerGroup(markers.size(), -1);
     for (size_t m = 0; m < markers.size(); ++m) {
