@@ -57,6 +57,7 @@ LoadOptions LoadOptionsOf(const DimensionOptions& options) {
     LoadOptions load;
     load.cornerFeatures = options.cornerFeatures;
     load.ownTextHeight = !options.textHeight;
+    load.maxInputBytes = options.maxInputMib << 20;
     return load;
 }
 

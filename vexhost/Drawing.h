@@ -23,6 +23,7 @@ struct LoadOptions {
     // false when the user gives one.
     bool ownTextHeight = true;
     PhaseTimes* times = nullptr;  // when given, each loading phase is timed
+    uint64_t maxInputBytes = drawingio::kDefaultMaxInputBytes;  // a larger file is refused
 };
 
 // A drawing as loaded. A DXF file is kept as read, with its shapes, for the writers (the host

@@ -27,7 +27,7 @@ void Append(drawingio::Notes& to, drawingio::Notes& from) {
 
 bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
                     LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error) {
-    if (!drawingio::ReadDxfFile(path, loaded.dxf, error)) return false;
+    if (!drawingio::ReadDxfFile(path, loaded.dxf, error, options.maxInputBytes)) return false;
     MarkPhase(options.times, "read DXF");
     loaded.fromDxf = true;
     Append(notes, loaded.dxf.notes);

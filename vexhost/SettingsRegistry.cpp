@@ -2,6 +2,8 @@
 // the command line and UTF-16 in the store.
 #include "SettingsRegistry.h"
 
+#include "drawingio/InputFiles.h"
+
 #include "RegistryStore.h"
 #include "TextUtf8.h"
 #include "drawingio/AsciiCase.h"
@@ -106,8 +108,13 @@ bool ExportSettings(const std::string& path, std::string& error) {
     return false;
 }
 
-bool ImportSettings(const std::string& path, std::string& error) {
-    vexreg::RegFileContent content = vexreg::ReadRegFile(path);
+bool ImportSettings(const std::string& path, std::string& error, uint64_t maxBytes) {
+    std::string bytes;
+    if (!drawingio::ReadInputFile(path, maxBytes, bytes, error)) {
+        error += "\n" + path + ": nothing was imported";
+        return false;
+    }
+    vexreg::RegFileContent content = vexreg::ReadRegText(bytes, path);
     if (!content.ok) {
         error = content.message;
         if (error.find(path) == std::string::npos) error = path + ": " + error;

@@ -3,6 +3,7 @@
 // plug-in without writing them to the user's store.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,7 +44,7 @@ bool ExportSettings(const std::string& path, std::string& error);
 // Imports the settings key's values from a .reg file, all or nothing: a file that is not a
 // .reg export, names another key, or holds a name that is not an option changes nothing, and
 // error has one line per fault.
-bool ImportSettings(const std::string& path, std::string& error);
+bool ImportSettings(const std::string& path, std::string& error, uint64_t maxBytes);
 // Removes any value of the settings key, an option or not (a stray one left by an old import).
 Lookup DeleteSettingValue(const std::string& name, std::string& error);
 

@@ -6,6 +6,7 @@
 // missing EOF, a section of an unknown name), it reads on too, with a note naming the line and
 // a repair the writer makes in its output.
 #include "drawingio/DxfDrawing.h"
+#include "drawingio/InputFiles.h"
 #include "drawingio/DxfTokenizer.h"
 
 #include <algorithm>
@@ -919,37 +920,9 @@ bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
     return true;
 }
 
-bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error) {
-    auto failed = [&](const char* what) {
-        error = path + ": " + what + " (" + std::strerror(errno) + ")";
-        return false;
-    };
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failed("cannot be opened");
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) errno = EISDIR;
-        int cause = errno;
-        close(fd);
-        errno = cause;
-        return failed("cannot be read");
-    }
+bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error, uint64_t maxBytes) {
     std::string text;
-    if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    while (true) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int cause = errno;
-            close(fd);
-            errno = cause;
-            return failed("cannot be read");
-        }
-        text.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
+    if (!ReadInputFile(path, maxBytes, text, error)) return false;
     return ReadDxfText(std::move(text), path, drawing, error);
 }
 

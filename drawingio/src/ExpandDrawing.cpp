@@ -123,6 +123,8 @@ private:
     size_t placements_ = 0;  // of blocks, nested ones included
     size_t deepInserts_ = 0;  // inserts left out for being nested past kMaxDepth
     uint32_t firstDeepSource_ = 0;
+    size_t blocklessInserts_ = 0;  // inserts naming no block the file holds
+    uint32_t firstBlocklessSource_ = 0;
     size_t ellipses_ = 0;  // ELLIPSEs read as polylines, and where the first is
     int32_t firstEllipseLine_ = 0;
     size_t pointLines_ = 0;  // LINEs whose ends are one point, and where the first is
@@ -222,6 +224,12 @@ void Expander::NoteSlightShapes() {
 }
 
 void Expander::NoteDeepInserts() {
+    if (blocklessInserts_ > 0)
+        AddNote(result.notes, "left-out-insert",
+                std::to_string(blocklessInserts_) +
+                    (blocklessInserts_ == 1 ? " block insert names" : " block inserts name") +
+                    " no block of the drawing and " + (blocklessInserts_ == 1 ? "was" : "were") + " left out",
+                "line " + std::to_string(d_.entities[d_.modelFirst + firstBlocklessSource_].line));
     if (deepInserts_ == 0) return;
     const RawEntity& top = d_.entities[d_.modelFirst + firstDeepSource_];
     AddNote(result.notes, "deep-insert",
@@ -779,13 +787,17 @@ void Expander::BlockContents(const Block& b, const Context& ctx) {
 }
 
 void Expander::Insert(const RawEntity& e, const Context& ctx) {
-    if (ctx.depth >= kMaxDepth || e.name < 0) {
-        if (e.name >= 0 && deepInserts_++ == 0) firstDeepSource_ = ctx.source;
+    if (ctx.depth >= kMaxDepth) {
+        if (deepInserts_++ == 0) firstDeepSource_ = ctx.source;
         ++result.skipped;
         return;
     }
-    const Block* block = d_.FindBlock(e.name);
-    if (!block) return;
+    const Block* block = e.name < 0 ? nullptr : d_.FindBlock(e.name);
+    if (!block) {
+        if (blocklessInserts_++ == 0) firstBlocklessSource_ = ctx.source;
+        ++result.skipped;
+        return;
+    }
     Shape base = Base(e, ctx);
     Context inner = ctx;
     inner.depth = ctx.depth + 1;

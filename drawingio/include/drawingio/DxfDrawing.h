@@ -4,6 +4,7 @@
 // ExpandDrawing turns the raw entities into world-coordinate shapes with blocks expanded.
 #pragma once
 
+#include "drawingio/InputFiles.h"
 #include "drawingio/Notes.h"
 
 #include <cstddef>
@@ -203,7 +204,8 @@ std::string ShownMeasuredText(const DxfDrawing& drawing, const std::string& text
 // that LibreCAD and ezdxf's recover mode pass over (a stray ENDSEC, a missing ENDSEC, ENDTAB,
 // ENDBLK or EOF, a section no DXF version defines) are read through with a note each, and the
 // writer mends them in its output.
-bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error);
+bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error,
+                 uint64_t maxBytes = kDefaultMaxInputBytes);
 // The same for a text already in memory; path only names it in messages.
 bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
                  std::string& error);

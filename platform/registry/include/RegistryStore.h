@@ -74,6 +74,8 @@ struct RegFileContent {
     std::vector<RegFileValue> values;
 };
 RegFileContent ReadRegFile(const std::string& filePath);
+// The same for a file's bytes already read; filePath only names it in messages.
+RegFileContent ReadRegText(const std::string& bytes, const std::string& filePath);
 // The two key paths name the same key (the registry compares names without regard to case).
 bool SameKeyPath(const std::wstring& a, const std::wstring& b);
 
