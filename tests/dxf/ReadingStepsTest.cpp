@@ -481,8 +481,10 @@ TEST(ReadingSteps, SteppedHolesFollowTheRuleOnRandomDrawings) {
             made.push_back({c.u.circle.cx, c.u.circle.cy, h->steps.back().diameter / 2});
         }
         ASSERT_EQ(made.size(), expected.size()) << "drawing " << drawing;
+        // Radii of holes a rounding step apart are made one size (their mean), within 0.5 %.
         for (size_t k = 0; k < made.size(); ++k)
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(made[k][i], expected[k][i], 1e-9) << "drawing " << drawing;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(made[k][i], expected[k][i], i < 2 ? 1e-9 : 0.005 * expected[k][i]) << "drawing " << drawing;
     }
 }
 
@@ -1701,5 +1703,37 @@ TEST(ReadingSteps, ReadsTheThreeQuarterArcOfAThreadAsATappedHole) {
         EXPECT_EQ(h.steps[1].code, 401) << c.what;
         EXPECT_EQ(Contours(), 1u) << c.what;  // the outline; the arc is no contour
         EXPECT_TRUE(HasNote(run.summary.notes, "threaded-hole")) << c.what;
+    }
+}
+
+// Holes whose diameters differ by rounding noise are one size: five M3 holes drawn at radii
+// 1.4959 to 1.5013 (a keyboard plate's) are 5-Ø3.00, not Ø2.99 beside 4-Ø3.00. Sizes a clear
+// step apart (Ø9.014 and Ø9.032), a ring's two circles, and round parts standing free on a
+// sheet stay as drawn.
+TEST(ReadingSteps, HolesApartByRoundingNoiseAreOneSize) {
+    const std::string plate = Rectangle(0, 0, 200, 100);
+    const struct { const char* what; std::string entities; std::vector<double> radii; } cases[] = {
+        {"M3 holes with noise",
+         plate + CircleEntity(20, 20, 1.4959083, "0") + CircleEntity(50, 20, 1.4978435, "0") +
+             CircleEntity(80, 20, 1.4993576, "0") + CircleEntity(110, 20, 1.5, "0") + CircleEntity(140, 20, 1.5013353, "0"),
+         std::vector<double>(5, (1.4959083 + 1.4978435 + 1.4993576 + 1.5 + 1.5013353) / 5)},
+        {"a step apart", plate + CircleEntity(20, 20, 4.507, "0") + CircleEntity(50, 20, 4.516, "0"), {4.507, 4.516}},
+        {"a ring", plate + CircleEntity(20, 20, 5, "0") + CircleEntity(20, 20, 5.004, "0") + CircleEntity(50, 20, 5.002, "0"),
+         {5, 5.004, 5.002}},
+        {"free discs", CircleEntity(20, 20, 5, "0") + CircleEntity(50, 20, 5.004, "0"), {5, 5.004}},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        std::vector<double> radii;
+        for (const auto& f : FreeCircles()) radii.push_back(f[2]);
+        for (int32_t id : vex::TheHost().HoleIds())
+            for (const auto& st : vex::TheHost().FindHole(id)->steps) radii.push_back(st.diameter / 2);
+        ASSERT_EQ(radii.size(), c.radii.size()) << c.what;
+        std::vector<double> want = c.radii;
+        std::sort(radii.begin(), radii.end());
+        std::sort(want.begin(), want.end());
+        for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], want[k], 1e-5) << c.what;  // six digits in the file
+        EXPECT_EQ(HasNote(run.summary.notes, "circles-one-size"), c.what == cases[0].what) << c.what;
     }
 }
