@@ -481,8 +481,10 @@ TEST(ReadingSteps, SteppedHolesFollowTheRuleOnRandomDrawings) {
             made.push_back({c.u.circle.cx, c.u.circle.cy, h->steps.back().diameter / 2});
         }
         ASSERT_EQ(made.size(), expected.size()) << "drawing " << drawing;
+        // Radii of holes a rounding step apart are made one size (their mean), within 0.5 %.
         for (size_t k = 0; k < made.size(); ++k)
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(made[k][i], expected[k][i], 1e-9) << "drawing " << drawing;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(made[k][i], expected[k][i], i < 2 ? 1e-9 : 0.005 * expected[k][i]) << "drawing " << drawing;
     }
 }
 
@@ -1660,5 +1662,78 @@ TEST(ReadingSteps, FlattensASmoothSplineToAFewDozenLines) {
         EXPECT_NEAR(hiy, cy1, 1e-6) << n;
         EXPECT_NEAR(loy, cy0, 1e-6) << n;
         EXPECT_NEAR(lox, cx0, 1e-6) << n;
+    }
+}
+
+// A tapped hole drawn from above, the tap drill with a thin three-quarter arc of the thread
+// round it, is one hole called out as the thread, not a radius on the arc and a diameter on the
+// drill. An arc of no metric size, a half arc, or a circle too small for the thread stay as
+// drawn.
+TEST(ReadingSteps, ReadsTheThreeQuarterArcOfAThreadAsATappedHole) {
+    const struct {
+        const char* what;
+        double drill, arcRadius, from, to;
+        const wchar_t* text;  // the hole's callout, or none
+    } cases[] = {
+        {"M3 on its tap drill", 2.5, 1.5, 0, 270, L"M3"},
+        {"M10 on its thread's root", 8.4, 5, 100, 10, L"M10"},
+        {"M6 turned the other way", 5, 3, 180, 110, L"M6"},
+        {"an arc of no thread's size", 2.5, 1.6, 0, 270, nullptr},
+        {"a half arc", 2.5, 1.5, 0, 180, nullptr},
+        {"a drill too small for the thread", 1.6, 1.5, 0, 270, nullptr},
+        {"a clearance hole inside the arc", 3.2, 1.5, 0, 270, nullptr},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 60, 40) + CircleEntity(20, 20, c.drill / 2, "0") +
+                                           SymbolArc(20, 20, c.arcRadius, c.from, c.to)),
+                                run, false))
+            << c.what;
+        std::vector<int32_t> holes = vex::TheHost().HoleIds();
+        if (!c.text) {
+            EXPECT_TRUE(holes.empty()) << c.what;
+            EXPECT_EQ(FreeCircles().size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(holes.size(), 1u) << c.what;
+        const vex::Hole& h = *vex::TheHost().FindHole(holes[0]);
+        EXPECT_EQ(h.text, c.text) << c.what;
+        ASSERT_EQ(h.steps.size(), 2u) << c.what;
+        EXPECT_DOUBLE_EQ(h.steps[0].diameter, c.drill) << c.what;
+        EXPECT_EQ(h.steps[1].code, 401) << c.what;
+        EXPECT_EQ(Contours(), 1u) << c.what;  // the outline; the arc is no contour
+        EXPECT_TRUE(HasNote(run.summary.notes, "threaded-hole")) << c.what;
+    }
+}
+
+// Holes whose diameters differ by rounding noise are one size: five M3 holes drawn at radii
+// 1.4959 to 1.5013 (a keyboard plate's) are 5-Ø3.00, not Ø2.99 beside 4-Ø3.00. Sizes a clear
+// step apart (Ø9.014 and Ø9.032), a ring's two circles, and round parts standing free on a
+// sheet stay as drawn.
+TEST(ReadingSteps, HolesApartByRoundingNoiseAreOneSize) {
+    const std::string plate = Rectangle(0, 0, 200, 100);
+    const struct { const char* what; std::string entities; std::vector<double> radii; } cases[] = {
+        {"M3 holes with noise",
+         plate + CircleEntity(20, 20, 1.4959083, "0") + CircleEntity(50, 20, 1.4978435, "0") +
+             CircleEntity(80, 20, 1.4993576, "0") + CircleEntity(110, 20, 1.5, "0") + CircleEntity(140, 20, 1.5013353, "0"),
+         std::vector<double>(5, (1.4959083 + 1.4978435 + 1.4993576 + 1.5 + 1.5013353) / 5)},
+        {"a step apart", plate + CircleEntity(20, 20, 4.507, "0") + CircleEntity(50, 20, 4.516, "0"), {4.507, 4.516}},
+        {"a ring", plate + CircleEntity(20, 20, 5, "0") + CircleEntity(20, 20, 5.004, "0") + CircleEntity(50, 20, 5.002, "0"),
+         {5, 5.004, 5.002}},
+        {"free discs", CircleEntity(20, 20, 5, "0") + CircleEntity(50, 20, 5.004, "0"), {5, 5.004}},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        std::vector<double> radii;
+        for (const auto& f : FreeCircles()) radii.push_back(f[2]);
+        for (int32_t id : vex::TheHost().HoleIds())
+            for (const auto& st : vex::TheHost().FindHole(id)->steps) radii.push_back(st.diameter / 2);
+        ASSERT_EQ(radii.size(), c.radii.size()) << c.what;
+        std::vector<double> want = c.radii;
+        std::sort(radii.begin(), radii.end());
+        std::sort(want.begin(), want.end());
+        for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], want[k], 1e-5) << c.what;  // six digits in the file
+        EXPECT_EQ(HasNote(run.summary.notes, "circles-one-size"), c.what == cases[0].what) << c.what;
     }
 }

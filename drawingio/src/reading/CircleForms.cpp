@@ -11,6 +11,7 @@
 // where a side comes off half a step from the tangent (a hull of polygons with no vertex at the
 // tangent point), the arc is the fillet of the two sides, and their ends move onto its feet.
 #include "Geometry.h"
+#include "drawingio/DrawingUnits.h"
 #include "Reading.h"
 
 #include <algorithm>
@@ -231,6 +232,11 @@ struct Tally {
 // Fitted radii that differ by less than 1/10000 (the rounding of the exported vertices: six
 // digits in OpenSCAD's files) are one size, their mean, so that six equal holes are called out
 // as 6-Ø11.29 and not as 2-Ø11.29 and 4-Ø11.29.
+// Hole diameters within kOneSizeStep millimetres of the next, and all within kOneSize of the
+// smallest, are one size (see OneSizeForCloseCircles).
+constexpr double kOneSizeStep = 0.01;
+constexpr double kOneSize = 0.005;
+
 void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
     std::sort(radii.begin(), radii.end(), [](const double* a, const double* b) { return *a < *b; });
     for (size_t i = 0; i < radii.size();) {
@@ -339,6 +345,105 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     }
     if (changed) chain.pieces = std::move(out);
     else arcsMade.clear();
+}
+
+// Holes whose diameters differ only by rounding noise are one size, their mean: M3 holes drawn
+// at Ø2.992 to Ø3.003, polygons fitted at Ø23.0003 and Ø23.0087 make one callout, not Ø2.99
+// beside Ø3.00. Sizes are one when each lies within kOneSizeStep (a hundredth of a millimetre)
+// of the next and all within kOneSize of the smallest; only circles inside a closed outline
+// (holes of a part, not round parts of a sheet) are taken, and a run that holds two circles
+// about one centre (a ring, a thin step) is left as drawn.
+void OneSizeForCloseCircles(Reading& r) {
+    std::vector<size_t> circles;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role == Role::FreeCircle && !e.centre && e.shape->kind == ShapeKind::Circle && e.shape->radius > 0)
+            circles.push_back(i);
+    }
+    if (circles.size() < 2) return;
+    const double step = kOneSizeStep / MillimetresPerUnit(r.drawing);
+    auto radius = [&](size_t i) { return r.entries[i].shape->radius; };
+    std::sort(circles.begin(), circles.end(), [&](size_t a, size_t b) { return radius(a) < radius(b); });
+    // The closed outlines as polygons (arcs by a few points) with their boxes, made when first needed.
+    struct Outline {
+        std::vector<Vec2> pts;
+        Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    };
+    std::vector<Outline> outlines;
+    bool made = false;
+    auto held = [&](const Shape& c) {
+        if (!made) {
+            made = true;
+            for (const Chain& chain : r.chains) {
+                if (!chain.closed) continue;
+                Outline o;
+                auto add = [&](Vec2 p) {
+                    o.pts.push_back(p);
+                    o.lo = {std::min(o.lo.x, p.x), std::min(o.lo.y, p.y)};
+                    o.hi = {std::max(o.hi.x, p.x), std::max(o.hi.y, p.y)};
+                };
+                for (const Piece& p : chain.pieces) {
+                    add(p.a);
+                    if (p.arc) add(p.b);
+                }
+                outlines.push_back(std::move(o));
+            }
+        }
+        Vec2 q = c.centre;
+        for (const Outline& o : outlines) {
+            if (q.x <= o.lo.x || q.x >= o.hi.x || q.y <= o.lo.y || q.y >= o.hi.y) continue;
+            if (o.hi.x - o.lo.x <= 2 * c.radius || o.hi.y - o.lo.y <= 2 * c.radius) continue;
+            bool inside = false;
+            for (size_t i = 0, j = o.pts.size() - 1; i < o.pts.size(); j = i++) {
+                Vec2 a = o.pts[i], b = o.pts[j];
+                if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            }
+            if (inside) return true;
+        }
+        return false;
+    };
+    int merged = 0;
+    double smallest = 0, largest = 0;
+    std::string where;
+    for (size_t i = 0; i < circles.size();) {
+        size_t j = i + 1;
+        while (j < circles.size() && 2 * (radius(circles[j]) - radius(circles[j - 1])) <= step &&
+               radius(circles[j]) <= radius(circles[i]) * (1 + kOneSize))
+            ++j;
+        if (j - i >= 2 && radius(circles[j - 1]) - radius(circles[i]) > 1e-9 * radius(circles[j - 1])) {
+            std::vector<size_t> run;
+            for (size_t k = i; k < j; ++k)
+                if (held(*r.entries[circles[k]].shape)) run.push_back(circles[k]);
+            bool concentric = false;
+            for (size_t a = 0; a < run.size() && !concentric; ++a)
+                for (size_t b = a + 1; b < run.size() && !concentric; ++b)
+                    concentric = Dist(r.entries[run[a]].shape->centre, r.entries[run[b]].shape->centre) <= kJoin;
+            const double lo = run.empty() ? 0 : radius(run.front()), hi = run.empty() ? 0 : radius(run.back());
+            if (run.size() >= 2 && hi - lo > 1e-9 * hi && !concentric) {
+                double sum = 0;
+                for (size_t k : run) sum += radius(k);
+                const double mean = sum / static_cast<double>(run.size());
+                if (merged == 0)
+                    where = "(" + Number(r.entries[run.front()].shape->centre.x) + ", " +
+                            Number(r.entries[run.front()].shape->centre.y) + ")";
+                for (size_t k : run) {
+                    Shape s = *r.entries[k].shape;
+                    s.radius = mean;
+                    r.made.push_back(s);
+                    r.entries[k].shape = &r.made.back();
+                }
+                if (merged == 0 || 2 * lo < smallest) smallest = 2 * lo;
+                largest = std::max(largest, 2 * hi);
+                merged += static_cast<int>(run.size());
+            }
+        }
+        i = j;
+    }
+    if (merged > 0)
+        AddNote(r.summary.notes, "circles-one-size",
+                std::to_string(merged) + " holes whose diameters differ by rounding noise (\xC3\x98" +
+                    Number(smallest) + " to \xC3\x98" + Number(largest) + ") read as one size each, their mean",
+                where);
 }
 
 }  // namespace
@@ -533,6 +638,7 @@ void RoundChains(Reading& r) {
                 std::to_string(arcRings.count) + " ring" + (arcRings.count == 1 ? "" : "s") +
                     " of arcs on one centre read as circle" + (arcRings.count == 1 ? "" : "s"),
                 arcRings.where);
+    OneSizeForCloseCircles(r);
 }
 
 }  // namespace drawingio::reading
