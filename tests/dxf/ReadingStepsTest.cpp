@@ -1665,6 +1665,47 @@ TEST(ReadingSteps, FlattensASmoothSplineToAFewDozenLines) {
     }
 }
 
+// A tapped hole drawn from above, the tap drill with a thin three-quarter arc of the thread
+// round it, is one hole called out as the thread, not a radius on the arc and a diameter on the
+// drill. An arc of no metric size, a half arc, or a circle too small for the thread stay as
+// drawn.
+TEST(ReadingSteps, ReadsTheThreeQuarterArcOfAThreadAsATappedHole) {
+    const struct {
+        const char* what;
+        double drill, arcRadius, from, to;
+        const wchar_t* text;  // the hole's callout, or none
+    } cases[] = {
+        {"M3 on its tap drill", 2.5, 1.5, 0, 270, L"M3"},
+        {"M10 on its thread's root", 8.4, 5, 100, 10, L"M10"},
+        {"M6 turned the other way", 5, 3, 180, 110, L"M6"},
+        {"an arc of no thread's size", 2.5, 1.6, 0, 270, nullptr},
+        {"a half arc", 2.5, 1.5, 0, 180, nullptr},
+        {"a drill too small for the thread", 1.6, 1.5, 0, 270, nullptr},
+        {"a clearance hole inside the arc", 3.2, 1.5, 0, 270, nullptr},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 60, 40) + CircleEntity(20, 20, c.drill / 2, "0") +
+                                           SymbolArc(20, 20, c.arcRadius, c.from, c.to)),
+                                run, false))
+            << c.what;
+        std::vector<int32_t> holes = vex::TheHost().HoleIds();
+        if (!c.text) {
+            EXPECT_TRUE(holes.empty()) << c.what;
+            EXPECT_EQ(FreeCircles().size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(holes.size(), 1u) << c.what;
+        const vex::Hole& h = *vex::TheHost().FindHole(holes[0]);
+        EXPECT_EQ(h.text, c.text) << c.what;
+        ASSERT_EQ(h.steps.size(), 2u) << c.what;
+        EXPECT_DOUBLE_EQ(h.steps[0].diameter, c.drill) << c.what;
+        EXPECT_EQ(h.steps[1].code, 401) << c.what;
+        EXPECT_EQ(Contours(), 1u) << c.what;  // the outline; the arc is no contour
+        EXPECT_TRUE(HasNote(run.summary.notes, "threaded-hole")) << c.what;
+    }
+}
+
 // Holes and corner radii whose sizes differ by rounding noise are one size: five M3 holes drawn at radii
 // 1.4959 to 1.5013 (a keyboard plate's) are 5-Ø3.00, not Ø2.99 beside 4-Ø3.00. Sizes a clear
 // step apart (Ø9.014 and Ø9.032), a ring's two circles, and round parts standing free on a
