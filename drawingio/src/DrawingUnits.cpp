@@ -94,6 +94,15 @@ double SheetReduction(double larger, double smaller) {
 
 }  // namespace
 
+double PartMillimetresPerUnit(const DxfDrawing& drawing, double partLarger) {
+    const double mm = MillimetresPerUnit(drawing), across = partLarger * mm;
+    if (partLarger > 0 && std::isfinite(partLarger) && mm != 1.0 &&
+        (across > kMostPartMillimetres || across < kLeastPartMillimetres) &&
+        partLarger >= kLeastPartMillimetres && partLarger <= kMostPartMillimetres)
+        return 1.0;
+    return mm;
+}
+
 DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes) {
     DrawingScale scale;
     const bool part = partLarger > 0 && std::isfinite(partLarger);
@@ -101,12 +110,10 @@ DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double p
     if (!(partSmaller >= 0) || !std::isfinite(partSmaller)) partSmaller = 0.0;
     partSmaller = std::min(partSmaller, partLarger);
     double mm = MillimetresPerUnit(drawing);
-    const double across = partLarger * mm;
-    if (part && mm != 1.0 && (across > kMostPartMillimetres || across < kLeastPartMillimetres) &&
-        partLarger >= kLeastPartMillimetres && partLarger <= kMostPartMillimetres) {
+    if (part && PartMillimetresPerUnit(drawing, partLarger) != mm) {
         AddNote(notes, "units-by-part-size",
                 std::string("the drawing says it is in ") + UnitName(mm) + ", which would make its part " +
-                    Shown(across / 1000.0) + " m across: its values are taken as millimetres");
+                    Shown(partLarger * mm / 1000.0) + " m across: its values are taken as millimetres");
         mm = 1.0;
         scale.unitsContradicted = true;
     }

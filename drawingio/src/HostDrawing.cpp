@@ -80,6 +80,7 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::RoundChains(r);
     reading::SquareEdges(r);
     reading::LeaveOutTitleBoxes(r);
+    reading::GatherThreads(r);
     reading::GatherHoleLayers(r);
     reading::GatherSteppedHoles(r);
     reading::RecogniseCorners(r);

@@ -1665,7 +1665,48 @@ TEST(ReadingSteps, FlattensASmoothSplineToAFewDozenLines) {
     }
 }
 
-// Holes whose diameters differ by rounding noise are one size: five M3 holes drawn at radii
+// A tapped hole drawn from above, the tap drill with a thin three-quarter arc of the thread
+// round it, is one hole called out as the thread, not a radius on the arc and a diameter on the
+// drill. An arc of no metric size, a half arc, or a circle too small for the thread stay as
+// drawn.
+TEST(ReadingSteps, ReadsTheThreeQuarterArcOfAThreadAsATappedHole) {
+    const struct {
+        const char* what;
+        double drill, arcRadius, from, to;
+        const wchar_t* text;  // the hole's callout, or none
+    } cases[] = {
+        {"M3 on its tap drill", 2.5, 1.5, 0, 270, L"M3"},
+        {"M10 on its thread's root", 8.4, 5, 100, 10, L"M10"},
+        {"M6 turned the other way", 5, 3, 180, 110, L"M6"},
+        {"an arc of no thread's size", 2.5, 1.6, 0, 270, nullptr},
+        {"a half arc", 2.5, 1.5, 0, 180, nullptr},
+        {"a drill too small for the thread", 1.6, 1.5, 0, 270, nullptr},
+        {"a clearance hole inside the arc", 3.2, 1.5, 0, 270, nullptr},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 60, 40) + CircleEntity(20, 20, c.drill / 2, "0") +
+                                           SymbolArc(20, 20, c.arcRadius, c.from, c.to)),
+                                run, false))
+            << c.what;
+        std::vector<int32_t> holes = vex::TheHost().HoleIds();
+        if (!c.text) {
+            EXPECT_TRUE(holes.empty()) << c.what;
+            EXPECT_EQ(FreeCircles().size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(holes.size(), 1u) << c.what;
+        const vex::Hole& h = *vex::TheHost().FindHole(holes[0]);
+        EXPECT_EQ(h.text, c.text) << c.what;
+        ASSERT_EQ(h.steps.size(), 2u) << c.what;
+        EXPECT_DOUBLE_EQ(h.steps[0].diameter, c.drill) << c.what;
+        EXPECT_EQ(h.steps[1].code, 401) << c.what;
+        EXPECT_EQ(Contours(), 1u) << c.what;  // the outline; the arc is no contour
+        EXPECT_TRUE(HasNote(run.summary.notes, "threaded-hole")) << c.what;
+    }
+}
+
+// Holes and corner radii whose sizes differ by rounding noise are one size: five M3 holes drawn at radii
 // 1.4959 to 1.5013 (a keyboard plate's) are 5-Ø3.00, not Ø2.99 beside 4-Ø3.00. Sizes a clear
 // step apart (Ø9.014 and Ø9.032), a ring's two circles, and round parts standing free on a
 // sheet stay as drawn.
@@ -1681,6 +1722,28 @@ TEST(ReadingSteps, HolesApartByRoundingNoiseAreOneSize) {
          {5, 5.004, 5.002}},
         {"free discs", CircleEntity(20, 20, 5, "0") + CircleEntity(50, 20, 5.004, "0"), {5, 5.004}},
     };
+    // A plate's corners rounded R5.985 to R6 (traced from a scan) are one radius too.
+    auto arc = [](double cx, double cy, double r, double a0, double a1) {
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nARC\n8\n0\n10\n" << cx << "\n20\n" << cy << "\n30\n0\n40\n" << r << "\n50\n" << a0 << "\n51\n" << a1 << "\n";
+        return o.str();
+    };
+    const double q[4] = {5.985, 5.997, 5.999, 6.0};
+    const std::string rounded = PreciseLine(q[0], 0, 100 - q[1], 0) + arc(100 - q[1], q[1], q[1], 270, 360) +
+                                PreciseLine(100, q[1], 100, 60 - q[2]) + arc(100 - q[2], 60 - q[2], q[2], 0, 90) +
+                                PreciseLine(100 - q[2], 60, q[3], 60) + arc(q[3], 60 - q[3], q[3], 90, 180) +
+                                PreciseLine(0, 60 - q[3], 0, q[0]) + arc(q[0], q[0], q[0], 180, 270);
+    DxfRun corners;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(rounded), corners, false)) << corners.error;
+    std::vector<double> fillets;
+    for (const vex::Segment* seg : Segments())
+        for (size_t i = 0; i < seg->elements.size(); ++i)
+            if (Figure(*seg, i).kind == VEX_FIG_FILLET) fillets.push_back(Figure(*seg, i).u.arc.r);
+    EXPECT_THAT(fillets, testing::Each(testing::DoubleNear((q[0] + q[1] + q[2] + q[3]) / 4, 1e-9)));
+    EXPECT_EQ(fillets.size(), 4u);
+    EXPECT_TRUE(HasNote(corners.summary.notes, "arcs-one-size"));
+
     for (const auto& c : cases) {
         DxfRun run;
         ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;

@@ -18,6 +18,11 @@ double MillimetresPerUnit(const DxfDrawing& drawing);
 // else 1.
 double Enlargement(double textHeight, double partSize);
 
+// Millimetres per drawing unit as the part shows them: MillimetresPerUnit, unless that would
+// make a part of this larger side over 10 m or under 0.5 mm across while its values read as
+// millimetres make a part of 0.5 mm to 10 m; then 1.
+double PartMillimetresPerUnit(const DxfDrawing& drawing, double partLarger);
+
 // How a drawing is to be dimensioned when the user gives no text height, judged against its
 // part (the largest, its larger and smaller sides in drawing units).
 struct DrawingScale {

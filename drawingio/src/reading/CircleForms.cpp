@@ -15,6 +15,7 @@
 #include "Reading.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <numbers>
 #include <cstdio>
@@ -232,9 +233,9 @@ struct Tally {
 // Fitted radii that differ by less than 1/10000 (the rounding of the exported vertices: six
 // digits in OpenSCAD's files) are one size, their mean, so that six equal holes are called out
 // as 6-Ø11.29 and not as 2-Ø11.29 and 4-Ø11.29.
-// Hole diameters within kOneSizeStep millimetres of the next, and all within kOneSize of the
-// smallest, are one size (see OneSizeForCloseCircles).
-constexpr double kOneSizeStep = 0.01;
+// Sizes within kOneSizeStep millimetres of the next (a step and a half of the hundredths a
+// callout shows), and all within kOneSize of the smallest, are one size (see OneSize).
+constexpr double kOneSizeStep = 0.015;
 constexpr double kOneSize = 0.005;
 
 void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
@@ -347,48 +348,67 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     else arcsMade.clear();
 }
 
-// Holes whose diameters differ only by rounding noise are one size, their mean: M3 holes drawn
-// at Ø2.992 to Ø3.003, polygons fitted at Ø23.0003 and Ø23.0087 make one callout, not Ø2.99
-// beside Ø3.00. Sizes are one when each lies within kOneSizeStep (a hundredth of a millimetre)
-// of the next and all within kOneSize of the smallest; only circles inside a closed outline
-// (holes of a part, not round parts of a sheet) are taken, and a run that holds two circles
-// about one centre (a ring, a thin step) is left as drawn.
-void OneSizeForCloseCircles(Reading& r) {
-    std::vector<size_t> circles;
-    for (size_t i = 0; i < r.entries.size(); ++i) {
-        const Entry& e = r.entries[i];
-        if (e.role == Role::FreeCircle && !e.centre && e.shape->kind == ShapeKind::Circle && e.shape->radius > 0)
-            circles.push_back(i);
+// One size of a group read as one: its value as the callout shows it (a diameter or a radius,
+// in drawing units), its centre, and how to set it.
+struct Sized {
+    double value = 0;
+    Vec2 centre;
+    std::function<void(double)> set;
+};
+
+// Runs of sizes that differ only by rounding noise, each made one size, their mean: each within
+// kOneSizeStep of the next and all within kOneSize of the smallest, no two about one centre (a ring, a thin step, an arc drawn twice). Returns how
+// many were set, and the range they spanned.
+int OneSize(std::vector<Sized> sizes, double millimetresPerUnit, double& smallest, double& largest, Vec2& first) {
+    std::sort(sizes.begin(), sizes.end(), [](const Sized& a, const Sized& b) { return a.value < b.value; });
+    const double step = kOneSizeStep / millimetresPerUnit;
+    int merged = 0;
+    for (size_t i = 0; i < sizes.size();) {
+        size_t j = i + 1;
+        while (j < sizes.size() && sizes[j].value - sizes[j - 1].value <= step &&
+               sizes[j].value <= sizes[i].value * (1 + kOneSize))
+            ++j;
+        const double lo = sizes[i].value, hi = sizes[j - 1].value;
+        bool concentric = false;
+        for (size_t a = i; a < j && !concentric; ++a)
+            for (size_t b = a + 1; b < j && !concentric; ++b) concentric = Dist(sizes[a].centre, sizes[b].centre) <= kJoin;
+        if (j - i >= 2 && hi - lo > 1e-9 * hi && !concentric) {
+            double sum = 0;
+            for (size_t k = i; k < j; ++k) sum += sizes[k].value;
+            for (size_t k = i; k < j; ++k) sizes[k].set(sum / static_cast<double>(j - i));
+            if (merged == 0) first = sizes[i].centre, smallest = lo;
+            smallest = std::min(smallest, lo);
+            largest = std::max(largest, hi);
+            merged += static_cast<int>(j - i);
+        }
+        i = j;
     }
-    if (circles.size() < 2) return;
-    const double step = kOneSizeStep / MillimetresPerUnit(r.drawing);
-    auto radius = [&](size_t i) { return r.entries[i].shape->radius; };
-    std::sort(circles.begin(), circles.end(), [&](size_t a, size_t b) { return radius(a) < radius(b); });
-    // The closed outlines as polygons (arcs by a few points) with their boxes, made when first needed.
+    return merged;
+}
+
+// Holes and corner radii whose sizes differ only by rounding noise are one size: M3 holes drawn
+// at Ø2.992 to Ø3.003, polygons fitted at Ø23.0003 and Ø23.0087, corners rounded R5.985 to R6
+// make one callout each, not Ø2.99 beside Ø3.00. Circles are taken only inside a closed outline
+// (holes of a part, not round parts of a sheet); arcs are the chains' own.
+void OneSizeForCloseCircles(Reading& r) {
+    // The closed outlines as polygons (arcs by their ends) with their boxes.
     struct Outline {
         std::vector<Vec2> pts;
         Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
     };
     std::vector<Outline> outlines;
-    bool made = false;
-    auto held = [&](const Shape& c) {
-        if (!made) {
-            made = true;
-            for (const Chain& chain : r.chains) {
-                if (!chain.closed) continue;
-                Outline o;
-                auto add = [&](Vec2 p) {
-                    o.pts.push_back(p);
-                    o.lo = {std::min(o.lo.x, p.x), std::min(o.lo.y, p.y)};
-                    o.hi = {std::max(o.hi.x, p.x), std::max(o.hi.y, p.y)};
-                };
-                for (const Piece& p : chain.pieces) {
-                    add(p.a);
-                    if (p.arc) add(p.b);
-                }
-                outlines.push_back(std::move(o));
+    for (const Chain& chain : r.chains) {
+        if (!chain.closed) continue;
+        Outline o;
+        for (const Piece& p : chain.pieces)
+            for (Vec2 q : {p.a, p.b}) {
+                o.pts.push_back(q);
+                o.lo = {std::min(o.lo.x, q.x), std::min(o.lo.y, q.y)};
+                o.hi = {std::max(o.hi.x, q.x), std::max(o.hi.y, q.y)};
             }
-        }
+        outlines.push_back(std::move(o));
+    }
+    auto held = [&](const Shape& c) {
         Vec2 q = c.centre;
         for (const Outline& o : outlines) {
             if (q.x <= o.lo.x || q.x >= o.hi.x || q.y <= o.lo.y || q.y >= o.hi.y) continue;
@@ -402,48 +422,52 @@ void OneSizeForCloseCircles(Reading& r) {
         }
         return false;
     };
-    int merged = 0;
-    double smallest = 0, largest = 0;
-    std::string where;
-    for (size_t i = 0; i < circles.size();) {
-        size_t j = i + 1;
-        while (j < circles.size() && 2 * (radius(circles[j]) - radius(circles[j - 1])) <= step &&
-               radius(circles[j]) <= radius(circles[i]) * (1 + kOneSize))
-            ++j;
-        if (j - i >= 2 && radius(circles[j - 1]) - radius(circles[i]) > 1e-9 * radius(circles[j - 1])) {
-            std::vector<size_t> run;
-            for (size_t k = i; k < j; ++k)
-                if (held(*r.entries[circles[k]].shape)) run.push_back(circles[k]);
-            bool concentric = false;
-            for (size_t a = 0; a < run.size() && !concentric; ++a)
-                for (size_t b = a + 1; b < run.size() && !concentric; ++b)
-                    concentric = Dist(r.entries[run[a]].shape->centre, r.entries[run[b]].shape->centre) <= kJoin;
-            const double lo = run.empty() ? 0 : radius(run.front()), hi = run.empty() ? 0 : radius(run.back());
-            if (run.size() >= 2 && hi - lo > 1e-9 * hi && !concentric) {
-                double sum = 0;
-                for (size_t k : run) sum += radius(k);
-                const double mean = sum / static_cast<double>(run.size());
-                if (merged == 0)
-                    where = "(" + Number(r.entries[run.front()].shape->centre.x) + ", " +
-                            Number(r.entries[run.front()].shape->centre.y) + ")";
-                for (size_t k : run) {
-                    Shape s = *r.entries[k].shape;
-                    s.radius = mean;
-                    r.made.push_back(s);
-                    r.entries[k].shape = &r.made.back();
-                }
-                if (merged == 0 || 2 * lo < smallest) smallest = 2 * lo;
-                largest = std::max(largest, 2 * hi);
-                merged += static_cast<int>(run.size());
-            }
-        }
-        i = j;
+    // Millimetres as the part shows them (ezdxf's metres under a plate drawn in millimetres).
+    double larger = 0;
+    for (const Outline& o : outlines) larger = std::max({larger, o.hi.x - o.lo.x, o.hi.y - o.lo.y});
+    const double mm = PartMillimetresPerUnit(r.drawing, larger);
+    std::vector<Sized> circles, arcs;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role != Role::FreeCircle || e.centre || e.shape->kind != ShapeKind::Circle || !(e.shape->radius > 0)) continue;
+        if (outlines.empty() || !held(*e.shape)) continue;
+        circles.push_back({2 * e.shape->radius, e.shape->centre, [&r, i](double d) {
+                               Shape s = *r.entries[i].shape;
+                               s.radius = d / 2;
+                               r.made.push_back(s);
+                               r.entries[i].shape = &r.made.back();
+                           }});
     }
-    if (merged > 0)
+    for (Chain& chain : r.chains)
+        for (Piece& p : chain.pieces)
+            if (p.arc && p.radius > 0)
+                // The host takes an arc's radius from its centre and start: its ends move along
+                // their radii (by a few thousandths), so its sweep and its tangents stay.
+                arcs.push_back({p.radius, p.centre, [&p](double v) {
+                                    auto onto = [&](Vec2 q) {
+                                        double d = Dist(p.centre, q);
+                                        return d > 0 ? Vec2{p.centre.x + (q.x - p.centre.x) * v / d,
+                                                            p.centre.y + (q.y - p.centre.y) * v / d}
+                                                     : q;
+                                    };
+                                    p.a = onto(p.a);
+                                    p.b = onto(p.b);
+                                    p.radius = v;
+                                }});
+    Vec2 at;
+    double lo = 0, hi = 0;
+    const int holes = OneSize(std::move(circles), mm, lo, hi, at);
+    if (holes > 0)
         AddNote(r.summary.notes, "circles-one-size",
-                std::to_string(merged) + " holes whose diameters differ by rounding noise (\xC3\x98" +
-                    Number(smallest) + " to \xC3\x98" + Number(largest) + ") read as one size each, their mean",
-                where);
+                std::to_string(holes) + " holes whose diameters differ by rounding noise (\xC3\x98" + Number(lo) +
+                    " to \xC3\x98" + Number(hi) + ") read as one size each, their mean",
+                "(" + Number(at.x) + ", " + Number(at.y) + ")");
+    const int corners = OneSize(std::move(arcs), mm, lo, hi, at);
+    if (corners > 0)
+        AddNote(r.summary.notes, "arcs-one-size",
+                std::to_string(corners) + " arcs whose radii differ by rounding noise (R" + Number(lo) + " to R" +
+                    Number(hi) + ") read as one size each, their mean",
+                "(" + Number(at.x) + ", " + Number(at.y) + ")");
 }
 
 }  // namespace
