@@ -118,9 +118,20 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // shows it the --set values there and keeps every write of the run out of the user's
     // store. Without --set the run writes what the plug-in writes in the host (the defaults
     // of values it finds missing).
+    // A store that exists but cannot be read is not taken for the defaults unasked: the run
+    // stops, unless the user asks for the defaults.
     SettingsOverlay overlay;
     const std::vector<std::pair<std::string, std::string>> settings = RunSettings(options, loaded, outcome.notes);
-    if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
+    std::string unreadable;
+    if (!SettingsStoreReadable(unreadable)) {
+        if (!options.defaultSettings)
+            return fail("vexhost: " + unreadable +
+                        "; nothing was dimensioned (--default-settings runs on the default settings and --set)");
+        drawingio::AddNote(outcome.notes, "settings-store-unreadable",
+                           unreadable + "; the run used the default settings and --set, as asked");
+    }
+    if ((!settings.empty() || options.defaultSettings) && !overlay.Begin(settings, error, options.defaultSettings))
+        return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
     // user names the window; so are two parts whose boxes overlap (a block in an L's notch, a
     // disc in a plate's hole), which one pick would give the command as one view.

@@ -189,6 +189,9 @@ void AddRunOptions(CLI::App& sub, DimensionOptions& options) {
     sub.add_flag_callback(
         "--keep-duplicates", [o] { o->keepDuplicates = true; },
         "DXF input: keep the dimensions that the drawing's own dimensions already give");
+    sub.add_flag_callback(
+        "--default-settings", [o] { o->defaultSettings = true; },
+        "Run on the default settings (and --set), reading nothing from the settings store");
     sub.add_option("--max-input-mib", options.maxInputMib,
                    "Refuse a drawing larger than this many MiB (default 1024)")
         ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 20));
@@ -209,6 +212,7 @@ std::vector<std::string> ArgumentsOf(const DimensionOptions& o) {
     if (o.textHeight) v.insert(v.end(), {"--text-height", NumberText(*o.textHeight)});
     if (o.scale) v.insert(v.end(), {"--scale", NumberText(*o.scale)});
     if (!o.plugin.empty()) v.insert(v.end(), {"--plugin", o.plugin});
+    if (o.defaultSettings) v.push_back("--default-settings");
     if (o.maxInputMib != 1024) v.insert(v.end(), {"--max-input-mib", std::to_string(o.maxInputMib)});
     if (!o.cornerFeatures) v.push_back("--no-corner-features");
     if (o.keepDuplicates) v.push_back("--keep-duplicates");

@@ -89,6 +89,16 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     vex::Host& host = vex::TheHost();
     host.SetCallLog(false);
     drawingio::Notes notes;
+    std::string unreadable;
+    if (!SettingsStoreReadable(unreadable)) {
+        if (!options_.defaultSettings) {
+            error = "vexhost: " + unreadable + " (--default-settings opens the drawing on the default settings)";
+            return false;
+        }
+        lines_.push_back({{"channel", "note"},
+                          {"text", unreadable + "; the runs use the default settings, and what the settings dialog "
+                                                "changes is not kept"}});
+    }
     if (!LoadDrawing(options.drawing, LoadOptionsOf(options_), host, loaded_, notes, error)) return false;
     for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
@@ -124,7 +134,8 @@ void OpenSession::StartCommand() {
     runSettings_ = RunSettings(options_, loaded_, notes);
     overlay_.End();
     std::string error;
-    if (!runSettings_.empty() && !overlay_.Begin(runSettings_, error))
+    if ((!runSettings_.empty() || options_.defaultSettings) &&
+        !overlay_.Begin(runSettings_, error, options_.defaultSettings))
         lines_.push_back({{"channel", "note"}, {"text", error}});
     vex::TheHost().StartCommand();
     for (const drawingio::Note& note : notes) {
