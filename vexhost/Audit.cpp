@@ -27,6 +27,11 @@ constexpr size_t kNamedNotes = 20;
 struct Box {
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     double Size() const { return std::max(maxX - minX, maxY - minY); }
+    // Coordinates this close are one: a millionth of their size, as the command and the check
+    // of repeated dimensions count them.
+    double Tolerance() const {
+        return 1e-6 * std::max({1.0, std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY), Size()});
+    }
     bool Holds(double x, double y, double t) const {
         return x >= minX - t && x <= maxX + t && y >= minY - t && y <= maxY + t;
     }
@@ -212,7 +217,7 @@ struct ViewFeatures {
 
 ViewFeatures FeaturesOf(const vex::Host& host, const View& view) {
     ViewFeatures out;
-    const double t = 1e-6 * std::max(1.0, view.box.Size());
+    const double t = view.box.Tolerance();
     auto sameVertex = [&](std::map<std::pair<long long, long long>, size_t>& at, vex::Point p) -> bool {
         const auto key = std::make_pair(std::llround(p.x / t), std::llround(p.y / t));
         for (long long dx = -1; dx <= 1; ++dx)
@@ -376,7 +381,7 @@ struct Ties {
     std::vector<Tie> x, y;
 };
 
-bool InView(const Box& box, double x, double y) { return box.Holds(x, y, 1e-6 * std::max(1.0, box.Size())); }
+bool InView(const Box& box, double x, double y) { return box.Holds(x, y, box.Tolerance()); }
 
 int CountOf(const std::wstring& note) {
     // "4-" before the text: the callout stands for four.
@@ -445,7 +450,7 @@ struct Callout {
 
 void Size(const vex::Host& host, const View& view, ViewFeatures& vf, const AuditInput& input) {
     std::vector<Feature>& fs = vf.features;
-    const double t = 1e-6 * std::max(1.0, view.box.Size());
+    const double t = view.box.Tolerance();
     std::vector<Callout> callouts;
     for (const vex::Dimension& d : host.Dimensions()) {
         int32_t element = -1;
@@ -530,7 +535,7 @@ Account AuditView(const vex::Host& host, const View& view, int number, const Aud
                   std::vector<std::string>& twiceNotes) {
     ViewFeatures vf = FeaturesOf(host, view);
     Size(host, view, vf, input);
-    const double t = 1e-6 * std::max(1.0, view.box.Size());
+    const double t = view.box.Tolerance();
 
     CoordinateLinks x(t), y(t);
     for (const Tie& tie : sharedBefore.x) x.Link(tie.a, tie.b);
@@ -585,12 +590,37 @@ Account AuditView(const vex::Host& host, const View& view, int number, const Aud
                 if (seen.insert(r->dump()).second) out.push_back(*r);
     };
 
+    // The reference along each axis: the coordinates tied to the most of the view's features'.
+    // A view is free to move as a whole; what is tied to that is located.
+    auto reference = [&](CoordinateLinks& links, bool alongX) {
+        std::map<size_t, size_t> count;
+        for (const Feature& f : vf.features)
+            for (double v : alongX ? f.xs : f.ys) {
+                size_t cls = 0;
+                if (links.ClassOf(v, cls)) ++count[cls];
+            }
+        const double edge = alongX ? view.box.minX : view.box.minY;
+        size_t best = 0, most = 0;
+        if (!links.ClassOf(edge, best)) best = links.Of(edge);
+        for (const auto& [cls, n] : count)
+            if (n > most) {
+                most = n;
+                best = cls;
+            }
+        return best;
+    };
+    const size_t rootX = reference(x, true), rootY = reference(y, false);
     Account account;
     Report features = Report::array();
-    const double rootX = view.box.minX, rootY = view.box.minY;
     for (const Feature& f : vf.features) {
-        auto xTied = [&](double v) { return x.Tied(v, rootX); };
-        auto yTied = [&](double v) { return y.Tied(v, rootY); };
+        auto xTied = [&](double v) {
+            size_t cls = 0;
+            return x.ClassOf(v, cls) && cls == rootX;
+        };
+        auto yTied = [&](double v) {
+            size_t cls = 0;
+            return y.ClassOf(v, cls) && cls == rootY;
+        };
         bool xs = std::all_of(f.xs.begin(), f.xs.end(), xTied);
         bool ys = std::all_of(f.ys.begin(), f.ys.end(), yTied);
         if (f.kind == Kind::Arc || f.kind == Kind::Chamfer) {

@@ -47,6 +47,13 @@ public:
         return Root(ia) == Root(ib);
     }
     bool SameValue(double a, double b) const { return a - b < tolerance_ && b - a < tolerance_; }
+    // The class v belongs to (the same for every coordinate tied to it); false when v is new.
+    bool ClassOf(double v, size_t& cls) const {
+        size_t id = 0;
+        if (!Find(v, id)) return false;
+        cls = Root(id);
+        return true;
+    }
 
 private:
     size_t Root(size_t i) const {

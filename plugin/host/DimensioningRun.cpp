@@ -70,22 +70,6 @@ bool ArrangementWanted() {
     return text != L"0";
 }
 
-// Whether the method's dimensions are completed: on unless the store says "0". The value is
-// read, never written, so a store without it completes.
-bool CompletionWanted() {
-    std::wstring text = L"1";
-    GetSetting(kSettingsSubKey, kCompleteSettingName, text);
-    return text != L"0";
-}
-
-HoleTableMode HoleTableWanted() {
-    std::wstring text;
-    GetSetting(kSettingsSubKey, kHoleTableSettingName, text);
-    if (text == L"0") return HoleTableMode::Off;
-    if (text == L"1") return HoleTableMode::On;
-    return HoleTableMode::Auto;
-}
-
 // How the method locates, for a view it dimensioned with these choices (serial: the datum ends
 // its directions choose; axis-coordinate: the origin and the side priorities).
 CompletionStyle StyleOf(const PlacementChoices& c, FigPoint origin) {

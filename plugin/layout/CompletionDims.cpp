@@ -18,6 +18,7 @@
 #include "layout/MadeDims.h"
 #include "layout/SideDims.h"
 #include "settings/DimSettings.h"
+#include "settings/SettingsStore.h"
 #include "VexLib.h"
 
 #include <algorithm>
@@ -35,6 +36,15 @@ struct Box {
 };
 
 Box BoxOf(const VxStFigDimCoord& c) { return {c.MinX(), c.MinY(), c.MaxX(), c.MaxY()}; }
+
+// Coordinates of the view this close are one: a millionth of their size, so that centres
+// drawn a hair apart by an exporter's rounding share one row (as the run's check of repeated
+// dimensions counts them).
+double ToleranceOf(const Box& b) {
+    return kCoordTolerance *
+           std::max({1.0, std::fabs(b.minX), std::fabs(b.maxX), std::fabs(b.minY), std::fabs(b.maxY)});
+}
+bool Same(double a, double b, double tol) { return std::fabs(a - b) < tol; }
 
 bool Within(const Box& b, double x, double y) {
     const double t = 1e-6 * std::max({1.0, b.maxX - b.minX, b.maxY - b.minY});
@@ -78,6 +88,7 @@ std::vector<SideDim> ViewDims(const Box& box) {
 }
 
 struct Links {
+    explicit Links(double tol) : x(tol), y(tol) {}
     CoordinateLinks x, y;
 };
 
@@ -97,7 +108,7 @@ void AddMethodLinks(const Box& box, Links& links, bool xs, bool ys) {
 }
 
 Links MethodLinks(const CompletionView& v, const Box& box) {
-    Links links;
+    Links links(ToleranceOf(box));
     AddMethodLinks(box, links, true, true);
     if (v.partner && (v.shareX || v.shareY)) AddMethodLinks(BoxOf(*v.partner), links, v.shareX, v.shareY);
     return links;
@@ -116,9 +127,10 @@ void AddSymmetry(const VxStFigAreaNode& view, const Box& box, Links& links) {
             f.kind != VEX_FIG_LINE)
             continue;
         const auto& l = f.u.line;
-        if (SameCoord(l.x1, l.x2) && SameCoord(l.x1, midX) && links.x.Tied(box.minX, box.maxX))
+        const double tol = ToleranceOf(box);
+        if (Same(l.x1, l.x2, tol) && Same(l.x1, midX, tol) && links.x.Tied(box.minX, box.maxX))
             links.x.Link(box.minX, midX);
-        if (SameCoord(l.y1, l.y2) && SameCoord(l.y1, midY) && links.y.Tied(box.minY, box.maxY))
+        if (Same(l.y1, l.y2, tol) && Same(l.y1, midY, tol) && links.y.Tied(box.minY, box.maxY))
             links.y.Link(box.minY, midY);
     }
 }
@@ -143,7 +155,7 @@ CoordPoint DatumPoint(const VxStFigDimCoord& c, Side side, double value, const B
     for (const PointList* list : lists)
         for (int32_t i = 1; i <= list->count; ++i) {
             const CoordPoint& p = list->slots[i];
-            if (SameCoord(horizontal ? p.x : p.y, value)) return p;
+            if (Same(horizontal ? p.x : p.y, value, ToleranceOf(box))) return p;
         }
     CoordPoint p;
     p.x = horizontal ? value : (side == Side::Right ? box.maxX : box.minX);
@@ -160,13 +172,13 @@ struct Column {
 };
 
 std::vector<Column> Columns(const std::vector<const LocationTarget*>& targets, bool horizontal,
-                            Side side) {
+                            Side side, double tol) {
     std::vector<Column> out;
     std::map<double, size_t> at;
     for (const LocationTarget* t : targets) {
         const double v = horizontal ? t->centre.x : t->centre.y;
-        auto near = at.lower_bound(v - kCoordTolerance);
-        if (near != at.end() && near->first < v + kCoordTolerance) {
+        auto near = at.lower_bound(v - tol);
+        if (near != at.end() && near->first < v + tol) {
             Column& c = out[near->second];
             const double across = horizontal ? t->centre.y : t->centre.x;
             const double held = horizontal ? c.target.centre.y : c.target.centre.x;
@@ -422,6 +434,20 @@ void Ordinates(const CompletionView& v, const CompletionStyle& style, const std:
 
 }  // namespace
 
+bool CompletionWanted() {
+    std::wstring text = L"1";
+    GetSetting(kSettingsSubKey, kCompleteSettingName, text);
+    return text != L"0";
+}
+
+HoleTableMode HoleTableWanted() {
+    std::wstring text;
+    GetSetting(kSettingsSubKey, kHoleTableSettingName, text);
+    if (text == L"0") return HoleTableMode::Off;
+    if (text == L"1") return HoleTableMode::On;
+    return HoleTableMode::Auto;
+}
+
 void AssignTags(HoleTablePlan& plan) {
     // Reading order: rows from the top, each from the left.
     std::stable_sort(plan.rows.begin(), plan.rows.end(), [](const LocationTarget& a, const LocationTarget& b) {
@@ -514,8 +540,8 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
     case CompletionStyleKind::Chain: {
         const Side xSide = MethodSide(dims, true, Side::Down);
         const Side ySide = MethodSide(dims, false, Side::Left);
-        const std::vector<Column> xs = Columns(needX, true, xSide);
-        const std::vector<Column> ys = Columns(needY, false, ySide);
+        const std::vector<Column> xs = Columns(needX, true, xSide, ToleranceOf(box));
+        const std::vector<Column> ys = Columns(needY, false, ySide, ToleranceOf(box));
         if (style.kind == CompletionStyleKind::Baseline) {
             // The far edges, where the method measured the view's extent between both.
             std::optional<CoordPoint> farX, farY;
@@ -532,8 +558,10 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
         break;
     }
     case CompletionStyleKind::Ordinate:
-        Ordinates(v, style, Columns(needX, true, style.upDown == 0 ? Side::Up : Side::Down), true, box);
-        Ordinates(v, style, Columns(needY, false, style.leftRight == 0 ? Side::Left : Side::Right), false, box);
+        Ordinates(v, style, Columns(needX, true, style.upDown == 0 ? Side::Up : Side::Down, ToleranceOf(box)), true,
+                  box);
+        Ordinates(v, style, Columns(needY, false, style.leftRight == 0 ? Side::Left : Side::Right, ToleranceOf(box)),
+                  false, box);
         break;
     }
     return std::nullopt;

@@ -23,6 +23,10 @@ inline constexpr wchar_t kCompleteSettingName[] = L"mIsCompleteDim";
 inline constexpr wchar_t kHoleTableSettingName[] = L"mHoleTableDim";
 
 enum class HoleTableMode { Off, On, Auto };
+
+// As the store says at the moment of the call.
+bool CompletionWanted();
+HoleTableMode HoleTableWanted();
 // On auto, a view gets a table when it has more holes than this to locate.
 inline constexpr size_t kHoleTableThreshold = 12;
 

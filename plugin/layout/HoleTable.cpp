@@ -40,6 +40,7 @@ double TextHeight() {
 
 std::wstring JsonNumber(double v) {
     if (!std::isfinite(v)) return L"null";
+    if (v == 0.0) return L"0";  // not "-0"
     wchar_t text[40];
     std::swprintf(text, 40, L"%.17g", v);
     return text;
@@ -482,7 +483,7 @@ std::wstring HoleTableReportEntry(const HoleTablePlan& plan) {
         if (!rows.empty()) rows += L", ";
         rows += L"{\"tag\": " + JsonString(plan.tags[i]) + L", \"at\": " +
                 JsonPoint(t.centre.x - plan.datum.x, t.centre.y - plan.datum.y) + L", \"size\": " +
-                JsonString(t.size) + L"}";
+                JsonString(t.size) + L", \"diameter\": " + JsonNumber(2 * t.radius) + L"}";
     }
     return L"{\"holeTable\": {\"origin\": " + JsonPoint(plan.datum.x, plan.datum.y) + L", \"rows\": [" +
            rows + L"]}}";

@@ -120,10 +120,14 @@ def callouts(report):
     sizes = {}
     for table in report.get("holeTable", []):
         for row in table["rows"]:
-            sizes[row["size"]] = sizes.get(row["size"], 0) + 1
-    for size, count in sizes.items():
-        diameters = [float(x) for x in re.findall(r"Ø\s*([0-9]+(?:\.[0-9]+)?)", size)]
-        holes.append((count, sorted(diameters)))
+            diameters = [float(x) for x in re.findall(r"Ø\s*([0-9]+(?:\.[0-9]+)?)", row["size"])]
+            # The text rounds; the row's diameter is the largest circle's, exact.
+            if diameters and "diameter" in row:
+                diameters[diameters.index(max(diameters))] = row["diameter"]
+            key = (row["size"], tuple(sorted(diameters)))
+            sizes[key] = sizes.get(key, 0) + 1
+    for (_, diameters), count in sizes.items():
+        holes.append((count, list(diameters)))
     return holes, chamfers, radii, widths, heights, others
 
 

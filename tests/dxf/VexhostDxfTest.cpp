@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <sys/wait.h>
 
@@ -162,6 +163,27 @@ TEST(VexhostDxf, WritesTheDrawingAndThePicture) {
     EXPECT_EQ(e["errors"], 0);
     EXPECT_EQ(e["dimensions"].size() + e["leaders"].size(), 15u);
     EXPECT_GT(fs::file_size(dir + "/f.svg"), 1000u);
+}
+
+// A hole table is written as plain entities every reader takes: a TEXT per tag, per cell and
+// for the datum, the table's ruling as LINEs; the picture shows the texts too.
+TEST(VexhostDxf, WritesAHoleTableAsTextsAndLines) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    Result r = Vexhost("dimension '" + SourcePath("examples/featured-plate.dxf") + "' --hole-table on -o '" + dir +
+                       "/t.dxf' --svg '" + dir + "/t.svg' --report '" + dir + "/t.json'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string out;
+    ASSERT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {dir + "/t.dxf"}, out), 0) << out;
+    nlohmann::json e = nlohmann::json::parse(out);
+    EXPECT_EQ(e["errors"], 0);
+    std::multiset<std::string> texts(e["texts"].begin(), e["texts"].end());
+    // Eight tags and eight rows, the header, "0,0".
+    for (const char* tag : {"A1", "A2", "A3", "A4", "B1", "B2", "C1", "C2"}) EXPECT_EQ(texts.count(tag), 2u) << tag;
+    for (const char* head : {"기호", "X", "Y", "규격", "0,0", "Ø6.6 / Ø11 C'B"}) EXPECT_GE(texts.count(head), 1u) << head;
+    std::ifstream svg(dir + "/t.svg");
+    const std::string picture((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(picture.find("<g class=\"drawing\">"), std::string::npos);
+    EXPECT_NE(picture.find(">C2<"), std::string::npos);
 }
 
 // --phase-times adds one stderr line per phase and a total, and changes no output: the
