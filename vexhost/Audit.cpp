@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -371,10 +372,13 @@ ViewFeatures FeaturesOf(const vex::Host& host, const View& view) {
 
 // ---- what locates ----
 
-// One tie between two coordinates of an axis, and what makes it.
+// One tie between two coordinates of an axis, and what makes it. A table's row and a pattern's
+// member tie their datum or centre to one feature alone: only that end names them.
 struct Tie {
     double a = 0, b = 0;
     Report by;
+    bool toB = false;
+    vex::Point at;  // toB: the feature's centre
 };
 
 struct Ties {
@@ -420,8 +424,8 @@ Ties TiesOf(const vex::Host& host, const View& view, const AuditInput& input) {
                 const double x = ox + row["at"][0].get<double>(), y = oy + row["at"][1].get<double>();
                 if (!InView(view.box, x, y)) continue;
                 const std::string by = TableLabel(row["tag"].get<std::string>());
-                ties.x.push_back({ox, x, by});
-                ties.y.push_back({oy, y, by});
+                ties.x.push_back({ox, x, by, true, {x, y}});
+                ties.y.push_back({oy, y, by, true, {x, y}});
             }
         }
     if (input.patterns.is_array())
@@ -433,8 +437,8 @@ Ties TiesOf(const vex::Host& host, const View& view, const AuditInput& input) {
             for (const Report& m : p["members"]) {
                 const double x = m[0].get<double>(), y = m[1].get<double>();
                 if (!InView(view.box, x, y)) continue;
-                ties.x.push_back({cx, x, by});
-                ties.y.push_back({cy, y, by});
+                ties.x.push_back({cx, x, by, true, {x, y}});
+                ties.y.push_back({cy, y, by, true, {x, y}});
             }
         }
     return ties;
@@ -504,20 +508,32 @@ void Size(const vex::Host& host, const View& view, ViewFeatures& vf, const Audit
             f.sizedBy.push_back("drawing line " + std::to_string(m.line));
         }
     }
-    if (input.holeTables.is_array())
-        for (const Report& table : input.holeTables) {
-            if (!table.contains("origin") || !table.contains("rows")) continue;
-            const double ox = table["origin"][0].get<double>(), oy = table["origin"][1].get<double>();
-            for (const Report& row : table["rows"]) {
-                const double x = ox + row["at"][0].get<double>(), y = oy + row["at"][1].get<double>();
-                for (Feature& f : fs)
-                    if ((f.kind == Kind::Hole || f.kind == Kind::Circle) && std::fabs(f.at.x - x) <= t &&
-                        std::fabs(f.at.y - y) <= t) {
+    if (!input.holeTables.is_array()) return;
+    // The holes and circles by their centres, on a grid a few tolerances wide.
+    std::unordered_map<long long, std::vector<size_t>> byCentre;
+    auto cell = [t](double v) { return static_cast<long long>(std::floor(v / (4 * t))); };
+    auto key = [](long long cx, long long cy) { return cx * 1000003LL ^ cy; };
+    for (size_t i = 0; i < fs.size(); ++i)
+        if (fs[i].kind == Kind::Hole || fs[i].kind == Kind::Circle)
+            byCentre[key(cell(fs[i].at.x), cell(fs[i].at.y))].push_back(i);
+    for (const Report& table : input.holeTables) {
+        if (!table.contains("origin") || !table.contains("rows")) continue;
+        const double ox = table["origin"][0].get<double>(), oy = table["origin"][1].get<double>();
+        for (const Report& row : table["rows"]) {
+            const double x = ox + row["at"][0].get<double>(), y = oy + row["at"][1].get<double>();
+            for (long long dx = -1; dx <= 1; ++dx)
+                for (long long dy = -1; dy <= 1; ++dy) {
+                    auto at = byCentre.find(key(cell(x) + dx, cell(y) + dy));
+                    if (at == byCentre.end()) continue;
+                    for (size_t i : at->second) {
+                        Feature& f = fs[i];
+                        if (std::fabs(f.at.x - x) > t || std::fabs(f.at.y - y) > t) continue;
                         f.sized = true;
                         f.sizedBy.push_back(TableLabel(row["tag"].get<std::string>()));
                     }
-            }
+                }
         }
+    }
 }
 
 // ---- the view's account ----
@@ -574,34 +590,45 @@ Account AuditView(const vex::Host& host, const View& view, int number, const Aud
     }
 
     // What ties each coordinate directly, for the entries.
-    std::map<double, std::vector<const Report*>> byX, byY;
+    std::map<double, std::vector<const Tie*>> byX, byY;
     for (const Tie& tie : ties.x) {
-        byX[tie.a].push_back(&tie.by);
-        byX[tie.b].push_back(&tie.by);
+        if (!tie.toB) byX[tie.a].push_back(&tie);
+        byX[tie.b].push_back(&tie);
     }
     for (const Tie& tie : ties.y) {
-        byY[tie.a].push_back(&tie.by);
-        byY[tie.b].push_back(&tie.by);
+        if (!tie.toB) byY[tie.a].push_back(&tie);
+        byY[tie.b].push_back(&tie);
     }
-    auto incident = [t](const std::map<double, std::vector<const Report*>>& by, double v, Report& out,
-                        std::unordered_set<std::string>& seen) {
+    // What ties one of the feature's coordinates: a dimension at that coordinate, a table row or
+    // a pattern member only at the feature's own centre.
+    auto incident = [t](const std::map<double, std::vector<const Tie*>>& by, double v, vex::Point at, Report& out,
+                        std::unordered_set<const Tie*>& seen) {
         for (auto it = by.lower_bound(v - t); it != by.end() && it->first < v + t; ++it)
-            for (const Report* r : it->second)
-                if (seen.insert(r->dump()).second) out.push_back(*r);
+            for (const Tie* tie : it->second) {
+                if (tie->toB && (std::fabs(tie->at.x - at.x) > t || std::fabs(tie->at.y - at.y) > t)) continue;
+                if (seen.insert(tie).second) out.push_back(tie->by);
+            }
     };
 
-    // The reference along each axis: the coordinates tied to the most of the view's features'.
-    // A view is free to move as a whole; what is tied to that is located.
+    // The reference along each axis: the view's edges where its extent is measured between
+    // them; else what most of its features are tied to. A view is free to move as a whole;
+    // what is tied to its reference is located.
     auto reference = [&](CoordinateLinks& links, bool alongX) {
+        const double low = alongX ? view.box.minX : view.box.minY;
+        const double high = alongX ? view.box.maxX : view.box.maxY;
+        size_t best = 0;
+        if (links.Tied(low, high) && links.ClassOf(low, best)) return best;
         std::map<size_t, size_t> count;
-        for (const Feature& f : vf.features)
+        for (const Feature& f : vf.features) {
+            std::set<size_t> classes;
             for (double v : alongX ? f.xs : f.ys) {
                 size_t cls = 0;
-                if (links.ClassOf(v, cls)) ++count[cls];
+                if (links.ClassOf(v, cls)) classes.insert(cls);
             }
-        const double edge = alongX ? view.box.minX : view.box.minY;
-        size_t best = 0, most = 0;
-        if (!links.ClassOf(edge, best)) best = links.Of(edge);
+            for (size_t cls : classes) ++count[cls];
+        }
+        if (!links.ClassOf(low, best)) best = links.Of(low);
+        size_t most = 0;
         for (const auto& [cls, n] : count)
             if (n > most) {
                 most = n;
@@ -643,14 +670,14 @@ Account AuditView(const vex::Host& host, const View& view, int number, const Aud
         for (const Report& r : f.sizedBy) sizedBy.push_back(r);
         e["sizedBy"] = std::move(sizedBy);
         Report locatedBy = Report::array();
-        std::unordered_set<std::string> seen;
+        std::unordered_set<const Tie*> seen;
         std::vector<double> fx = f.xs, fy = f.ys;
         if (f.corner) {
             fx.push_back(f.corner->x);
             fy.push_back(f.corner->y);
         }
-        for (double v : fx) incident(byX, v, locatedBy, seen);
-        for (double v : fy) incident(byY, v, locatedBy, seen);
+        for (double v : fx) incident(byX, v, f.at, locatedBy, seen);
+        for (double v : fy) incident(byY, v, f.at, locatedBy, seen);
         e["locatedBy"] = std::move(locatedBy);
         if (!f.sized) ++account.unsized;
         if (!located) {

@@ -234,13 +234,14 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                                        m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
     outcome.report = BuildReport(host);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
+    MarkPhase(times, "build report");
     if (AuditWanted(options)) {
         if (loaded.fromDxf) audit.own = drawingio::MeasuresOfDrawing(loaded.dxf);
         if (outcome.report.contains("holeTable")) audit.holeTables = outcome.report["holeTable"];
         if (outcome.report.contains("patterns")) audit.patterns = outcome.report["patterns"];
         outcome.report["audit"] = BuildAudit(host, audit, outcome.notes);
+        MarkPhase(times, "audit");
     }
-    MarkPhase(times, "build report");
     // The drawing, the picture and the report appear together or not at all. The report goes
     // last, with what writing the others noted.
     drawingio::OutputFiles files;

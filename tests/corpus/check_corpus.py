@@ -117,17 +117,19 @@ def callouts(report):
         else:
             others.append(kind)
     # A hole table lists each hole with its size in place of the callouts: one size, one callout.
+    # Rows of one size text are one size, as a callout would be; the text rounds, the first
+    # row's diameter (the largest circle's) is exact.
     sizes = {}
     for table in report.get("holeTable", []):
         for row in table["rows"]:
-            diameters = [float(x) for x in re.findall(r"Ø\s*([0-9]+(?:\.[0-9]+)?)", row["size"])]
-            # The text rounds; the row's diameter is the largest circle's, exact.
-            if diameters and "diameter" in row:
-                diameters[diameters.index(max(diameters))] = row["diameter"]
-            key = (row["size"], tuple(sorted(diameters)))
-            sizes[key] = sizes.get(key, 0) + 1
-    for (_, diameters), count in sizes.items():
-        holes.append((count, list(diameters)))
+            if row["size"] not in sizes:
+                diameters = [float(x) for x in re.findall(r"Ø\s*([0-9]+(?:\.[0-9]+)?)", row["size"])]
+                if diameters and "diameter" in row:
+                    diameters[diameters.index(max(diameters))] = row["diameter"]
+                sizes[row["size"]] = [0, sorted(diameters)]
+            sizes[row["size"]][0] += 1
+    for count, diameters in sizes.values():
+        holes.append((count, diameters))
     return holes, chamfers, radii, widths, heights, others
 
 
