@@ -77,9 +77,17 @@ std::vector<View> ViewsOf(const vex::Host& host, const std::vector<HostIdPair>& 
                              b.maxX - b.minX > 1e-9 && b.maxY - b.minY > 1e-9;
         items.push_back({p.id, b, outline});
     }
+    // The largest outlines first: what lies within them then joins at once.
+    std::vector<const Item*> outlines;
+    for (const Item& it : items)
+        if (it.outline) outlines.push_back(&it);
+    std::stable_sort(outlines.begin(), outlines.end(), [](const Item* a, const Item* b) {
+        return (a->box.maxX - a->box.minX) * (a->box.maxY - a->box.minY) >
+               (b->box.maxX - b->box.minX) * (b->box.maxY - b->box.minY);
+    });
     std::vector<View> views;
-    for (const Item& it : items) {
-        if (!it.outline) continue;
+    for (const Item* outline : outlines) {
+        const Item& it = *outline;
         const double t = 1e-9 * std::max(1.0, it.box.Size());
         std::optional<size_t> into;
         for (size_t v = 0; v < views.size(); ++v) {

@@ -50,9 +50,12 @@ class Out {
 public:
     explicit Out(bool crlf) : eol_(crlf ? "\r\n" : "\n") {}
     Out& G(int code, const std::string& value) {
+        // The code right-aligned in three places, as "%3d" writes it (wider codes in full).
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%3d", code);
-        s_ += buf;
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, code);
+        const size_t n = ec == std::errc() ? static_cast<size_t>(end - buf) : 0;
+        if (n < 3) s_.append(3 - n, ' ');
+        s_.append(buf, n);
         s_ += eol_;
         s_ += value;
         s_ += eol_;

@@ -297,13 +297,19 @@ private:
         }
         case Kind::Segment: {
             const Rect grown{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
-            return SegmentMeetsRect(segments_[e.index].first, segments_[e.index].second, grown);
+            const auto& [a, b] = segments_[e.index];
+            if (std::max(a.x, b.x) < grown.minX || std::min(a.x, b.x) > grown.maxX ||
+                std::max(a.y, b.y) < grown.minY || std::min(a.y, b.y) > grown.maxY)
+                return false;
+            return SegmentMeetsRect(a, b, grown);
         }
         case Kind::Circle: {
             // The circle's edge runs through the rectangle, or the rectangle lies inside it.
             const Circle& c = circles_[e.index];
-            const double nearest = DistanceToRect(c.c, r);
-            return nearest < c.r + margin;
+            const double reach = c.r + margin;
+            if (c.c.x + reach < r.minX || c.c.x - reach > r.maxX || c.c.y + reach < r.minY || c.c.y - reach > r.maxY)
+                return false;
+            return DistanceToRect(c.c, r) < reach;
         }
         }
         return false;
@@ -320,7 +326,7 @@ private:
 };
 
 // The view's outline, as lines and arc chords, for the tags to keep off.
-void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles) {
+void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles, double textHeight) {
     constexpr int32_t kCentreLineAttribute = 5;
     for (const HostIdPair& pair : plan.segments) {
         if (VexSgmHasAttribute(pair.id, kCentreLineAttribute) > 0) continue;
@@ -334,9 +340,11 @@ void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles) {
                 double s0 = std::atan2(a.sy - a.cy, a.sx - a.cx), e0 = std::atan2(a.ey - a.cy, a.ex - a.cx);
                 if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s0, e0);
                 const double sweep = std::fmod(e0 - s0 + 4 * Pi(), 2 * Pi());
+                // Chords no longer than a text height (a corner radius of a pocket takes two).
+                const int chords = std::clamp(static_cast<int>(std::ceil(sweep * a.r / textHeight)), 2, 12);
                 FigPoint prev{a.cx + a.r * std::cos(s0), a.cy + a.r * std::sin(s0)};
-                for (int k = 1; k <= 12; ++k) {
-                    const double t = s0 + sweep * k / 12;
+                for (int k = 1; k <= chords; ++k) {
+                    const double t = s0 + sweep * k / chords;
                     const FigPoint next{a.cx + a.r * std::cos(t), a.cy + a.r * std::sin(t)};
                     obstacles.AddEdge(prev, next);
                     prev = next;
@@ -354,11 +362,11 @@ void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles) {
 void DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
     const int32_t segment = VexSgmCreateSegment(1, 0);
     const double gap = 0.3 * h;
-    TagObstacles obstacles(4 * h);
+    TagObstacles obstacles(2 * h);
     for (const LocationTarget& t : plan.rows) obstacles.AddCircle(t.centre, t.radius);
     for (const Rect& c : callouts.texts) obstacles.AddRect(c);
     for (const auto& [a, b] : callouts.leaders) obstacles.AddSegment(a, b);
-    AddOutline(plan, obstacles);
+    AddOutline(plan, obstacles, h);
     const double s = std::sqrt(0.5);
     const FigPoint eight[8] = {{s, s}, {-s, s}, {s, -s}, {-s, -s}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (size_t i = 0; i < plan.rows.size(); ++i) {
