@@ -144,8 +144,16 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     const bool overlapping = parts.size() == 2 && parts[0].lo.x <= parts[1].hi.x &&
                              parts[1].lo.x <= parts[0].hi.x && parts[0].lo.y <= parts[1].hi.y &&
                              parts[1].lo.y <= parts[0].hi.y;
+    // Two views of one part are drawn with room for a dimension between them; two outlines
+    // closer than two text heights are parts nested on a sheet (two stays cut side by side),
+    // which one pick would give the command as front and side view sharing a size.
+    const double textHeight = options.textHeight ? *options.textHeight : loaded.scale.textHeight;
+    const bool nested = parts.size() == 2 && !overlapping &&
+                        std::max({parts[0].lo.x - parts[1].hi.x, parts[1].lo.x - parts[0].hi.x,
+                                  parts[0].lo.y - parts[1].hi.y, parts[1].lo.y - parts[0].hi.y}) <
+                            2 * textHeight;
     std::unordered_map<int32_t, int> partOfSegment;
-    if (!options.window && (parts.size() > 2 || overlapping)) {
+    if (!options.window && (parts.size() > 2 || overlapping || nested)) {
         // Each pick looks through the whole drawing: a sheet of thousands of parts is
         // dimensioned up to a limit, and the user is told.
         constexpr size_t kMaxSheetParts = 100;
@@ -163,6 +171,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         }
         drawingio::AddNote(outcome.notes, "sheet-of-parts",
                            (overlapping ? std::string("2 parts whose boxes overlap")
+                            : nested    ? std::string("2 parts less than two text heights apart")
                                         : "a sheet of " + std::to_string(count) + " parts") +
                                "; each is dimensioned on its own, in reading order" +
                                (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +
