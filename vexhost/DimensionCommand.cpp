@@ -1,6 +1,7 @@
 // The dimension run and its command line. The command is driven as a user drives it in the
 // host: start, window pick, end of pick (event 0), then one answer per reference-point prompt.
 #include "DimensionCommand.h"
+#include "RepeatedDimensions.h"
 #include "InchSpacing.h"
 
 #include "Commands.h"
@@ -188,8 +189,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     std::vector<HostIdPair> own;
     for (const Pick& pick : picks) {
         std::unordered_set<int32_t> earlier;
-        if (picks.size() > 1)
-            for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
+        for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
         host.StartCommand();
         host.WindowPick(pick.window);
         if (pick.part >= 0) {
@@ -205,6 +205,8 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
         AnswerReferencePrompts(host, status, options.references, outcome.notes);
         host.EndCommand();
+        // A dimension of no length or one measuring what another of the pick measures says nothing.
+        LeaveOutEmptyAndRepeated(host, earlier, options.keepDuplicates, outcome.notes, options.drawing);
         if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
     }
     host.DropDrawnShapesFrom(drawnOfDrawing);

@@ -2,6 +2,7 @@
 // pick, end of pick with event 0, point answers, confirm 7, end), one at a time as the page sends
 // them, with what the command said kept for the page's command area.
 #include "OpenSession.h"
+#include "RepeatedDimensions.h"
 
 #include "DimensionCommand.h"
 #include "DrawingOutputs.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace vexhost {
 
@@ -270,6 +272,10 @@ void OpenSession::FinishRun() {
     Run run = std::move(*current_);
     current_.reset();
     drawingio::Notes left;
+    {
+        std::unordered_set<int32_t> earlier(run.dimensions.begin(), run.dimensions.end());
+        LeaveOutEmptyAndRepeated(host, earlier, options_.keepDuplicates, left, options_.drawing);
+    }
     LeaveOutDuplicates(options_, loaded_, host, left);
     for (const drawingio::Note& note : left) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     std::set<int32_t> before(run.dimensions.begin(), run.dimensions.end());

@@ -1759,3 +1759,36 @@ TEST(ReadingSteps, HolesApartByRoundingNoiseAreOneSize) {
         EXPECT_EQ(HasNote(run.summary.notes, "circles-one-size"), c.what == cases[0].what) << c.what;
     }
 }
+
+// A hole drawn as arcs on one centre that overlap or miss each other by a hair is that circle
+// (once 2-R10 and 6-R10); arcs that leave a clear part of the circle open stay arcs.
+TEST(ReadingSteps, ReadsAHoleOfLooseArcsAsItsCircle) {
+    auto arc = [](double r, double a0, double a1) {
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nARC\n8\n0\n10\n30\n20\n30\n30\n0\n40\n" << r << "\n50\n" << a0 << "\n51\n" << a1 << "\n";
+        return o.str();
+    };
+    std::string sixLong;
+    for (int k = 0; k < 6; ++k) sixLong += arc(10, 60 * k, 60 * (k + 1) + 0.5);
+    const struct { const char* what; std::string arcs; bool circle; } cases[] = {
+        {"two halves overlapping", arc(10, 0, 180.001) + arc(10, 180, 360), true},
+        {"two halves a hair apart", arc(10, 0, 179.99) + arc(10, 180, 360), true},
+        {"six arcs each too long", sixLong, true},
+        {"halves of radii 1e-5 apart", arc(10, 0, 180) + arc(10.0001, 180, 360), true},
+        {"a gap of 60 degrees", arc(10, 0, 150) + arc(10, 210, 360), false},
+        {"two radii", arc(10, 0, 180.001) + arc(10.5, 180, 360), false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + c.arcs), run, false)) << c.what << ": " << run.error;
+        auto circles = FreeCircles();
+        if (c.circle) {
+            ASSERT_EQ(circles.size(), 1u) << c.what;
+            EXPECT_NEAR(circles[0][2], 10, 1e-4) << c.what;
+            EXPECT_EQ(Contours(), 1u) << c.what;  // the plate alone
+        } else {
+            EXPECT_TRUE(circles.empty()) << c.what;
+        }
+    }
+}

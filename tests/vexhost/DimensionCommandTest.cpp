@@ -561,3 +561,14 @@ TEST_F(DimensionCommand, TextHeightAndDistancesFollowThePart) {
         EXPECT_EQ(height, c.heightNote);
     }
 }
+
+// A view that is one upright line has no width: no "0.00" is written, and the run says so.
+TEST_F(DimensionCommand, WritesNoDimensionOfNoLength) {
+    const json report = Dimension({WriteFile("line.dxf", "0\nSECTION\n2\nENTITIES\n" + DxfLine(0, 0, 0, 50) + "0\nENDSEC\n0\nEOF\n")});
+    std::vector<double> values;
+    for (const json& d : OfKind(report, "linear")) values.push_back(d["value"].get<double>());
+    EXPECT_EQ(values, std::vector<double>{50.0});
+    bool noted = false;
+    for (const json& n : report["notes"]) noted = noted || n["code"] == "zero-length-dimension";
+    EXPECT_TRUE(noted);
+}

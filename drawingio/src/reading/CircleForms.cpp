@@ -565,7 +565,102 @@ void RoundPolylines(Reading& r) {
                 flattenedWhere);
 }
 
+// Open chains of arcs on one centre and radius (within 1/10000 of it) that together go all the
+// way round, overlapping or missing each other by at most a thousandth of the radius, are that
+// circle: a hole drawn as two half arcs that overlap a hair, or as six arcs a little too long,
+// is one hole, not 2-R10 or 6-R10. Returns how many circles were made.
+int RingsOfLooseArcs(Reading& r) {
+    std::vector<size_t> open;
+    for (size_t c = 0; c < r.chains.size(); ++c) {
+        const Chain& chain = r.chains[c];
+        if (!chain.closed && !chain.pieces.empty() &&
+            std::all_of(chain.pieces.begin(), chain.pieces.end(), [](const Piece& p) { return p.arc && p.radius > 0; }))
+            open.push_back(c);
+    }
+    if (open.size() < 1) return 0;
+    std::sort(open.begin(), open.end(), [&](size_t a, size_t b) {
+        return r.chains[a].pieces.front().radius < r.chains[b].pieces.front().radius;
+    });
+    std::vector<bool> gone(r.chains.size(), false);
+    int made = 0;
+    for (size_t i = 0; i < open.size(); ++i) {
+        const size_t ci = open[i];
+        if (gone[ci]) continue;
+        const Piece& ref = r.chains[ci].pieces.front();
+        const double tol = 1e-4 * ref.radius;
+        auto same = [&](const Piece& p) {
+            return Dist(p.centre, ref.centre) <= tol && std::fabs(p.radius - ref.radius) <= tol;
+        };
+        std::vector<size_t> ring;
+        for (size_t j = i; j < open.size() && r.chains[open[j]].pieces.front().radius <= ref.radius + tol; ++j) {
+            const Chain& chain = r.chains[open[j]];
+            if (!gone[open[j]] && std::all_of(chain.pieces.begin(), chain.pieces.end(), same)) ring.push_back(open[j]);
+        }
+        // The counter-clockwise sweeps [start, start + length) the arcs cover.
+        constexpr double kTurn = 2 * std::numbers::pi;
+        std::vector<std::pair<double, double>> sweeps;
+        for (size_t c : ring)
+            for (const Piece& p : r.chains[c].pieces) {
+                Vec2 from = p.clockwise ? p.b : p.a, to = p.clockwise ? p.a : p.b;
+                double s0 = std::atan2(from.y - ref.centre.y, from.x - ref.centre.x);
+                double s1 = std::atan2(to.y - ref.centre.y, to.x - ref.centre.x);
+                double length = std::fmod(s1 - s0 + 2 * kTurn, kTurn);
+                if (length <= 0) length = kTurn;
+                s0 = std::fmod(s0 + kTurn, kTurn);
+                sweeps.push_back({s0, length});
+            }
+        if (sweeps.size() < 2) continue;
+        std::sort(sweeps.begin(), sweeps.end());
+        const double gap = 1e-3;  // radians: a thousandth of the radius along the circle
+        const double begin = sweeps.front().first;
+        double reached = begin + sweeps.front().second;
+        bool whole = true;
+        for (int round = 0; round < 2 && whole; ++round)
+            for (size_t k = 0; k < sweeps.size() && reached < begin + kTurn - gap; ++k) {
+                double start = sweeps[k].first + round * kTurn;
+                if (start > reached + gap) {
+                    whole = false;
+                    break;
+                }
+                reached = std::max(reached, start + sweeps[k].second);
+            }
+        if (!whole || reached < begin + kTurn - gap) continue;
+        double cx = 0, cy = 0, radius = 0;
+        size_t pieces = 0;
+        for (size_t c : ring)
+            for (const Piece& p : r.chains[c].pieces) cx += p.centre.x, cy += p.centre.y, radius += p.radius, ++pieces;
+        size_t firstChain = *std::min_element(ring.begin(), ring.end(), [&](size_t a, size_t b) {
+            return r.chains[a].order < r.chains[b].order;
+        });
+        Entry& first = r.entries[r.chains[firstChain].order];
+        Shape s = *first.shape;
+        s.kind = ShapeKind::Circle;
+        s.polylinePiece = s.closedPolyline = false;
+        s.centre = {cx / static_cast<double>(pieces), cy / static_cast<double>(pieces)};
+        s.radius = radius / static_cast<double>(pieces);
+        r.made.push_back(s);
+        first.shape = &r.made.back();
+        first.role = Role::FreeCircle;
+        for (size_t c : ring) gone[c] = true;
+        ++made;
+    }
+    if (made > 0) {
+        std::vector<Chain> kept;
+        kept.reserve(r.chains.size());
+        for (size_t c = 0; c < r.chains.size(); ++c)
+            if (!gone[c]) kept.push_back(std::move(r.chains[c]));
+        r.chains = std::move(kept);
+    }
+    return made;
+}
+
 void RoundChains(Reading& r) {
+    const int looseRings = RingsOfLooseArcs(r);
+    if (looseRings > 0)
+        AddNote(r.summary.notes, "arcs-circle",
+                std::to_string(looseRings) + " circle" + (looseRings == 1 ? "" : "s") +
+                    " drawn as arcs on one centre that overlap or miss each other by a hair read as circle" +
+                    (looseRings == 1 ? "" : "s"));
     Tally polygons, arcPolygons, arcRings, arcRuns;
     std::vector<Chain> kept;
     kept.reserve(r.chains.size());
@@ -607,7 +702,7 @@ void RoundChains(Reading& r) {
         } else if (allArcs && chain.closed && ps.size() >= 2) {
             fit.centre = ps.front().centre;
             fit.radius = ps.front().radius;
-            double tol = std::max(kJoin, 1e-9 * fit.radius);
+            double tol = std::max(kJoin, 1e-4 * fit.radius);
             circle = std::all_of(ps.begin(), ps.end(), [&](const Piece& p) {
                 return Dist(p.centre, fit.centre) <= tol && std::fabs(p.radius - fit.radius) <= tol &&
                        p.clockwise == ps.front().clockwise;
