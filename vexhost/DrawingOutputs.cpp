@@ -53,9 +53,10 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
         if (std::max(w, h) > larger && (std::max(w, h) <= most || std::max(w, h) <= drawingio::kMostPartMillimetres))
             larger = std::max(w, h), smaller = std::min(w, h);
     }
+    const bool strayLeftOut = larger > 0.0 && anyLarger > larger;
     if (larger <= 0.0) larger = anyLarger, smaller = anySmaller;
     drawingio::Notes height;
-    loaded.scale = drawingio::ScaleForPart(loaded.dxf, larger, smaller, height);
+    loaded.scale = drawingio::ScaleForPart(loaded.dxf, larger, smaller, height, !strayLeftOut);
     if (options.ownTextHeight) {
         host.SetCharHeight(loaded.scale.textHeight);
     } else {

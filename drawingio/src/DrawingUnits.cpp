@@ -102,7 +102,8 @@ double PartMillimetresPerUnit(const DxfDrawing& drawing, double partLarger) {
     return mm;
 }
 
-DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes) {
+DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes,
+                          bool mayEnlarge) {
     DrawingScale scale;
     const bool part = partLarger > 0 && std::isfinite(partLarger);
     if (!part) partLarger = partSmaller = 0.0;
@@ -147,7 +148,7 @@ DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double p
         scale.textHeight = kDefaultTextMillimetres * reduction / mm;
         scale.paperScale = reduction;
         why = reduction > 1.0 ? "2.5 mm on an A3 sheet plotted 1:" + Shown(reduction) : "2.5 mm in the drawing's units";
-        if (reduction == 1.0) {
+        if (reduction == 1.0 && mayEnlarge) {
             scale.enlargement = Enlargement(scale.textHeight, partLarger);
             if (scale.enlargement > 1.0) {
                 scale.paperScale = 1.0 / scale.enlargement;

@@ -53,6 +53,9 @@ struct DrawingScale {
 // which the part fits an A3 sheet (420 x 297), or enlarged as Enlargement says for a part under
 // three such texts across. Notes say where a height other than 2.5 came from, and when the
 // units were taken from the part's size.
-DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes);
+// With mayEnlarge false a tiny part is not taken as plotted enlarged (a larger shape, left out
+// of the judging as a stray one, stands beside it).
+DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes,
+                          bool mayEnlarge = true);
 
 }  // namespace drawingio
