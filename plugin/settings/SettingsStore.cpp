@@ -107,6 +107,10 @@ double LoadReal(const wchar_t* name, const wchar_t* defaultText) {
 
 }  // namespace
 
+SettingsTransaction::SettingsTransaction() { RegBeginSnapshot(); }
+
+SettingsTransaction::~SettingsTransaction() { RegEndSnapshot(); }
+
 std::wstring SettingsKeyPath(const std::wstring& subKey) { return L"SOFTWARE\\Strelvax\\VEX\\" + subKey; }
 
 int RegReadString(const std::wstring& path, const std::wstring& valueName, std::wstring& text) {
