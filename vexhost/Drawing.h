@@ -32,6 +32,7 @@ struct LoadedDrawing {
     drawingio::DxfDrawing dxf;
     drawingio::ExpandResult shapes;
     std::vector<drawingio::PartGroup> parts;  // groups of part geometry, in reading order
+    std::vector<int32_t> partLayers;          // the DXF layers (name indices) holding them
     // DXF input without --text-height: the part is drawn to be plotted this many times its size
     // (drawingio::Enlargement), so the text height and the settings' distances are divided by it.
     double enlargement = 1.0;

@@ -41,6 +41,7 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
         drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build);
     Append(notes, built.notes);
     loaded.parts = std::move(built.parts);
+    loaded.partLayers = std::move(built.partLayers);
     MarkPhase(options.times, "build host drawing");
     if (options.ownTextHeight) {
         drawingio::Notes height;
@@ -91,32 +92,51 @@ struct WrittenDrawing {
 
 }  // namespace
 
+drawingio::DimSizes SizesOfLoaded(const LoadedDrawing& loaded, const vex::Host& host, const OutputOptions& options) {
+    drawingio::DimSizes sizes = drawingio::SizesOfDrawing(host, loaded.fromDxf ? &loaded.dxf : nullptr);
+    sizes.ordinatesAsLinear = options.ordinatesAsLinear;
+    return sizes;
+}
+
 bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
-                    drawingio::SvgFrame& frame, std::string& error) {
+                    drawingio::SvgFrame& frame, std::string& error, const OutputOptions& options) {
     WrittenDrawing written;
     if (!written.Take(loaded, host, error)) return false;
-    svg = drawingio::BuildSvg(*written.drawing, *written.shapes, drawingio::DimensionGraphics(host),
-                              drawingio::SizesOfHost(host), &frame);
+    const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host, options);
+    svg = drawingio::BuildSvg(*written.drawing, *written.shapes, drawingio::DimensionGraphics(host, sizes), sizes,
+                              &frame);
     return true;
 }
 
 bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
                        drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error,
-                       PhaseTimes* times) {
+                       PhaseTimes* times, const OutputOptions& options) {
     if (dxfPath.empty() && svgPath.empty()) return true;
     WrittenDrawing source;
     if (!source.Take(loaded, host, error)) return false;
     const drawingio::DxfDrawing* drawing = source.drawing;
     const drawingio::ExpandResult* shapes = source.shapes;
-    std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
-    drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
+    const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host, options);
+    std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host, sizes);
     MarkPhase(times, "dimension graphics");
+    drawingio::DxfWriteOptions write;
+    write.removeOwn = options.removeOwn;
+    if (options.layer) {
+        write.dimensionLayer = *options.layer;
+        write.forceLayer = true;
+    }
+    if (loaded.fromDxf) {
+        write.partLayers = loaded.partLayers;
+    } else {  // a scene's drawing is all part geometry
+        for (uint32_t i = 0; i < drawing->modelCount; ++i)
+            write.partLayers.push_back(drawing->entities[drawing->modelFirst + i].layer);
+    }
     // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes
     // is not held twice).
     drawingio::DxfWriteSummary written;
     if (!dxfPath.empty() &&
-        !files.Add(dxfPath, drawingio::BuildDimensionedDxfPieces(*drawing, graphics, sizes, &written).pieces,
+        !files.Add(dxfPath, drawingio::BuildDimensionedDxfPieces(*drawing, graphics, sizes, &written, write).pieces,
                    error))
         return false;
     if (!dxfPath.empty()) MarkPhase(times, "write DXF");
