@@ -89,6 +89,24 @@ struct WrittenDrawing {
     }
 };
 
+// The drawing's shapes without those of the earlier work this run replaces (the output no
+// longer holds it); the loaded shapes themselves when nothing goes.
+const drawingio::ExpandResult* ShapesKept(const drawingio::DxfDrawing& drawing, const drawingio::ExpandResult& shapes,
+                                          const std::vector<bool>& removeOwn, drawingio::ExpandResult& kept) {
+    std::vector<bool> gone(drawing.modelCount, false);
+    bool any = false;
+    for (size_t i = 0; i < drawing.ownWork.size() && i < removeOwn.size(); ++i)
+        if (removeOwn[i] && drawing.ownWork[i].entity >= drawing.modelFirst) {
+            gone[drawing.ownWork[i].entity - drawing.modelFirst] = true;
+            any = true;
+        }
+    if (!any) return &shapes;
+    kept.shapes.reserve(shapes.shapes.size());
+    for (const drawingio::Shape& s : shapes.shapes)
+        if (!s.own || s.source >= gone.size() || !gone[s.source]) kept.shapes.push_back(s);
+    return &kept;
+}
+
 }  // namespace
 
 drawingio::DimSizes SizesOfLoaded(const LoadedDrawing& loaded, const vex::Host& host, const OutputOptions& options) {
@@ -102,8 +120,9 @@ bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::str
     WrittenDrawing written;
     if (!written.Take(loaded, host, error)) return false;
     const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host, options);
-    svg = drawingio::BuildSvg(*written.drawing, *written.shapes, drawingio::DimensionGraphics(host, sizes), sizes,
-                              &frame);
+    drawingio::ExpandResult kept;
+    const drawingio::ExpandResult* shapes = ShapesKept(*written.drawing, *written.shapes, options.removeOwn, kept);
+    svg = drawingio::BuildSvg(*written.drawing, *shapes, drawingio::DimensionGraphics(host, sizes), sizes, &frame);
     return true;
 }
 
@@ -141,6 +160,8 @@ bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
     if (!dxfPath.empty()) MarkPhase(times, "write DXF");
     Append(notes, written.notes);
     if (svgPath.empty()) return true;
+    drawingio::ExpandResult kept;
+    shapes = ShapesKept(*drawing, *shapes, options.removeOwn, kept);
     bool added = files.Add(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes), error);
     MarkPhase(times, "write SVG");
     return added;

@@ -83,6 +83,17 @@ std::ostream& operator<<(std::ostream& o, const Ours& u) {
              << u.tagged << " tagged";
 }
 
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Untitled(std::string svg) {
+    const size_t a = svg.find("<title>"), b = svg.find("</title>");
+    if (a != std::string::npos && b != std::string::npos && b > a) svg.erase(a, b - a);
+    return svg;
+}
+
 bool HasNote(const json& report, const std::string& code) {
     for (const json& n : report["notes"])
         if (n["code"] == code) return true;
@@ -101,7 +112,7 @@ TEST(OwnWork, ASecondRunReplacesTheFirst) {
     for (const char* drawing : drawings) {
         SCOPED_TRACE(drawing);
         const std::string first = TempPath("first.dxf");
-        const Outcome one = Dimension(SourcePath(drawing), first);
+        const Outcome one = Dimension(SourcePath(drawing), first, "--svg '" + first + ".svg'");
         ASSERT_EQ(one.code, 0) << one.out;
         const Ours made = OursIn(Ezdxf(first));
         EXPECT_EQ(made.tagged, made.dimensions + made.leaders * 2 + made.callouts);
@@ -112,8 +123,11 @@ TEST(OwnWork, ASecondRunReplacesTheFirst) {
         for (const std::string& input : {first, resaved}) {
             SCOPED_TRACE(input);
             const std::string again = TempPath("again.dxf");
-            const Outcome two = Dimension(input, again);
+            const Outcome two = Dimension(input, again, "--svg '" + again + ".svg'");
             ASSERT_EQ(two.code, 0) << two.out;
+            // The picture draws what the output holds: the first run's work no more (it differs
+            // only in its title, the drawing's name).
+            if (input == first) EXPECT_TRUE(Untitled(ReadText(again + ".svg")) == Untitled(ReadText(first + ".svg")));
             EXPECT_EQ(Made(two.report), Made(one.report));
             EXPECT_TRUE(HasNote(two.report, "earlier-dimensions-replaced")) << two.out;
             const json e = Ezdxf(again);
@@ -243,10 +257,7 @@ TEST(OwnWork, OurStyleIsACopyOfTheDrawings) {
     std::vector<std::string> texts;
     for (const json& l : e["leaders"]) texts.push_back(l["text"]);
     EXPECT_EQ(texts, std::vector<std::string>{drawingio::Utf8FromWide(L"Ø8,00")});
-    const std::string svg = [&] {
-        std::ifstream f(out + ".svg");
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }();
+    const std::string svg = ReadText(out + ".svg");
     EXPECT_THAT(svg, HasSubstr(">100,00<"));
     EXPECT_THAT(svg, HasSubstr(">60,00<"));
     // LibreCAD shows measured values by the header ($DIMLFAC 2 here), and is named for it.
