@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
+#include <unordered_map>
 
 namespace drawingio {
 
@@ -969,28 +970,36 @@ void Reader::ResolveOwnWork() {
     const auto isText = [](const OwnScan& c) { return c.type == "TEXT" || c.type == "MTEXT"; };
     // Each of our texts and the leader that carries it: linked by handles where the file keeps
     // them, else the leader that has a vertex where the text stands (ours stand a quarter of
-    // their height off the leader's shoulder).
+    // their height off the leader's shoulder). The leaders' vertices by x, for the search.
     std::vector<int> leaderOf(candidates_.size(), -1);
     std::vector<bool> carriesOwnText(candidates_.size(), false);
+    std::unordered_map<std::string, size_t> leaderByHandle, leaderByText;
+    std::vector<std::pair<Vec2, size_t>> vertices;  // after a leader's first (its arrow tip)
+    for (size_t l = 0; l < candidates_.size(); ++l) {
+        const OwnScan& leader = candidates_[l];
+        if (leader.type != "LEADER") continue;
+        if (!leader.handle.empty()) leaderByHandle.emplace(leader.handle, l);
+        if (!leader.annotation.empty()) leaderByText.emplace(leader.annotation, l);
+        for (size_t i = 1; i < leader.vertices.size(); ++i) vertices.emplace_back(leader.vertices[i], l);
+    }
+    std::sort(vertices.begin(), vertices.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
     for (size_t t = 0; t < candidates_.size(); ++t) {
         const OwnScan& text = candidates_[t];
         if (!isText(text)) continue;
         const RawEntity& te = entity(text);
-        double best = 0.75 * std::max(te.height, 0.0);
-        for (size_t l = 0; l < candidates_.size(); ++l) {
-            const OwnScan& leader = candidates_[l];
-            if (leader.type != "LEADER") continue;
-            const bool linked = (!leader.annotation.empty() && leader.annotation == text.handle) ||
-                                (!text.reactor.empty() && text.reactor == leader.handle);
-            if (linked) {
-                leaderOf[t] = static_cast<int>(l);
-                break;
-            }
-            for (size_t i = 1; i < leader.vertices.size(); ++i) {
-                const double gap = std::hypot(leader.vertices[i].x - te.p1.x, leader.vertices[i].y - te.p1.y);
+        if (auto at = leaderByText.find(text.handle); !text.handle.empty() && at != leaderByText.end())
+            leaderOf[t] = static_cast<int>(at->second);
+        else if (auto by = leaderByHandle.find(text.reactor); !text.reactor.empty() && by != leaderByHandle.end())
+            leaderOf[t] = static_cast<int>(by->second);
+        else if (!text.located) {
+            double best = 0.75 * std::max(te.height, 0.0);
+            auto from = std::lower_bound(vertices.begin(), vertices.end(), te.p1.x - best,
+                                         [](const auto& v, double x) { return v.first.x < x; });
+            for (auto v = from; v != vertices.end() && v->first.x <= te.p1.x + best; ++v) {
+                const double gap = std::hypot(v->first.x - te.p1.x, v->first.y - te.p1.y);
                 if (gap <= best) {
                     best = gap;
-                    leaderOf[t] = static_cast<int>(l);
+                    leaderOf[t] = static_cast<int>(v->second);
                 }
             }
         }
