@@ -289,7 +289,8 @@ TEST(OwnWork, NewEntitiesKeepOffThePartsLayer) {
     // A current layer that holds no part geometry keeps them, as before.
     const std::string out = TempPath("free.dxf");
     ASSERT_EQ(Dimension(SourcePath("examples/featured-plate.dxf"), out).code, 0);
-    for (const json& d : Ezdxf(out)["dimensions"]) EXPECT_EQ(d["layer"], "0");
+    const json free = Ezdxf(out);
+    for (const json& d : free["dimensions"]) EXPECT_EQ(d["layer"], "0");
 }
 
 // Extents that were set grow to hold the new dimensions (zoom to extents shows them); ezdxf's
