@@ -178,8 +178,16 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     const bool overlapping = parts.size() == 2 && parts[0].lo.x <= parts[1].hi.x &&
                              parts[1].lo.x <= parts[0].hi.x && parts[0].lo.y <= parts[1].hi.y &&
                              parts[1].lo.y <= parts[0].hi.y;
+    // Two views of one part are drawn with room for a dimension between them; two outlines
+    // closer than two text heights are parts nested on a sheet (two stays cut side by side),
+    // which one pick would give the command as front and side view sharing a size.
+    const double textHeight = options.textHeight ? *options.textHeight : loaded.scale.textHeight;
+    const bool nested = parts.size() == 2 && !overlapping &&
+                        std::max({parts[0].lo.x - parts[1].hi.x, parts[1].lo.x - parts[0].hi.x,
+                                  parts[0].lo.y - parts[1].hi.y, parts[1].lo.y - parts[0].hi.y}) <
+                            2 * textHeight;
     std::unordered_map<int32_t, int> partOfSegment;
-    if (!options.window && (parts.size() > 2 || overlapping)) {
+    if (!options.window && (parts.size() > 2 || overlapping || nested)) {
         // Each pick looks through the whole drawing: a sheet of thousands of parts is
         // dimensioned up to a limit, and the user is told.
         constexpr size_t kMaxSheetParts = 100;
@@ -188,15 +196,24 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         for (size_t i = 0; i < count; ++i)
             for (int32_t id : parts[i].segmentIds) partOfSegment.emplace(id, static_cast<int>(i));
         for (size_t i = 0; i < count && i < kMaxSheetParts; ++i) {
+            // The part's box as the host holds its segments (an arc fitted to a run of short
+            // lines may stand a little out of them), a hair wider, so that the window holds
+            // every segment of it.
             const drawingio::PartGroup& g = parts[i];
-            // A hair wider than the part, so that the window holds every segment of it.
-            double margin = 1e-9 * std::max({1.0, std::fabs(g.lo.x), std::fabs(g.lo.y),
-                                             std::fabs(g.hi.x), std::fabs(g.hi.y)});
-            picks.push_back(Pick{vex::Box{g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin},
+            vex::Box box{g.lo.x, g.lo.y, g.hi.x, g.hi.y};
+            for (int32_t id : g.segmentIds)
+                if (std::optional<vex::Box> e = host.SegmentExtentOf(id))
+                    box = vex::Box{std::min(box.minX, e->minX), std::min(box.minY, e->minY),
+                                   std::max(box.maxX, e->maxX), std::max(box.maxY, e->maxY)};
+            double margin = 1e-9 * std::max({1.0, std::fabs(box.minX), std::fabs(box.minY),
+                                             std::fabs(box.maxX), std::fabs(box.maxY)});
+            picks.push_back(Pick{vex::Box{box.minX - margin, box.minY - margin, box.maxX + margin,
+                                          box.maxY + margin},
                                  static_cast<int>(i)});
         }
         drawingio::AddNote(outcome.notes, "sheet-of-parts",
                            (overlapping ? std::string("2 parts whose boxes overlap")
+                            : nested    ? std::string("2 parts less than two text heights apart")
                                         : "a sheet of " + std::to_string(count) + " parts") +
                                "; each is dimensioned on its own, in reading order" +
                                (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +

@@ -43,14 +43,21 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
     loaded.parts = std::move(built.parts);
     loaded.partLayers = std::move(built.partLayers);
     MarkPhase(options.times, "build host drawing");
-    // The largest part (by its larger side) judges the text height and the units.
-    double larger = 0.0, smaller = 0.0;
+    // The largest part (by its larger side) judges the text height and the units; a part that
+    // would be kilometres across in any unit (a stray point far off makes one) judges only when
+    // there is no other.
+    double larger = 0.0, smaller = 0.0, anyLarger = 0.0, anySmaller = 0.0;
+    const double most = drawingio::kMostPartMillimetres / std::max(1e-12, drawingio::MillimetresPerUnit(loaded.dxf));
     for (const drawingio::PartGroup& g : loaded.parts) {
         double w = g.hi.x - g.lo.x, h = g.hi.y - g.lo.y;
-        if (std::max(w, h) > larger) larger = std::max(w, h), smaller = std::min(w, h);
+        if (std::max(w, h) > anyLarger) anyLarger = std::max(w, h), anySmaller = std::min(w, h);
+        if (std::max(w, h) > larger && (std::max(w, h) <= most || std::max(w, h) <= drawingio::kMostPartMillimetres))
+            larger = std::max(w, h), smaller = std::min(w, h);
     }
+    const bool strayLeftOut = larger > 0.0 && anyLarger > larger;
+    if (larger <= 0.0) larger = anyLarger, smaller = anySmaller;
     drawingio::Notes height;
-    loaded.scale = drawingio::ScaleForPart(loaded.dxf, larger, smaller, height);
+    loaded.scale = drawingio::ScaleForPart(loaded.dxf, larger, smaller, height, !strayLeftOut);
     if (options.ownTextHeight) {
         host.SetCharHeight(loaded.scale.textHeight);
     } else {

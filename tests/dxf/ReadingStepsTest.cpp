@@ -1792,3 +1792,70 @@ TEST(ReadingSteps, ReadsAHoleOfLooseArcsAsItsCircle) {
         }
     }
 }
+
+// A hole whose vertices lie within 2 % of one circle, round it evenly (a traced hole, vertex
+// radii spread by 1 %), or drawn as four spline quarters, is that circle, not a row of radii;
+// a loop whose vertices cluster at the corners of a square, one spread by 5 %, and a noisy loop
+// with no outline around it stay as drawn.
+TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
+    auto loop = [](double cx, double cy, double r, int n, double spread) {
+        std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(n) + "\n70\n1\n";
+        std::ostringstream o;
+        o.precision(17);
+        for (int i = 0; i < n; ++i) {
+            double rr = r * (1 + spread * (i % 2 ? 1 : -1)), a = 2 * std::numbers::pi * i / n;
+            o << "10\n" << cx + rr * std::cos(a) << "\n20\n" << cy + rr * std::sin(a) << "\n";
+        }
+        return s + o.str();
+    };
+    auto cornered = [](double cx, double cy) {  // a 14 x 14 square, each corner rounded by 4 lines
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nLWPOLYLINE\n8\n0\n90\n16\n70\n1\n";
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) {
+                double a = std::numbers::pi / 2 * c + std::numbers::pi / 2 * k / 3;
+                double x = (c == 0 || c == 3 ? 6 : -6) + std::cos(a), y = (c < 2 ? 6 : -6) + std::sin(a);
+                o << "10\n" << cx + x << "\n20\n" << cy + y << "\n";
+            }
+        return o.str();
+    };
+    auto quarters = [](double cx, double cy, double r) {  // four cubic Bezier quarter circles
+        std::ostringstream o;
+        o.precision(17);
+        const double k = 0.5522847498;
+        for (int q = 0; q < 4; ++q) {
+            double a = q * std::numbers::pi / 2, b = a + std::numbers::pi / 2;
+            double p[4][2] = {{cx + r * std::cos(a), cy + r * std::sin(a)},
+                              {cx + r * std::cos(a) - k * r * std::sin(a), cy + r * std::sin(a) + k * r * std::cos(a)},
+                              {cx + r * std::cos(b) + k * r * std::sin(b), cy + r * std::sin(b) - k * r * std::cos(b)},
+                              {cx + r * std::cos(b), cy + r * std::sin(b)}};
+            o << "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n";
+            for (auto& pt : p) o << "10\n" << pt[0] << "\n20\n" << pt[1] << "\n";
+        }
+        return o.str();
+    };
+    const std::string plate = Rectangle(0, 0, 100, 60);
+    const struct { const char* what; std::string entities; double diameter; } cases[] = {
+        {"vertex radii spread by 1 %", plate + loop(30, 30, 8, 24, 0.01), 16},
+        {"four spline quarters", plate + quarters(70, 30, 10), 20},
+        {"corners of a square", plate + cornered(30, 30), 0},
+        {"spread by 5 %", plate + loop(30, 30, 8, 24, 0.05), 0},
+        {"no outline around it", loop(30, 30, 8, 24, 0.01), 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        auto circles = FreeCircles();
+        if (c.diameter > 0) {
+            ASSERT_EQ(circles.size(), 1u) << c.what;
+            EXPECT_NEAR(2 * circles[0][2], c.diameter, 0.01) << c.what;
+        } else {
+            EXPECT_TRUE(circles.empty()) << c.what;
+        }
+        size_t arcs = 0;
+        for (const vex::Segment* s : Segments())
+            for (size_t i = 0; i < s->elements.size(); ++i) arcs += Figure(*s, i).kind == VEX_FIG_ARC;
+        EXPECT_EQ(arcs, 0u) << c.what;  // no radii to call out
+    }
+}
