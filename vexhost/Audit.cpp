@@ -464,7 +464,9 @@ void Size(const vex::Host& host, const View& view, ViewFeatures& vf, const Audit
     std::vector<Feature>& fs = vf.features;
     const double t = view.box.Tolerance();
     std::vector<Callout> callouts;
-    for (const vex::Dimension& d : host.Dimensions()) {
+    // Held here: the callouts below point into it.
+    const std::vector<vex::Dimension> dims = host.Dimensions();
+    for (const vex::Dimension& d : dims) {
         int32_t element = -1;
         switch (d.kind) {
         case vex::DimensionKind::Chamfer: element = d.chamfer.element; break;

@@ -9,6 +9,7 @@
 #include "Drawing.h"
 #include "DrawingOutputs.h"
 #include "Plugin.h"
+#include "PreviousWork.h"
 #include "SettingsRegistry.h"
 #include "ViewGroups.h"
 #include "TerminalText.h"
@@ -19,6 +20,7 @@
 #include "drawingio/OutputFiles.h"
 #include "layout/TextArrangement.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cstdlib>
 #include <iostream>
@@ -75,6 +77,9 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     if (loaded.fromDxf)
         for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
+    if (loaded.fromDxf)
+        for (auto& value : InchDecimals(loaded.dxf, options.settings, notes, loaded.scale))
+            settings.push_back(value);
     return settings;
 }
 
@@ -87,11 +92,12 @@ bool AuditWanted(const DimensionOptions& options) {
 }
 
 Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
-                          drawingio::Notes& notes) {
+                          drawingio::Notes& notes, const std::vector<bool>& replaced) {
     Report left = Report::array();
     if (!loaded.fromDxf || options.keepDuplicates) return left;
-    const drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
-    for (const drawingio::DuplicateDimension& dup : drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts)) {
+    const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host);
+    for (const drawingio::DuplicateDimension& dup :
+         drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts, replaced)) {
         const vex::Dimension* dim = host.FindDimension(dup.id);
         if (!dim) continue;
         Report entry = DimensionReport(host, *dim);
@@ -105,6 +111,36 @@ Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& 
         left.push_back(std::move(entry));
     }
     return left;
+}
+
+OutputOptions OutputOptionsOf(const DimensionOptions& options, std::vector<bool> replaced) {
+    OutputOptions out;
+    out.removeOwn = std::move(replaced);
+    out.layer = options.layer;
+    out.ordinatesAsLinear = options.ordinatesAsLinear;
+    return out;
+}
+
+void NoteEarlierWork(const DimensionOptions& options, const LoadedDrawing& loaded, const std::vector<bool>& replaced,
+                     drawingio::Notes& notes) {
+    const std::vector<drawingio::OwnItem>& own = loaded.dxf.ownWork;
+    if (!loaded.fromDxf || own.empty()) return;
+    size_t gone = 0, untagged = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (i < replaced.size() && replaced[i]) ++gone;
+        if (!own[i].tagged) ++untagged;
+    }
+    const std::string counted = std::to_string(own.size()) + " entit" + (own.size() == 1 ? "y" : "ies") +
+                                " written by an earlier run" +
+                                (untagged ? " (" + std::to_string(untagged) + " known by our style or block, their XDATA dropped by a re-save)" : "");
+    if (options.keepPrevious)
+        drawingio::AddNote(notes, "earlier-dimensions-kept", counted + ": kept, as --keep-previous asks", options.drawing);
+    else
+        drawingio::AddNote(notes, "earlier-dimensions-replaced",
+                           counted + ": " + std::to_string(gone) + " on the picked views replaced by this run's" +
+                               (gone < own.size() ? ", " + std::to_string(own.size() - gone) + " kept" : "") +
+                               " (--keep-previous keeps them all)",
+                           options.drawing);
 }
 
 DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times) {
@@ -158,8 +194,16 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     const bool overlapping = parts.size() == 2 && parts[0].lo.x <= parts[1].hi.x &&
                              parts[1].lo.x <= parts[0].hi.x && parts[0].lo.y <= parts[1].hi.y &&
                              parts[1].lo.y <= parts[0].hi.y;
+    // Two views of one part are drawn with room for a dimension between them; two outlines
+    // closer than two text heights are parts nested on a sheet (two stays cut side by side),
+    // which one pick would give the command as front and side view sharing a size.
+    const double textHeight = options.textHeight ? *options.textHeight : loaded.scale.textHeight;
+    const bool nested = parts.size() == 2 && !overlapping &&
+                        std::max({parts[0].lo.x - parts[1].hi.x, parts[1].lo.x - parts[0].hi.x,
+                                  parts[0].lo.y - parts[1].hi.y, parts[1].lo.y - parts[0].hi.y}) <
+                            2 * textHeight;
     std::unordered_map<int32_t, int> partOfSegment;
-    if (!options.window && (parts.size() > 2 || overlapping)) {
+    if (!options.window && (parts.size() > 2 || overlapping || nested)) {
         // Each pick looks through the whole drawing: a sheet of thousands of parts is
         // dimensioned up to a limit, and the user is told.
         constexpr size_t kMaxSheetParts = 100;
@@ -168,15 +212,24 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         for (size_t i = 0; i < count; ++i)
             for (int32_t id : parts[i].segmentIds) partOfSegment.emplace(id, static_cast<int>(i));
         for (size_t i = 0; i < count && i < kMaxSheetParts; ++i) {
+            // The part's box as the host holds its segments (an arc fitted to a run of short
+            // lines may stand a little out of them), a hair wider, so that the window holds
+            // every segment of it.
             const drawingio::PartGroup& g = parts[i];
-            // A hair wider than the part, so that the window holds every segment of it.
-            double margin = 1e-9 * std::max({1.0, std::fabs(g.lo.x), std::fabs(g.lo.y),
-                                             std::fabs(g.hi.x), std::fabs(g.hi.y)});
-            picks.push_back(Pick{vex::Box{g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin},
+            vex::Box box{g.lo.x, g.lo.y, g.hi.x, g.hi.y};
+            for (int32_t id : g.segmentIds)
+                if (std::optional<vex::Box> e = host.SegmentExtentOf(id))
+                    box = vex::Box{std::min(box.minX, e->minX), std::min(box.minY, e->minY),
+                                   std::max(box.maxX, e->maxX), std::max(box.maxY, e->maxY)};
+            double margin = 1e-9 * std::max({1.0, std::fabs(box.minX), std::fabs(box.minY),
+                                             std::fabs(box.maxX), std::fabs(box.maxY)});
+            picks.push_back(Pick{vex::Box{box.minX - margin, box.minY - margin, box.maxX + margin,
+                                          box.maxY + margin},
                                  static_cast<int>(i)});
         }
         drawingio::AddNote(outcome.notes, "sheet-of-parts",
                            (overlapping ? std::string("2 parts whose boxes overlap")
+                            : nested    ? std::string("2 parts less than two text heights apart")
                                         : "a sheet of " + std::to_string(count) + " parts") +
                                "; each is dimensioned on its own, in reading order" +
                                (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +
@@ -185,6 +238,19 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                            options.drawing);
     }
     MarkPhase(times, "settings");
+    // What earlier runs of ours wrote on the views this run picks is replaced: the run keeps
+    // clear of the rest only, as of the drawing's own dimensions, and what a pick that makes
+    // dimensions stands on goes from the output.
+    std::vector<std::vector<bool>> onPick(picks.size());
+    std::vector<bool> replacing(loaded.dxf.ownWork.size(), false);
+    if (loaded.fromDxf && !options.keepPrevious)
+        for (size_t k = 0; k < picks.size(); ++k) {
+            onPick[k] = OwnWorkOnPick(loaded, host, picks[k].window, partOfSegment, picks[k].part);
+            AddFlags(replacing, onPick[k]);
+        }
+    if (loaded.fromDxf) drawingio::HandOverOwnWork(loaded.dxf, loaded.shapes, Kept(replacing), host);
+    std::vector<bool> replaced(loaded.dxf.ownWork.size(), false);
+    std::vector<std::vector<int32_t>> madeBy(picks.size());  // the dimensions each pick made
     ArmHostFailures(host, options.failures);
     // On a sheet, the parts dimensioned later see the dimensions of those before as drawn, as
     // they would in the host; once the sheet is done the drawn shapes are the drawing's own
@@ -192,9 +258,10 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     const size_t drawnOfDrawing = host.DrawnShapeCount();
     std::vector<HostIdPair> own;
     AuditInput audit;
-    for (const Pick& pick : picks) {
-        std::unordered_set<int32_t> earlier;
-        for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
+    for (size_t k = 0; k < picks.size(); ++k) {
+        const Pick& pick = picks[k];
+        std::unordered_set<int32_t> before;
+        for (const vex::Dimension& d : host.Dimensions()) before.insert(d.id);
         host.StartCommand();
         host.WindowPick(pick.window);
         if (pick.part >= 0) {
@@ -212,8 +279,11 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         AnswerReferencePrompts(host, status, options.references, outcome.notes);
         host.EndCommand();
         // A dimension of no length or one measuring what another of the pick measures says nothing.
-        LeaveOutEmptyAndRepeated(host, earlier, options.keepDuplicates, outcome.notes, options.drawing);
-        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
+        LeaveOutEmptyAndRepeated(host, before, options.keepDuplicates, outcome.notes, options.drawing);
+        for (const vex::Dimension& d : host.Dimensions())
+            if (!before.count(d.id)) madeBy[k].push_back(d.id);
+        if (!madeBy[k].empty()) AddFlags(replaced, onPick[k]);
+        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, before);
     }
     host.DropDrawnShapesFrom(drawnOfDrawing);
     overlay.End();
@@ -222,7 +292,13 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         drawingio::AddNote(outcome.notes, "host-failures", line);
     host.ClearFailures();  // the outputs are written by the host itself, without a plan
     // What the drawing dimensions already is not dimensioned twice.
-    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes);
+    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes, replaced);
+    // A pick whose every dimension the drawing already has replaces nothing.
+    replaced.assign(replaced.size(), false);
+    for (size_t k = 0; k < picks.size(); ++k)
+        if (std::any_of(madeBy[k].begin(), madeBy[k].end(), [&](int32_t id) { return host.FindDimension(id); }))
+            AddFlags(replaced, onPick[k]);
+    NoteEarlierWork(options, loaded, replaced, outcome.notes);
     NoteViewGroups(host, options.window, outcome.notes);
 
     // Callout texts the arrangement found no place for: the plug-in said so on the error line.
@@ -246,7 +322,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // last, with what writing the others noted.
     drawingio::OutputFiles files;
     if (!AddDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, files,
-                           outcome.notes, error, times))
+                           outcome.notes, error, times, OutputOptionsOf(options, replaced)))
         return fail(error);
     outcome.report["notes"] = NotesJson(outcome.notes);
     if (!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error))

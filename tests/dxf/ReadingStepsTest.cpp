@@ -1792,3 +1792,128 @@ TEST(ReadingSteps, ReadsAHoleOfLooseArcsAsItsCircle) {
         }
     }
 }
+
+// A hole whose vertices lie within 2 % of one circle, round it evenly (a traced hole, vertex
+// radii spread by 1 %), or drawn as four spline quarters, is that circle, not a row of radii;
+// a loop whose vertices cluster at the corners of a square, one spread by 5 %, and a noisy loop
+// with no outline around it stay as drawn.
+TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
+    auto loop = [](double cx, double cy, double r, int n, double spread) {
+        std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(n) + "\n70\n1\n";
+        std::ostringstream o;
+        o.precision(17);
+        for (int i = 0; i < n; ++i) {
+            double rr = r * (1 + spread * (i % 2 ? 1 : -1)), a = 2 * std::numbers::pi * i / n;
+            o << "10\n" << cx + rr * std::cos(a) << "\n20\n" << cy + rr * std::sin(a) << "\n";
+        }
+        return s + o.str();
+    };
+    auto cornered = [](double cx, double cy) {  // a 14 x 14 square, each corner rounded by 4 lines
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nLWPOLYLINE\n8\n0\n90\n16\n70\n1\n";
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) {
+                double a = std::numbers::pi / 2 * c + std::numbers::pi / 2 * k / 3;
+                double x = (c == 0 || c == 3 ? 6 : -6) + std::cos(a), y = (c < 2 ? 6 : -6) + std::sin(a);
+                o << "10\n" << cx + x << "\n20\n" << cy + y << "\n";
+            }
+        return o.str();
+    };
+    auto quarters = [](double cx, double cy, double r) {  // four cubic Bezier quarter circles
+        std::ostringstream o;
+        o.precision(17);
+        const double k = 0.5522847498;
+        for (int q = 0; q < 4; ++q) {
+            double a = q * std::numbers::pi / 2, b = a + std::numbers::pi / 2;
+            double p[4][2] = {{cx + r * std::cos(a), cy + r * std::sin(a)},
+                              {cx + r * std::cos(a) - k * r * std::sin(a), cy + r * std::sin(a) + k * r * std::cos(a)},
+                              {cx + r * std::cos(b) + k * r * std::sin(b), cy + r * std::sin(b) - k * r * std::cos(b)},
+                              {cx + r * std::cos(b), cy + r * std::sin(b)}};
+            o << "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n";
+            for (auto& pt : p) o << "10\n" << pt[0] << "\n20\n" << pt[1] << "\n";
+        }
+        return o.str();
+    };
+    const std::string plate = Rectangle(0, 0, 100, 60);
+    const struct { const char* what; std::string entities; double diameter; } cases[] = {
+        {"vertex radii spread by 1 %", plate + loop(30, 30, 8, 24, 0.01), 16},
+        {"four spline quarters", plate + quarters(70, 30, 10), 20},
+        {"corners of a square", plate + cornered(30, 30), 0},
+        {"spread by 5 %", plate + loop(30, 30, 8, 24, 0.05), 0},
+        {"no outline around it", loop(30, 30, 8, 24, 0.01), 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        auto circles = FreeCircles();
+        if (c.diameter > 0) {
+            ASSERT_EQ(circles.size(), 1u) << c.what;
+            EXPECT_NEAR(2 * circles[0][2], c.diameter, 0.01) << c.what;
+        } else {
+            EXPECT_TRUE(circles.empty()) << c.what;
+        }
+        size_t arcs = 0;
+        for (const vex::Segment* s : Segments())
+            for (size_t i = 0; i < s->elements.size(); ++i) arcs += Figure(*s, i).kind == VEX_FIG_ARC;
+        EXPECT_EQ(arcs, 0u) << c.what;  // no radii to call out
+    }
+}
+
+// A trapezoid plate with rounded corners is measured to its material however it is drawn: as a
+// polyline with bulges, as lines and tangent arcs, or as those written to three decimals (a
+// hair off tangent). Its slanted sides are not run on to sharp corners outside the plate (once
+// 100 wide as a polyline, 95.23 as lines and arcs).
+TEST(ReadingSteps, RoundedSlantedCornersAreMeasuredToTheMaterialHoweverDrawn) {
+    const std::string lw =
+        "0\nLWPOLYLINE\n8\n0\n90\n8\n70\n1\n"
+        "10\n18.742781\n20\n3.143047\n42\n0.306678\n10\n23.385165\n20\n0\n"
+        "10\n76.614835\n20\n0\n42\n0.306678\n10\n81.257219\n20\n3.143047\n"
+        "10\n97.257219\n20\n43.143047\n42\n0.530598\n10\n92.614835\n20\n50\n"
+        "10\n7.385165\n20\n50\n42\n0.530598\n10\n2.742781\n20\n43.143047\n";
+    auto arc = [](double cx, double cy, double a0, double a1, int digits) {
+        std::ostringstream o;
+        o.setf(std::ios::fixed);
+        o.precision(digits);
+        o << "0\nARC\n8\n0\n10\n" << cx << "\n20\n" << cy << "\n30\n0\n40\n5\n50\n" << a0 << "\n51\n" << a1 << "\n";
+        return o.str();
+    };
+    auto line = [](double x1, double y1, double x2, double y2, int digits) {
+        std::ostringstream o;
+        o.setf(std::ios::fixed);
+        o.precision(digits);
+        o << "0\nLINE\n8\n0\n10\n" << x1 << "\n20\n" << y1 << "\n30\n0\n11\n" << x2 << "\n21\n" << y2 << "\n31\n0\n";
+        return o.str();
+    };
+    auto linesAndArcs = [&](int d) {
+        return arc(23.385165, 5, -158.198591, -90, d) + line(23.385165, 0, 76.614835, 0, d) +
+               arc(76.614835, 5, -90, -21.801409, d) + line(81.257219, 3.143047, 97.257219, 43.143047, d) +
+               arc(92.614835, 45, -21.801409, 90, d) + line(92.614835, 50, 7.385165, 50, d) +
+               arc(7.385165, 45, 90, -158.198591, d) + line(2.742781, 43.143047, 18.742781, 3.143047, d);
+    };
+    const struct { const char* what; std::string entities; } cases[] = {
+        {"a polyline with bulges", lw},
+        {"lines and tangent arcs", linesAndArcs(6)},
+        {"lines and arcs to three decimals", linesAndArcs(3)},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        double lo = 1e9, hi = -1e9;
+        size_t arcs = 0, fillets = 0;
+        for (const vex::Segment* s : Segments())
+            for (size_t i = 0; i < s->elements.size(); ++i) {
+                VexFigure f = Figure(*s, i);
+                arcs += f.kind == VEX_FIG_ARC;
+                fillets += f.kind == VEX_FIG_FILLET;
+                if (f.kind != VEX_FIG_LINE) continue;
+                lo = std::min({lo, f.u.line.x1, f.u.line.x2});
+                hi = std::max({hi, f.u.line.x1, f.u.line.x2});
+            }
+        // The two lower corners' sharps lie on the plate's bottom edge: those may be fillets.
+        EXPECT_EQ(arcs + fillets, 4u) << c.what;
+        EXPECT_GE(arcs, 2u) << c.what;
+        EXPECT_GT(lo, 2.7) << c.what;  // the slanted sides end where they meet their arcs
+        EXPECT_LT(hi, 97.3) << c.what;
+    }
+}

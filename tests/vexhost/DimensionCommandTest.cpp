@@ -546,17 +546,21 @@ TEST_F(DimensionCommand, TextHeightAndDistancesFollowThePart) {
         {"ezdxf's metres", "9\n$INSUNITS\n70\n6\n9\n$DIMTXT\n40\n2.5\n", 100, 60, 8, "units-by-part-size", ""},
         {"a 1 200 mm frame", "9\n$INSUNITS\n70\n4\n9\n$DIMTXT\n40\n2.5\n", 1200, 500, 40, "reduced-spacing",
          "dimension text height 12.5: 2.5 mm on an A3 sheet plotted 1:5"},
+        // A stray line 30 km long far off is a group of its own, but no part to judge the sheet by.
+        {"a plate and a stray line far off", "9\n$INSUNITS\n70\n4\n9\n$DIMTXT\n40\n2.5\n", 100, 60, 8, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string drawing = WriteFile(
             "scaled.dxf", std::string("0\nSECTION\n2\nHEADER\n") + c.header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
                               DxfLine(0, 0, c.w, 0) + DxfLine(c.w, 0, c.w, c.h) + DxfLine(c.w, c.h, 0, c.h) +
-                              DxfLine(0, c.h, 0, 0) + "0\nENDSEC\n0\nEOF\n");
+                              DxfLine(0, c.h, 0, 0) +
+                              (*c.note ? "" : DxfLine(2e7, 0, 2e7 + 3e7, 10)) +
+                              "0\nENDSEC\n0\nEOF\n");
         const json report = Dimension({drawing});
         double offset = 0;
         for (const json& d : OfKind(report, "linear"))
-            if (d["angle"] == 90.0) offset = d["offset"].get<double>();
+            if (d["angle"] == 90.0 && d["value"] == c.h) offset = d["offset"].get<double>();
         EXPECT_NEAR(offset, c.offset, 1e-9);
         bool noted = false;
         std::string height;
@@ -564,7 +568,7 @@ TEST_F(DimensionCommand, TextHeightAndDistancesFollowThePart) {
             noted = noted || n["code"] == c.note;
             if (n["code"] == "text-height") height = n["text"];
         }
-        EXPECT_TRUE(noted) << c.note;
+        EXPECT_EQ(noted, *c.note != 0) << c.note;
         EXPECT_EQ(height, c.heightNote);
     }
 }
@@ -578,4 +582,24 @@ TEST_F(DimensionCommand, WritesNoDimensionOfNoLength) {
     bool noted = false;
     for (const json& n : report["notes"]) noted = noted || n["code"] == "zero-length-dimension";
     EXPECT_TRUE(noted);
+}
+
+// An inch drawing gets one decimal place more than the settings' (a hundredth of an inch is a
+// quarter millimetre): its Ø0.205 hole is called out with three, not as Ø0.20; a decimal place
+// the run sets is taken as given, and a millimetre drawing keeps the settings'.
+TEST_F(DimensionCommand, AnInchDrawingShowsOneDecimalPlaceMore) {
+    auto drawing = [&](int units) {
+        return WriteFile("inch.dxf", "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + std::to_string(units) +
+                                         "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + DxfLine(0, 0, 2, 0) +
+                                         DxfLine(2, 0, 2, 1.5) + DxfLine(2, 1.5, 0, 1.5) + DxfLine(0, 1.5, 0, 0) +
+                                         "0\nCIRCLE\n8\n0\n10\n1\n20\n0.75\n40\n0.1025\n0\nENDSEC\n0\nEOF\n");
+    };
+    auto decimals = [](const json& report) {
+        std::set<int> out;
+        for (const json& d : report["dimensions"]) out.insert(d["decimals"].get<int>());
+        return out;
+    };
+    EXPECT_EQ(decimals(Dimension({drawing(1)})), std::set<int>{3});
+    EXPECT_EQ(decimals(Dimension({drawing(1), "--set", "m_DecimalPlace=2"})), std::set<int>{2});
+    EXPECT_EQ(decimals(Dimension({drawing(4)})), std::set<int>{2});
 }

@@ -29,8 +29,11 @@ struct DuplicateDimension {
 // shown, and do not count. A dimension of the drawing whose text is not its measured
 // value must state that size as a number (a name such as "fanwidth" or a note states none). Dimensions inside blocks or on paper space, ordinates,
 // angles, chamfers and hole callouts are not compared.
+// What earlier runs of ours wrote and this run replaces (one flag per item of ownWork) is not
+// compared.
 std::vector<DuplicateDimension> DimensionsTheDrawingHas(const DxfDrawing& drawing, const vex::Host& host,
-                                                        const std::vector<PartGroup>& parts);
+                                                        const std::vector<PartGroup>& parts,
+                                                        const std::vector<bool>& replaced = {});
 
 // What one of the drawing's own model-space dimensions measures, by the same reading: a span
 // along x (axis 0) or y (axis 1) between two points, or a circle's centre and radius.

@@ -26,6 +26,9 @@ namespace {
 
 constexpr size_t kMinVertices = 12;
 constexpr double kRoundTolerance = 0.005;  // of the radius: vertices this close are on the circle
+// A closed loop inside another outline (a hole) whose vertices lie within this of one radius,
+// going round once, is that hole drawn with noisy vertices or in pieces of nearby circles.
+constexpr double kHoleRoundTolerance = 0.02;
 
 struct Fit {
     Vec2 centre;
@@ -57,10 +60,10 @@ bool FitCircle(const std::vector<Vec2>& pts, Fit& fit) {
 
 // The vertices of a chain of lines all lie on one circle and go round it one way, each step
 // turning less than a half turn; turned is the signed total angle.
-bool RoundPolygon(const std::vector<Vec2>& pts, Fit& fit, double& turned) {
+bool RoundPolygon(const std::vector<Vec2>& pts, Fit& fit, double& turned, double tolerance = kRoundTolerance) {
     if (!FitCircle(pts, fit)) return false;
     for (Vec2 p : pts)
-        if (std::fabs(Dist(p, fit.centre) - fit.radius) > kRoundTolerance * fit.radius) return false;
+        if (std::fabs(Dist(p, fit.centre) - fit.radius) > tolerance * fit.radius) return false;
     turned = 0;
     int sign = 0;
     for (size_t i = 1; i < pts.size(); ++i) {
@@ -230,14 +233,14 @@ struct Tally {
     }
 };
 
-// Fitted radii that differ by less than 1/10000 (the rounding of the exported vertices: six
-// digits in OpenSCAD's files) are one size, their mean, so that six equal holes are called out
-// as 6-Ø11.29 and not as 2-Ø11.29 and 4-Ø11.29.
 // Sizes within kOneSizeStep millimetres of the next (a step and a half of the hundredths a
 // callout shows), and all within kOneSize of the smallest, are one size (see OneSize).
 constexpr double kOneSizeStep = 0.015;
 constexpr double kOneSize = 0.005;
 
+// Fitted radii that differ by less than 1/10000 (the rounding of the exported vertices: six
+// digits in OpenSCAD's files) are one size, their mean, so that six equal holes are called out
+// as 6-Ø11.29 and not as 2-Ø11.29 and 4-Ø11.29.
 void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
     std::sort(radii.begin(), radii.end(), [](const double* a, const double* b) { return *a < *b; });
     for (size_t i = 0; i < radii.size();) {
@@ -565,6 +568,72 @@ void RoundPolylines(Reading& r) {
                 flattenedWhere);
 }
 
+// A closed chain as a polygon (arcs by their ends and quarter points) with its box.
+struct Holder {
+    std::vector<Vec2> pts;
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    bool Contains(Vec2 q) const {
+        if (q.x <= lo.x || q.x >= hi.x || q.y <= lo.y || q.y >= hi.y) return false;
+        bool inside = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            Vec2 a = pts[i], b = pts[j];
+            if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        }
+        return inside;
+    }
+};
+
+// The vertices of a closed chain in order, an arc's quarter points among them.
+std::vector<Vec2> LoopPoints(const Chain& chain) {
+    std::vector<Vec2> pts;
+    for (const Piece& p : chain.pieces) {
+        pts.push_back(p.a);
+        if (!p.arc) continue;
+        double a0 = std::atan2(p.a.y - p.centre.y, p.a.x - p.centre.x);
+        double sweep = StepAngle(p.a, p.b, p.centre);
+        if (p.clockwise ? sweep > 0 : sweep < 0) sweep += p.clockwise ? -2 * std::numbers::pi : 2 * std::numbers::pi;
+        for (int k = 1; k < 4; ++k) {
+            double t = a0 + sweep * k / 4;
+            pts.push_back({p.centre.x + p.radius * std::cos(t), p.centre.y + p.radius * std::sin(t)});
+        }
+    }
+    return pts;
+}
+
+std::vector<Holder> Holders(const std::vector<Chain>& chains) {
+    std::vector<Holder> out;
+    for (const Chain& chain : chains) {
+        if (!chain.closed || chain.pieces.size() < 2) continue;
+        Holder h;
+        h.pts = LoopPoints(chain);
+        for (Vec2 q : h.pts) h.lo = {std::min(h.lo.x, q.x), std::min(h.lo.y, q.y)}, h.hi = {std::max(h.hi.x, q.x), std::max(h.hi.y, q.y)};
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
+// A closed chain of at least kMinVertices vertices (lines, or pieces of nearby circles) inside
+// a larger outline, all within kHoleRoundTolerance of one circle and going round it once: a
+// hole drawn with noisy vertices (traced, or of several spline pieces), not a row of radii.
+bool NoisyHole(const Chain& chain, const std::vector<Holder>& holders, Fit& fit) {
+    if (chain.pieces.size() < 4) return false;
+    std::vector<Vec2> pts = LoopPoints(chain);
+    if (pts.size() < kMinVertices) return false;
+    std::vector<Vec2> round = pts;
+    round.push_back(pts.front());
+    double turned = 0;
+    if (!RoundPolygon(round, fit, turned, kHoleRoundTolerance)) return false;
+    if (std::fabs(std::fabs(turned) - 2 * std::numbers::pi) > 1e-6) return false;
+    // Round all the way: no step longer than half again the mean one (a square whose rounded
+    // corners all lie on one circle has its vertices in four clusters).
+    const double most = 1.5 * 2 * std::numbers::pi / static_cast<double>(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i)
+        if (std::fabs(StepAngle(pts[i], pts[(i + 1) % pts.size()], fit.centre)) > most) return false;
+    return std::any_of(holders.begin(), holders.end(), [&](const Holder& h) {
+        return h.hi.x - h.lo.x > 2.2 * fit.radius && h.hi.y - h.lo.y > 2.2 * fit.radius && h.Contains(fit.centre);
+    });
+}
+
 // Open chains of arcs on one centre and radius (within 1/10000 of it) that together go all the
 // way round, overlapping or missing each other by at most a thousandth of the radius, are that
 // circle: a hole drawn as two half arcs that overlap a hair, or as six arcs a little too long,
@@ -661,7 +730,8 @@ void RoundChains(Reading& r) {
                 std::to_string(looseRings) + " circle" + (looseRings == 1 ? "" : "s") +
                     " drawn as arcs on one centre that overlap or miss each other by a hair read as circle" +
                     (looseRings == 1 ? "" : "s"));
-    Tally polygons, arcPolygons, arcRings, arcRuns;
+    Tally polygons, arcPolygons, arcRings, arcRuns, noisyHoles;
+    const std::vector<Holder> holders = Holders(r.chains);
     std::vector<Chain> kept;
     kept.reserve(r.chains.size());
     std::vector<double*> fitted;
@@ -709,6 +779,10 @@ void RoundChains(Reading& r) {
             });
             if (circle) arcRings.Add(ps.size(), fit);
         }
+        if (!circle && chain.closed && NoisyHole(chain, holders, fit)) {
+            circle = lineCircle = true;
+            noisyHoles.Add(ps.size(), fit);
+        }
         if (!circle) {
             if (chain.pieces.size() > 1) {
                 std::vector<size_t> arcs;
@@ -752,6 +826,13 @@ void RoundChains(Reading& r) {
                     (arcRuns.count == 1 ? " " : "s ") +
                     arcRuns.Range(arcRuns.smallest / 2, arcRuns.largest / 2, "R"),
                 arcRuns.where);
+    if (noisyHoles.count > 0)
+        AddNote(r.summary.notes, "noisy-circle",
+                std::to_string(noisyHoles.count) + " closed loop" + (noisyHoles.count == 1 ? "" : "s") +
+                    " inside an outline whose vertices lie within 2 % of one circle read as hole" +
+                    (noisyHoles.count == 1 ? " " : "s ") +
+                    noisyHoles.Range(noisyHoles.smallest, noisyHoles.largest, "\xC3\x98"),
+                noisyHoles.where);
     if (arcRings.count > 0)
         AddNote(r.summary.notes, "arcs-circle",
                 std::to_string(arcRings.count) + " ring" + (arcRings.count == 1 ? "" : "s") +
