@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -48,7 +49,8 @@ std::vector<Circle> FreeCircles() {
         const vex::Segment* s = vex::TheHost().FindSegment(id);
         if (!s->attributes.empty() || s->elements.size() != 1) continue;
         const VexFigure* f = vex::TheHost().FindFigure(s->elements[0]);
-        if (f->kind == VEX_FIG_CIRCLE) out.push_back({f->u.circle.cx, f->u.circle.cy, f->u.circle.r});
+        if (f->kind == VEX_FIG_CIRCLE)
+            out.push_back({f->u.circle.cx, f->u.circle.cy, f->u.circle.r});
     }
     return out;
 }
@@ -82,5 +84,47 @@ TEST(HoleReading, APolylineDrawnTwiceIsReadOnce) {
         ASSERT_EQ(circles.size(), 1u) << c.drawn;
         EXPECT_NEAR(circles[0].r, 1.5, 1e-3) << c.drawn;
         EXPECT_EQ(SegmentCount(), 2u) << c.drawn << ": the plate and the hole";
+    }
+}
+
+namespace {
+
+std::string Arc(double cx, double cy, double r, double fromDegrees, double toDegrees) {
+    return "0\nARC\n8\n0\n10\n" + Number(cx) + "\n20\n" + Number(cy) + "\n30\n0\n40\n" + Number(r) +
+           "\n50\n" + Number(fromDegrees) + "\n51\n" + Number(toDegrees) + "\n";
+}
+
+std::string Chord(double cx, double cy, double r, double fromDegrees, double toDegrees) {
+    double a = fromDegrees * std::numbers::pi / 180, b = toDegrees * std::numbers::pi / 180;
+    return "0\nLINE\n8\n0\n10\n" + Number(cx + r * std::cos(a)) + "\n20\n" +
+           Number(cy + r * std::sin(a)) + "\n30\n0\n11\n" + Number(cx + r * std::cos(b)) +
+           "\n21\n" + Number(cy + r * std::sin(b)) + "\n31\n0\n";
+}
+
+}  // namespace
+
+// A hole exported in pieces: arcs of 170, 90 and 58 degrees on one circle joined by short lines
+// across 14 degrees each, is that Ø3 hole. Round pieces with straight sides between them whose
+// middles leave the circle (rounded corners of 60 degrees on one circle, joined across 30) stay
+// an outline of arcs and lines.
+TEST(HoleReading, ArcsJoinedByShortLinesOnOneCircleAreAHole) {
+    using Sweeps = std::vector<std::array<double, 2>>;  // from, to in degrees
+    const struct { const char* drawn; Sweeps arcs, lines; bool hole; } cases[] = {
+        {"three arcs and three short lines", {{0, 170}, {184, 274}, {288, 346}},
+         {{170, 184}, {274, 288}, {346, 360}}, true},
+        {"four corner arcs joined across 30 degrees",
+         {{15, 75}, {105, 165}, {195, 255}, {285, 345}},
+         {{75, 105}, {165, 195}, {255, 285}, {345, 375}}, false},
+    };
+    for (const auto& c : cases) {
+        std::string entities = LineEntity(0, 0, 40, 0) + LineEntity(40, 0, 40, 30) +
+                               LineEntity(40, 30, 0, 30) + LineEntity(0, 30, 0, 0);
+        for (const auto& a : c.arcs) entities += Arc(20, 15, 1.5, a[0], a[1]);
+        for (const auto& l : c.lines) entities += Chord(20, 15, 1.5, l[0], l[1]);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << c.drawn;
+        std::vector<Circle> circles = FreeCircles();
+        ASSERT_EQ(circles.size(), c.hole ? 1u : 0u) << c.drawn;
+        if (c.hole) EXPECT_NEAR(circles[0].r, 1.5, 1e-3) << c.drawn;
     }
 }
