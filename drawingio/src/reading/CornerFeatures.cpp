@@ -23,6 +23,7 @@ namespace {
 
 constexpr double kTangent = 1e-6;  // sine of the angle still taken as tangent
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kLeastCornerTurn = 10 * kPi / 180;  // a chamfer cuts off a corner of at least this
 
 // Where the infinite lines of two pieces meet; false when they are parallel.
 bool Intersect(const Piece& p, const Piece& n, Vec2& at) {
@@ -66,12 +67,19 @@ bool CornerFits(const Piece& p, const Piece& n, Vec2 corner) {
     return true;
 }
 
+// Whether the way turns from p to n by kLeastCornerTurn or more: a dense polyline of a smooth
+// curve turns by hundredths of a degree from line to line and cuts off no corner.
+bool TurnsAsACorner(const Piece& p, const Piece& n) {
+    Vec2 dp = Unit(p.a, p.b), dn = Unit(n.a, n.b);
+    return std::atan2(std::fabs(Cross(dp, dn)), Dot(dp, dn)) >= kLeastCornerTurn;
+}
+
 // Whether self, a line, cuts off the corner between p (arriving at self's start) and n (leaving
 // its end) as a chamfer: equal legs, each neighbour at least twice the leg.
 bool CutsCorner(const Piece& p, const Piece& self, const Piece& n) {
     if (p.arc || self.arc || n.arc) return false;
     // A piece of a flattened spline or ellipse is a stretch of a smooth curve, never a chamfer.
-    if (self.flattened || SharpCorner(p, n)) return false;
+    if (self.flattened || SharpCorner(p, n) || !TurnsAsACorner(p, n)) return false;
     Vec2 corner;
     if (!Intersect(p, n, corner) || !CornerFits(p, n, corner)) return false;
     double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
@@ -505,7 +513,7 @@ FeatureCount CornersOf(Chain& chain) {
             ps[i].kind = VEX_FIG_FILLET;
             ++count.fillets;
         } else {
-            if (self.flattened) continue;  // a stretch of a smooth curve
+            if (self.flattened || !TurnsAsACorner(op, on)) continue;  // a stretch of a smooth curve
             if (SharpCorner(op, on)) continue;  // a tooth's tip
             double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
             if (l1 <= kJoin || std::fabs(l1 - l2) >= kJoin * std::max(1.0, l1)) continue;
