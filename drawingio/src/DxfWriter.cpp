@@ -9,6 +9,7 @@
 // text because R12 has no LEADER.
 #include "drawingio/DxfWriter.h"
 #include "drawingio/AsciiCase.h"
+#include "drawingio/BinaryDxf.h"
 #include "drawingio/HostDrawing.h"
 #include "drawingio/TextCodec.h"
 
@@ -483,7 +484,13 @@ DxfPieces BuildDimensionedDxfPieces(const DxfDrawing& input, const std::vector<D
                                     const DimSizes& sizes, DxfWriteSummary* summary) {
     DxfWriteSummary local;
     Splicer s(input, sizes);
-    return s.Build(dims, summary ? *summary : local);
+    DxfPieces pieces = s.Build(dims, summary ? *summary : local);
+    if (!input.binary) return pieces;
+    // A binary drawing is written back in binary: its groups are the text's, encoded again.
+    DxfPieces binary;
+    binary.texts.push_back(BinaryFromAsciiDxf(pieces.pieces, input.binaryForm));
+    binary.pieces.push_back(binary.texts.back());
+    return binary;
 }
 
 std::string DxfPieces::Text() const {

@@ -53,7 +53,7 @@ std::string Write(const std::string& name, const std::string& text) {
 TEST(VexhostDxf, RefusesBrokenDrawingsAndWritesNothing) {
     std::string whole = R12Drawing(LineEntity(0, 0, 10, 0) + LineEntity(10, 0, 10, 10));
     const struct { const char* name; std::string text; const char* says; } cases[] = {
-        {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "binary DXF"},
+        {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION", 31), "byte 22: the file ends inside a group"},
         {"notes.dxf", "just some notes\n", "not an ASCII DXF file"},
         {"folder.dxf", "", "folder.dxf: cannot be read (Is a directory)"},
         {"cut.dxf", whole.substr(0, whole.size() / 2), "truncated"},

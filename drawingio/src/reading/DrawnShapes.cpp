@@ -17,21 +17,16 @@ namespace {
 // The lower left corner, width and height of a text's box, turned with the text about its
 // insertion point. TEXT aligns by its 72/73 groups, MTEXT by its attachment point; an MTEXT of
 // several lines runs down from the top at the usual line spacing.
-VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
+VexFigure TextBox(const DxfDrawing& d, const Shape& s, const TextDecoder& decoder) {
     if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size() || !(s.height > 0.0)) return {};
     // MTEXT's paragraphs (\P) are lines of their own.
     const std::string& raw = d.texts[static_cast<size_t>(s.text)];
+    const std::vector<std::wstring> texts =
+        s.mtext ? DecodeMtextLines(raw, decoder) : std::vector<std::wstring>{DecodeDxfText(raw, decoder, false)};
     double width = 0.0;
-    int lines = 0;
-    for (size_t start = 0; start <= raw.size();) {
-        size_t end = s.mtext ? raw.find("\\P", start) : std::string::npos;
-        if (end == std::string::npos) end = raw.size();
-        const std::wstring line = DecodeDxfText(raw.substr(start, end - start), d.Utf8Text(), s.mtext);
-        // A CAD stroke font (LibreCAD's) runs about a third wider than the picture's sans-serif.
-        width = std::max(width, TextWidth(line, s.height) * 4.0 / 3.0);
-        ++lines;
-        start = end + 2;
-    }
+    const int lines = static_cast<int>(texts.size());
+    // A CAD stroke font (LibreCAD's) runs about a third wider than the picture's sans-serif.
+    for (const std::wstring& line : texts) width = std::max(width, TextWidth(line, s.height) * 4.0 / 3.0);
     if (!(width > 0.0)) return {};
     const double h = s.height;
     const double height = h * (1.0 + 1.667 * (lines - 1)) + 0.25 * h;  // with the descenders
@@ -54,6 +49,7 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
 }  // namespace
 
 void HandOverDrawnShapes(Reading& r, vex::Host& host) {
+    const TextDecoder decoder(r.drawing.Utf8Text(), r.drawing.codePage);
     for (const Entry& e : r.entries) {
         if (e.role != Role::Left) continue;
         const Shape& s = *e.shape;
@@ -66,7 +62,7 @@ void HandOverDrawnShapes(Reading& r, vex::Host& host) {
             host.AddDrawnShape(vex::ArcFigure({s.centre.x, s.centre.y}, {s.a.x, s.a.y}, {s.b.x, s.b.y}, false));
             break;
         case ShapeKind::Text: {
-            const VexFigure box = TextBox(r.drawing, s);
+            const VexFigure box = TextBox(r.drawing, s, decoder);
             if (box.kind == VEX_FIG_TEXT) host.AddDrawnShape(box);
             break;
         }
