@@ -11,6 +11,7 @@
 #include "ViewGroups.h"
 #include "TerminalText.h"
 #include "drawingio/DimensionGraphics.h"
+#include "drawingio/DrawingUnits.h"
 #include "drawingio/DrawnDimensions.h"
 #include "drawingio/OwnDimensions.h"
 #include "drawingio/TextCodec.h"
@@ -203,15 +204,23 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                                "callout texts left where no free place was found: " +
                                    std::to_string(std::wcstol(
                                        m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
-    outcome.report = BuildReport(host);
+    outcome.report = Report::object();
+    outcome.report["version"] = kReportVersion;
+    outcome.report["units"] = loaded.fromDxf ? Report(drawingio::UnitName(loaded.dxf)) : Report(nullptr);
+    Report made = BuildReport(host);
+    for (auto& [field, value] : made.items()) outcome.report[field] = std::move(value);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
     MarkPhase(times, "build report");
     // The drawing, the picture and the report appear together or not at all. The report goes
-    // last, with what writing the others noted.
+    // last, with what writing the others noted and where the dimensions went in the DXF.
     drawingio::OutputFiles files;
+    std::vector<drawingio::WrittenDimension> written;
     if (!AddDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, files,
-                           outcome.notes, error, times))
+                           outcome.notes, error, times, &written))
         return fail(error);
+    AddWrittenPlaces(outcome.report["dimensions"], written,
+                     loaded.fromDxf ? drawingio::TextDecoder(loaded.dxf.Utf8Text(), loaded.dxf.codePage)
+                                    : drawingio::TextDecoder());
     outcome.report["notes"] = NotesJson(outcome.notes);
     if (!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error))
         return fail(error);

@@ -4,6 +4,8 @@
 
 #include "TextUtf8.h"
 
+#include "drawingio/DimensionGraphics.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -68,11 +70,15 @@ Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
     Report out = Report::object();
     out["kind"] = vex::DimensionKindName(dim.kind);
     out["id"] = dim.id;
+    out["handle"] = nullptr;
     out["segment"] = dim.segment;
     out["layer"] = host.LayerOfDimension(dim);
+    out["layerName"] = nullptr;
     out["decimals"] = dim.decimals ? Report(*dim.decimals) : Report(nullptr);
     out["note"] = ToUtf8(dim.note);
     out["mark"] = dim.mark;
+    // What the sheet shows: count, sign and value as drawn ("2-C5.00", "4-Ø6.6").
+    out["shownText"] = drawingio::Utf8FromWide(drawingio::GraphicOf(host, dim, drawingio::SizesOfHost(host)).label.text);
     switch (dim.kind) {
     case vex::DimensionKind::Linear: AddLinear(dim, out); break;
     case vex::DimensionKind::Ordinate: AddOrdinate(dim, out); break;
@@ -82,6 +88,19 @@ Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
     case vex::DimensionKind::Hole: AddHole(dim, out); break;
     }
     return out;
+}
+
+void AddWrittenPlaces(Report& dimensions, const std::vector<drawingio::WrittenDimension>& written,
+                      const drawingio::TextDecoder& decoder) {
+    std::unordered_map<int32_t, const drawingio::WrittenDimension*> byId;
+    for (const drawingio::WrittenDimension& w : written) byId.emplace(w.id, &w);
+    for (Report& entry : dimensions) {
+        auto it = byId.find(entry.value("id", -1));
+        if (it == byId.end()) continue;
+        const drawingio::WrittenDimension& w = *it->second;
+        entry["handle"] = w.handle.empty() ? Report(nullptr) : Report(w.handle);
+        entry["layerName"] = drawingio::Utf8FromWide(drawingio::DecodeDxfText(w.layer, decoder, false));
+    }
 }
 
 double RoundForReport(double value) {

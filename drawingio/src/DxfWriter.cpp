@@ -177,9 +177,12 @@ private:
         o.I(73, 0).I(74, 0).I(77, 1);
         o.G(140, z_.text).G(144, 1.0).G(147, z_.gap);
     }
-    void DimensionEntity(Out& o, const DimGraphic& g, const std::string& block, const std::string& layer);
+    // Each returns the handle of the entity that stands for the dimension ("" without handles).
+    std::string DimensionEntity(Out& o, const DimGraphic& g, const std::string& block, const std::string& layer);
     void DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name);
-    void LeaderEntities(Out& o, const DimGraphic& g, const std::string& layer);
+    std::string LeaderEntities(Out& o, const DimGraphic& g, const std::string& layer);
+    // The handle the next entity written gets.
+    std::string NextHandle() const { return handles_ ? Hex(next_) : std::string(); }
 
     const DxfDrawing& d_;
     DimSizes z_;
@@ -190,8 +193,8 @@ private:
     std::string continuous_;
 };
 
-void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& block,
-                              const std::string& layer) {
+std::string Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& block,
+                                     const std::string& layer) {
     int type = 0;
     switch (g.form) {
     case DimForm::Linear: type = 0; break;
@@ -199,8 +202,9 @@ void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& bl
     case DimForm::OrdinateY: type = 6; break;
     case DimForm::Radius: type = 4; break;
     case DimForm::Diameter: type = 3; break;
-    case DimForm::Leader: return;
+    case DimForm::Leader: return {};
     }
+    const std::string handle = NextHandle();
     o.G(0, "DIMENSION");
     Owned(o, d_.splice.modelSpaceHandle, "AcDbDimension", layer);
     o.G(2, block);
@@ -232,6 +236,7 @@ void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& bl
         break;
     case DimForm::Leader: break;
     }
+    return handle;
 }
 
 void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name) {
@@ -255,7 +260,7 @@ void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, con
     Owned(blocks, record, "AcDbBlockEnd", "0");
 }
 
-void Splicer::LeaderEntities(Out& o, const DimGraphic& g, const std::string& layer) {
+std::string Splicer::LeaderEntities(Out& o, const DimGraphic& g, const std::string& layer) {
     if (!modern_) {
         for (const auto& line : g.lines) {
             o.G(0, "LINE");
@@ -263,8 +268,9 @@ void Splicer::LeaderEntities(Out& o, const DimGraphic& g, const std::string& lay
             o.P(10, line[0]).P(11, line[1]);
         }
         for (const auto& arrow : g.arrows) Solid(o, "", arrow, layer, false);
+        const std::string text = NextHandle();
         TextEntity(o, "", g.label, layer, false);
-        return;
+        return text;
     }
     std::string leader = NewHandle(), mtext = NewHandle();
     const std::string& ms = d_.splice.modelSpaceHandle;
@@ -286,6 +292,7 @@ void Splicer::LeaderEntities(Out& o, const DimGraphic& g, const std::string& lay
     o.P(10, g.label.at).G(40, z_.text).G(41, 0.0);
     o.I(71, g.label.anchor == TextAnchor::BottomRight ? 9 : 7).I(72, 1);
     o.G(1, Text(g.label.text, true));
+    return leader;
 }
 
 }  // namespace
@@ -318,13 +325,13 @@ DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& s
         std::string layer = LayerName(g.layer);
         wanted.insert(layer);
         if (WrittenAsLeader(g)) {
-            LeaderEntities(entities, g, layer);
+            summary.written.push_back({g.id, LeaderEntities(entities, g, layer), layer});
             ++summary.leaders;
             continue;
         }
         std::string name = "*D" + std::to_string(++anon_);
         DimensionBlock(blocks, records, g, name);
-        DimensionEntity(entities, g, name, layer);
+        summary.written.push_back({g.id, DimensionEntity(entities, g, name, layer), layer});
         ++summary.dimensions;
     }
     if (!dims.empty()) wanted.insert("0");
@@ -483,9 +490,15 @@ DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& s
 DxfPieces BuildDimensionedDxfPieces(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
                                     const DimSizes& sizes, DxfWriteSummary* summary) {
     DxfWriteSummary local;
+    DxfWriteSummary& said = summary ? *summary : local;
     Splicer s(input, sizes);
-    DxfPieces pieces = s.Build(dims, summary ? *summary : local);
+    DxfPieces pieces = s.Build(dims, said);
     if (!input.binary) return pieces;
+    if (!input.Modern())
+        AddNote(said.notes, "librecad-binary-r12",
+                "the output is binary DXF R12 as its input was: LibreCAD 2.2 opens binary DXF from R13 on "
+                "only; ezdxf and other readers open it",
+                input.path);
     // A binary drawing is written back in binary: its groups are the text's, encoded again.
     DxfPieces binary;
     binary.texts.push_back(BinaryFromAsciiDxf(pieces.pieces, input.binaryForm));

@@ -12,6 +12,10 @@ namespace drawingio {
 // $MEASUREMENT is 0 (imperial), else in millimetres.
 double MillimetresPerUnit(const DxfDrawing& drawing);
 
+// The name of the unit the drawing is taken in, as MillimetresPerUnit takes it: "mm", "in",
+// "ft", "m", "us_ft", ... (a unitless drawing's "mm" or "in").
+const char* UnitName(const DxfDrawing& drawing);
+
 // The text height of our dimensions in drawing units, when the user gives none. The drawing's
 // own $DIMTXT x $DIMSCALE (or, without $DIMTXT, the current DIMSTYLE entry's), when that text
 // is between 1 and 10 mm high in the drawing's units before DIMSCALE; else 2.5 mm in the
