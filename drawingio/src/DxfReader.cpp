@@ -176,6 +176,7 @@ private:
     bool Hatch(RawEntity& e);
     // A linear dimension's "<>" or missing text as its measured value.
     void MeasuredText(RawEntity& e);
+    void MeasuredCurveText(RawEntity& e);
 
     DxfDrawing& d_;
     DxfTokenizer tok_;
@@ -539,6 +540,10 @@ EntityKind KindOf(std::string_view type) {
 void Reader::MeasuredText(RawEntity& e) {
     e.measured = e.text < 0 || d_.texts[static_cast<size_t>(e.text)].empty() ||
                  d_.texts[static_cast<size_t>(e.text)].find("<>") != std::string::npos;
+    if (e.dimensionType >= 2 && e.dimensionType <= 5) {
+        MeasuredCurveText(e);
+        return;
+    }
     if (e.vertexCount < 2 || e.dimensionType > 1) return;
     std::string& text = e.text < 0 ? d_.texts.emplace_back() : d_.texts[static_cast<size_t>(e.text)];
     if (e.text < 0) e.text = static_cast<int32_t>(d_.texts.size() - 1);
@@ -554,6 +559,32 @@ void Reader::MeasuredText(RawEntity& e) {
     const std::string value = MeasuredValueText(d_, along);
     if (text.empty()) text = value;
     else text.replace(at, 2, value);
+}
+
+// An angle's, diameter's or radius's "<>" as its measured value: degrees ("%%d"), "%%c" before
+// a diameter, "R" before a radius. A text without "<>" (a name, a note) stays as it is; a
+// missing one is drawn by its block, or not at all.
+void Reader::MeasuredCurveText(RawEntity& e) {
+    if (e.text < 0) return;
+    std::string& text = d_.texts[static_cast<size_t>(e.text)];
+    const size_t at = text.find("<>");
+    if (at == std::string::npos || !e.curvePoint) return;
+    auto vertex = [&](uint32_t i) { return d_.vertices[e.firstVertex + i].p; };
+    std::string value;
+    if (e.dimensionType == 3 || e.dimensionType == 4) {
+        const double r = std::hypot(e.p3.x - e.p1.x, e.p3.y - e.p1.y);
+        if (!std::isfinite(r)) return;
+        value = (e.dimensionType == 3 ? "%%c" : "R") + MeasuredValueText(d_, r);
+    } else {
+        AngleSector a;
+        if (e.dimensionType == 2 && e.vertexCount >= 3 && e.arcPoint)
+            a = AngleOfLines({}, vertex(0), vertex(1), e.p3, e.p1, vertex(2));
+        else if (e.dimensionType == 5 && e.vertexCount >= 2)
+            a = AngleOfLines(e.p3, e.p3, vertex(0), e.p3, vertex(1), e.p1);
+        if (!a.found) return;
+        value = MeasuredValueText(d_, a.sweep * 180.0 / std::numbers::pi) + "%%d";
+    }
+    text.replace(at, 2, value);
 }
 
 bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw) {

@@ -640,38 +640,10 @@ bool Expander::LinesFromPoints(const RawEntity& e, const Context& ctx, const Sha
 // meet; each ray runs from it toward the side of its line the arc point's angle lies on.
 bool Expander::AngleFromPoints(const Shape& base, const Context& ctx, Vec2 vertex, Vec2 ray1, Vec2 end1,
                                Vec2 ray2, Vec2 end2, Vec2 arcPoint, double size, TextPlace& text) {
-    Vec2 u1{end1.x - ray1.x, end1.y - ray1.y}, u2{end2.x - ray2.x, end2.y - ray2.y};
-    double l1 = std::hypot(u1.x, u1.y), l2 = std::hypot(u2.x, u2.y);
-    if (!(l1 > 0) || !(l2 > 0)) return true;
-    u1 = {u1.x / l1, u1.y / l1};
-    u2 = {u2.x / l2, u2.y / l2};
-    if (ray1.x != vertex.x || ray1.y != vertex.y || ray2.x != vertex.x || ray2.y != vertex.y) {
-        double cross = u1.x * u2.y - u1.y * u2.x;
-        if (std::fabs(cross) < 1e-12) return true;  // parallel lines make no angle
-        double t = ((ray2.x - ray1.x) * u2.y - (ray2.y - ray1.y) * u2.x) / cross;
-        vertex = {ray1.x + u1.x * t, ray1.y + u1.y * t};
-    }
-    const double radius = std::hypot(arcPoint.x - vertex.x, arcPoint.y - vertex.y);
-    if (!(radius > 0) || !std::isfinite(radius)) return true;
-    const double twoPi = 2 * std::numbers::pi;
-    auto angleOf = [](Vec2 d) { return std::atan2(d.y, d.x); };
-    auto ccwFrom = [&](double a, double b) { return std::fmod(b - a + 2 * twoPi, twoPi); };
-    const double at = angleOf({arcPoint.x - vertex.x, arcPoint.y - vertex.y});
-    // Of the four sectors between the lines, the one holding the arc point.
-    double start = 0, sweep = 0;
-    bool found = false;
-    for (double s1 : {1.0, -1.0})
-        for (double s2 : {1.0, -1.0}) {
-            double a = angleOf({u1.x * s1, u1.y * s1}), b = angleOf({u2.x * s2, u2.y * s2});
-            if (ccwFrom(a, b) > std::numbers::pi) std::swap(a, b);
-            double w = ccwFrom(a, b);
-            if (!found && ccwFrom(a, at) <= w + 1e-12) {
-                start = a;
-                sweep = w;
-                found = true;
-            }
-        }
-    if (!found || !(sweep > 0)) return true;
+    const AngleSector angle = AngleOfLines(vertex, ray1, end1, ray2, end2, arcPoint);
+    if (!angle.found) return true;
+    vertex = angle.vertex;
+    const double radius = angle.radius, start = angle.start, sweep = angle.sweep;
     Shape arc = base;
     arc.kind = ShapeKind::Arc;
     arc.piece = piece_++;

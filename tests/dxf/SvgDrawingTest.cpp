@@ -161,3 +161,26 @@ TEST(SvgDrawing, DrawsTheDrawingsOwnDimensionsWithTheirArrows) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_THAT(Attribute(texts[0], "transform"), HasSubstr("rotate(60 "));
 }
+
+// A measured text ("<>") of an angle, a radius or a diameter rebuilt from its points shows the
+// value it measures, with the drawing's decimals: degrees, "R", "Ø".
+TEST(SvgDrawing, ShowsWhatAnAngleOrRadiusWithoutABlockMeasures) {
+    const struct {
+        const char* what;
+        std::string entity;
+        const char* shown;
+    } cases[] = {
+        {"three-point angle", "  0\nDIMENSION\n  8\nDIM\n 10\n20\n 20\n20\n 11\n0\n 21\n0\n 70\n5\n  1\n<>\n"
+                              " 13\n10\n 23\n0\n 14\n0\n 24\n10\n 15\n0\n 25\n0\n", "90.00°"},
+        {"two-line angle", "  0\nDIMENSION\n  8\nDIM\n 10\n10\n 20\n0\n 11\n0\n 21\n0\n 70\n2\n  1\nangle <>\n"
+                           " 13\n0\n 23\n0\n 14\n10\n 24\n10\n 15\n0\n 25\n0\n 16\n20\n 26\n5\n", "angle 45.00°"},
+        {"radius", "  0\nDIMENSION\n  8\nDIM\n 10\n60\n 20\n0\n 11\n80\n 21\n10\n 70\n4\n  1\n<>\n 15\n90\n 25\n0\n", "R30.00"},
+        {"diameter", "  0\nDIMENSION\n  8\nDIM\n 10\n60\n 20\n0\n 11\n80\n 21\n10\n 70\n3\n  1\n<>\n 15\n100\n 25\n0\n", "Ø40.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Picture p = Draw(c.entity);
+        EXPECT_EQ(Elements(p.svg, ">" + std::string(c.shown) + "</text>").size(), 1u) << p.svg;
+        EXPECT_GE(Elements(p.svg, "<path d=\"M[^\"]*Z\" fill=").size(), 1u);  // its arrows
+    }
+}

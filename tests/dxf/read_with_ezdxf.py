@@ -2,7 +2,8 @@
 """Reads a DXF file with ezdxf, audits it, and prints what a DXF reader sees as JSON: the audit's
 errors and fixes, every DIMENSION (type, measurement, text, layer, its block's entity count),
 LEADERs with their annotation text, the plain texts of TEXT and MTEXT entities, $DIMTXT and the
-text height of every dimension style."""
+text height of every dimension style, and by handle the type, layer and shown text of every
+DIMENSION, LEADER and TEXT."""
 import json
 import sys
 
@@ -48,6 +49,19 @@ def main(path):
                         "layer": l.dxf.layer, "dimstyle": l.dxf.get("dimstyle", "")})
     texts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("TEXT")]
     mtexts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("MTEXT")]
+    by_handle = {}
+    for e in msp.query("DIMENSION LEADER TEXT"):
+        if e.dxftype() == "LEADER":
+            mt = doc.entitydb.get(e.dxf.annotation_handle) if e.dxf.hasattr("annotation_handle") else None
+            shown = mt.plain_text() if mt is not None else ""
+        elif e.dxftype() == "TEXT":
+            shown = e.plain_text()
+        else:  # what its block shows, the text a viewer draws
+            block = e.get_geometry_block()
+            drawn = [t.plain_text() for t in block.query("TEXT MTEXT")] if block is not None else []
+            shown = drawn[0] if drawn else e.dxf.get("text", "")
+        by_handle[e.dxf.handle] = {"type": e.dxftype(), "layer": e.dxf.layer,
+                                   "text": decode_dxf_unicode(shown).replace("%%c", "Ø")}
     print(json.dumps({
         "version": doc.dxfversion,
         "errors": len(auditor.errors),
@@ -61,6 +75,7 @@ def main(path):
         "dimtxt": doc.header.get("$DIMTXT"),
         "dimstyles": {s.dxf.name: s.dxf.get("dimtxt") for s in doc.dimstyles},
         "handseed": doc.header.get("$HANDSEED"),
+        "by_handle": by_handle,
     }, ensure_ascii=False))
 
 

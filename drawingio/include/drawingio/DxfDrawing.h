@@ -213,6 +213,17 @@ std::string MeasuredValueText(const DxfDrawing& drawing, double value);
 // the drawing's rule ("80", "R30" with $DIMZIN 8); any other text is returned as it is.
 std::string ShownMeasuredText(const DxfDrawing& drawing, const std::string& text);
 
+// The angle an angular dimension measures: between the line through ray1 and end1 and the line
+// through ray2 and end2, from where they cross (or from vertex when both rays start there), the
+// sector of the four that holds arcPoint; angles in radians, counter-clockwise from start.
+struct AngleSector {
+    bool found = false;
+    Vec2 vertex;
+    double radius = 0.0;  // of the arc through arcPoint
+    double start = 0.0, sweep = 0.0;
+};
+AngleSector AngleOfLines(Vec2 vertex, Vec2 ray1, Vec2 end1, Vec2 ray2, Vec2 end2, Vec2 arcPoint);
+
 // Reads a DXF file, ASCII or binary (R12 to current). On failure returns false with a message
 // that names the file and, where it can, the line (and in a binary file the byte); nothing of
 // the drawing is to be used then. Small faults
