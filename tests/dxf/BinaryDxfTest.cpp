@@ -137,15 +137,19 @@ struct VexhostRun {
     std::string report, svg, dxf;
 };
 
-// vexhost dimension on NAME.dxf in its own folder, so that the report names the same file.
+// vexhost dimension on NAME.dxf in its own folder, so that the report names the same file: the
+// report and the picture of a run, and the DXF of a second run (whose writer notes the report
+// of the first does not hold).
 VexhostRun Dimension(const std::string& source, const std::string& name) {
     const fs::path dir = fs::path(TempPath("x")).parent_path();
     fs::copy_file(source, dir / (name + ".dxf"));
-    const std::string cmd = "cd '" + dir.string() + "' && VEX_REGISTRY=reg.db '" + VEXHOST_PATH +
-                            "' dimension " + name + ".dxf --report r.json -o out.dxf --svg p.svg 2>/dev/null";
+    const std::string run = "cd '" + dir.string() + "' && VEX_REGISTRY=reg.db '" + VEXHOST_PATH + "' dimension " +
+                            name + ".dxf ";
     VexhostRun r;
-    int status = std::system(cmd.c_str());
+    int status = std::system((run + "--report r.json --svg p.svg 2>/dev/null").c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    status = std::system((run + "-o out.dxf 2>/dev/null >/dev/null").c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) r.code = -1;
     r.report = ReadAll((dir / "r.json").string());
     r.svg = ReadAll((dir / "p.svg").string());
     r.dxf = (dir / "out.dxf").string();
