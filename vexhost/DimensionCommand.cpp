@@ -1,6 +1,7 @@
 // The dimension run and its command line. The command is driven as a user drives it in the
 // host: start, window pick, end of pick (event 0), then one answer per reference-point prompt.
 #include "DimensionCommand.h"
+#include "RepeatedDimensions.h"
 #include "InchSpacing.h"
 
 #include "Commands.h"
@@ -58,6 +59,7 @@ LoadOptions LoadOptionsOf(const DimensionOptions& options) {
     LoadOptions load;
     load.cornerFeatures = options.cornerFeatures;
     load.ownTextHeight = !options.textHeight;
+    load.maxInputBytes = options.maxInputMib << 20;
     return load;
 }
 
@@ -67,7 +69,7 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (loaded.fromDxf)
-        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.enlargement))
+        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
     return settings;
 }
@@ -118,9 +120,20 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // shows it the --set values there and keeps every write of the run out of the user's
     // store. Without --set the run writes what the plug-in writes in the host (the defaults
     // of values it finds missing).
+    // A store that exists but cannot be read is not taken for the defaults unasked: the run
+    // stops, unless the user asks for the defaults.
     SettingsOverlay overlay;
     const std::vector<std::pair<std::string, std::string>> settings = RunSettings(options, loaded, outcome.notes);
-    if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
+    std::string unreadable;
+    if (!SettingsStoreReadable(unreadable)) {
+        if (!options.defaultSettings)
+            return fail("vexhost: " + unreadable +
+                        "; nothing was dimensioned (--default-settings runs on the default settings and --set)");
+        drawingio::AddNote(outcome.notes, "settings-store-unreadable",
+                           unreadable + "; the run used the default settings and --set, as asked");
+    }
+    if ((!settings.empty() || options.defaultSettings) && !overlay.Begin(settings, error, options.defaultSettings))
+        return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
     // user names the window; so are two parts whose boxes overlap (a block in an L's notch, a
     // disc in a plate's hole), which one pick would give the command as one view.
@@ -133,8 +146,16 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     const bool overlapping = parts.size() == 2 && parts[0].lo.x <= parts[1].hi.x &&
                              parts[1].lo.x <= parts[0].hi.x && parts[0].lo.y <= parts[1].hi.y &&
                              parts[1].lo.y <= parts[0].hi.y;
+    // Two views of one part are drawn with room for a dimension between them; two outlines
+    // closer than two text heights are parts nested on a sheet (two stays cut side by side),
+    // which one pick would give the command as front and side view sharing a size.
+    const double textHeight = options.textHeight ? *options.textHeight : loaded.scale.textHeight;
+    const bool nested = parts.size() == 2 && !overlapping &&
+                        std::max({parts[0].lo.x - parts[1].hi.x, parts[1].lo.x - parts[0].hi.x,
+                                  parts[0].lo.y - parts[1].hi.y, parts[1].lo.y - parts[0].hi.y}) <
+                            2 * textHeight;
     std::unordered_map<int32_t, int> partOfSegment;
-    if (!options.window && (parts.size() > 2 || overlapping)) {
+    if (!options.window && (parts.size() > 2 || overlapping || nested)) {
         // Each pick looks through the whole drawing: a sheet of thousands of parts is
         // dimensioned up to a limit, and the user is told.
         constexpr size_t kMaxSheetParts = 100;
@@ -143,15 +164,24 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         for (size_t i = 0; i < count; ++i)
             for (int32_t id : parts[i].segmentIds) partOfSegment.emplace(id, static_cast<int>(i));
         for (size_t i = 0; i < count && i < kMaxSheetParts; ++i) {
+            // The part's box as the host holds its segments (an arc fitted to a run of short
+            // lines may stand a little out of them), a hair wider, so that the window holds
+            // every segment of it.
             const drawingio::PartGroup& g = parts[i];
-            // A hair wider than the part, so that the window holds every segment of it.
-            double margin = 1e-9 * std::max({1.0, std::fabs(g.lo.x), std::fabs(g.lo.y),
-                                             std::fabs(g.hi.x), std::fabs(g.hi.y)});
-            picks.push_back(Pick{vex::Box{g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin},
+            vex::Box box{g.lo.x, g.lo.y, g.hi.x, g.hi.y};
+            for (int32_t id : g.segmentIds)
+                if (std::optional<vex::Box> e = host.SegmentExtentOf(id))
+                    box = vex::Box{std::min(box.minX, e->minX), std::min(box.minY, e->minY),
+                                   std::max(box.maxX, e->maxX), std::max(box.maxY, e->maxY)};
+            double margin = 1e-9 * std::max({1.0, std::fabs(box.minX), std::fabs(box.minY),
+                                             std::fabs(box.maxX), std::fabs(box.maxY)});
+            picks.push_back(Pick{vex::Box{box.minX - margin, box.minY - margin, box.maxX + margin,
+                                          box.maxY + margin},
                                  static_cast<int>(i)});
         }
         drawingio::AddNote(outcome.notes, "sheet-of-parts",
                            (overlapping ? std::string("2 parts whose boxes overlap")
+                            : nested    ? std::string("2 parts less than two text heights apart")
                                         : "a sheet of " + std::to_string(count) + " parts") +
                                "; each is dimensioned on its own, in reading order" +
                                (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +
@@ -168,8 +198,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     std::vector<HostIdPair> own;
     for (const Pick& pick : picks) {
         std::unordered_set<int32_t> earlier;
-        if (picks.size() > 1)
-            for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
+        for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
         host.StartCommand();
         host.WindowPick(pick.window);
         if (pick.part >= 0) {
@@ -185,6 +214,8 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
         AnswerReferencePrompts(host, status, options.references, outcome.notes);
         host.EndCommand();
+        // A dimension of no length or one measuring what another of the pick measures says nothing.
+        LeaveOutEmptyAndRepeated(host, earlier, options.keepDuplicates, outcome.notes, options.drawing);
         if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
     }
     host.DropDrawnShapesFrom(drawnOfDrawing);
@@ -206,7 +237,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                                        m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
     outcome.report = Report::object();
     outcome.report["version"] = kReportVersion;
-    outcome.report["units"] = loaded.fromDxf ? Report(drawingio::UnitName(loaded.dxf)) : Report(nullptr);
+    outcome.report["units"] = loaded.fromDxf ? Report(drawingio::UnitSymbol(loaded.dxf)) : Report(nullptr);
     Report made = BuildReport(host);
     for (auto& [field, value] : made.items()) outcome.report[field] = std::move(value);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
@@ -244,6 +275,11 @@ int RunDimension(DimensionOptions options) {
             return kExitUsage;
         }
     }
+    // "-" is standard output, where the report goes unless --report names a file.
+    if (options.report.empty() && (options.outputDxf == "-" || options.outputSvg == "-")) {
+        std::cerr << "vexhost: -o - and --svg - need --report FILE: the report goes to standard output\n";
+        return kExitUsage;
+    }
     std::optional<PhaseTimes> times;
     if (options.phaseTimes) times.emplace();
     DimensionOutcome outcome = RunDimensionCommand(options, times ? &*times : nullptr);
@@ -269,11 +305,11 @@ void SetupDimensionCommand(CLI::App& app, CommandStatus& status) {
     sub->add_option("drawing", options->drawing, "The drawing (.json scene or .dxf)")
         ->required();
     sub->add_option("--report", options->report,
-                    "Write the JSON report here instead of the terminal");
+                    "Write the JSON report here instead of the terminal (- for standard output)");
     sub->add_option("-o,--output", options->outputDxf,
-                    "Write the drawing with the created dimensions to this DXF file");
+                    "Write the drawing with the created dimensions to this DXF file (- for standard output)");
     sub->add_option("--svg", options->outputSvg,
-                    "Draw the drawing and its dimensions to this SVG file");
+                    "Draw the drawing and its dimensions to this SVG file (- for standard output)");
     sub->add_flag("--phase-times", options->phaseTimes,
                   "Print on stderr how long each phase of the run took");
     AddDimensionOptions(*sub, *options);

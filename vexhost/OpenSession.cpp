@@ -2,6 +2,7 @@
 // pick, end of pick with event 0, point answers, confirm 7, end), one at a time as the page sends
 // them, with what the command said kept for the page's command area.
 #include "OpenSession.h"
+#include "RepeatedDimensions.h"
 
 #include "DimensionCommand.h"
 #include "DrawingOutputs.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace vexhost {
 
@@ -89,6 +91,16 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     vex::Host& host = vex::TheHost();
     host.SetCallLog(false);
     drawingio::Notes notes;
+    std::string unreadable;
+    if (!SettingsStoreReadable(unreadable)) {
+        if (!options_.defaultSettings) {
+            error = "vexhost: " + unreadable + " (--default-settings opens the drawing on the default settings)";
+            return false;
+        }
+        lines_.push_back({{"channel", "note"},
+                          {"text", unreadable + "; the runs use the default settings, and what the settings dialog "
+                                                "changes is not kept"}});
+    }
     if (!LoadDrawing(options.drawing, LoadOptionsOf(options_), host, loaded_, notes, error)) return false;
     for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
@@ -124,7 +136,8 @@ void OpenSession::StartCommand() {
     runSettings_ = RunSettings(options_, loaded_, notes);
     overlay_.End();
     std::string error;
-    if (!runSettings_.empty() && !overlay_.Begin(runSettings_, error))
+    if ((!runSettings_.empty() || options_.defaultSettings) &&
+        !overlay_.Begin(runSettings_, error, options_.defaultSettings))
         lines_.push_back({{"channel", "note"}, {"text", error}});
     vex::TheHost().StartCommand();
     for (const drawingio::Note& note : notes) {
@@ -259,6 +272,10 @@ void OpenSession::FinishRun() {
     Run run = std::move(*current_);
     current_.reset();
     drawingio::Notes left;
+    {
+        std::unordered_set<int32_t> earlier(run.dimensions.begin(), run.dimensions.end());
+        LeaveOutEmptyAndRepeated(host, earlier, options_.keepDuplicates, left, options_.drawing);
+    }
     LeaveOutDuplicates(options_, loaded_, host, left);
     for (const drawingio::Note& note : left) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     std::set<int32_t> before(run.dimensions.begin(), run.dimensions.end());

@@ -12,8 +12,6 @@
 
 namespace drawingio::reading {
 
-namespace {
-
 // The lower left corner, width and height of a text's box, turned with the text about its
 // insertion point. TEXT aligns by its 72/73 groups, MTEXT by its attachment point; an MTEXT of
 // several lines runs down from the top at the usual line spacing.
@@ -46,7 +44,9 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s, const TextDecoder& decode
     return vex::TextFigure({s.a.x + c * dx - n * dy, s.a.y + n * dx + c * dy}, width, height, s.rotation);
 }
 
-}  // namespace
+VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
+    return TextBox(d, s, TextDecoder(d.Utf8Text(), d.codePage));
+}
 
 void HandOverDrawnShapes(Reading& r, vex::Host& host) {
     const TextDecoder decoder(r.drawing.Utf8Text(), r.drawing.codePage);
