@@ -237,7 +237,11 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                                        m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
     outcome.report = Report::object();
     outcome.report["version"] = kReportVersion;
-    outcome.report["units"] = loaded.fromDxf ? Report(drawingio::UnitSymbol(loaded.dxf)) : Report(nullptr);
+    // The unit the run takes the drawing in: the header's, or millimetres where the part's size
+    // contradicts it.
+    outcome.report["units"] = !loaded.fromDxf               ? Report(nullptr)
+                              : loaded.scale.unitsContradicted ? Report("mm")
+                                                               : Report(drawingio::UnitSymbol(loaded.dxf));
     Report made = BuildReport(host);
     for (auto& [field, value] : made.items()) outcome.report[field] = std::move(value);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cwctype>
 #include <iconv.h>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace drawingio {
 
@@ -171,6 +173,19 @@ bool Convert(iconv_t cd, std::string_view bytes, std::wstring& out, bool lenient
     return true;
 }
 
+// The tables of single-byte code pages, made once per process by whichever decoder first needs
+// one (a decoder is made for each drawing, and in some steps for each text).
+struct SingleByteTable {
+    bool known = true;
+    std::wstring high;
+};
+
+std::mutex tablesLock;
+std::map<std::string, SingleByteTable>& Tables() {
+    static std::map<std::string, SingleByteTable> tables;
+    return tables;
+}
+
 }  // namespace
 
 TextDecoder::TextDecoder() = default;
@@ -181,6 +196,16 @@ TextDecoder::TextDecoder(bool utf8, std::string_view codePage) : utf8_(utf8) {
     if (name == "UTF-8") {
         utf8_ = true;
         return;
+    }
+    const std::string asked = name;
+    if (!MultiByte(name)) {
+        std::lock_guard<std::mutex> lock(tablesLock);
+        auto it = Tables().find(asked);
+        if (it != Tables().end()) {
+            known_ = it->second.known;
+            high_ = it->second.high;
+            return;
+        }
     }
     iconv_t cd = iconv_open("WCHAR_T", name.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -207,6 +232,8 @@ TextDecoder::TextDecoder(bool utf8, std::string_view codePage) : utf8_(utf8) {
         if (!Convert(converter->cd, std::string_view(&c, 1), one, false) || one.size() != 1) one = std::wstring(1, static_cast<wchar_t>(b));
         high_[static_cast<size_t>(b - 0x80)] = one[0];
     }
+    std::lock_guard<std::mutex> lock(tablesLock);
+    Tables().emplace(asked, SingleByteTable{known_, high_});
 }
 
 bool TextDecoder::Knows(std::string_view codePage) {

@@ -391,24 +391,28 @@ TEST(VexhostDxf, ReportNamesWhereEachDimensionIsWritten) {
 }
 
 // The report gives the unit the run takes the drawing in: its $INSUNITS, or for a unitless one
-// inches or millimetres as $MEASUREMENT says; a scene states none.
+// inches or millimetres as $MEASUREMENT says, or millimetres where the part's size says the
+// header is wrong; a scene states none.
 TEST(VexhostDxf, ReportGivesTheDrawingsUnits) {
     const struct {
         const char* header;  // variables after $ACADVER
+        double side;         // of the part, in drawing units
         nlohmann::json units;
     } cases[] = {
-        {"", "mm"},
-        {"9\n$INSUNITS\n70\n1\n", "in"},
-        {"9\n$INSUNITS\n70\n2\n", "ft"},
-        {"9\n$INSUNITS\n70\n6\n", "m"},
-        {"9\n$INSUNITS\n70\n21\n", "us_ft"},
-        {"9\n$INSUNITS\n70\n0\n9\n$MEASUREMENT\n70\n0\n", "in"},
-        {"9\n$INSUNITS\n70\n20\n9\n$MEASUREMENT\n70\n1\n", "mm"},  // parsecs: not a length we take
+        {"", 40, "mm"},
+        {"9\n$INSUNITS\n70\n1\n", 4, "in"},
+        {"9\n$INSUNITS\n70\n2\n", 2, "ft"},
+        {"9\n$INSUNITS\n70\n6\n", 0.4, "m"},
+        {"9\n$INSUNITS\n70\n6\n", 40, "mm"},  // a 40 m plate: its values are millimetres
+        {"9\n$INSUNITS\n70\n21\n", 2, "us_ft"},
+        {"9\n$INSUNITS\n70\n0\n9\n$MEASUREMENT\n70\n0\n", 4, "in"},
+        {"9\n$INSUNITS\n70\n20\n9\n$MEASUREMENT\n70\n1\n", 40, "mm"},  // parsecs: not a length we take
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.header);
-        std::string text = R12Drawing(LineEntity(0, 0, 40, 0) + LineEntity(40, 0, 40, 20) + LineEntity(40, 20, 0, 20) +
-                                      LineEntity(0, 20, 0, 0));
+        SCOPED_TRACE(std::string(c.header) + " " + std::to_string(c.side));
+        const double w = c.side, h = c.side / 2;
+        std::string text =
+            R12Drawing(LineEntity(0, 0, w, 0) + LineEntity(w, 0, w, h) + LineEntity(w, h, 0, h) + LineEntity(0, h, 0, 0));
         text.insert(text.find("0\nENDSEC"), c.header);
         const std::string path = Write("u.dxf", text);
         Result r = Vexhost("dimension '" + path + "' --report '" + path + ".json'");
