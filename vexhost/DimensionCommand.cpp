@@ -8,6 +8,7 @@
 #include "Drawing.h"
 #include "DrawingOutputs.h"
 #include "Plugin.h"
+#include "PreviousWork.h"
 #include "SettingsRegistry.h"
 #include "ViewGroups.h"
 #include "TerminalText.h"
@@ -19,6 +20,7 @@
 #include "drawingio/OutputFiles.h"
 #include "layout/TextArrangement.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cstdlib>
 #include <iostream>
@@ -75,16 +77,17 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
 }
 
 Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
-                          drawingio::Notes& notes) {
+                          drawingio::Notes& notes, const std::vector<bool>& replaced) {
     Report left = Report::array();
     if (!loaded.fromDxf || options.keepDuplicates) return left;
-    const drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
-    for (const drawingio::DuplicateDimension& dup : drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts)) {
+    const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host);
+    for (const drawingio::DuplicateDimension& dup :
+         drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts, replaced)) {
         const vex::Dimension* dim = host.FindDimension(dup.id);
         if (!dim) continue;
-        Report entry = DimensionReport(host, *dim);
+        Report entry = DimensionReport(host, *dim, &sizes);
         entry["drawingLine"] = dup.line;
-        const std::string shown = drawingio::Utf8FromWide(drawingio::GraphicOf(host, *dim, sizes).label.text);
+        const std::string shown = entry["shownText"];
         if (VexElmDeleteElement(dup.id) < 0) continue;
         drawingio::AddNote(notes, "duplicate-dimension",
                            "\"" + shown + "\" left out: the drawing's own dimension at line " +
@@ -93,6 +96,36 @@ Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& 
         left.push_back(std::move(entry));
     }
     return left;
+}
+
+OutputOptions OutputOptionsOf(const DimensionOptions& options, std::vector<bool> replaced) {
+    OutputOptions out;
+    out.removeOwn = std::move(replaced);
+    out.layer = options.layer;
+    out.ordinatesAsLinear = options.ordinatesAsLinear;
+    return out;
+}
+
+void NoteEarlierWork(const DimensionOptions& options, const LoadedDrawing& loaded, const std::vector<bool>& replaced,
+                     drawingio::Notes& notes) {
+    const std::vector<drawingio::OwnItem>& own = loaded.dxf.ownWork;
+    if (!loaded.fromDxf || own.empty()) return;
+    size_t gone = 0, untagged = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (i < replaced.size() && replaced[i]) ++gone;
+        if (!own[i].tagged) ++untagged;
+    }
+    const std::string counted = std::to_string(own.size()) + " entit" + (own.size() == 1 ? "y" : "ies") +
+                                " written by an earlier run" +
+                                (untagged ? " (" + std::to_string(untagged) + " known by our style or block, their XDATA dropped by a re-save)" : "");
+    if (options.keepPrevious)
+        drawingio::AddNote(notes, "earlier-dimensions-kept", counted + ": kept, as --keep-previous asks", options.drawing);
+    else
+        drawingio::AddNote(notes, "earlier-dimensions-replaced",
+                           counted + ": " + std::to_string(gone) + " on the picked views replaced by this run's" +
+                               (gone < own.size() ? ", " + std::to_string(own.size() - gone) + " kept" : "") +
+                               " (--keep-previous keeps them all)",
+                           options.drawing);
 }
 
 DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times) {
@@ -190,15 +223,29 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                            options.drawing);
     }
     MarkPhase(times, "settings");
+    // What earlier runs of ours wrote on the views this run picks is replaced: the run keeps
+    // clear of the rest only, as of the drawing's own dimensions, and what a pick that makes
+    // dimensions stands on goes from the output.
+    std::vector<std::vector<bool>> onPick(picks.size());
+    std::vector<bool> replacing(loaded.dxf.ownWork.size(), false);
+    if (loaded.fromDxf && !options.keepPrevious)
+        for (size_t k = 0; k < picks.size(); ++k) {
+            onPick[k] = OwnWorkOnPick(loaded, host, picks[k].window, partOfSegment, picks[k].part);
+            AddFlags(replacing, onPick[k]);
+        }
+    if (loaded.fromDxf) drawingio::HandOverOwnWork(loaded.dxf, loaded.shapes, Kept(replacing), host);
+    std::vector<bool> replaced(loaded.dxf.ownWork.size(), false);
+    std::vector<std::vector<int32_t>> madeBy(picks.size());  // the dimensions each pick made
     ArmHostFailures(host, options.failures);
     // On a sheet, the parts dimensioned later see the dimensions of those before as drawn, as
     // they would in the host; once the sheet is done the drawn shapes are the drawing's own
     // again.
     const size_t drawnOfDrawing = host.DrawnShapeCount();
     std::vector<HostIdPair> own;
-    for (const Pick& pick : picks) {
-        std::unordered_set<int32_t> earlier;
-        for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
+    for (size_t k = 0; k < picks.size(); ++k) {
+        const Pick& pick = picks[k];
+        std::unordered_set<int32_t> before;
+        for (const vex::Dimension& d : host.Dimensions()) before.insert(d.id);
         host.StartCommand();
         host.WindowPick(pick.window);
         if (pick.part >= 0) {
@@ -215,8 +262,11 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         AnswerReferencePrompts(host, status, options.references, outcome.notes);
         host.EndCommand();
         // A dimension of no length or one measuring what another of the pick measures says nothing.
-        LeaveOutEmptyAndRepeated(host, earlier, options.keepDuplicates, outcome.notes, options.drawing);
-        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
+        LeaveOutEmptyAndRepeated(host, before, options.keepDuplicates, outcome.notes, options.drawing);
+        for (const vex::Dimension& d : host.Dimensions())
+            if (!before.count(d.id)) madeBy[k].push_back(d.id);
+        if (!madeBy[k].empty()) AddFlags(replaced, onPick[k]);
+        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, before);
     }
     host.DropDrawnShapesFrom(drawnOfDrawing);
     overlay.End();
@@ -225,7 +275,13 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         drawingio::AddNote(outcome.notes, "host-failures", line);
     host.ClearFailures();  // the outputs are written by the host itself, without a plan
     // What the drawing dimensions already is not dimensioned twice.
-    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes);
+    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes, replaced);
+    // A pick whose every dimension the drawing already has replaces nothing.
+    replaced.assign(replaced.size(), false);
+    for (size_t k = 0; k < picks.size(); ++k)
+        if (std::any_of(madeBy[k].begin(), madeBy[k].end(), [&](int32_t id) { return host.FindDimension(id); }))
+            AddFlags(replaced, onPick[k]);
+    NoteEarlierWork(options, loaded, replaced, outcome.notes);
     NoteViewGroups(host, options.window, outcome.notes);
 
     // Callout texts the arrangement found no place for: the plug-in said so on the error line.
@@ -242,7 +298,8 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     outcome.report["units"] = !loaded.fromDxf               ? Report(nullptr)
                               : loaded.scale.unitsContradicted ? Report("mm")
                                                                : Report(drawingio::UnitSymbol(loaded.dxf));
-    Report made = BuildReport(host);
+    const drawingio::DimSizes shownSizes = SizesOfLoaded(loaded, host);
+    Report made = BuildReport(host, &shownSizes);
     for (auto& [field, value] : made.items()) outcome.report[field] = std::move(value);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
     MarkPhase(times, "build report");
@@ -251,7 +308,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     drawingio::OutputFiles files;
     std::vector<drawingio::WrittenDimension> written;
     if (!AddDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, files,
-                           outcome.notes, error, times, &written))
+                           outcome.notes, error, times, OutputOptionsOf(options, replaced), &written))
         return fail(error);
     AddWrittenPlaces(outcome.report["dimensions"], written,
                      loaded.fromDxf ? drawingio::TextDecoder(loaded.dxf.Utf8Text(), loaded.dxf.codePage)

@@ -66,7 +66,7 @@ void AddHole(const vex::Dimension& dim, Report& out) {
 
 }  // namespace
 
-Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
+Report DimensionReport(const vex::Host& host, const vex::Dimension& dim, const drawingio::DimSizes* sizes) {
     Report out = Report::object();
     out["kind"] = vex::DimensionKindName(dim.kind);
     out["id"] = dim.id;
@@ -78,7 +78,8 @@ Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
     out["note"] = ToUtf8(dim.note);
     out["mark"] = dim.mark;
     // What the sheet shows: count, sign and value as drawn ("2-C5.00", "4-Ø6.6").
-    out["shownText"] = drawingio::Utf8FromWide(drawingio::GraphicOf(host, dim, drawingio::SizesOfHost(host)).label.text);
+    out["shownText"] = drawingio::Utf8FromWide(
+        drawingio::GraphicOf(host, dim, sizes ? *sizes : drawingio::SizesOfHost(host)).label.text);
     switch (dim.kind) {
     case vex::DimensionKind::Linear: AddLinear(dim, out); break;
     case vex::DimensionKind::Ordinate: AddOrdinate(dim, out); break;
@@ -110,13 +111,14 @@ double RoundForReport(double value) {
     return value == 0.0 ? 0.0 : value;
 }
 
-Report BuildReport(const vex::Host& host) {
+Report BuildReport(const vex::Host& host, const drawingio::DimSizes* sizes) {
     Report report = Report::object();
     Report messages = Report::array();
     for (const vex::Message& m : host.Messages())
         messages.push_back(Report{{"channel", vex::ChannelName(m.channel)}, {"text", ToUtf8(m.text)}});
     Report dimensions = Report::array();
-    for (const vex::Dimension& dim : host.Dimensions()) dimensions.push_back(DimensionReport(host, dim));
+    const drawingio::DimSizes shown = sizes ? *sizes : drawingio::SizesOfHost(host);
+    for (const vex::Dimension& dim : host.Dimensions()) dimensions.push_back(DimensionReport(host, dim, &shown));
     report["messages"] = std::move(messages);
     report["dimensions"] = std::move(dimensions);
     return report;

@@ -68,6 +68,7 @@ struct Context {
     int32_t linetype = -1;   // insert's resolved linetype for BYBLOCK
     int16_t colour = 7;      // insert's colour for BYBLOCK
     bool dimension = false;
+    bool own = false;  // drawn by an entity of an earlier run of ours
     uint32_t source = 0;
     int depth = 0;
 };
@@ -267,6 +268,7 @@ void Expander::NoteDeepInserts() {
 Shape Expander::Base(const RawEntity& e, const Context& ctx) const {
     Shape s;
     s.fromDimension = ctx.dimension;
+    s.own = ctx.own;
     s.source = ctx.source;
     s.layer = (ctx.layer >= 0 && e.layer == zero_) ? ctx.layer : e.layer;
     const Layer* layer = d_.FindLayer(s.layer);
@@ -768,6 +770,8 @@ void Expander::ArrowHead(const Shape& base, const Context& ctx, Vec2 tip, Vec2 d
     FillShape f;
     f.solid = true;
     f.fromDimension = true;
+    f.own = base.own;
+    f.source = base.source;
     f.layer = base.layer;
     f.colour = base.colour;
     for (Vec2 p : {tip, Vec2{root.x + n.x, root.y + n.y}, Vec2{root.x - n.x, root.y - n.y}})
@@ -875,6 +879,8 @@ void Expander::Fill(const RawEntity& e, const Context& ctx, const Transform& ocs
     FillShape f;
     f.solid = e.solidFill;
     f.fromDimension = ctx.dimension;
+    f.own = base.own;
+    f.source = base.source;
     f.layer = base.layer;
     f.colour = base.colour;
     if (e.loopCount == 0) {
@@ -1122,7 +1128,7 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         [[fallthrough]];
     case EntityKind::Other:
         // Kept in the written file and the picture's source, but not part of the pick.
-        if (!ctx.dimension && !Annotation(TypeName(d_, e))) LeftOut(e, "", "it is not analysed");
+        if (!ctx.dimension && !ctx.own && !Annotation(TypeName(d_, e))) LeftOut(e, "", "it is not analysed");
         return;
     }
 }
@@ -1138,6 +1144,7 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
         if (e.paperSpace) continue;
         Context ctx;
         ctx.source = i;
+        ctx.own = e.own;
         x.Entity(e, ctx);
     }
     x.NoteDeepInserts();

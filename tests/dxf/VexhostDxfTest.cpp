@@ -337,7 +337,7 @@ TEST(VexhostDxf, CallsOutChamfersWhereThreadLinesEnd) {
 }
 
 // The report names where each dimension is in the written DXF, as a script finds it there: the
-// entity of its handle (a DIMENSION or LEADER; in R12 the callout's TEXT) is on the layer the
+// entity of its handle (a DIMENSION or LEADER; in R12 the insert of the callout's block) is on the layer the
 // report names, read in the drawing's code page, and shows the report's text. A run without -o
 // names the same places (only the writer's notes are not said then).
 TEST(VexhostDxf, ReportNamesWhereEachDimensionIsWritten) {
@@ -381,7 +381,7 @@ TEST(VexhostDxf, ReportNamesWhereEachDimensionIsWritten) {
             const nlohmann::json& e = seen[handle];
             const bool linear = d["kind"] == "linear" || d["kind"] == "ordinate";
             callout = callout || !linear;
-            EXPECT_EQ(e["type"], linear ? "DIMENSION" : c.drawing.find("r12") != std::string::npos ? "TEXT" : "LEADER");
+            EXPECT_EQ(e["type"], linear ? "DIMENSION" : c.drawing.find("r12") != std::string::npos ? "INSERT" : "LEADER");
             EXPECT_EQ(e["layer"], d["layerName"]);
             EXPECT_EQ(d["layerName"], c.layer);
             EXPECT_EQ(e["text"], d["shownText"]);
