@@ -73,6 +73,9 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     if (loaded.fromDxf)
         for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
+    if (loaded.fromDxf)
+        for (auto& value : InchDecimals(loaded.dxf, options.settings, notes, loaded.scale))
+            settings.push_back(value);
     return settings;
 }
 
