@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "Drawing.h"
 #include "DrawingOutputs.h"
+#include "PickPlan.h"
 #include "Plugin.h"
 #include "SettingsRegistry.h"
 #include "ViewGroups.h"
@@ -30,12 +31,11 @@ namespace vexhost {
 namespace {
 
 // Status 2 from an execute callback: it armed a ready callback, which the host has run, and
-// the command now asks for a reference point. Status 3 leaves the open prompt as it was.
-void AnswerReferencePrompts(vex::Host& host, int32_t status,
-                            const std::vector<ReferenceAnswer>& answers,
-                            drawingio::Notes& notes) {
+// the command now asks for a reference point. Status 3 leaves the open prompt as it was. The
+// answers are taken from next on; next is left after the last one taken.
+void AnswerReferencePrompts(vex::Host& host, int32_t status, const std::vector<ReferenceAnswer>& answers,
+                            size_t& next, drawingio::Notes& notes) {
     bool asking = status == 2 && host.EventMask() == VEX_EVENT_POINT;
-    size_t next = 0;
     while (asking && next < answers.size()) {
         const ReferenceAnswer& a = answers[next++];
         status = a.confirm ? host.SendEvent(VEX_CODE_CONFIRM) : host.SendPoint({a.x, a.y});
@@ -45,6 +45,9 @@ void AnswerReferencePrompts(vex::Host& host, int32_t status,
         drawingio::AddNote(notes, "waiting-for-reference",
                            "the command is still waiting for a reference point "
                            "(answer it with --ref X,Y or --ref confirm)");
+}
+
+void NoteUnusedReferences(const std::vector<ReferenceAnswer>& answers, size_t next, drawingio::Notes& notes) {
     if (next < answers.size())
         drawingio::AddNote(notes, "unused-ref",
                            std::to_string(answers.size() - next) +
@@ -121,71 +124,35 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     const std::vector<std::pair<std::string, std::string>> settings = RunSettings(options, loaded, outcome.notes);
     if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
-    // user names the window; so are two parts whose boxes overlap (a block in an L's notch, a
-    // disc in a plate's hole), which one pick would give the command as one view.
-    struct Pick {
-        std::optional<vex::Box> window;
-        int part = -1;  // the part picked alone: what belongs to the other parts is left out
-    };
-    std::vector<Pick> picks{Pick{options.window}};
-    const std::vector<drawingio::PartGroup>& parts = loaded.parts;
-    const bool overlapping = parts.size() == 2 && parts[0].lo.x <= parts[1].hi.x &&
-                             parts[1].lo.x <= parts[0].hi.x && parts[0].lo.y <= parts[1].hi.y &&
-                             parts[1].lo.y <= parts[0].hi.y;
-    std::unordered_map<int32_t, int> partOfSegment;
-    if (!options.window && (parts.size() > 2 || overlapping)) {
-        // Each pick looks through the whole drawing: a sheet of thousands of parts is
-        // dimensioned up to a limit, and the user is told.
-        constexpr size_t kMaxSheetParts = 100;
-        size_t count = parts.size();
-        picks.clear();
-        for (size_t i = 0; i < count; ++i)
-            for (int32_t id : parts[i].segmentIds) partOfSegment.emplace(id, static_cast<int>(i));
-        for (size_t i = 0; i < count && i < kMaxSheetParts; ++i) {
-            const drawingio::PartGroup& g = parts[i];
-            // A hair wider than the part, so that the window holds every segment of it.
-            double margin = 1e-9 * std::max({1.0, std::fabs(g.lo.x), std::fabs(g.lo.y),
-                                             std::fabs(g.hi.x), std::fabs(g.hi.y)});
-            picks.push_back(Pick{vex::Box{g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin},
-                                 static_cast<int>(i)});
-        }
-        drawingio::AddNote(outcome.notes, "sheet-of-parts",
-                           (overlapping ? std::string("2 parts whose boxes overlap")
-                                        : "a sheet of " + std::to_string(count) + " parts") +
-                               "; each is dimensioned on its own, in reading order" +
-                               (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +
-                                                             " only; use --window for the others)"
-                                                       : ""),
-                           options.drawing);
-    }
+    // user names the window (and does not ask for its parts apart); so are two parts whose
+    // boxes overlap (a block in an L's notch, a disc in a plate's hole), which one pick would
+    // give the command as one view.
+    const PickPlan plan = PlanPicks(loaded.parts, host, options.window, options.apart);
+    if (plan.Apart()) drawingio::AddNote(outcome.notes, "sheet-of-parts", plan.Note(), options.drawing);
     MarkPhase(times, "settings");
     ArmHostFailures(host, options.failures);
     // On a sheet, the parts dimensioned later see the dimensions of those before as drawn, as
     // they would in the host; once the sheet is done the drawn shapes are the drawing's own
     // again.
     const size_t drawnOfDrawing = host.DrawnShapeCount();
-    std::vector<HostIdPair> own;
-    for (const Pick& pick : picks) {
+    // The answers: each part of the whole drawing's sheet is given them from the first; the
+    // parts of a window read apart take them in turn.
+    const bool answersInTurn = plan.window && plan.Apart();
+    size_t answered = 0;
+    for (const PartPick& pick : plan.picks) {
         std::unordered_set<int32_t> earlier;
-        if (picks.size() > 1)
+        if (plan.picks.size() > 1)
             for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
         host.StartCommand();
-        host.WindowPick(pick.window);
-        if (pick.part >= 0) {
-            // The part's window may hold another part (lying in its hole or notch): the pick
-            // keeps what is this part's and what belongs to none.
-            own.clear();
-            for (const HostIdPair& p : host.Selection()) {
-                auto at = partOfSegment.find(p.id);
-                if (at == partOfSegment.end() || at->second == pick.part) own.push_back(p);
-            }
-            if (own.size() != host.Selection().size()) host.SetSelection(own);
-        }
+        SelectPick(host, plan, pick);
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
-        AnswerReferencePrompts(host, status, options.references, outcome.notes);
+        if (!answersInTurn) answered = 0;
+        AnswerReferencePrompts(host, status, options.references, answered, outcome.notes);
+        if (!answersInTurn) NoteUnusedReferences(options.references, answered, outcome.notes);
         host.EndCommand();
-        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
+        if (plan.picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
     }
+    if (answersInTurn) NoteUnusedReferences(options.references, answered, outcome.notes);
     host.DropDrawnShapesFrom(drawnOfDrawing);
     overlay.End();
     MarkPhase(times, "pick and run");

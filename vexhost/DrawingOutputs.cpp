@@ -92,10 +92,11 @@ struct WrittenDrawing {
 }  // namespace
 
 bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
-                    drawingio::SvgFrame& frame, std::string& error) {
+                    drawingio::SvgFrame& frame, std::string& error, bool withDimensions) {
     WrittenDrawing written;
     if (!written.Take(loaded, host, error)) return false;
-    svg = drawingio::BuildSvg(*written.drawing, *written.shapes, drawingio::DimensionGraphics(host),
+    svg = drawingio::BuildSvg(*written.drawing, *written.shapes,
+                              withDimensions ? drawingio::DimensionGraphics(host) : std::vector<drawingio::DimGraphic>{},
                               drawingio::SizesOfHost(host), &frame);
     return true;
 }

@@ -26,9 +26,10 @@ bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error,
                        PhaseTimes* times = nullptr);
 
-// The SVG picture of the loaded drawing with the dimensions now in the host, as --svg draws it,
-// and where the drawing lies on its sheet. False with a reason when it cannot be drawn.
+// The SVG picture of the loaded drawing with the dimensions now in the host (or without them),
+// as --svg draws it, and where the drawing lies on its sheet. False with a reason when it
+// cannot be drawn.
 bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
-                    drawingio::SvgFrame& frame, std::string& error);
+                    drawingio::SvgFrame& frame, std::string& error, bool withDimensions = true);
 
 }  // namespace vexhost
