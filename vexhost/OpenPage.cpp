@@ -60,6 +60,7 @@ const char* const kHead = R"PAGE(<!DOCTYPE html>
   #box { position: fixed; left: 50%; top: 40%; transform: translate(-50%, -50%); background: #f0f0f0; color: #000;
          border: 1px solid #2b5797; box-shadow: 0 6px 24px rgba(0,0,0,.45); padding: 16px 20px; display: none;
          min-width: 300px; max-width: 640px; max-height: 80%; overflow: auto; }
+  #box.groups { top: auto; bottom: 24px; transform: translateX(-50%); }
   #box p { margin: 0 0 12px; white-space: pre-line; }
   #boxList button { display: block; width: 100%; text-align: left; margin: 2px 0; padding: 3px 8px; background: #fff;
                     border: 1px solid #adadad; }

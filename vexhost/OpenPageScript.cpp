@@ -77,9 +77,9 @@ async function take(next, ours) {
 }
 
 // ---- the drawing and the runs' dimensions ----
-async function loadDrawing() {
-  const r = await fetch(url("/api/drawing"));
-  const pic = await r.json();
+// The drawing as the page is sent it once, built apart from the page: it goes in when its view
+// is set, so that it is laid out and drawn once.
+function buildDrawing(pic) {
   const holder = document.createElement("div");
   holder.innerHTML = pic.svg.replace(/^<\?xml[^>]*>\s*/, "");
   const svg = holder.querySelector("svg");
@@ -93,7 +93,6 @@ async function loadDrawing() {
   // Each layer's line width in drawing units: on screen it is never thinner than a pixel.
   for (const g of svg.querySelectorAll(":scope > g[stroke-width]")) g.dataset.w = g.getAttribute("stroke-width");
   hasTexts = svg.querySelector("text") !== null;
-  view.insertBefore(svg, overlay);
   drawing = svg;
   runsLayer = document.createElementNS(NS, "svg");
   runsLayer.id = "runs";
@@ -103,9 +102,7 @@ async function loadDrawing() {
   dims.setAttribute("stroke", "#1a5fb4");
   dims.setAttribute("fill", "#1a5fb4");
   runsLayer.append(dims);
-  view.insertBefore(runsLayer, overlay);
   frame = pic.frame;
-  showLayers();
 }
 
 function runGroup(number) { return runsLayer.querySelector(`:scope > g > g[data-run="${number}"]`); }
@@ -204,7 +201,7 @@ function place() {
       svg.setAttribute("width", 3 * vw); svg.setAttribute("height", 3 * vh);
       svg.setAttribute("viewBox", box);
     }
-    widths();
+    if (!zooming) widths();  // during a zoom, once it ends
   }
   showZoom();
   drawMarks();
@@ -214,13 +211,18 @@ function place() {
 }
 // Lines are hairlines: as drawn, but never thinner than a pixel on screen, whatever the units.
 function widths() {
-  const pixel = 1 / s;
-  for (const g of drawing.querySelectorAll(":scope > g[data-w]")) setWidth(g, Math.max(Number(g.dataset.w), pixel));
+  for (const g of drawing.querySelectorAll(":scope > g[data-w]")) setWidth(g, Number(g.dataset.w));
   runWidth();
 }
-function runWidth() { setWidth(runsLayer.firstChild, Math.max(0.05 * (state.textHeight || 0), 1 / cs)); }
-// Only when it moves: a new width draws every line of the layer again.
-function setWidth(g, w) { if (g.getAttribute("stroke-width") !== String(w)) g.setAttribute("stroke-width", w); }
+function runWidth() { setWidth(runsLayer.firstChild, 0.05 * (state.textHeight || 0)); }
+// A new width restyles every line of the layer: it is set when a zoom ends, and while a width
+// drawn thinner than a pixel stays between one pixel and one and a half it is left as it is.
+function setWidth(g, drawn) {
+  const now = Number(g.getAttribute("stroke-width"));
+  let w = drawn;
+  if (drawn * cs < 1) w = now * cs >= 1 && now * cs <= 1.5 && now > drawn ? now : 1.2 / cs;
+  if (w !== now) g.setAttribute("stroke-width", w);
+}
 function showZoom() {
   const fitS = fitScale(sheet());
   const share = s / fitS;
@@ -276,7 +278,7 @@ view.addEventListener("wheel", e => {
   coords(px, py);
   zooming = true;
   clearTimeout(zoomTimer);
-  zoomTimer = setTimeout(() => { zooming = false; lastFrame = 0; }, 200);
+  zoomTimer = setTimeout(() => { zooming = false; lastFrame = 0; widths(); }, 200);
   schedule();
 }, {passive: false});
 
@@ -417,6 +419,8 @@ function drawMarks() {
 function showPrompt() {
   let text = state.prompt || "";
   if (state.phase === "picking" && corner) text += ` 반대쪽 구석 지시 (첫 구석 ${corner[0]},${corner[1]})`;
+  if (state.phase === "point" && (state.views || []).length === 2 && state.views.every(v => v.number))
+    text += ` [투영면 ${/두번째/.test(state.prompt || "") ? 2 : 1}]`;
   $("prompt").textContent = text;
   $("part").textContent = state.part ? `부품 ${state.part.index}/${state.part.count}` : "";
 }
@@ -545,6 +549,7 @@ function openBox(spec) {
     row.append(b);
   });
   $("shade").style.display = "block";
+  $("box").className = spec.kind;  // the groups' list stands low, clear of the groups it names
   $("box").style.display = "block";
   row.children[spec.byDefault || 0].focus();
   drawMarks();
@@ -582,7 +587,7 @@ function showBoxes() {
     if (groups) {
       openBox({kind: "groups", groups, text: state.box.text, byDefault: 0,
                list: groups.map(g => ({
-                 label: `${g.number}  ${g.size}  (${g.from} ~ ${g.to}), 세그먼트 ${g.segments}개` +
+                 label: `묶음 ${g.number}: ${g.size} (${g.from} ~ ${g.to}), 세그먼트 ${g.segments}개` +
                         (g.window ? "" : " — 안에 다른 묶음이 있어 혼자 고를 수 없습니다"),
                  disabled: !g.window,
                  pick: () => pickWindow([g.window[0], g.window[1]], [g.window[2], g.window[3]])})),
@@ -756,11 +761,19 @@ async function watch() {
 
 window.addEventListener("resize", resize);
 (async () => {
-  await loadDrawing();
-  const r = await fetch(url("/api/state"));
-  resize();
-  await take(await r.json(), false);
-  extents();
+  const get = async path => (await fetch(url(path))).json();
+  const [pic, first] = await Promise.all([get("/api/drawing"), get("/api/state")]);
+  buildDrawing(pic);
+  state.textHeight = first.textHeight;
+  vw = view.clientWidth; vh = view.clientHeight;
+  overlay.setAttribute("width", vw); overlay.setAttribute("height", vh);
+  fit(sheet());
+  place();
+  view.insertBefore(drawing, overlay);
+  view.insertBefore(runsLayer, overlay);
+  showLayers();
+  await take(first, false);
+  if (state.runs.length) extents();  // a page opened again: the runs' dimensions too
   view.focus({preventScroll: true});
   document.body.dataset.ready = "1";
   watch();
