@@ -6,6 +6,8 @@
 // does from collecting the selection to the last dimension. The drawing is built outside the
 // timing, fresh for every iteration.
 #include "VexHost.h"
+#include "drawingio/DxfDrawing.h"
+#include "drawingio/HostDrawing.h"
 #include "host/Startup.h"
 #include "settings/SettingsStore.h"
 
@@ -15,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -189,7 +193,64 @@ void BM_FeaturePlatePick(benchmark::State& state) {
     TimePicks(state, [&](vex::Host& host) { BuildFeaturePlate(host, features); }, features);
 }
 
+// A drawing of one smooth closed outline drawn as a single cubic SPLINE of n control points
+// (about 120 x 70, three lobes) around a bore, as scanned or styled parts come.
+std::string SmoothSplineDrawing(int n) {
+    std::ostringstream o;
+    o.precision(17);
+    o << "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n70\n0\n71\n3\n72\n" << n + 7 << "\n";
+    for (int k = 0; k < n + 7; ++k) o << "40\n" << k << "\n";
+    for (int i = 0; i < n + 3; ++i) {
+        double t = 2 * std::numbers::pi * (i % n) / n, r = 1 + 0.15 * std::cos(3 * t);
+        o << "10\n" << 60 + 52 * r * std::cos(t) << "\n20\n" << 35 + 30 * r * std::sin(t) << "\n";
+    }
+    o << "0\nCIRCLE\n8\n0\n10\n60\n20\n35\n40\n8\n0\nENDSEC\n0\nEOF\n";
+    return o.str();
+}
+
+// Everything vexhost does between the file's text and the last dimension on that drawing:
+// reading, flattening, the host drawing, the pick and the arranged callouts. Counters: the
+// segments' elements the host holds and the chamfer callouts made (a smooth curve has none).
+void BM_SmoothSplineOutline(benchmark::State& state) {
+    UseScratchRegistry();
+    SetSetting(kSettingsSubKey, L"mIsArrangeDim", L"1");
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = SmoothSplineDrawing(n);
+    size_t elements = 0, chamfers = 0, dims = 0;
+    for (auto _ : state) {
+        drawingio::DxfDrawing drawing;
+        std::string error;
+        if (!drawingio::ReadDxfText(text, "spline.dxf", drawing, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        drawingio::ExpandResult shapes = drawingio::ExpandDrawing(drawing);
+        vex::ResetHost();
+        vex::Host& host = vex::TheHost();
+        host.SetCallLog(false);
+        drawingio::BuildHostDrawing(drawing, shapes, host, {});
+        Startup();
+        host.StartCommand();
+        host.WindowPick();
+        host.SendEvent(VEX_CODE_PICK_DONE);
+        state.PauseTiming();
+        elements = 0;
+        for (int32_t id : host.SegmentIds()) elements += host.FindSegment(id)->elements.size();
+        chamfers = 0;
+        std::vector<vex::Dimension> made = host.Dimensions();
+        dims = made.size();
+        for (const vex::Dimension& d : made) chamfers += d.kind == vex::DimensionKind::Chamfer;
+        host.EndCommand();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = static_cast<double>(elements);
+    state.counters["chamfers"] = static_cast<double>(chamfers);
+    state.counters["dimensions"] = static_cast<double>(dims);
+}
+
 }  // namespace
+
+BENCHMARK(BM_SmoothSplineOutline)->Arg(6250)->Arg(12500)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FeaturePlatePick)->Args({100, 1})->Args({1000, 1})->Args({9999, 1})
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);

@@ -1,6 +1,7 @@
 // The dimension run and its command line. The command is driven as a user drives it in the
 // host: start, window pick, end of pick (event 0), then one answer per reference-point prompt.
 #include "DimensionCommand.h"
+#include "RepeatedDimensions.h"
 #include "InchSpacing.h"
 
 #include "Commands.h"
@@ -60,6 +61,7 @@ LoadOptions LoadOptionsOf(const DimensionOptions& options) {
     LoadOptions load;
     load.cornerFeatures = options.cornerFeatures;
     load.ownTextHeight = !options.textHeight;
+    load.maxInputBytes = options.maxInputMib << 20;
     return load;
 }
 
@@ -69,7 +71,7 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
     if (loaded.fromDxf)
-        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.enlargement))
+        for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
     return settings;
 }
@@ -120,14 +122,26 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // shows it the --set values there and keeps every write of the run out of the user's
     // store. Without --set the run writes what the plug-in writes in the host (the defaults
     // of values it finds missing).
+    // A store that exists but cannot be read is not taken for the defaults unasked: the run
+    // stops, unless the user asks for the defaults.
     SettingsOverlay overlay;
     const std::vector<std::pair<std::string, std::string>> settings = RunSettings(options, loaded, outcome.notes);
-    if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
+    std::string unreadable;
+    if (!SettingsStoreReadable(unreadable)) {
+        if (!options.defaultSettings)
+            return fail("vexhost: " + unreadable +
+                        "; nothing was dimensioned (--default-settings runs on the default settings and --set)");
+        drawingio::AddNote(outcome.notes, "settings-store-unreadable",
+                           unreadable + "; the run used the default settings and --set, as asked");
+    }
+    if ((!settings.empty() || options.defaultSettings) && !overlay.Begin(settings, error, options.defaultSettings))
+        return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
     // user names the window (and does not ask for its parts apart); so are two parts whose
     // boxes overlap (a block in an L's notch, a disc in a plate's hole), which one pick would
-    // give the command as one view.
-    const PickPlan plan = PlanPicks(loaded.parts, host, options.window, options.apart);
+    // give the command as one view, and two nested closer than two text heights.
+    const double textHeight = options.textHeight ? *options.textHeight : loaded.scale.textHeight;
+    const PickPlan plan = PlanPicks(loaded.parts, host, options.window, options.apart, textHeight);
     if (plan.Apart()) drawingio::AddNote(outcome.notes, "sheet-of-parts", plan.Note(), options.drawing);
     MarkPhase(times, "settings");
     ArmHostFailures(host, options.failures);
@@ -141,8 +155,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     size_t answered = 0;
     for (const PartPick& pick : plan.picks) {
         std::unordered_set<int32_t> earlier;
-        if (plan.picks.size() > 1)
-            for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
+        for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
         host.StartCommand();
         SelectPick(host, plan, pick);
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
@@ -150,6 +163,8 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         AnswerReferencePrompts(host, status, options.references, answered, outcome.notes);
         if (!answersInTurn) NoteUnusedReferences(options.references, answered, outcome.notes);
         host.EndCommand();
+        // A dimension of no length or one measuring what another of the pick measures says nothing.
+        LeaveOutEmptyAndRepeated(host, earlier, options.keepDuplicates, outcome.notes, options.drawing);
         if (plan.picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
     }
     if (answersInTurn) NoteUnusedReferences(options.references, answered, outcome.notes);
@@ -202,6 +217,11 @@ int RunDimension(DimensionOptions options) {
             return kExitUsage;
         }
     }
+    // "-" is standard output, where the report goes unless --report names a file.
+    if (options.report.empty() && (options.outputDxf == "-" || options.outputSvg == "-")) {
+        std::cerr << "vexhost: -o - and --svg - need --report FILE: the report goes to standard output\n";
+        return kExitUsage;
+    }
     std::optional<PhaseTimes> times;
     if (options.phaseTimes) times.emplace();
     DimensionOutcome outcome = RunDimensionCommand(options, times ? &*times : nullptr);
@@ -227,11 +247,11 @@ void SetupDimensionCommand(CLI::App& app, CommandStatus& status) {
     sub->add_option("drawing", options->drawing, "The drawing (.json scene or .dxf)")
         ->required();
     sub->add_option("--report", options->report,
-                    "Write the JSON report here instead of the terminal");
+                    "Write the JSON report here instead of the terminal (- for standard output)");
     sub->add_option("-o,--output", options->outputDxf,
-                    "Write the drawing with the created dimensions to this DXF file");
+                    "Write the drawing with the created dimensions to this DXF file (- for standard output)");
     sub->add_option("--svg", options->outputSvg,
-                    "Draw the drawing and its dimensions to this SVG file");
+                    "Draw the drawing and its dimensions to this SVG file (- for standard output)");
     sub->add_flag("--phase-times", options->phaseTimes,
                   "Print on stderr how long each phase of the run took");
     AddDimensionOptions(*sub, *options);

@@ -5,6 +5,7 @@
 
 #include "Drawing.h"
 #include "SettingsRegistry.h"
+#include "drawingio/DxfDrawing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,13 +28,18 @@ bool ParseNumber(const std::string& text, double& out) {
     return end == text.c_str() + text.size() && errno == 0 && std::isfinite(out);
 }
 
+// A point of the drawing: a number within the coordinates a drawing may hold.
+bool ParseCoordinate(const std::string& text, double& out) {
+    return ParseNumber(text, out) && std::fabs(out) <= drawingio::kMaxCoordinate;
+}
+
 bool ParseNumberList(const std::string& text, size_t count, std::vector<double>& out) {
     out.clear();
     size_t start = 0;
     while (true) {
         size_t comma = text.find(',', start);
         double value = 0.0;
-        if (!ParseNumber(text.substr(start, comma == std::string::npos ? std::string::npos
+        if (!ParseCoordinate(text.substr(start, comma == std::string::npos ? std::string::npos
                                                                          : comma - start),
                          value))
             return false;
@@ -74,7 +80,7 @@ const CLI::Validator kWindowCheck(
     [](std::string& text) {
         vex::Box box;
         return ParseWindow(text, box) ? std::string()
-                                      : "expected X1,Y1,X2,Y2 (four numbers), found \"" + text + "\"";
+                                      : "expected X1,Y1,X2,Y2 (four numbers within 1e12 of 0), found \"" + text + "\"";
     },
     "X1,Y1,X2,Y2");
 
@@ -83,7 +89,7 @@ const CLI::Validator kReferenceCheck(
         ReferenceAnswer answer;
         return ParseReferenceAnswer(text, answer)
                    ? std::string()
-                   : "expected X,Y or confirm, found \"" + text + "\"";
+                   : "expected X,Y (two numbers within 1e12 of 0) or confirm, found \"" + text + "\"";
     },
     "X,Y|confirm");
 
@@ -92,9 +98,19 @@ const CLI::Validator kSettingCheck(
         std::pair<std::string, std::string> setting;
         if (!ParseSetting(text, setting)) return "expected NAME=TEXT, found \"" + text + "\"";
         if (!IsSettingName(setting.first)) return "unknown setting \"" + setting.first + "\"";
-        return std::string();
+        return CheckSettingText(setting.first, setting.second);
     },
     "NAME=TEXT");
+
+// A text height or scale: a finite number in its range (CLI11's range check lets nan pass).
+const CLI::Validator kTextHeightOrScaleCheck(
+    [](std::string& text) {
+        double value = 0.0;
+        if (ParseNumber(text, value) && value >= kLeastTextHeightOrScale && value <= kMostTextHeightOrScale)
+            return std::string();
+        return "expected a number from 1e-06 to 1e+06, found \"" + text + "\"";
+    },
+    "NUMBER in [1e-06 - 1e+06]");
 
 }  // namespace
 
@@ -158,10 +174,10 @@ void AddRunOptions(CLI::App& sub, DimensionOptions& options) {
     sub.add_option_function<double>(
            "--text-height", [o](double value) { o->textHeight = value; },
            "Dimension text height of the drawing")
-        ->check(CLI::Range(kLeastTextHeightOrScale, kMostTextHeightOrScale));
+        ->check(kTextHeightOrScaleCheck);
     sub.add_option_function<double>(
            "--scale", [o](double value) { o->scale = value; }, "Drawing scale")
-        ->check(CLI::Range(kLeastTextHeightOrScale, kMostTextHeightOrScale));
+        ->check(kTextHeightOrScaleCheck);
     sub.add_flag_callback(
         "--no-corner-features", [o] { o->cornerFeatures = false; },
         "DXF input: leave arcs and short lines at corners as they are (no fillets, no chamfers)");
@@ -177,6 +193,12 @@ void AddRunOptions(CLI::App& sub, DimensionOptions& options) {
     sub.add_flag_callback(
         "--keep-duplicates", [o] { o->keepDuplicates = true; },
         "DXF input: keep the dimensions that the drawing's own dimensions already give");
+    sub.add_flag_callback(
+        "--default-settings", [o] { o->defaultSettings = true; },
+        "Run on the default settings (and --set), reading nothing from the settings store");
+    sub.add_option("--max-input-mib", options.maxInputMib,
+                   "Refuse a drawing larger than this many MiB (default 1024)")
+        ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 20));
     sub.add_option("--plugin", options.plugin,
                    "The plug-in library to load (default: $VEX_PLUGIN, else the one built with "
                    "vexhost)");
@@ -195,6 +217,8 @@ std::vector<std::string> ArgumentsOf(const DimensionOptions& o) {
     if (o.textHeight) v.insert(v.end(), {"--text-height", NumberText(*o.textHeight)});
     if (o.scale) v.insert(v.end(), {"--scale", NumberText(*o.scale)});
     if (!o.plugin.empty()) v.insert(v.end(), {"--plugin", o.plugin});
+    if (o.defaultSettings) v.push_back("--default-settings");
+    if (o.maxInputMib != 1024) v.insert(v.end(), {"--max-input-mib", std::to_string(o.maxInputMib)});
     if (!o.cornerFeatures) v.push_back("--no-corner-features");
     if (o.keepDuplicates) v.push_back("--keep-duplicates");
     if (o.arranged) v.insert(v.end(), {"--placement", *o.arranged ? "arranged" : "as-placed"});

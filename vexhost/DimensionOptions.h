@@ -45,6 +45,8 @@ struct DimensionOptions {
     // Host calls made to fail, for tests ($VEXHOST_FAIL_CALLS); counted from the command's start.
     std::vector<HostFailure> failures;
     bool phaseTimes = false;            // --phase-times: each phase's time on stderr
+    uint64_t maxInputMib = 1024;        // --max-input-mib: a larger drawing is refused
+    bool defaultSettings = false;       // --default-settings: the store is not read
 };
 
 // Declares on sub the options every run takes (--window, --apart, --set, --ref, --text-height, --scale,

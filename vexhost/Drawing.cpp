@@ -17,9 +17,9 @@ namespace {
 using Loader = bool (*)(const std::string& path, const LoadOptions& options, vex::Host& host,
                        LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error);
 
-bool LoadScene(const std::string& path, const LoadOptions&, vex::Host& host, LoadedDrawing&,
+bool LoadScene(const std::string& path, const LoadOptions& options, vex::Host& host, LoadedDrawing&,
                drawingio::Notes&, std::string& error) {
-    return LoadSceneJson(path, host, error);
+    return LoadSceneJson(path, host, error, options.maxInputBytes);
 }
 
 struct Format {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "VexHost.h"
+#include "drawingio/DrawingUnits.h"
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/HostDrawing.h"
 #include "drawingio/Notes.h"
@@ -22,6 +23,7 @@ struct LoadOptions {
     // false when the user gives one.
     bool ownTextHeight = true;
     PhaseTimes* times = nullptr;  // when given, each loading phase is timed
+    uint64_t maxInputBytes = drawingio::kDefaultMaxInputBytes;  // a larger file is refused
 };
 
 // A drawing as loaded. A DXF file is kept as read, with its shapes, for the writers (the host
@@ -32,9 +34,9 @@ struct LoadedDrawing {
     drawingio::DxfDrawing dxf;
     drawingio::ExpandResult shapes;
     std::vector<drawingio::PartGroup> parts;  // groups of part geometry, in reading order
-    // DXF input without --text-height: the part is drawn to be plotted this many times its size
-    // (drawingio::Enlargement), so the text height and the settings' distances are divided by it.
-    double enlargement = 1.0;
+    // DXF input: the units its values show, and without --text-height the text height and the
+    // paper scale its part asks for (drawingio::ScaleForPart); the settings' distances follow both.
+    drawingio::DrawingScale scale;
 };
 
 // Loads the drawing at path into host. On failure returns false with one English line in

@@ -27,7 +27,7 @@ void Append(drawingio::Notes& to, drawingio::Notes& from) {
 
 bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
                     LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error) {
-    if (!drawingio::ReadDxfFile(path, loaded.dxf, error)) return false;
+    if (!drawingio::ReadDxfFile(path, loaded.dxf, error, options.maxInputBytes)) return false;
     MarkPhase(options.times, "read DXF");
     loaded.fromDxf = true;
     Append(notes, loaded.dxf.notes);
@@ -42,26 +42,32 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
     Append(notes, built.notes);
     loaded.parts = std::move(built.parts);
     MarkPhase(options.times, "build host drawing");
-    if (options.ownTextHeight) {
-        drawingio::Notes height;
-        double text = drawingio::DimensionTextHeight(loaded.dxf, height);
-        double largest = 0.0;
-        for (const drawingio::PartGroup& g : loaded.parts)
-            largest = std::max({largest, g.hi.x - g.lo.x, g.hi.y - g.lo.y});
-        loaded.enlargement = drawingio::Enlargement(text, largest);
-        if (loaded.enlargement > 1.0) {
-            char line[256];
-            std::snprintf(line, sizeof line,
-                          "dimension text height %.6g: the part is %.6g across, under three text heights "
-                          "of %.6g, so it is taken as drawn to be plotted %.6g:1",
-                          text / loaded.enlargement, largest, text, loaded.enlargement);
-            drawingio::AddNote(height, "text-height-enlarged", line);
-            text /= loaded.enlargement;
-        }
-        host.SetCharHeight(text);
-        for (drawingio::Note& note : height) note.where = path;
-        Append(notes, height);
+    // The largest part (by its larger side) judges the text height and the units; a part that
+    // would be kilometres across in any unit (a stray point far off makes one) judges only when
+    // there is no other.
+    double larger = 0.0, smaller = 0.0, anyLarger = 0.0, anySmaller = 0.0;
+    const double most = drawingio::kMostPartMillimetres / std::max(1e-12, drawingio::MillimetresPerUnit(loaded.dxf));
+    for (const drawingio::PartGroup& g : loaded.parts) {
+        double w = g.hi.x - g.lo.x, h = g.hi.y - g.lo.y;
+        if (std::max(w, h) > anyLarger) anyLarger = std::max(w, h), anySmaller = std::min(w, h);
+        if (std::max(w, h) > larger && (std::max(w, h) <= most || std::max(w, h) <= drawingio::kMostPartMillimetres))
+            larger = std::max(w, h), smaller = std::min(w, h);
     }
+    const bool strayLeftOut = larger > 0.0 && anyLarger > larger;
+    if (larger <= 0.0) larger = anyLarger, smaller = anySmaller;
+    drawingio::Notes height;
+    loaded.scale = drawingio::ScaleForPart(loaded.dxf, larger, smaller, height, !strayLeftOut);
+    if (options.ownTextHeight) {
+        host.SetCharHeight(loaded.scale.textHeight);
+    } else {
+        // The user's text height: the drawing is plotted at its size, in the units its part shows.
+        loaded.scale.paperScale = loaded.scale.enlargement = 1.0;
+        height.erase(std::remove_if(height.begin(), height.end(),
+                                    [](const drawingio::Note& n) { return n.code != "units-by-part-size"; }),
+                     height.end());
+    }
+    for (drawingio::Note& note : height) note.where = path;
+    Append(notes, height);
     return true;
 }
 

@@ -26,12 +26,13 @@ std::string Shown(double v) {
 
 std::vector<std::pair<std::string, std::string>> InchSpacing(
     const drawingio::DxfDrawing& drawing, const std::vector<std::pair<std::string, std::string>>& given,
-    drawingio::Notes& notes, double enlargement) {
+    drawingio::Notes& notes, const drawingio::DrawingScale& scale) {
     std::vector<std::pair<std::string, std::string>> set;
-    const bool inches = std::fabs(drawingio::MillimetresPerUnit(drawing) - kMillimetresPerInch) <= 1e-9;
-    if (!(enlargement > 1.0) || !std::isfinite(enlargement)) enlargement = 1.0;
-    if (!inches && enlargement == 1.0) return set;
-    const double divisor = (inches ? kMillimetresPerInch : 1.0) * enlargement;
+    const double mm = scale.millimetresPerUnit > 0 && std::isfinite(scale.millimetresPerUnit) ? scale.millimetresPerUnit : 1.0;
+    const double paper = scale.paperScale > 0 && std::isfinite(scale.paperScale) ? scale.paperScale : 1.0;
+    const bool inches = std::fabs(mm - kMillimetresPerInch) <= 1e-9;
+    if (mm == 1.0 && paper == 1.0) return set;
+    const double divisor = mm / paper;
     std::string shown;
     for (const char* name : kDistances) {
         // The names were checked against the option table: the user's spelling is the table's.
@@ -45,16 +46,27 @@ std::vector<std::pair<std::string, std::string>> InchSpacing(
         shown += (shown.empty() ? "" : ", ") + std::string(name) + " " + Shown(value);
     }
     if (set.empty()) return set;
-    if (enlargement == 1.0)
+    const std::string units = inches ? "inches" : "the drawing's units";
+    if (paper == 1.0)
         drawingio::AddNote(notes, "inch-spacing",
-                           "the drawing is in inches: the settings' distances in millimetres are "
-                           "taken in inches for this run (" + shown + ")",
+                           (inches ? std::string("the drawing is in inches")
+                                   : "the drawing is in units of " + Shown(mm) + " mm") +
+                               ": the settings' distances in millimetres are taken in " + units +
+                               " for this run (" + shown + ")",
+                           drawing.path);
+    else if (paper < 1.0)
+        drawingio::AddNote(notes, "enlarged-spacing",
+                           "the part is drawn to be plotted " + Shown(1.0 / paper) +
+                               ":1: the settings' distances in millimetres are taken on that paper" +
+                               (inches ? ", in inches," : mm != 1.0 ? ", in the drawing's units," : "") +
+                               " for this run (" + shown + ")",
                            drawing.path);
     else
-        drawingio::AddNote(notes, "enlarged-spacing",
-                           "the part is drawn to be plotted " + Shown(enlargement) +
-                               ":1: the settings' distances in millimetres are taken on that paper" +
-                               (inches ? ", in inches," : "") + " for this run (" + shown + ")",
+        drawingio::AddNote(notes, "reduced-spacing",
+                           "the part is drawn to be plotted 1:" + Shown(paper) +
+                               ": the settings' distances in millimetres are taken on that paper" +
+                               (inches ? ", in inches," : mm != 1.0 ? ", in the drawing's units," : "") +
+                               " for this run (" + shown + ")",
                            drawing.path);
     return set;
 }

@@ -1,9 +1,11 @@
 // The distances among the settings (the first dimension line's distance from the view, the
-// step between lines, the gap of type-3 dimensions) are millimetres. On a drawing in inches a
-// run takes them in inches, so that its dimensions stand as far from the part as on paper; on a
-// part drawn to be plotted enlarged, in the paper's millimetres too.
+// step between lines, the gap of type-3 dimensions) are millimetres on paper. A run takes them
+// in the drawing's units (inches, metres, ...), so that its dimensions stand as far from the
+// part as on paper, and at the paper scale the drawing is plotted at (reduced for a large part,
+// by the drawing's $DIMSCALE, enlarged for a tiny one).
 #pragma once
 
+#include "drawingio/DrawingUnits.h"
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/Notes.h"
 
@@ -13,11 +15,12 @@
 
 namespace vexhost {
 
-// The --set values that give those distances in the drawing's inches, for each one the user
-// did not set; none for a drawing in millimetres plotted at its size. The user's stored value
-// (or its default) is divided by 25.4 in an inch drawing, and by the enlargement (1: none).
+// The --set values that give those distances in the drawing's units and at its paper scale,
+// for each one the user did not set; none for a drawing in millimetres plotted at its size. The
+// user's stored value (or its default) is multiplied by scale.paperScale and divided by
+// scale.millimetresPerUnit.
 std::vector<std::pair<std::string, std::string>> InchSpacing(
     const drawingio::DxfDrawing& drawing, const std::vector<std::pair<std::string, std::string>>& given,
-    drawingio::Notes& notes, double enlargement = 1.0);
+    drawingio::Notes& notes, const drawingio::DrawingScale& scale);
 
 }  // namespace vexhost

@@ -2,6 +2,7 @@
 // pick, end of pick with event 0, point answers, confirm 7, end), one at a time as the page sends
 // them, with what the command said kept for the page's command area.
 #include "OpenSession.h"
+#include "RepeatedDimensions.h"
 
 #include "DimensionCommand.h"
 #include "DrawingOutputs.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace vexhost {
 
@@ -166,6 +168,16 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     vex::Host& host = vex::TheHost();
     host.SetCallLog(false);
     drawingio::Notes notes;
+    std::string unreadable;
+    if (!SettingsStoreReadable(unreadable)) {
+        if (!options_.defaultSettings) {
+            error = "vexhost: " + unreadable + " (--default-settings opens the drawing on the default settings)";
+            return false;
+        }
+        lines_.push_back({{"channel", "note"},
+                          {"text", unreadable + "; the runs use the default settings, and what the settings dialog "
+                                                "changes is not kept"}});
+    }
     if (!LoadDrawing(options.drawing, LoadOptionsOf(options_), host, loaded_, notes, error)) return false;
     for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
@@ -202,7 +214,8 @@ void OpenSession::StartCommand() {
     runSettings_ = RunSettings(options_, loaded_, notes);
     overlay_.End();
     std::string error;
-    if (!runSettings_.empty() && !overlay_.Begin(runSettings_, error))
+    if ((!runSettings_.empty() || options_.defaultSettings) &&
+        !overlay_.Begin(runSettings_, error, options_.defaultSettings))
         lines_.push_back({{"channel", "note"}, {"text", error}});
     vex::TheHost().StartCommand();
     for (const drawingio::Note& note : notes) {
@@ -339,7 +352,8 @@ void OpenSession::Window(const vex::Box& window, PickMode mode) {
     Run run;
     run.window = box;
     if (!earlier.empty() && mode == PickMode::Replace) TakeAway(earlier, run);
-    plan_ = PlanPicks(loaded_.parts, host, box, true);
+    plan_ = PlanPicks(loaded_.parts, host, box, true,
+                      options_.textHeight ? *options_.textHeight : loaded_.scale.textHeight);
     run.apart = plan_.Apart();
     if (run.apart)
         lines_.push_back({{"channel", "note"},
@@ -472,6 +486,11 @@ void OpenSession::EndPick() {
     views_.clear();
     TakeMessages();
     if (!current_) return;
+    // A dimension of no length or one measuring what another of the pick measures says nothing.
+    drawingio::Notes left;
+    const std::unordered_set<int32_t> earlier(pickBefore_.begin(), pickBefore_.end());
+    LeaveOutEmptyAndRepeated(host, earlier, options_.keepDuplicates, left, options_.drawing);
+    for (const drawingio::Note& note : left) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     PickDone done;
     done.segments = pickSegments_;
     for (int32_t id : DimensionIds(host))

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "SettingsRegistry.h"
 #include "TerminalText.h"
+#include "drawingio/InputFiles.h"
 
 #include <iostream>
 #include <memory>
@@ -17,6 +18,7 @@ struct RegArguments {
     std::string text;
     std::string file;
     bool escaped = false;
+    uint64_t maxInputMib = drawingio::kDefaultMaxInputBytes >> 20;
 };
 
 int Failed(const std::string& error) {
@@ -44,7 +46,11 @@ int RunGet(const RegArguments& args) {
 }
 
 int RunSet(const RegArguments& args) {
-    std::string error;
+    std::string error = CheckSettingText(args.name, args.text);
+    if (!error.empty()) {
+        std::cerr << "vexhost: " << EscapeForTerminal(error) << "\n";
+        return kExitUsage;
+    }
     return SetSettingValue(args.name, args.text, error) ? kExitDone : Failed(error);
 }
 
@@ -68,7 +74,7 @@ int RunExport(const RegArguments& args) {
 
 int RunImport(const RegArguments& args) {
     std::string error;
-    return ImportSettings(args.file, error) ? kExitDone : Failed(error);
+    return ImportSettings(args.file, error, args.maxInputMib << 20) ? kExitDone : Failed(error);
 }
 
 const CLI::Validator kSettingNameCheck(
@@ -111,6 +117,8 @@ void SetupRegCommand(CLI::App& app, CommandStatus& status) {
         "import", "Read the settings key's values from a .reg file; a foreign key or an unknown name "
                   "imports nothing");
     imp->add_option("file", args->file, "The .reg file")->required();
+    imp->add_option("--max-input-mib", args->maxInputMib, "Refuse a file larger than this many MiB (default 1024)")
+        ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 20));
     imp->callback([args, &status] { status.exitCode = RunImport(*args); });
 }
 

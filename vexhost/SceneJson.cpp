@@ -2,6 +2,8 @@
 // hand-written scene can be mended from the one line vexhost prints; the first failure is the
 // one reported. Unknown fields are refused too: a misspelt "raduis" would otherwise vanish.
 #include "SceneJson.h"
+
+#include "drawingio/InputFiles.h"
 #include "Drawing.h"
 #include "TextUtf8.h"
 #include "drawingio/DxfDrawing.h"
@@ -339,15 +341,9 @@ bool ParseScene(const nlohmann::json& doc, Scene& scene, std::string& error) {
     return ok;
 }
 
-bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the file (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error, uint64_t maxBytes) {
+    std::string text;
+    if (!drawingio::ReadInputFile(path, maxBytes, text, error)) return false;
     json doc;
     try {
         doc = json::parse(text);
@@ -391,9 +387,9 @@ void AddSceneToHost(const Scene& scene, vex::Host& host) {
     }
 }
 
-bool LoadSceneJson(const std::string& path, vex::Host& host, std::string& error) {
+bool LoadSceneJson(const std::string& path, vex::Host& host, std::string& error, uint64_t maxBytes) {
     Scene scene;
-    if (!ReadSceneFile(path, scene, error)) return false;
+    if (!ReadSceneFile(path, scene, error, maxBytes)) return false;
     AddSceneToHost(scene, host);
     return true;
 }

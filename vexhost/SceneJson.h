@@ -3,6 +3,8 @@
 // docs/scene-format.md.
 #pragma once
 
+#include "drawingio/InputFiles.h"
+
 #include "VexHost.h"
 
 #include <nlohmann/json.hpp>
@@ -27,13 +29,15 @@ struct Scene {
 bool ParseScene(const nlohmann::json& doc, Scene& scene, std::string& error);
 
 // Reads and checks a scene file. On failure error is "path: place: problem".
-bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error);
+bool ReadSceneFile(const std::string& path, Scene& scene, std::string& error,
+                   uint64_t maxBytes = drawingio::kDefaultMaxInputBytes);
 
 // Adds the segments (in order) and the holes to the host, and sets text height and scale
 // where the scene gives them.
 void AddSceneToHost(const Scene& scene, vex::Host& host);
 
 // ReadSceneFile, then AddSceneToHost; the host is left untouched on failure.
-bool LoadSceneJson(const std::string& path, vex::Host& host, std::string& error);
+bool LoadSceneJson(const std::string& path, vex::Host& host, std::string& error,
+                   uint64_t maxBytes = drawingio::kDefaultMaxInputBytes);
 
 }  // namespace vexhost

@@ -2,6 +2,8 @@
 // the command line and UTF-16 in the store.
 #include "SettingsRegistry.h"
 
+#include "drawingio/InputFiles.h"
+
 #include "RegistryStore.h"
 #include "TextUtf8.h"
 #include "drawingio/AsciiCase.h"
@@ -106,8 +108,15 @@ bool ExportSettings(const std::string& path, std::string& error) {
     return false;
 }
 
-bool ImportSettings(const std::string& path, std::string& error) {
-    vexreg::RegFileContent content = vexreg::ReadRegFile(path);
+bool SettingsStoreReadable(std::string& error) { return vexreg::StoreReadable(error); }
+
+bool ImportSettings(const std::string& path, std::string& error, uint64_t maxBytes) {
+    std::string bytes;
+    if (!drawingio::ReadInputFile(path, maxBytes, bytes, error)) {
+        error += "\n" + path + ": nothing was imported";
+        return false;
+    }
+    vexreg::RegFileContent content = vexreg::ReadRegText(bytes, path);
     if (!content.ok) {
         error = content.message;
         if (error.find(path) == std::string::npos) error = path + ": " + error;
@@ -198,7 +207,7 @@ bool UnescapeName(const std::string& escaped, std::string& name) {
 SettingsOverlay::~SettingsOverlay() { End(); }
 
 bool SettingsOverlay::Begin(const std::vector<std::pair<std::string, std::string>>& overrides,
-                            std::string& error) {
+                            std::string& error, bool hideStore) {
     std::vector<std::pair<std::wstring, std::wstring>> values;
     for (const auto& [name, text] : overrides) {
         if (!IsSettingName(name)) {
@@ -207,7 +216,7 @@ bool SettingsOverlay::Begin(const std::vector<std::pair<std::string, std::string
         }
         values.emplace_back(FromUtf8(name), FromUtf8(text));
     }
-    vexreg::BeginRunOverlay(KeyPath(), values);
+    vexreg::BeginRunOverlay(KeyPath(), values, hideStore);
     active_ = true;
     return true;
 }

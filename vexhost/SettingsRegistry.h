@@ -3,6 +3,7 @@
 // plug-in without writing them to the user's store.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,17 @@ const std::vector<std::string>& SettingNames();
 bool IsSettingName(const std::string& name);
 // The default text of an option of the plug-in's table; empty for another name.
 std::string SettingDefault(const std::string& name);
+
+// The largest distance a real-valued option may hold (in millimetres on paper, as the
+// dialog shows them); the plug-in takes its default for a stored value beyond it.
+inline constexpr double kMostSettingDistance = 1e6;
+// Empty when text is a value the option may hold; else one line saying what was expected.
+// Whole-number and real options must begin with a number in their range.
+std::string CheckSettingText(const std::string& name, const std::string& text);
+
+// True when the settings store can be read or does not exist yet; else false with one line
+// naming the store and why it cannot be read.
+bool SettingsStoreReadable(std::string& error);
 
 // The value the plug-in reads for the placement of its callout texts ("0": as placed).
 inline constexpr const char* kPlacementSettingName = "mIsArrangeDim";
@@ -36,7 +48,7 @@ bool ExportSettings(const std::string& path, std::string& error);
 // Imports the settings key's values from a .reg file, all or nothing: a file that is not a
 // .reg export, names another key, or holds a name that is not an option changes nothing, and
 // error has one line per fault.
-bool ImportSettings(const std::string& path, std::string& error);
+bool ImportSettings(const std::string& path, std::string& error, uint64_t maxBytes);
 // Removes any value of the settings key, an option or not (a stray one left by an old import).
 Lookup DeleteSettingValue(const std::string& name, std::string& error);
 
@@ -54,7 +66,10 @@ public:
     SettingsOverlay(const SettingsOverlay&) = delete;
     SettingsOverlay& operator=(const SettingsOverlay&) = delete;
 
-    bool Begin(const std::vector<std::pair<std::string, std::string>>& overrides, std::string& error);
+    // With hideStore the store is not read at all: the plug-in sees the overrides and its
+    // defaults.
+    bool Begin(const std::vector<std::pair<std::string, std::string>>& overrides, std::string& error,
+               bool hideStore = false);
     void End();
 
 private:

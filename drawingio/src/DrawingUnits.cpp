@@ -1,6 +1,8 @@
-// Drawing units and the dimension text height that suits them. A dimension style whose text
-// would be under 1 mm or over 10 mm on paper is taken for one made for other units (ezdxf's
-// default style, for drawings in metres, writes 0.25 into millimetre drawings) and is not used.
+// Drawing units and the dimension text height that suits them, judged against the part: a
+// dimension style whose text is not between 1/300 and 1/10 of the part is taken for one made
+// for other units or another sheet (ezdxf's default style, for drawings in metres, writes 0.25
+// into millimetre drawings) and is not used, and units that would make the part absurdly large
+// or small (ezdxf's metres under a 100 mm plate) give way to millimetres.
 #include "drawingio/DrawingUnits.h"
 
 #include "drawingio/AsciiCase.h"
@@ -64,29 +66,106 @@ double MillimetresPerUnit(const DxfDrawing& drawing) {
     return drawing.measurement == 0 ? 25.4 : 1.0;
 }
 
-double DimensionTextHeight(const DxfDrawing& drawing, Notes& notes) {
+namespace {
+
+constexpr double kLeastPartMillimetres = 0.5;
+constexpr double kSheetLonger = 420.0, kSheetShorter = 297.0;  // A3
+
+const char* UnitName(double mm) {
+    struct { double mm; const char* name; } names[] = {
+        {25.4, "inches"}, {304.8, "feet"}, {1609344.0, "miles"}, {10.0, "centimetres"}, {1000.0, "metres"},
+        {1e6, "kilometres"}, {0.0254, "mils"}, {914.4, "yards"}, {1e-3, "microns"}, {100.0, "decimetres"},
+    };
+    for (const auto& n : names)
+        if (std::fabs(n.mm - mm) <= 1e-9 * n.mm) return n.name;
+    return "other units";
+}
+
+// The smallest standard reduction (1, 2, 5, 10, 20, 50, ...) at which a part of these sides
+// (millimetres) fits the sheet.
+double SheetReduction(double larger, double smaller) {
+    for (double decade = 1.0; decade < 1e12; decade *= 10.0)
+        for (double step : {1.0, 2.0, 5.0})
+            if (larger <= kSheetLonger * step * decade && smaller <= kSheetShorter * step * decade)
+                return step * decade;
+    return 1.0;
+}
+
+}  // namespace
+
+double PartMillimetresPerUnit(const DxfDrawing& drawing, double partLarger) {
+    const double mm = MillimetresPerUnit(drawing), across = partLarger * mm;
+    if (partLarger > 0 && std::isfinite(partLarger) && mm != 1.0 &&
+        (across > kMostPartMillimetres || across < kLeastPartMillimetres) &&
+        partLarger >= kLeastPartMillimetres && partLarger <= kMostPartMillimetres)
+        return 1.0;
+    return mm;
+}
+
+DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes,
+                          bool mayEnlarge) {
+    DrawingScale scale;
+    const bool part = partLarger > 0 && std::isfinite(partLarger);
+    if (!part) partLarger = partSmaller = 0.0;
+    if (!(partSmaller >= 0) || !std::isfinite(partSmaller)) partSmaller = 0.0;
+    partSmaller = std::min(partSmaller, partLarger);
     double mm = MillimetresPerUnit(drawing);
-    double text = drawing.dimtxt, scale = drawing.dimscale;
+    if (part && PartMillimetresPerUnit(drawing, partLarger) != mm) {
+        AddNote(notes, "units-by-part-size",
+                std::string("the drawing says it is in ") + UnitName(mm) + ", which would make its part " +
+                    Shown(partLarger * mm / 1000.0) + " m across: its values are taken as millimetres");
+        mm = 1.0;
+        scale.unitsContradicted = true;
+    }
+    scale.millimetresPerUnit = mm;
+    double text = drawing.dimtxt, dimscale = drawing.dimscale;
     std::string from = "$DIMTXT";
     if (const DimStyleEntry* style = CurrentStyle(drawing)) {
         if (!(text > 0)) {
             text = style->textHeight;
             from = "dimension style " + style->name.substr(0, 40);
         }
-        if (!(scale > 0)) scale = style->scale;
+        if (!(dimscale > 0)) dimscale = style->scale;
     }
-    if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
-    double height = kDefaultTextMillimetres / mm;
-    bool own = std::isfinite(text) && text * mm >= kLeastTextMillimetres && text * mm <= kMostTextMillimetres &&
-               std::isfinite(text * scale);
-    if (own) height = text * scale;
-    if (height != kDefaultTextMillimetres) {
-        std::string why = own ? "the drawing's " + from + " " + Shown(text) +
-                                    (scale != 1.0 ? " x $DIMSCALE " + Shown(scale) : std::string())
-                              : "2.5 mm in the drawing's units";
-        AddNote(notes, "text-height", "dimension text height " + Shown(height) + ": " + why);
+    if (!(dimscale > 0) || !std::isfinite(dimscale)) dimscale = 1.0;
+    const double own = text * dimscale;
+    // The sheet the part is plotted on: at the drawing's $DIMSCALE, or reduced to fit A3.
+    const double sheet = std::max(dimscale, part ? SheetReduction(partLarger * mm, partSmaller * mm) : 1.0);
+    bool plausible = std::isfinite(own) && own > 0;
+    // Its own text suits the part, and is a text on that paper (1 to 10 mm): AutoCAD's imperial
+    // 0.18 left in a millimetre drawing of a 47 mm part is neither.
+    if (plausible && part)
+        plausible = own >= partLarger / 300.0 && own <= partLarger / 10.0 &&
+                    own * mm / sheet >= kLeastTextMillimetres && own * mm / sheet <= kMostTextMillimetres;
+    else if (plausible) plausible = text * mm >= kLeastTextMillimetres && text * mm <= kMostTextMillimetres;
+    std::string why;
+    if (plausible) {
+        scale.textHeight = own;
+        scale.paperScale = part ? sheet : dimscale;
+        why = "the drawing's " + from + " " + Shown(text) + (dimscale != 1.0 ? " x $DIMSCALE " + Shown(dimscale) : std::string());
+    } else {
+        const double reduction = part ? SheetReduction(partLarger * mm, partSmaller * mm) : 1.0;
+        scale.textHeight = kDefaultTextMillimetres * reduction / mm;
+        scale.paperScale = reduction;
+        why = reduction > 1.0 ? "2.5 mm on an A3 sheet plotted 1:" + Shown(reduction) : "2.5 mm in the drawing's units";
+        if (reduction == 1.0 && mayEnlarge) {
+            scale.enlargement = Enlargement(scale.textHeight, partLarger);
+            if (scale.enlargement > 1.0) {
+                scale.paperScale = 1.0 / scale.enlargement;
+                scale.textHeight /= scale.enlargement;
+                char line[256];
+                std::snprintf(line, sizeof line,
+                              "dimension text height %.6g: the part is %.6g across, under three text heights "
+                              "of %.6g, so it is taken as drawn to be plotted %.6g:1",
+                              scale.textHeight, partLarger, scale.textHeight * scale.enlargement, scale.enlargement);
+                AddNote(notes, "text-height-enlarged", line);
+                return scale;
+            }
+        }
     }
-    return height;
+    if (scale.textHeight != kDefaultTextMillimetres)
+        AddNote(notes, "text-height", "dimension text height " + Shown(scale.textHeight) + ": " + why);
+    return scale;
 }
 
 double Enlargement(double textHeight, double partSize) {

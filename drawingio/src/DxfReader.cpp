@@ -6,6 +6,7 @@
 // missing EOF, a section of an unknown name), it reads on too, with a note naming the line and
 // a repair the writer makes in its output.
 #include "drawingio/DxfDrawing.h"
+#include "drawingio/InputFiles.h"
 #include "drawingio/DxfTokenizer.h"
 
 #include <algorithm>
@@ -46,6 +47,10 @@ const Block* DxfDrawing::FindBlock(int32_t name) const {
 }
 
 namespace {
+
+// Vertices of a 3-D polyline whose z differ by no more than this (relative to 1 or to their z)
+// lie in one plane parallel to the drawing's.
+constexpr double kSamePlane = 1e-9;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -178,6 +183,9 @@ private:
     std::string section_;
     int sectionLine_ = 0;  // of the section's "0 SECTION"
     int32_t openPolyline_ = -1;  // index of a POLYLINE still collecting VERTEX entities
+    // A 3-D polyline (70 bit 8) lies in the drawing plane when all its vertices share one z.
+    bool polylineZSeen_ = false;
+    double polylineZ_ = 0.0;
     std::optional<DxfPair> pushed_;
 };
 
@@ -619,7 +627,9 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         if (p.code == 70) {
             if (!Int(p, i)) return false;
             e.closed = (i & 1) != 0;
-            if (i & (8 | 16 | 64)) e.tilted = true;  // 3-D polylines and meshes
+            if (i & (16 | 64)) e.tilted = true;  // meshes
+            // A 3-D polyline is tilted only when its vertices leave one plane of constant z.
+            if (i & 8) e.threeD = true;
         }
         return true;
     case EntityKind::Text:
@@ -784,10 +794,12 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
         if (openPolyline_ < 0) return Groups([](const DxfPair&) { return true; });
         PolyVertex v;
         int64_t flags = 0;
+        double z = 0.0;
         bool ok = Groups([&](const DxfPair& p) {
             switch (p.code) {
             case 10: return Real(p, v.p.x);
             case 20: return Real(p, v.p.y);
+            case 30: return Real(p, z);
             case 42: return Real(p, v.bulge);
             case 70: return Int(p, flags);
             default: return true;
@@ -796,6 +808,12 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
         if (!ok) return false;
         if (flags & 16) return true;  // spline frame control points are not on the curve
         RawEntity& poly = d_.entities[static_cast<size_t>(openPolyline_)];
+        if (poly.threeD) {
+            if (!polylineZSeen_) polylineZ_ = z;
+            else if (std::fabs(z - polylineZ_) > kSamePlane * std::max(1.0, std::fabs(polylineZ_)))
+                poly.tilted = true;
+            polylineZSeen_ = true;
+        }
         d_.vertices.push_back(v);
         ++poly.vertexCount;
         return true;
@@ -820,6 +838,7 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     if (e.kind == EntityKind::Dimension) MeasuredText(e);
     d_.entities.push_back(e);
     openPolyline_ = (type == "POLYLINE") ? static_cast<int32_t>(d_.entities.size() - 1) : -1;
+    polylineZSeen_ = false;
     return true;
 }
 
@@ -901,37 +920,9 @@ bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
     return true;
 }
 
-bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error) {
-    auto failed = [&](const char* what) {
-        error = path + ": " + what + " (" + std::strerror(errno) + ")";
-        return false;
-    };
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failed("cannot be opened");
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) errno = EISDIR;
-        int cause = errno;
-        close(fd);
-        errno = cause;
-        return failed("cannot be read");
-    }
+bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error, uint64_t maxBytes) {
     std::string text;
-    if (st.st_size > 0) text.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    while (true) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int cause = errno;
-            close(fd);
-            errno = cause;
-            return failed("cannot be read");
-        }
-        text.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
+    if (!ReadInputFile(path, maxBytes, text, error)) return false;
     return ReadDxfText(std::move(text), path, drawing, error);
 }
 

@@ -19,6 +19,15 @@ namespace drawingio {
 namespace {
 
 constexpr int kMaxDepth = 16;
+// A polyline piece whose bulge (the tangent of a quarter of its sweep) is under this is straight.
+constexpr double kStraightBulge = 1e-4;
+// A smooth spline is flattened within this part of its size (the diagonal of its box), from
+// this many samples per knot span.
+constexpr double kSmoothCurveTolerance = 1e-3;
+constexpr int kSamplesPerSpan = 8;
+// A LINE whose ends lie closer than this (the chains' own tolerance) is a point: it draws no
+// edge, and an outline's end on it would meet it rather than the end across its gap.
+constexpr double kPointLine = 1e-6;
 
 // p' = m * p + t
 struct Transform {
@@ -77,6 +86,8 @@ public:
     void NoteLeftOut();
     // The one note on the ellipses read as polylines.
     void NoteEllipses();
+    // The notes on lines of no length left out and on bulges too slight to be arcs.
+    void NoteSlightShapes();
     ExpandResult result;
 
 private:
@@ -112,8 +123,14 @@ private:
     size_t placements_ = 0;  // of blocks, nested ones included
     size_t deepInserts_ = 0;  // inserts left out for being nested past kMaxDepth
     uint32_t firstDeepSource_ = 0;
+    size_t blocklessInserts_ = 0;  // inserts naming no block the file holds
+    uint32_t firstBlocklessSource_ = 0;
     size_t ellipses_ = 0;  // ELLIPSEs read as polylines, and where the first is
     int32_t firstEllipseLine_ = 0;
+    size_t pointLines_ = 0;  // LINEs whose ends are one point, and where the first is
+    int32_t firstPointLine_ = 0;
+    size_t flatBulges_ = 0;  // polyline pieces with a bulge too slight to be an arc
+    int32_t firstFlatBulge_ = 0;
     struct LeftOutEntity {
         Note note;
         size_t times = 0;
@@ -186,11 +203,33 @@ void Expander::NoteEllipses() {
     if (ellipses_ == 0) return;
     AddNote(result.notes, "ellipse-flattened",
             std::to_string(ellipses_) + (ellipses_ == 1 ? " ellipse" : " ellipses") +
-                " read as polylines through points within 1e-4 of the major axis",
+                 " read as polylines through points within 1/1000 of the major axis",
             (d_.path.empty() ? "" : d_.path + ": ") + "line " + std::to_string(firstEllipseLine_));
 }
 
+void Expander::NoteSlightShapes() {
+    auto where = [&](int32_t line) {
+        return (d_.path.empty() ? "" : d_.path + ": ") + "line " + std::to_string(line);
+    };
+    if (pointLines_ > 0)
+        AddNote(result.notes, "left-out-point-line",
+                std::to_string(pointLines_) + (pointLines_ == 1 ? " LINE" : " LINEs") +
+                    " left out: its two ends are one point",
+                where(firstPointLine_));
+    if (flatBulges_ > 0)
+        AddNote(result.notes, "straight-bulge",
+                std::to_string(flatBulges_) + (flatBulges_ == 1 ? " polyline piece" : " polyline pieces") +
+                    " with a bulge under 1e-4 (an arc rising less than 1/20000 of its chord) read as straight",
+                where(firstFlatBulge_));
+}
+
 void Expander::NoteDeepInserts() {
+    if (blocklessInserts_ > 0)
+        AddNote(result.notes, "left-out-insert",
+                std::to_string(blocklessInserts_) +
+                    (blocklessInserts_ == 1 ? " block insert names" : " block inserts name") +
+                    " no block of the drawing and " + (blocklessInserts_ == 1 ? "was" : "were") + " left out",
+                "line " + std::to_string(d_.entities[d_.modelFirst + firstBlocklessSource_].line));
     if (deepInserts_ == 0) return;
     const RawEntity& top = d_.entities[d_.modelFirst + firstDeepSource_];
     AddNote(result.notes, "deep-insert",
@@ -258,7 +297,10 @@ void Expander::Polyline(const RawEntity& e, const Context& ctx, const Transform&
         s.group = group;
         s.piece = piece_++;
         double bulge = v1.bulge;
-        if (std::fabs(bulge) < 1e-12) {
+        // A bulge this slight is no arc a draughtsman drew (a sweep of 0.02 degrees, a
+        // radius thousands of times the chord): an exporter's rounding of a straight piece.
+        if (std::fabs(bulge) < kStraightBulge) {
+            if (std::fabs(bulge) > 0 && flatBulges_++ == 0) firstFlatBulge_ = e.line;
             s.kind = ShapeKind::Line;
             s.a = t.Apply(v1.p);
             s.b = t.Apply(v2.p);
@@ -292,8 +334,10 @@ public:
     }
     Vec2 At(double t) const {
         size_t n = p_.size(), d = static_cast<size_t>(degree_);
-        size_t span = d;
-        while (span + 1 < n && t >= k_[span + 1]) ++span;
+        // The span [k[span], k[span + 1]) holding t, between d and n - 1.
+        size_t span = static_cast<size_t>(std::upper_bound(k_.begin() + static_cast<long>(d) + 1,
+                                                           k_.begin() + static_cast<long>(n), t) -
+                                          k_.begin()) - 1;
         double hx[16], hy[16], hw[16];
         for (size_t j = 0; j <= d; ++j) {
             size_t i = span - d + j;
@@ -402,6 +446,115 @@ std::vector<Vec2> ThroughFitPoints(const std::vector<Vec2>& fit) {
     return out;
 }
 
+// Points of a curve sampled densely, with their parameters.
+struct Samples {
+    std::vector<double> t;
+    std::vector<Vec2> p;
+};
+
+// Whether every sample lies within a thousandth of one radius from the centre through three of
+// them: a circle or an arc drawn as a spline.
+bool RoundSamples(const std::vector<Vec2>& p) {
+    size_t m = p.size();
+    if (m < 12) return false;
+    Vec2 a = p[0], b = p[m / 3], c = p[2 * m / 3];
+    double den = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    if (!(std::fabs(den) > 1e-300)) return false;
+    double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+    Vec2 o{(a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / den,
+           (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / den};
+    double r = std::hypot(a.x - o.x, a.y - o.y);
+    if (!std::isfinite(r) || !(r > 0)) return false;
+    for (Vec2 q : p)
+        if (std::fabs(std::hypot(q.x - o.x, q.y - o.y) - r) > 1e-3 * r) return false;
+    return true;
+}
+
+// The parameter near t (between lo and hi) where the curve goes farthest along axis (x 0, y 1)
+// in the direction sign: a golden-section search, to the curve's own precision.
+double Extreme(const SplineCurve& c, double lo, double hi, int axis, double sign) {
+    auto f = [&](double t) { Vec2 q = c.At(t); return sign * (axis == 0 ? q.x : q.y); };
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = f(x1), f2 = f(x2);
+    for (int i = 0; i < 60 && hi - lo > 1e-15 * std::max(1.0, std::fabs(hi)); ++i) {
+        if (f1 < f2) {
+            lo = x1, x1 = x2, f1 = f2;
+            x2 = lo + g * (hi - lo), f2 = f(x2);
+        } else {
+            hi = x2, x2 = x1, f2 = f1;
+            x1 = hi - g * (hi - lo), f1 = f(x1);
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+// A smooth curve's polyline within tol of its dense samples (Douglas-Peucker), keeping the
+// samples at the given indices (ends, extremes, corners) as vertices.
+std::vector<Vec2> Simplified(const std::vector<Vec2>& p, std::vector<size_t> keep, double tol) {
+    std::sort(keep.begin(), keep.end());
+    keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+    std::vector<char> kept(p.size(), 0);
+    for (size_t k : keep) kept[k] = 1;
+    std::vector<std::pair<size_t, size_t>> todo;
+    for (size_t i = 1; i < keep.size(); ++i) todo.push_back({keep[i - 1], keep[i]});
+    while (!todo.empty()) {
+        auto [from, to] = todo.back();
+        todo.pop_back();
+        if (to <= from + 1) continue;
+        double worst = -1;
+        size_t at = from;
+        for (size_t i = from + 1; i < to; ++i) {
+            double d = DistanceToChord(p[i], p[from], p[to]);
+            if (d > worst) worst = d, at = i;
+        }
+        if (worst <= tol) continue;
+        kept[at] = 1;
+        todo.push_back({from, at});
+        todo.push_back({at, to});
+    }
+    std::vector<Vec2> out;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (kept[i]) out.push_back(p[i]);
+    return out;
+}
+
+// A spline that is no circle: flattened within a thousandth of its size, with a vertex where it
+// goes farthest along x or y (so its extents are the curve's) and at its corners, so that a
+// smooth outline of thousands of control points is a few dozen lines.
+std::vector<Vec2> SmoothPoints(const SplineCurve& curve, const std::vector<double>& breaks,
+                               const Samples& dense) {
+    const std::vector<Vec2>& p = dense.p;
+    size_t m = p.size();
+    double lox = INFINITY, loy = INFINITY, hix = -INFINITY, hiy = -INFINITY;
+    for (Vec2 q : p)
+        lox = std::min(lox, q.x), loy = std::min(loy, q.y), hix = std::max(hix, q.x), hiy = std::max(hiy, q.y);
+    double tol = std::max(1e-9, kSmoothCurveTolerance * std::hypot(hix - lox, hiy - loy));
+    std::vector<Vec2> pts = p;
+    std::vector<size_t> keep{0, m - 1};
+    // The extremes, found exactly between the samples around the farthest one.
+    for (int axis = 0; axis < 2; ++axis)
+        for (double sign : {-1.0, 1.0}) {
+            size_t best = 0;
+            for (size_t i = 1; i < m; ++i)
+                if (sign * (axis == 0 ? p[i].x : p[i].y) > sign * (axis == 0 ? p[best].x : p[best].y)) best = i;
+            if (best > 0 && best + 1 < m) {
+                double t = Extreme(curve, dense.t[best - 1], dense.t[best + 1], axis, sign);
+                Vec2 q = curve.At(t);
+                if (sign * (axis == 0 ? q.x - pts[best].x : q.y - pts[best].y) > 0) pts[best] = q;
+            }
+            keep.push_back(best);
+        }
+    // Corners: span ends where the curve turns by more than 10 degrees at once.
+    for (size_t i = 1; i + 1 < m; ++i) {
+        if (!std::binary_search(breaks.begin(), breaks.end(), dense.t[i])) continue;
+        Vec2 u{p[i].x - p[i - 1].x, p[i].y - p[i - 1].y}, v{p[i + 1].x - p[i].x, p[i + 1].y - p[i].y};
+        double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
+        if (lu > 0 && lv > 0 && (u.x * v.x + u.y * v.y) < std::cos(10 * std::numbers::pi / 180) * lu * lv)
+            keep.push_back(i);
+    }
+    return Simplified(pts, keep, tol);
+}
+
 // The points of a spline's polyline: the curve flattened within a small part of its size when
 // its control points and knots make a B-spline, else its fit points or its control points.
 std::vector<Vec2> SplinePoints(const DxfDrawing& d, const RawEntity& e) {
@@ -435,6 +588,17 @@ std::vector<Vec2> SplinePoints(const DxfDrawing& d, const RawEntity& e) {
         double tol = std::max(1e-9, 1e-4 * std::hypot(hix - lox, hiy - loy));
         SplineCurve curve(control, weights, knots, degree);
         std::vector<double> breaks = curve.Breaks();
+        Samples dense;
+        for (size_t i = 0; i + 1 < breaks.size(); ++i)
+            for (int k = 0; k < kSamplesPerSpan; ++k) {
+                double t = breaks[i] + (breaks[i + 1] - breaks[i]) * k / kSamplesPerSpan;
+                dense.t.push_back(t);
+                dense.p.push_back(curve.At(t));
+            }
+        dense.t.push_back(breaks.back());
+        dense.p.push_back(curve.At(breaks.back()));
+        if (!RoundSamples(dense.p)) return SmoothPoints(curve, breaks, dense);
+        // A circle or an arc: as finely as before, so that its vertices read as that circle.
         pts.push_back(curve.At(breaks.front()));
         for (size_t i = 1; i < breaks.size(); ++i) {
             double t1 = breaks[i];
@@ -443,9 +607,22 @@ std::vector<Vec2> SplinePoints(const DxfDrawing& d, const RawEntity& e) {
         }
         return pts;
     }
-    if (e.fitCount >= 2)
-        return ThroughFitPoints(std::vector<Vec2>(d.fitPoints.begin() + e.firstFit,
-                                                  d.fitPoints.begin() + e.firstFit + e.fitCount));
+    if (e.fitCount >= 2) {
+        pts = ThroughFitPoints(std::vector<Vec2>(d.fitPoints.begin() + e.firstFit,
+                                                 d.fitPoints.begin() + e.firstFit + e.fitCount));
+        if (RoundSamples(pts) || pts.size() < 3) return pts;
+        // A smooth curve: within a thousandth of its size, its extremes kept.
+        double lox = INFINITY, loy = INFINITY, hix = -INFINITY, hiy = -INFINITY;
+        std::vector<size_t> keep{0, pts.size() - 1, 0, 0, 0, 0};
+        for (size_t i = 0; i < pts.size(); ++i) {
+            Vec2 q = pts[i];
+            if (q.x < lox) lox = q.x, keep[2] = i;
+            if (q.x > hix) hix = q.x, keep[3] = i;
+            if (q.y < loy) loy = q.y, keep[4] = i;
+            if (q.y > hiy) hiy = q.y, keep[5] = i;
+        }
+        return Simplified(pts, keep, std::max(1e-9, kSmoothCurveTolerance * std::hypot(hix - lox, hiy - loy)));
+    }
     return control;
 }
 
@@ -544,7 +721,7 @@ void Expander::DimensionFromPoints(const RawEntity& e, const Context& ctx) {
     Push(s);
 }
 
-// An ELLIPSE (or elliptical arc) becomes a polyline through points of it, within a ten-thousandth
+// An ELLIPSE (or elliptical arc) becomes a polyline through points of it, within a thousandth
 // of its larger axis, with a vertex wherever the ellipse is farthest along x or y, so that the
 // outline's extents are the ellipse's. Its points are world coordinates of its plane; an
 // extrusion along -Z only turns the sweep the other way. An axis ratio above 1 (the "major" axis
@@ -573,7 +750,8 @@ void Expander::Ellipse(const RawEntity& e, const Context& ctx) {
             if (along > 1e-9 && along < sweep - 1e-9) params.push_back(along);
         }
     std::sort(params.begin(), params.end());
-    double step = 2 * std::acos(1 - 1e-4);  // a chord of the larger axis's circle within 1e-4 of it
+    // A chord of the larger axis's circle within kSmoothCurveTolerance of that axis.
+    double step = 2 * std::acos(1 - kSmoothCurveTolerance);
     auto at = [&](double along) {
         double t = t0 + along;
         return Vec2{e.p1.x + major.x * std::cos(t) + minor.x * std::sin(t),
@@ -609,13 +787,17 @@ void Expander::BlockContents(const Block& b, const Context& ctx) {
 }
 
 void Expander::Insert(const RawEntity& e, const Context& ctx) {
-    if (ctx.depth >= kMaxDepth || e.name < 0) {
-        if (e.name >= 0 && deepInserts_++ == 0) firstDeepSource_ = ctx.source;
+    if (ctx.depth >= kMaxDepth) {
+        if (deepInserts_++ == 0) firstDeepSource_ = ctx.source;
         ++result.skipped;
         return;
     }
-    const Block* block = d_.FindBlock(e.name);
-    if (!block) return;
+    const Block* block = e.name < 0 ? nullptr : d_.FindBlock(e.name);
+    if (!block) {
+        if (blocklessInserts_++ == 0) firstBlocklessSource_ = ctx.source;
+        ++result.skipped;
+        return;
+    }
     Shape base = Base(e, ctx);
     Context inner = ctx;
     inner.depth = ctx.depth + 1;
@@ -654,6 +836,11 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
     Transform ocs = e.mirrored ? kFlipX.Then(ctx.toWorld) : ctx.toWorld;
     switch (e.kind) {
     case EntityKind::Line: {
+        if (std::hypot(e.p2.x - e.p1.x, e.p2.y - e.p1.y) < kPointLine) {
+            if (pointLines_++ == 0) firstPointLine_ = e.line;
+            ++result.skipped;
+            return;
+        }
         Shape s = Base(e, ctx);
         s.kind = ShapeKind::Line;
         s.a = ctx.toWorld.Apply(e.p1);
@@ -760,6 +947,7 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
     x.NoteDeepInserts();
     x.NoteLeftOut();
     x.NoteEllipses();
+    x.NoteSlightShapes();
     return std::move(x.result);
 }
 

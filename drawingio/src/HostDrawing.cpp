@@ -74,11 +74,13 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::LeaveOutDashes(r);
     reading::RoundPolylines(r);
     reading::ChainContours(r);
+    reading::LeaveOutNoteLeaders(r);
     reading::DropDoubles(r);
     reading::CloseGaps(r);
     reading::RoundChains(r);
     reading::SquareEdges(r);
     reading::LeaveOutTitleBoxes(r);
+    reading::GatherThreads(r);
     reading::GatherHoleLayers(r);
     reading::GatherSteppedHoles(r);
     reading::RecogniseCorners(r);

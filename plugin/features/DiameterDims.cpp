@@ -13,25 +13,6 @@
 
 namespace {
 
-// The two view quadrants each strip serves and the leader angles aimed at from there, in
-// multiples of the leader angle alpha: target = base + sign * alpha, in degrees.
-struct LeaderTargets {
-    int32_t quadrantA, quadrantB;
-    double baseA, signA, baseB, signB;
-};
-
-// Indexed like StripsInOrder: the upper set first, then the lower set.
-constexpr LeaderTargets kTargets[kStripCount] = {
-    {1, 2, 180.0, -1.0, 0.0, 1.0},    // mUpLeft: 180 - a, a
-    {1, 2, 180.0, -1.0, 0.0, 1.0},    // mUpRight
-    {2, 3, 180.0, -1.0, 180.0, 1.0},  // mLeftUpper: 180 - a, 180 + a
-    {1, 4, 0.0, 1.0, 360.0, -1.0},    // mRightUpper: a, 360 - a
-    {3, 4, 180.0, 1.0, 360.0, -1.0},  // mDownLeft: 180 + a, 360 - a
-    {3, 4, 180.0, 1.0, 360.0, -1.0},  // mDownRight
-    {2, 3, 180.0, -1.0, 180.0, 1.0},  // mLeftLower: 180 - a, 180 + a
-    {1, 4, 0.0, 1.0, 360.0, -1.0},    // mRightLower: a, 360 - a
-};
-
 // First strip of the set an arrange value chooses, or -1 for a value that is no combo index.
 int FirstStripOfSet(int32_t arrange) {
     if (arrange == 0 || arrange == 1) return 0;
@@ -63,7 +44,7 @@ SlotChoice PlaceLeaderText(VxStFigDimPosition& frame, const std::vector<double>&
     };
     std::array<StripAims, kStripCount> aims;
     for (int s = first; s < first + 4; ++s) {
-        const LeaderTargets& t = kTargets[s];
+        const LeaderTargets& t = strips[static_cast<size_t>(s)].targets;
         StripAims& m = aims[static_cast<size_t>(s)];
         m.a = (t.baseA + t.signA * alphaDegrees) * toRadians;
         m.b = (t.baseB + t.signB * alphaDegrees) * toRadians;
@@ -83,7 +64,7 @@ SlotChoice PlaceLeaderText(VxStFigDimPosition& frame, const std::vector<double>&
         std::array<bool, kStripCount> open{};
         bool anyOpen = false;
         for (int s = first; s < first + 4; ++s) {
-            const LeaderTargets& t = kTargets[s];
+            const LeaderTargets& t = strips[static_cast<size_t>(s)].targets;
             if (q != t.quadrantA && q != t.quadrantB) continue;
             const StripAims& m = aims[static_cast<size_t>(s)];
             towardA[s] = AimWedge(centre, m.cosA, m.sinA, angle);

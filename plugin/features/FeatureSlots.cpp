@@ -12,16 +12,12 @@
 #include <cwchar>
 
 std::array<StripView, kStripCount> StripsInOrder(VxStFigDimPosition& frame) {
-    return {{
-        {&frame.mUpLeft, false, false, 2},
-        {&frame.mUpRight, false, false, 1},
-        {&frame.mLeftUpper, false, false, 2},
-        {&frame.mRightUpper, false, false, 1},
-        {&frame.mDownLeft, true, false, 3},
-        {&frame.mDownRight, true, false, 4},
-        {&frame.mLeftLower, true, true, 3},
-        {&frame.mRightLower, true, true, 4},
-    }};
+    std::array<StripView, kStripCount> strips;
+    for (int s = 0; s < kStripCount; ++s) {
+        const StripInOrder& o = kStripOrder[s];
+        strips[s] = {&(frame.*o.strip), o.growsDown, o.sideLower, o.quadrant, o.targets};
+    }
+    return strips;
 }
 
 FigPoint SlotAnchor(const StripView& view, int k) {

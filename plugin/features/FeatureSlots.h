@@ -30,17 +30,45 @@ inline double TakenBelow(double best) {
 }
 inline bool ClearlyBetter(double candidate, double best) { return candidate < TakenBelow(best); }
 
+// The two view quadrants a strip serves circles and holes of, and the leader angles their
+// callouts aim at from there, in multiples of the leader angle alpha: target = base + sign *
+// alpha, in degrees.
+struct LeaderTargets {
+    int32_t quadrantA, quadrantB;
+    double baseA, signA, baseB, signB;
+};
+
 struct StripView {
     DimSlotStrip* strip = nullptr;
     bool growsDown = false;  // the text sits at pos k + 1 instead of pos k
     bool sideLower = false;  // mLeftLower or mRightLower
     int32_t quadrant = 0;    // the view quadrant the strip lies beside
+    LeaderTargets targets{};
 };
 
 inline constexpr int kStripCount = 8;
 
-// mUpLeft, mUpRight, mLeftUpper, mRightUpper, mDownLeft, mDownRight, mLeftLower, mRightLower.
-// The first four form the upper set of the leader texts, the last four the lower set.
+// The strips of a frame in the order every pass visits them, each with what the passes ask of
+// it. The first four form the upper set of the leader texts, the last four the lower set.
+struct StripInOrder {
+    DimSlotStrip VxStFigDimPosition::*strip;
+    bool growsDown, sideLower;
+    int32_t quadrant;
+    LeaderTargets targets;
+};
+
+inline constexpr StripInOrder kStripOrder[kStripCount] = {
+    {&VxStFigDimPosition::mUpLeft, false, false, 2, {1, 2, 180.0, -1.0, 0.0, 1.0}},        // 180 - a, a
+    {&VxStFigDimPosition::mUpRight, false, false, 1, {1, 2, 180.0, -1.0, 0.0, 1.0}},       // 180 - a, a
+    {&VxStFigDimPosition::mLeftUpper, false, false, 2, {2, 3, 180.0, -1.0, 180.0, 1.0}},   // 180 - a, 180 + a
+    {&VxStFigDimPosition::mRightUpper, false, false, 1, {1, 4, 0.0, 1.0, 360.0, -1.0}},    // a, 360 - a
+    {&VxStFigDimPosition::mDownLeft, true, false, 3, {3, 4, 180.0, 1.0, 360.0, -1.0}},     // 180 + a, 360 - a
+    {&VxStFigDimPosition::mDownRight, true, false, 4, {3, 4, 180.0, 1.0, 360.0, -1.0}},    // 180 + a, 360 - a
+    {&VxStFigDimPosition::mLeftLower, true, true, 3, {2, 3, 180.0, -1.0, 180.0, 1.0}},     // 180 - a, 180 + a
+    {&VxStFigDimPosition::mRightLower, true, true, 4, {1, 4, 0.0, 1.0, 360.0, -1.0}},      // a, 360 - a
+};
+
+// The frame's strips as kStripOrder lists them.
 std::array<StripView, kStripCount> StripsInOrder(VxStFigDimPosition& frame);
 
 // Where a text placed on slot k of the strip is anchored: its end nearer the view's middle.

@@ -2,6 +2,8 @@
 // looks only at its own and the eight neighbouring cells.
 #include "features/LetteringArcs.h"
 
+#include "figure/BoundedInt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,7 +15,11 @@ struct SmallArc {
     double x, y, r;
 };
 
-int64_t CellKey(int64_t i, int64_t j) { return i * 4000037LL + j; }
+// Cells of far-out or non-finite values are the end cells; a neighbour's number still fits.
+constexpr int64_t kCellLimit = int64_t{1} << 62;
+
+// Keys may wrap (arcs in cells of one key are still told apart by their distance).
+uint64_t CellKey(int64_t i, int64_t j) { return static_cast<uint64_t>(i) * 4000037u + static_cast<uint64_t>(j); }
 
 }  // namespace
 
@@ -26,8 +32,8 @@ std::vector<bool> LetteringGroups(const VxStFigRadiusStack& radii, double textHe
     const double small = kLetteringRadius * textHeight;
     const double reach = kLetteringReach * textHeight;
     std::vector<SmallArc> arcs;
-    std::unordered_map<int64_t, std::vector<size_t>> cells;
-    auto cellOf = [&](double v) { return static_cast<int64_t>(std::floor(v / reach)); };
+    std::unordered_map<uint64_t, std::vector<size_t>> cells;
+    auto cellOf = [&](double v) { return BoundedInt(std::floor(v / reach), -kCellLimit, kCellLimit); };
     for (const auto& g : radii.mNodes) {
         if (!(g->mRadius < small)) continue;
         const size_t n = std::min(g->mCenterX.size(), g->mCenterY.size());

@@ -5,6 +5,8 @@
 // meet, or, when neighbouring lines stop at the chamfer's own ends, where those lines cross.
 #include "figure/FeatureCollections.h"
 
+#include "figure/BoundedInt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -150,10 +152,8 @@ constexpr double kReach = 2.0;      // in tolerances
 
 int64_t Cell(double v) {
     const double c = std::floor(v / (kCellWidth * kCoordTolerance));
-    constexpr double kLimit = 4.0e18;
-    if (!(c > -kLimit)) return static_cast<int64_t>(-kLimit);
-    if (c > kLimit) return static_cast<int64_t>(kLimit);
-    return static_cast<int64_t>(c);
+    constexpr int64_t kLimit = 4000000000000000000;
+    return BoundedInt(c, -kLimit, kLimit);
 }
 
 uint64_t HeldKey(size_t group, int64_t cx, int64_t cy) {

@@ -9,6 +9,7 @@
 // lies near the origin) only makes it smaller.
 #pragma once
 
+#include "figure/BoundedInt.h"
 #include "figure/Geometry.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ public:
         if (!(reach > start_ + along_)) return 0.0;
         const double direction = std::atan2(dy, dx);
         const double at = (direction + kPi) / (2 * kPi) * kSectors;
-        const int s = std::clamp(static_cast<int>(std::floor(at)), 0, kSectors - 1);
+        const int s = BoundedInt(std::floor(at), 0, kSectors - 1);
         const auto first = far_.begin() + starts_[s], last = far_.begin() + starts_[s + 1];
         const auto end = std::upper_bound(first, last, reach);
         double sum = end == first ? 0.0 : sums_[static_cast<size_t>(end - far_.begin()) - 1];
@@ -260,10 +261,13 @@ private:
     static Cover CoverOf(const Entry& e) {
         Cover c;
         const double x0 = (e.lo + kPi) / (2 * kPi) * kSectors, x1 = (e.hi + kPi) / (2 * kPi) * kSectors;
-        const long from = static_cast<long>(std::ceil(x0)), to = static_cast<long>(std::floor(x1)) - 1;
+        // Directions lie within two turns either way; the bounds only keep a cast defined.
+        const long from = BoundedInt(std::ceil(x0), -4L * kSectors, 4L * kSectors),
+                   to = BoundedInt(std::floor(x1), -4L * kSectors, 4L * kSectors) - 1;
         c.from = from;
         c.full = std::max(0L, std::min<long>(to - from + 1, kSectors));
-        const long first = static_cast<long>(std::floor(x0)), last = static_cast<long>(std::floor(x1));
+        const long first = BoundedInt(std::floor(x0), -4L * kSectors, 4L * kSectors),
+                   last = BoundedInt(std::floor(x1), -4L * kSectors, 4L * kSectors);
         if (first < from || first > to) c.part[c.parts++] = Wrap(first);
         if (last != first && Wrap(last) != (c.parts ? c.part[0] : -1)) c.part[c.parts++] = Wrap(last);
         return c;

@@ -6,6 +6,8 @@
 // out of the grid (Take refuses them) and are left to the caller.
 #pragma once
 
+#include "figure/BoundedInt.h"
+
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
@@ -49,8 +51,8 @@ public:
         const double n = static_cast<double>(items.size());
         double cell = w > 0.0 && h > 0.0 ? std::sqrt(w * h / n) : std::max(w, h) / n;
         if (!(cell > 0.0)) cell = 1.0;
-        nx_ = static_cast<int>(std::clamp(std::floor(w / cell) + 1.0, 1.0, double(kMaxSide)));
-        ny_ = static_cast<int>(std::clamp(std::floor(h / cell) + 1.0, 1.0, double(kMaxSide)));
+        nx_ = BoundedInt(std::floor(w / cell) + 1.0, 1, kMaxSide);
+        ny_ = BoundedInt(std::floor(h / cell) + 1.0, 1, kMaxSide);
         ox_ = x0;
         oy_ = y0;
         sx_ = w > 0.0 ? nx_ / w : 0.0;
@@ -204,11 +206,7 @@ private:
 
     // floor(c) held to 0 .. n - 1, without the call to floor: below 0 (or not a number) is 0,
     // at or past n - 1 is n - 1, and between them the cut toward zero is the floor.
-    static int Clamped(double c, int n) {
-        if (!(c >= 0.0)) return 0;
-        if (c >= double(n - 1)) return n - 1;
-        return static_cast<int>(c);
-    }
+    static int Clamped(double c, int n) { return BoundedInt(c, 0, n - 1); }
 
     void CellsOf(const Box& b, int& i0, int& i1, int& j0, int& j1) const {
         i0 = ColumnOf(b.min_corner().get<0>());

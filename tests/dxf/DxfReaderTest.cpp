@@ -556,6 +556,14 @@ TEST(DxfReader, NotesInsertsNestedTooDeep) {
     flat.replace(flat.find("0\nINSERT\n2\nB\n10\n0\n20\n1\n"), 23, "");
     ASSERT_TRUE(drawingio::ReadDxfText(flat, "flat.dxf", d, error)) << error;
     EXPECT_TRUE(drawingio::ExpandDrawing(d).notes.empty());
+    // Inserts naming no block, or one the file does not hold, are left out with one note.
+    std::string blockless = "0\nSECTION\n2\nENTITIES\n" + LineEntity(5, 5, 6, 5) +
+                            "0\nINSERT\n10\n0\n20\n0\n0\nINSERT\n2\nNONE\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    ASSERT_TRUE(drawingio::ReadDxfText(blockless, "blockless.dxf", d, error)) << error;
+    r = drawingio::ExpandDrawing(d);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].code, "left-out-insert");
+    EXPECT_EQ(r.notes[0].text, "2 block inserts name no block of the drawing and were left out");
 }
 
 namespace {

@@ -176,3 +176,176 @@ TEST(OutputFiles, WritesPiecesInOrder) {
     ASSERT_TRUE(files.Commit(error)) << error;
     EXPECT_EQ(Read(path), "  0\nSECTION\n  0\nLINE\n  0\nEOF\n");
 }
+
+namespace {
+
+// A rename that fails at one call of a set (counted from 1) with the given cause, or that ends
+// the process there as a kill would.
+int failAt = 0, renameCalls = 0, failCause = EPERM;
+bool dieInstead = false;
+int FailingRename(const char* from, const char* to) {
+    if (++renameCalls == failAt) {
+        if (dieInstead) _exit(0);
+        errno = failCause;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+// Writes the set {a.dxf, b.svg, c.json} of dir with texts ending in tag.
+bool WriteSet(const std::string& dir, const std::string& tag, drawingio::OutputFiles::RenameCall rename,
+              std::string& error) {
+    drawingio::OutputFiles files(rename);
+    return files.Add(dir + "/a.dxf", "drawing " + tag, error) && files.Add(dir + "/b.svg", "picture " + tag, error) &&
+           files.Add(dir + "/c.json", "report " + tag, error) && files.Commit(error);
+}
+
+}  // namespace
+
+// A rename that fails at any place in a set (a file another user owns in a sticky folder) puts
+// back what was renamed before it: the old files where there were some, nothing where there
+// was none; nothing of ours is left in the folder.
+TEST(OutputFiles, AFailingRenamePutsTheSetBack) {
+    for (int at = 1; at <= 3; ++at) {
+        std::string dir = fs::path(TempPath("x")).parent_path().string();
+        Put(dir + "/a.dxf", "old drawing");
+        Put(dir + "/c.json", "old report");  // b.svg is new
+        std::vector<std::string> before = Names(dir);
+        failAt = at;
+        renameCalls = 0;
+        dieInstead = false;
+        std::string error;
+        EXPECT_FALSE(WriteSet(dir, "new", &FailingRename, error)) << at;
+        EXPECT_THAT(error, HasSubstr(std::string(at == 1 ? "a.dxf" : at == 2 ? "b.svg" : "c.json") +
+                                     ": cannot be written (Operation not permitted)"));
+        EXPECT_EQ(Read(dir + "/a.dxf"), "old drawing") << at;
+        EXPECT_EQ(Read(dir + "/c.json"), "old report") << at;
+        EXPECT_EQ(Names(dir), before) << at;
+    }
+}
+
+// A run killed between the renames of its set leaves a journal; the next run that writes into
+// the folder completes that set, so the drawing, picture and report belong together again.
+TEST(OutputFiles, TheNextRunCompletesASetCutShort) {
+    for (int at = 1; at <= 3; ++at) {
+        std::string dir = fs::path(TempPath("x")).parent_path().string();
+        Put(dir + "/a.dxf", "old drawing");
+        Put(dir + "/b.svg", "old picture");
+        pid_t child = fork();
+        if (child == 0) {
+            failAt = at;
+            renameCalls = 0;
+            dieInstead = true;
+            std::string error;
+            WriteSet(dir, "new", &FailingRename, error);
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the set was not cut short at " << at;
+        EXPECT_EQ(Read(dir + "/a.dxf"), at > 1 ? "drawing new" : "old drawing") << at;
+
+        std::string error;
+        ASSERT_TRUE(drawingio::WriteFileAtomically(dir + "/other.txt", "other", error)) << error;
+        EXPECT_EQ(Read(dir + "/a.dxf"), "drawing new") << at;
+        EXPECT_EQ(Read(dir + "/b.svg"), "picture new") << at;
+        EXPECT_EQ(Read(dir + "/c.json"), "report new") << at;
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dxf", "b.svg", "c.json", "other.txt"})) << at;
+    }
+}
+
+// A file written since the killed run is not overwritten by its leftover set.
+TEST(OutputFiles, ALeftoverSetLeavesAFileWrittenSince) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    Put(dir + "/b.svg", "old picture");
+    pid_t child = fork();
+    if (child == 0) {
+        failAt = 2;
+        renameCalls = 0;
+        dieInstead = true;
+        std::string error;
+        WriteSet(dir, "new", &FailingRename, error);
+        _exit(1);
+    }
+    waitpid(child, nullptr, 0);
+    fs::remove(dir + "/b.svg");
+    Put(dir + "/b.svg", "written since");
+    std::string error;
+    ASSERT_TRUE(drawingio::WriteFileAtomically(dir + "/other.txt", "other", error)) << error;
+    EXPECT_EQ(Read(dir + "/b.svg"), "written since");
+    EXPECT_EQ(Read(dir + "/c.json"), "report new");
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dxf", "b.svg", "c.json", "other.txt"}));
+}
+
+namespace {
+// A rename that takes a while, longer at some calls than at others.
+int SlowRename(const char* from, const char* to) {
+    static unsigned seed = static_cast<unsigned>(getpid());
+    usleep(5000 + rand_r(&seed) % 20000);
+    return ::rename(from, to);
+}
+}  // namespace
+
+// Two runs writing one set at once take turns: the files left come whole from one of them.
+TEST(OutputFiles, TwoRunsWritingOneSetTakeTurns) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    for (int round = 0; round < 12; ++round) {
+        pid_t writers[2];
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = fork();
+            if (writers[w] == 0) {
+                std::string error;
+                _exit(WriteSet(dir, w == 0 ? "A" : "B", &SlowRename, error) ? 0 : 1);
+            }
+        }
+        for (pid_t w : writers) {
+            int status = 0;
+            waitpid(w, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::string tag = Read(dir + "/a.dxf").substr(8);
+        EXPECT_EQ(Read(dir + "/b.svg"), "picture " + tag) << round;
+        EXPECT_EQ(Read(dir + "/c.json"), "report " + tag) << round;
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"a.dxf", "b.svg", "c.json"})) << round;
+    }
+}
+
+// Outputs that are not regular files are written through and stay what they are: a pipe, a
+// link into /proc/self/fd (as /dev/stdout is); the regular members of the set are replaced.
+TEST(OutputFiles, WritesThroughWhatIsNoRegularFile) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    std::string fifo = dir + "/pipe.svg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    std::string link = dir + "/out.json";
+    fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), link);
+    pid_t reader = fork();
+    if (reader == 0) {
+        std::ifstream in(fifo);
+        std::string got((std::istreambuf_iterator<char>(in)), {});
+        _exit(got == "picture" ? 0 : 1);
+    }
+    std::string error;
+    drawingio::OutputFiles files;
+    ASSERT_TRUE(files.Add(dir + "/a.dxf", "drawing", error)) << error;
+    ASSERT_TRUE(files.Add(fifo, "picture", error)) << error;
+    ASSERT_TRUE(files.Add(link, "report", error)) << error;
+    ASSERT_TRUE(files.Commit(error)) << error;
+    int status = 0;
+    waitpid(reader, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the pipe's reader got something else";
+    close(pipeEnds[1]);
+    char got[16] = {};
+    EXPECT_EQ(read(pipeEnds[0], got, sizeof got), 6);
+    EXPECT_STREQ(got, "report");
+    close(pipeEnds[0]);
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(dir + "/a.dxf"), "drawing");
+    for (const char* through : {"-", "/dev/null", "/dev/stdout", "/proc/self/fd/1"})
+        EXPECT_TRUE(drawingio::IsWrittenThrough(through)) << through;
+    EXPECT_FALSE(drawingio::IsWrittenThrough(dir + "/a.dxf"));
+}

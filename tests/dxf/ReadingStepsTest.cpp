@@ -481,8 +481,10 @@ TEST(ReadingSteps, SteppedHolesFollowTheRuleOnRandomDrawings) {
             made.push_back({c.u.circle.cx, c.u.circle.cy, h->steps.back().diameter / 2});
         }
         ASSERT_EQ(made.size(), expected.size()) << "drawing " << drawing;
+        // Radii of holes a rounding step apart are made one size (their mean), within 0.5 %.
         for (size_t k = 0; k < made.size(); ++k)
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(made[k][i], expected[k][i], 1e-9) << "drawing " << drawing;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(made[k][i], expected[k][i], i < 2 ? 1e-9 : 0.005 * expected[k][i]) << "drawing " << drawing;
     }
 }
 
@@ -634,7 +636,7 @@ TEST(ReadingSteps, ReadsSplinesAsCirclesArcsOrLines) {
     const struct { const char* what; const char* groups; size_t least, most; } odd[] = {
         {"knots missing: clamped uniform", "71\n2\n10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n", 3, 1000},
         {"more degree than points: the control polygon", "71\n5\n10\n0\n20\n0\n10\n5\n20\n5\n10\n10\n20\n0\n", 2, 2},
-        {"fit points only", "71\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n", 32, 32},
+        {"fit points only: within a thousandth of its size", "71\n3\n11\n0\n21\n0\n11\n5\n21\n5\n11\n10\n21\n0\n", 8, 31},
         {"one point", "71\n3\n10\n0\n20\n0\n", 0, 0},
         {"no points", "71\n3\n", 0, 0},
     };
@@ -1344,17 +1346,19 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
         const char* what;
         std::string entities;
         int symbols;  // symbols left out; when some, the plate alone remains
+        bool lettering = false;  // left out as strokes beside the part instead
     } cases[] = {
         {"roughness mark in the upper right corner", sheet + RoughnessMark(388, 272), 1},
         {"roughness mark and an underline beside a note",
          sheet + RoughnessMark(388, 272) + LineEntity(395, 82, 399.6, 82), 2},
-        {"roughness mark on a sheet without a frame", border + titleBlock + plate + RoughnessMark(388, 272), 0},
-        {"roughness mark beside a plate with no sheet", plate + RoughnessMark(388, 272), 0},
+        {"roughness mark on a sheet without a frame", border + titleBlock + plate + RoughnessMark(388, 272), 0,
+         true},
+        {"roughness mark beside a plate with no sheet", plate + RoughnessMark(388, 272), 0, true},
         {"small closed part in the margin", sheet + Rectangle(390, 270, 400, 280), 0},
         {"projection symbol with its circles in the margin",
          sheet + LineEntity(380, 270, 395, 274) + LineEntity(380, 280, 395, 276) + CircleEntity(402, 275, 4, "0"),
          0},
-        {"roughness mark next to the part", sheet + RoughnessMark(262, 180), 0},
+        {"roughness mark next to the part", sheet + RoughnessMark(262, 180), 0, true},
         {"open bracket as large as the part in the margin",
          sheet + LineEntity(30, 200, 30, 280) + LineEntity(30, 280, 130, 280), 0},
     };
@@ -1376,7 +1380,482 @@ TEST(ReadingSteps, LeavesOutSymbolsDrawnInAFramedSheetsMargin) {
             ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
             EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, 100) << c.what;
         } else {
-            EXPECT_GT(run.summary.parts.size(), 1u) << c.what;
+            if (c.lettering) EXPECT_TRUE(HasNote(run.summary.notes, "left-out-lettering")) << c.what;
+            else EXPECT_GT(run.summary.parts.size(), 1u) << c.what;
         }
+    }
+}
+
+// A sheet with nothing drawn on it holds no part: its border, frame, title block and the marks
+// in its margin are all left out, so nothing of an empty form is dimensioned. A rectangle that
+// is no sheet (no frame, title block or standard size), or a frame with a part on it, stays.
+TEST(ReadingSteps, AnEmptySheetHoldsNoPart) {
+    const std::string border = Rectangle(0, 0, 420, 297);
+    const std::string frame = Rectangle(20, 5, 415, 292);
+    const std::string titleBlock = LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) +
+                                   LineEntity(230, 30, 415, 30) + LineEntity(300, 5, 300, 60);
+    const std::string plate = Rectangle(160, 118, 260, 178) + CircleEntity(180, 148, 5, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        const char* note;  // the note that leaves it out; none when it holds a part
+    } cases[] = {
+        {"A3 frame with its title block", border + frame + titleBlock, "left-out-empty-sheet"},
+        {"A3 frame, title block and roughness mark", border + frame + titleBlock + RoughnessMark(388, 272),
+         "left-out-sheet-symbol"},
+        {"A4 form of a parts list", Rectangle(0, 0, 210, 297) + Table(20, 292, {15, 110, 10, 45}, {15, 10, 10, 10}, 3.5),
+         "left-out-empty-sheet"},
+        {"A4 rectangle holding only a text", Rectangle(0, 0, 210, 297) + Text(50, 250, 5, "NOTES"), "left-out-empty-sheet"},
+        {"plate on the A3 frame", border + frame + titleBlock + plate, nullptr},
+        {"rectangle alone", Rectangle(0, 0, 210, 297), nullptr},
+        {"rectangle of no standard size holding a text", Rectangle(0, 0, 200, 100) + Text(50, 50, 5, "NOTES"), nullptr},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-empty-sheet"),
+                  c.note && std::string(c.note) == "left-out-empty-sheet")
+            << c.what;
+        if (c.note) {
+            EXPECT_TRUE(HasNote(run.summary.notes, c.note)) << c.what;
+            EXPECT_TRUE(run.summary.parts.empty()) << c.what;
+            EXPECT_EQ(Contours(), 0u) << c.what;
+        } else {
+            EXPECT_FALSE(run.summary.parts.empty()) << c.what;
+        }
+    }
+}
+
+// Parts nested a hair apart on a large sheet are parts of their own: their boxes do not touch,
+// so one pick of them all would be as many views. Outlines whose boxes touch (two views drawn
+// corner to corner) stay one group.
+TEST(ReadingSteps, PartsNestedCloseOnALargeSheetStayApart) {
+    std::string sheet;
+    for (int k = 0; k < 12; ++k) {
+        double x = (k % 4) * 301, y = -(k / 4) * 201;
+        sheet += Rectangle(x, y, x + 300, y + 200) + CircleEntity(x + 150, y + 100, 10 + k, "0");
+    }
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(sheet), run, false));
+    ASSERT_EQ(run.summary.parts.size(), 12u);
+    EXPECT_DOUBLE_EQ(run.summary.parts[1].lo.x, 301);
+    EXPECT_EQ(run.summary.parts[5].segments, 2);
+
+    ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + Rectangle(100, 60, 140, 100)), run, false));
+    EXPECT_EQ(run.summary.parts.size(), 1u);
+}
+
+namespace {
+
+// Trim marks at the four corners of (x0, y0)-(x1, y1): an L of two lines m long, or a cross of
+// four lines m long leaving a gap of 2 about the corner.
+std::string TrimMarks(double x0, double y0, double x1, double y1, double m, bool cross) {
+    std::string s;
+    for (auto [x, y, sx, sy] : {std::array<double, 4>{x0, y0, 1, 1}, {x1, y0, -1, 1}, {x0, y1, 1, -1}, {x1, y1, -1, -1}})
+        if (cross)
+            s += LineEntity(x - m, y, x - 2, y) + LineEntity(x + 2, y, x + m, y) + LineEntity(x, y - m, x, y - 2) +
+                 LineEntity(x, y + 2, x, y + m);
+        else
+            s += LineEntity(x, y, x + sx * m, y) + LineEntity(x, y, x, y + sy * m);
+    return s;
+}
+
+}  // namespace
+
+// The trim marks at a sheet's corners are no parts: L's or crosses of short level and upright
+// lines standing alone in the four corners, with the parts between them. A part reaching into a
+// corner, a corner holding a closed box, or marks with nothing between them stay.
+TEST(ReadingSteps, LeavesOutTrimMarks) {
+    std::string parts;
+    for (int k = 0; k < 5; ++k) parts += Rectangle(k * 70, 0, k * 70 + 40, 30) + CircleEntity(k * 70 + 20, 15, 3, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t parts;  // parts read
+        bool left;
+    } cases[] = {
+        {"L marks round a sheet of parts", parts + TrimMarks(-20, -40, 330, 70, 10, false), 5, true},
+        {"crosses round a sheet of parts", parts + TrimMarks(-20, -40, 330, 70, 10, true), 5, true},
+        {"marks round an empty A3 frame",
+         TrimMarks(-10, -10, 430, 307, 8, false) + Rectangle(0, 0, 420, 297) + Rectangle(20, 5, 415, 292) +
+             LineEntity(230, 5, 230, 60) + LineEntity(230, 60, 415, 60) + LineEntity(300, 5, 300, 60),
+         0, true},
+        {"a part reaching into a corner", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, 40, 0, 68),
+         6, false},
+        {"a corner holding a closed box", parts + TrimMarks(-20, -40, 330, 70, 10, false) + Rectangle(-20, -40, -12, -32),
+         6, false},
+        {"marks alone", TrimMarks(-20, -40, 330, 70, 10, false), 4, false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-trim-marks"), c.left) << c.what;
+        EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
+    }
+}
+
+// What exporters write for plain straight edges reads as those edges: a 3-D polyline whose
+// vertices all lie at one z, a polyline piece with a bulge of rounding noise (once a 15 km arc),
+// and an outline whose gap ends on a LINE of no length (which once kept the gap from closing).
+TEST(ReadingSteps, ReadsStraightEdgesExportersWriteOddly) {
+    auto polyline3d = [](double z2) {
+        std::ostringstream o;
+        o << "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n30\n0\n70\n9\n";
+        const double pts[4][3] = {{0, 0, 0}, {100, 0, 0}, {100, 60, z2}, {0, 60, 0}};
+        for (const auto& p : pts)
+            o << "0\nVERTEX\n8\n0\n10\n" << p[0] << "\n20\n" << p[1] << "\n30\n" << p[2] << "\n70\n32\n";
+        o << "0\nSEQEND\n8\n0\n";
+        return o.str();
+    };
+    const std::string lwBulge =
+        "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n42\n0.000001\n10\n100\n20\n60\n"
+        "10\n0\n20\n60\n";
+    const std::string gapOnPoint = LineEntity(0, 0, 100, 0) + LineEntity(100, 0, 100, 60) +
+                                   LineEntity(100, 60, 0, 60) + LineEntity(0, 60, 0, 0.02) +
+                                   LineEntity(0, 0.02, 0, 0.02);
+    const struct { const char* what; std::string entities; size_t closed; const char* note; } cases[] = {
+        {"3-D polyline at z 0", polyline3d(0), 1, ""},
+        {"3-D polyline at z 5", polyline3d(5) , 0, "left-out-tilted"},
+        {"slight bulge", lwBulge, 1, "straight-bulge"},
+        {"gap ending on a point line", gapOnPoint, 1, "left-out-point-line"},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities + CircleEntity(50, 30, 5, "0")), run, false))
+            << c.what << ": " << run.error;
+        size_t closed = 0;
+        for (const vex::Segment* s : Segments()) {
+            if (!s->closed) continue;
+            ++closed;
+            EXPECT_EQ(s->elements.size(), 4u) << c.what;
+            for (size_t i = 0; i < s->elements.size(); ++i) EXPECT_EQ(Figure(*s, i).kind, VEX_FIG_LINE) << c.what;
+        }
+        EXPECT_EQ(closed, c.closed) << c.what;
+        EXPECT_EQ(FreeCircles().size(), 1u) << c.what;
+        drawingio::Notes notes = run.drawing.notes;
+        notes.insert(notes.end(), run.shapes.notes.begin(), run.shapes.notes.end());
+        notes.insert(notes.end(), run.summary.notes.begin(), run.summary.notes.end());
+        if (*c.note) EXPECT_TRUE(HasNote(notes, c.note)) << c.what;
+    }
+}
+
+// The leader lines of a note beside the part are no part geometry: a line or two from the note's
+// box to the part (with the short lines of an arrow head at its tip) is left out, so the part is
+// measured alone. Lines by a note inside the part (a bend line and its label), outlines, and
+// open chains of more pieces stay.
+TEST(ReadingSteps, LeavesOutTheLeadersOfNotes) {
+    const std::string plate = Rectangle(0, 0, 40, 30) + CircleEntity(20, 15, 4, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        bool left;
+        double width;  // of the part read
+    } cases[] = {
+        {"leader and shoulder from the corner", plate + LineEntity(40, 30, 50, 40) + LineEntity(50, 40, 65, 40) +
+                                                    Text(51, 41, 2.5, "NOTE"), true, 40},
+        {"leader to the hole with an arrow head",
+         plate + LineEntity(60, 40, 22, 17) + LineEntity(22, 17, 23.5, 19.5) + LineEntity(22, 17, 24.8, 17.6) +
+             Text(61, 39, 2.5, "4 HOLES"),
+         true, 40},
+        {"leader ending at the note's left", plate + LineEntity(40, 15, 55, 5) + Text(56, 4, 3.5, "CHAMFER ALL EDGES"),
+         true, 40},
+        {"bend line and its label inside the plate",
+         plate + LineEntity(0, 24, 40, 24) + Text(2, 25, 2, "BEND UP"), false, 40},
+        {"open chain of four lines by a note",
+         plate + LineEntity(40, 30, 50, 40) + LineEntity(50, 40, 60, 40) + LineEntity(60, 40, 60, 50) +
+             LineEntity(60, 50, 70, 50) + Text(71, 49, 2.5, "NOTE"),
+         false, 70},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-note-leader"), c.left) << c.what;
+        ASSERT_EQ(run.summary.parts.size(), 1u) << c.what;
+        EXPECT_DOUBLE_EQ(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, c.width) << c.what;
+        if (c.left) {
+            // What was left out is drawn for the callouts to keep clear of.
+            size_t lines = 0;
+            for (size_t i = 0; i < vex::TheHost().DrawnShapeCount(); ++i)
+                if (vex::TheHost().DrawnShape(i).kind == VEX_FIG_LINE) ++lines;
+            EXPECT_GE(lines, 1u) << c.what;
+        }
+    }
+}
+
+// Lettering drawn in strokes beside the parts of a sheet (each part's number under it) is no part:
+// groups of open strokes with no loop, at most a quarter of the largest part's size, are left out.
+// A part drawn with a loop, however small, and strokes as large as a part stay.
+TEST(ReadingSteps, LeavesOutStrokeLetteringBesideParts) {
+    auto letters = [](double x, double y, int n) {  // n inverted V's, 4 wide and 5 high
+        std::string s;
+        for (int k = 0; k < n; ++k, x += 6) s += LineEntity(x, y, x + 2, y + 5) + LineEntity(x + 2, y + 5, x + 4, y);
+        return s;
+    };
+    std::string sheet;
+    for (int k = 0; k < 5; ++k) sheet += Rectangle(k * 70, 0, k * 70 + 40, 30) + CircleEntity(k * 70 + 20, 15, 3, "0");
+    std::string labelled = sheet;
+    for (int k = 0; k < 5; ++k) labelled += letters(k * 70 + 5, -8, 3);
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t parts;
+        bool left;
+    } cases[] = {
+        {"a number under each part", labelled, 5, true},
+        {"a small washer beside the parts", sheet + CircleEntity(400, 10, 4, "0") + CircleEntity(400, 10, 2, "0"), 6,
+         false},
+        {"an open bracket as large as a part", sheet + LineEntity(400, 0, 400, 30) + LineEntity(400, 30, 420, 30), 6,
+         false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-lettering"), c.left) << c.what;
+        EXPECT_EQ(run.summary.parts.size(), c.parts) << c.what;
+    }
+}
+
+// A smooth outline drawn as one spline of thousands of control points (a scan, a styled cover)
+// is a few dozen lines within a thousandth of its size, with its extents those of the curve and
+// no chamfer among its pieces (its pieces were once thousands, read as micro-chamfers).
+TEST(ReadingSteps, FlattensASmoothSplineToAFewDozenLines) {
+    for (int n : {60, 2500}) {
+        std::ostringstream o;
+        o.precision(17);
+        // A uniform cubic B-spline round a closed control polygon (its first three points again
+        // at its end), as closed scans are written.
+        o << "0\nSPLINE\n8\n0\n70\n0\n71\n3\n72\n" << n + 7 << "\n";
+        for (int k = 0; k < n + 7; ++k) o << "40\n" << k << "\n";
+        for (int i = 0; i < n + 3; ++i) {
+            double t = 2 * std::numbers::pi * (i % n) / n, r = 1 + 0.15 * std::cos(3 * t);
+            o << "10\n" << 60 + 52 * r * std::cos(t) << "\n20\n" << 35 + 30 * r * std::sin(t) << "\n";
+        }
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(o.str() + CircleEntity(60, 35, 8, "0")), run, false)) << run.error;
+        EXPECT_EQ(run.summary.chamfers, 0) << n;
+        size_t lines = 0;
+        double lox = 1e9, hix = -1e9, loy = 1e9, hiy = -1e9;
+        for (const drawingio::Shape& s : run.shapes.shapes) {
+            if (s.kind != drawingio::ShapeKind::Line) continue;
+            ++lines;
+            for (drawingio::Vec2 q : {s.a, s.b})
+                lox = std::min(lox, q.x), hix = std::max(hix, q.x), loy = std::min(loy, q.y), hiy = std::max(hiy, q.y);
+        }
+        EXPECT_GE(lines, 20u) << n;
+        EXPECT_LE(lines, 90u) << n;
+        // The curve's own extremes, sampled finely span by span.
+        double cx0 = 1e9, cx1 = -1e9, cy0 = 1e9, cy1 = -1e9;
+        auto control = [&](int i) {
+            double t = 2 * std::numbers::pi * (((i % n) + n) % n) / n, r = 1 + 0.15 * std::cos(3 * t);
+            return drawingio::Vec2{60 + 52 * r * std::cos(t), 35 + 30 * r * std::sin(t)};
+        };
+        for (int i = 1; i <= n; ++i)
+            for (int k = 0; k < 400; ++k) {
+                double u = k / 400.0, b0 = (1 - u) * (1 - u) * (1 - u) / 6,
+                       b1 = (3 * u * u * u - 6 * u * u + 4) / 6, b2 = (-3 * u * u * u + 3 * u * u + 3 * u + 1) / 6,
+                       b3 = u * u * u / 6;
+                drawingio::Vec2 p0 = control(i - 1), p1 = control(i), p2 = control(i + 1), p3 = control(i + 2);
+                double x = b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x, y = b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y;
+                cx0 = std::min(cx0, x), cx1 = std::max(cx1, x), cy0 = std::min(cy0, y), cy1 = std::max(cy1, y);
+            }
+        EXPECT_NEAR(hix, cx1, 1e-6) << n;
+        EXPECT_NEAR(hiy, cy1, 1e-6) << n;
+        EXPECT_NEAR(loy, cy0, 1e-6) << n;
+        EXPECT_NEAR(lox, cx0, 1e-6) << n;
+    }
+}
+
+// A tapped hole drawn from above, the tap drill with a thin three-quarter arc of the thread
+// round it, is one hole called out as the thread, not a radius on the arc and a diameter on the
+// drill. An arc of no metric size, a half arc, or a circle too small for the thread stay as
+// drawn.
+TEST(ReadingSteps, ReadsTheThreeQuarterArcOfAThreadAsATappedHole) {
+    const struct {
+        const char* what;
+        double drill, arcRadius, from, to;
+        const wchar_t* text;  // the hole's callout, or none
+    } cases[] = {
+        {"M3 on its tap drill", 2.5, 1.5, 0, 270, L"M3"},
+        {"M10 on its thread's root", 8.4, 5, 100, 10, L"M10"},
+        {"M6 turned the other way", 5, 3, 180, 110, L"M6"},
+        {"an arc of no thread's size", 2.5, 1.6, 0, 270, nullptr},
+        {"a half arc", 2.5, 1.5, 0, 180, nullptr},
+        {"a drill too small for the thread", 1.6, 1.5, 0, 270, nullptr},
+        {"a clearance hole inside the arc", 3.2, 1.5, 0, 270, nullptr},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 60, 40) + CircleEntity(20, 20, c.drill / 2, "0") +
+                                           SymbolArc(20, 20, c.arcRadius, c.from, c.to)),
+                                run, false))
+            << c.what;
+        std::vector<int32_t> holes = vex::TheHost().HoleIds();
+        if (!c.text) {
+            EXPECT_TRUE(holes.empty()) << c.what;
+            EXPECT_EQ(FreeCircles().size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(holes.size(), 1u) << c.what;
+        const vex::Hole& h = *vex::TheHost().FindHole(holes[0]);
+        EXPECT_EQ(h.text, c.text) << c.what;
+        ASSERT_EQ(h.steps.size(), 2u) << c.what;
+        EXPECT_DOUBLE_EQ(h.steps[0].diameter, c.drill) << c.what;
+        EXPECT_EQ(h.steps[1].code, 401) << c.what;
+        EXPECT_EQ(Contours(), 1u) << c.what;  // the outline; the arc is no contour
+        EXPECT_TRUE(HasNote(run.summary.notes, "threaded-hole")) << c.what;
+    }
+}
+
+// Holes and corner radii whose sizes differ by rounding noise are one size: five M3 holes drawn at radii
+// 1.4959 to 1.5013 (a keyboard plate's) are 5-Ø3.00, not Ø2.99 beside 4-Ø3.00. Sizes a clear
+// step apart (Ø9.014 and Ø9.032), a ring's two circles, and round parts standing free on a
+// sheet stay as drawn.
+TEST(ReadingSteps, HolesApartByRoundingNoiseAreOneSize) {
+    const std::string plate = Rectangle(0, 0, 200, 100);
+    const struct { const char* what; std::string entities; std::vector<double> radii; } cases[] = {
+        {"M3 holes with noise",
+         plate + CircleEntity(20, 20, 1.4959083, "0") + CircleEntity(50, 20, 1.4978435, "0") +
+             CircleEntity(80, 20, 1.4993576, "0") + CircleEntity(110, 20, 1.5, "0") + CircleEntity(140, 20, 1.5013353, "0"),
+         std::vector<double>(5, (1.4959083 + 1.4978435 + 1.4993576 + 1.5 + 1.5013353) / 5)},
+        {"a step apart", plate + CircleEntity(20, 20, 4.507, "0") + CircleEntity(50, 20, 4.516, "0"), {4.507, 4.516}},
+        {"a ring", plate + CircleEntity(20, 20, 5, "0") + CircleEntity(20, 20, 5.004, "0") + CircleEntity(50, 20, 5.002, "0"),
+         {5, 5.004, 5.002}},
+        {"free discs", CircleEntity(20, 20, 5, "0") + CircleEntity(50, 20, 5.004, "0"), {5, 5.004}},
+    };
+    // A plate's corners rounded R5.985 to R6 (traced from a scan) are one radius too.
+    auto arc = [](double cx, double cy, double r, double a0, double a1) {
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nARC\n8\n0\n10\n" << cx << "\n20\n" << cy << "\n30\n0\n40\n" << r << "\n50\n" << a0 << "\n51\n" << a1 << "\n";
+        return o.str();
+    };
+    const double q[4] = {5.985, 5.997, 5.999, 6.0};
+    const std::string rounded = PreciseLine(q[0], 0, 100 - q[1], 0) + arc(100 - q[1], q[1], q[1], 270, 360) +
+                                PreciseLine(100, q[1], 100, 60 - q[2]) + arc(100 - q[2], 60 - q[2], q[2], 0, 90) +
+                                PreciseLine(100 - q[2], 60, q[3], 60) + arc(q[3], 60 - q[3], q[3], 90, 180) +
+                                PreciseLine(0, 60 - q[3], 0, q[0]) + arc(q[0], q[0], q[0], 180, 270);
+    DxfRun corners;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(rounded), corners, false)) << corners.error;
+    std::vector<double> fillets;
+    for (const vex::Segment* seg : Segments())
+        for (size_t i = 0; i < seg->elements.size(); ++i)
+            if (Figure(*seg, i).kind == VEX_FIG_FILLET) fillets.push_back(Figure(*seg, i).u.arc.r);
+    EXPECT_THAT(fillets, testing::Each(testing::DoubleNear((q[0] + q[1] + q[2] + q[3]) / 4, 1e-9)));
+    EXPECT_EQ(fillets.size(), 4u);
+    EXPECT_TRUE(HasNote(corners.summary.notes, "arcs-one-size"));
+
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        std::vector<double> radii;
+        for (const auto& f : FreeCircles()) radii.push_back(f[2]);
+        for (int32_t id : vex::TheHost().HoleIds())
+            for (const auto& st : vex::TheHost().FindHole(id)->steps) radii.push_back(st.diameter / 2);
+        ASSERT_EQ(radii.size(), c.radii.size()) << c.what;
+        std::vector<double> want = c.radii;
+        std::sort(radii.begin(), radii.end());
+        std::sort(want.begin(), want.end());
+        for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], want[k], 1e-5) << c.what;  // six digits in the file
+        EXPECT_EQ(HasNote(run.summary.notes, "circles-one-size"), c.what == cases[0].what) << c.what;
+    }
+}
+
+// A hole drawn as arcs on one centre that overlap or miss each other by a hair is that circle
+// (once 2-R10 and 6-R10); arcs that leave a clear part of the circle open stay arcs.
+TEST(ReadingSteps, ReadsAHoleOfLooseArcsAsItsCircle) {
+    auto arc = [](double r, double a0, double a1) {
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nARC\n8\n0\n10\n30\n20\n30\n30\n0\n40\n" << r << "\n50\n" << a0 << "\n51\n" << a1 << "\n";
+        return o.str();
+    };
+    std::string sixLong;
+    for (int k = 0; k < 6; ++k) sixLong += arc(10, 60 * k, 60 * (k + 1) + 0.5);
+    const struct { const char* what; std::string arcs; bool circle; } cases[] = {
+        {"two halves overlapping", arc(10, 0, 180.001) + arc(10, 180, 360), true},
+        {"two halves a hair apart", arc(10, 0, 179.99) + arc(10, 180, 360), true},
+        {"six arcs each too long", sixLong, true},
+        {"halves of radii 1e-5 apart", arc(10, 0, 180) + arc(10.0001, 180, 360), true},
+        {"a gap of 60 degrees", arc(10, 0, 150) + arc(10, 210, 360), false},
+        {"two radii", arc(10, 0, 180.001) + arc(10.5, 180, 360), false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + c.arcs), run, false)) << c.what << ": " << run.error;
+        auto circles = FreeCircles();
+        if (c.circle) {
+            ASSERT_EQ(circles.size(), 1u) << c.what;
+            EXPECT_NEAR(circles[0][2], 10, 1e-4) << c.what;
+            EXPECT_EQ(Contours(), 1u) << c.what;  // the plate alone
+        } else {
+            EXPECT_TRUE(circles.empty()) << c.what;
+        }
+    }
+}
+
+// A hole whose vertices lie within 2 % of one circle, round it evenly (a traced hole, vertex
+// radii spread by 1 %), or drawn as four spline quarters, is that circle, not a row of radii;
+// a loop whose vertices cluster at the corners of a square, one spread by 5 %, and a noisy loop
+// with no outline around it stay as drawn.
+TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
+    auto loop = [](double cx, double cy, double r, int n, double spread) {
+        std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(n) + "\n70\n1\n";
+        std::ostringstream o;
+        o.precision(17);
+        for (int i = 0; i < n; ++i) {
+            double rr = r * (1 + spread * (i % 2 ? 1 : -1)), a = 2 * std::numbers::pi * i / n;
+            o << "10\n" << cx + rr * std::cos(a) << "\n20\n" << cy + rr * std::sin(a) << "\n";
+        }
+        return s + o.str();
+    };
+    auto cornered = [](double cx, double cy) {  // a 14 x 14 square, each corner rounded by 4 lines
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nLWPOLYLINE\n8\n0\n90\n16\n70\n1\n";
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) {
+                double a = std::numbers::pi / 2 * c + std::numbers::pi / 2 * k / 3;
+                double x = (c == 0 || c == 3 ? 6 : -6) + std::cos(a), y = (c < 2 ? 6 : -6) + std::sin(a);
+                o << "10\n" << cx + x << "\n20\n" << cy + y << "\n";
+            }
+        return o.str();
+    };
+    auto quarters = [](double cx, double cy, double r) {  // four cubic Bezier quarter circles
+        std::ostringstream o;
+        o.precision(17);
+        const double k = 0.5522847498;
+        for (int q = 0; q < 4; ++q) {
+            double a = q * std::numbers::pi / 2, b = a + std::numbers::pi / 2;
+            double p[4][2] = {{cx + r * std::cos(a), cy + r * std::sin(a)},
+                              {cx + r * std::cos(a) - k * r * std::sin(a), cy + r * std::sin(a) + k * r * std::cos(a)},
+                              {cx + r * std::cos(b) + k * r * std::sin(b), cy + r * std::sin(b) - k * r * std::cos(b)},
+                              {cx + r * std::cos(b), cy + r * std::sin(b)}};
+            o << "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n";
+            for (auto& pt : p) o << "10\n" << pt[0] << "\n20\n" << pt[1] << "\n";
+        }
+        return o.str();
+    };
+    const std::string plate = Rectangle(0, 0, 100, 60);
+    const struct { const char* what; std::string entities; double diameter; } cases[] = {
+        {"vertex radii spread by 1 %", plate + loop(30, 30, 8, 24, 0.01), 16},
+        {"four spline quarters", plate + quarters(70, 30, 10), 20},
+        {"corners of a square", plate + cornered(30, 30), 0},
+        {"spread by 5 %", plate + loop(30, 30, 8, 24, 0.05), 0},
+        {"no outline around it", loop(30, 30, 8, 24, 0.01), 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        auto circles = FreeCircles();
+        if (c.diameter > 0) {
+            ASSERT_EQ(circles.size(), 1u) << c.what;
+            EXPECT_NEAR(2 * circles[0][2], c.diameter, 0.01) << c.what;
+        } else {
+            EXPECT_TRUE(circles.empty()) << c.what;
+        }
+        size_t arcs = 0;
+        for (const vex::Segment* s : Segments())
+            for (size_t i = 0; i < s->elements.size(); ++i) arcs += Figure(*s, i).kind == VEX_FIG_ARC;
+        EXPECT_EQ(arcs, 0u) << c.what;  // no radii to call out
     }
 }

@@ -133,7 +133,10 @@ TEST_F(SettingsStoreTest, ConvertsStoredTextsByKind) {
         {L"mDimHeight", L"1e", height, 1},
         {L"mDimHeight", L"0x10", height, 0},
         {L"mDimHeight", L"inf", height, 0},
-        {L"mDimHeight", L"1e999", height, HUGE_VAL},
+        {L"mDimHeight", L"1e999", height, 8},  // beyond any drawing: the default
+        {L"mDimHeight", L"1e300", height, 8},
+        {L"mDimHeight", L"-1e7", height, 8},
+        {L"mDimHeight", L"1e6", height, 1e6},
         {L"m_DecimalPlace", L"+3", decimals, 3},
         {L"m_DecimalPlace", L"3.9", decimals, 3},
         {L"m_DecimalPlace", L"+-3", decimals, 0},

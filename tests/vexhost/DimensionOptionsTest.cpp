@@ -57,3 +57,41 @@ TEST(DimensionOptions, PassedOnAsTheyWereRead) {
     EXPECT_EQ(Parse(vexhost::ArgumentsOf(Parse({"--ref", "0.30000000000000004,1"}))).references[0].x,
               0.30000000000000004);
 }
+
+#include "VexhostRunner.h"
+
+#include <gmock/gmock.h>
+
+class NumberBounds : public VexhostTest {};
+
+// Numbers that are not finite or beyond what a drawing holds are refused before the run, with
+// exit 2 and a line naming what was expected and what was found; `reg set` checks the same.
+TEST_F(NumberBounds, UnboundedNumbersAreRefused) {
+    const std::string plate = ExamplePath("plain-plate.json");
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"dimension", plate, "--text-height", "nan"}, "expected a number from 1e-06 to 1e+06, found \"nan\""},
+        {{"dimension", plate, "--scale", "nan"}, "found \"nan\""},
+        {{"dimension", plate, "--scale", "inf"}, "found \"inf\""},
+        {{"dimension", plate, "--text-height", "1e300"}, "found \"1e300\""},
+        {{"dimension", plate, "--set", "mDimHeight=1e300"},
+         "mDimHeight: expected a number from -1000000 to 1000000, found \"1e300\""},
+        {{"dimension", plate, "--set", "mDimGap=nan"}, "mDimGap: expected a number"},
+        {{"dimension", plate, "--set", "m_DecimalPlace=99999999999"}, "m_DecimalPlace: expected a number"},
+        {{"dimension", plate, "--ref", "1e300,1e300"}, "within 1e12 of 0"},
+        {{"dimension", plate, "--window", "0,0,1e300,1"}, "within 1e12 of 0"},
+        {{"batch", plate, "--out", PathIn("out"), "--scale", "nan"}, "found \"nan\""},
+        {{"reg", "set", "mDimHeight", "1e300"}, "mDimHeight: expected a number"},
+    };
+    for (const auto& c : cases) {
+        VexhostResult r = RunVexhost(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[2] << " " << c.args.back() << "\n" << r.err;
+        EXPECT_THAT(r.err, ::testing::HasSubstr(c.says)) << c.args.back();
+    }
+    EXPECT_EQ(RegList().find("mDimHeight"), std::string::npos);
+    // What was always taken stays taken: the plug-in reads the leading number.
+    VexhostResult ok = RunVexhost({"dimension", plate, "--set", "mDimHeight=12.5mm", "--scale", "1"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err;
+}

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -80,6 +83,48 @@ TEST_F(Outputs, AFailedRunLeavesEveryOldOutputAsItWas) {
     EXPECT_EQ(Names(dir_), before);
     for (const char* name : {"out.dxf", "out.svg", "out.json"})
         EXPECT_NE(ReadText(dir_ / name), std::string("old ") + name);
+}
+
+// "-" is standard output for -o, --svg and --report; a device or a link into /proc is written
+// through and stays what it was.
+TEST_F(Outputs, StandardOutputAndDevicesAreWrittenThrough) {
+    VexhostResult dxf = RunVexhost({"dimension", ExamplePath("plain-plate.json"), "-o", "-", "--report",
+                                    PathIn("r.json")});
+    ASSERT_EQ(dxf.exitCode, 0) << dxf.err;
+    EXPECT_THAT(dxf.out, HasSubstr("DIMENSION"));
+    EXPECT_THAT(dxf.out, HasSubstr("  0\nSECTION\n  2\nHEADER"));
+    EXPECT_THAT(dxf.out, HasSubstr("  0\nEOF"));
+    EXPECT_TRUE(fs::exists(PathIn("r.json")));
+
+    VexhostResult report = RunVexhost({"dimension", ExamplePath("plain-plate.json"), "--report", "-"});
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_TRUE(nlohmann::json::parse(report.out, nullptr, false).is_object());
+
+    fs::create_symlink("/proc/self/fd/1", PathIn("to-stdout.svg"));
+    VexhostResult svg = RunVexhost({"dimension", ExamplePath("plain-plate.json"), "--svg", PathIn("to-stdout.svg"),
+                                    "--report", PathIn("r2.json")});
+    ASSERT_EQ(svg.exitCode, 0) << svg.err;
+    EXPECT_THAT(svg.out, HasSubstr("<svg"));
+    EXPECT_TRUE(fs::is_symlink(PathIn("to-stdout.svg")));
+
+    // A pipe, as a device would be: written through, still a pipe. The test holds it open
+    // (for reading and writing, so that nothing waits) and reads what came.
+    ASSERT_EQ(mkfifo(PathIn("pipe.dxf").c_str(), 0600), 0);
+    int pipe = open(PathIn("pipe.dxf").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pipe, 0);
+    VexhostResult piped = RunVexhost({"dimension", ExamplePath("plain-plate.json"), "-o", PathIn("pipe.dxf"),
+                                      "--report", PathIn("r3.json")});
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    std::string got(65536, '\0');
+    ssize_t n = read(pipe, got.data(), got.size());
+    close(pipe);
+    got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    EXPECT_THAT(got, HasSubstr("  0\nEOF"));
+    EXPECT_TRUE(fs::is_fifo(PathIn("pipe.dxf")));
+
+    VexhostResult both = RunVexhost({"dimension", ExamplePath("plain-plate.json"), "-o", "-"});
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_THAT(both.err, HasSubstr("--report FILE"));
 }
 
 // Output names of 254 bytes (the file system allows 255) are written.

@@ -3,6 +3,8 @@
 // note, decimals and layer of each moved callout; groups the slots cannot hold still get one.
 #include "VexhostRunner.h"
 
+#include <cmath>
+#include <filesystem>
 #include <set>
 
 using nlohmann::json;
@@ -87,6 +89,24 @@ TEST_F(PlacementTest, EveryGroupGetsACallout) {
     }
     EXPECT_EQ(values.size(), 17u);
     EXPECT_EQ(texts.size(), 17u);
+}
+
+// A plate 100 wide and 6 666 666 660 high with one circle: the places along its long side
+// number billions, far past what a search tries; the run ends as on any plate, the circle's
+// callout standing beyond the plate.
+TEST_F(PlacementTest, AFarTallPlateIsArrangedAsAnyOther) {
+    const json report = Dimension(
+        {(std::filesystem::path(MENSOR_SOURCE_DIR) / "tests/vexhost/fixtures/tall-rectangle-and-a-circle.dxf").string()});
+    int diameters = 0;
+    for (const json& d : report["dimensions"]) {
+        if (d["kind"] != "diameter") continue;
+        ++diameters;
+        EXPECT_EQ(d["value"], 10.0);
+        const double x = d["text"][0], y = d["text"][1];
+        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)) << d;
+        EXPECT_TRUE(x < 0.0 || x > 100.0 || y < 0.0 || y > 6666666660.0) << d;
+    }
+    EXPECT_EQ(diameters, 1);
 }
 
 TEST_F(PlacementTest, UnknownPlacementIsAUsageError) {

@@ -91,7 +91,7 @@ TEST_F(SceneInput, BadScenesNameTheFileAndThePlace) {
         const char* expected;
     };
     const Case cases[] = {
-        {"missing.json", nullptr, "missing.json: cannot read the file"},
+        {"missing.json", nullptr, "missing.json: cannot be opened (No such file or directory)"},
         {"syntax.json", "{\n  \"segments\": [,]\n}", "syntax.json: line 2, column 16: invalid JSON"},
         {"empty.json", "", "empty.json: line 1, column 1: invalid JSON"},
         {"list.json", "[]", "list.json: top level: expected an object, found a list"},

@@ -4,6 +4,7 @@
 // ExpandDrawing turns the raw entities into world-coordinate shapes with blocks expanded.
 #pragma once
 
+#include "drawingio/InputFiles.h"
 #include "drawingio/Notes.h"
 
 #include <cstddef>
@@ -50,6 +51,7 @@ struct RawEntity {
     bool closed = false;         // polylines
     bool mirrored = false;       // extrusion (0, 0, -1): x of the object coordinates flips
     bool tilted = false;         // extrusion neither +Z nor -Z: not a plan entity
+    bool threeD = false;         // a 3-D POLYLINE (70 bit 8): tilted when its vertices' z differ
     bool mtext = false;          // texts: MTEXT rather than TEXT
     bool measured = false;       // dimensions: the text is the measured value ("<>" or none)
     bool curvePoint = false;     // dimensions: p3 holds the point on the circle (15)
@@ -202,7 +204,8 @@ std::string ShownMeasuredText(const DxfDrawing& drawing, const std::string& text
 // that LibreCAD and ezdxf's recover mode pass over (a stray ENDSEC, a missing ENDSEC, ENDTAB,
 // ENDBLK or EOF, a section no DXF version defines) are read through with a note each, and the
 // writer mends them in its output.
-bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error);
+bool ReadDxfFile(const std::string& path, DxfDrawing& drawing, std::string& error,
+                 uint64_t maxBytes = kDefaultMaxInputBytes);
 // The same for a text already in memory; path only names it in messages.
 bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
                  std::string& error);

@@ -210,9 +210,102 @@ int LeaveOutCellContents(const Reading& r, const std::vector<size_t>& geometry, 
     return static_cast<int>(inside.size());
 }
 
+bool TextsInside(const Reading& r, const Rect& box) {
+    for (const Entry& e : r.entries)
+        if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > box.x0 &&
+            e.shape->a.x < box.x1 && e.shape->a.y > box.y0 && e.shape->a.y < box.y1)
+            return true;
+    return false;
+}
+
+// The trim marks of a sheet: at each of the four corners of the drawing a few short level and
+// upright lines (an L, a cross) with nothing else near them, none of them closing a loop, while
+// the rest lies between them. They are left out before the border is looked for. Returns how
+// many lines.
+int LeaveOutTrimMarks(Reading& r) {
+    Rect all;
+    std::vector<size_t> geometry;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role != Role::Contour && e.role != Role::FreeCircle && e.role != Role::HoleCircle) continue;
+        Rect b = BoxOf(*e.shape);
+        all.Add({b.x0, b.y0});
+        all.Add({b.x1, b.y1});
+        geometry.push_back(i);
+    }
+    if (!all.Valid() || geometry.size() < 12) return 0;
+    double corner = 0.25 * std::min(all.W(), all.H());
+    double tol = 1e-4 * std::hypot(all.W(), all.H());
+    auto axis = [tol](const Shape& s) {
+        return s.kind == ShapeKind::Line && !s.closedPolyline &&
+               (std::fabs(s.a.x - s.b.x) <= tol || std::fabs(s.a.y - s.b.y) <= tol);
+    };
+    // The lines wholly within each corner's square, and their box.
+    std::vector<size_t> marks[4];
+    Rect box[4];
+    std::vector<int> cornerOf(r.entries.size(), -1);
+    for (size_t i : geometry) {
+        const Shape& s = *r.entries[i].shape;
+        if (!axis(s)) continue;
+        Rect b = BoxOf(s);
+        bool left = b.x1 <= all.x0 + corner, right = b.x0 >= all.x1 - corner;
+        bool low = b.y1 <= all.y0 + corner, high = b.y0 >= all.y1 - corner;
+        int at = left && low ? 0 : right && low ? 1 : left && high ? 2 : right && high ? 3 : -1;
+        if (at < 0) continue;
+        marks[at].push_back(i);
+        box[at].Add({b.x0, b.y0});
+        box[at].Add({b.x1, b.y1});
+        cornerOf[i] = at;
+    }
+    int lines = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto& m = marks[k];
+        if (m.empty() || m.size() > 4) return 0;
+        // Some end meets no other end: an L or a cross, not a box.
+        std::vector<Vec2> ends;
+        bool level = false, upright = false;
+        for (size_t i : m) {
+            const Shape& s = *r.entries[i].shape;
+            ends.push_back(s.a);
+            ends.push_back(s.b);
+            (std::fabs(s.a.y - s.b.y) <= tol ? level : upright) = true;
+        }
+        if (!level || !upright) return 0;
+        bool open = false;
+        for (size_t p = 0; p < ends.size() && !open; ++p) {
+            int met = 0;
+            for (size_t q = 0; q < ends.size(); ++q)
+                if (q != p && Dist(ends[p], ends[q]) <= tol) ++met;
+            open = met == 0;
+        }
+        if (!open) return 0;
+        lines += static_cast<int>(m.size());
+    }
+    // Nothing else comes near a mark, and something lies between them.
+    double near = 10 * tol;
+    bool inside = false;
+    for (size_t i : geometry) {
+        if (cornerOf[i] >= 0) continue;
+        Rect b = BoxOf(*r.entries[i].shape);
+        for (const Rect& m : box)
+            if (b.x0 <= m.x1 + near && m.x0 <= b.x1 + near && b.y0 <= m.y1 + near && m.y0 <= b.y1 + near) return 0;
+        inside = true;
+    }
+    if (!inside) return 0;
+    for (const auto& m : marks)
+        for (size_t i : m) r.entries[i].role = Role::Left;
+    r.summary.leftOut += lines;
+    char size[64];
+    std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
+    AddNote(r.summary.notes, "left-out-trim-marks",
+            std::string("the trim marks of a sheet ") + size + " left out (" + std::to_string(lines) + " lines)", "");
+    return lines;
+}
+
 }  // namespace
 
 void LeaveOutBorder(Reading& r) {
+    LeaveOutTrimMarks(r);
     std::vector<size_t> lines, geometry;
     Rect all;
     for (size_t i = 0; i < r.entries.size(); ++i) {
@@ -240,7 +333,20 @@ void LeaveOutBorder(Reading& r) {
             inner.Add({b.x0, b.y0});
             inner.Add({b.x1, b.y1});
         }
-    if (!inner.Valid()) return;  // a rectangle and nothing else: the part
+    if (!inner.Valid()) {
+        // A rectangle and nothing else is the part, unless it is a sheet of a standard size
+        // holding texts (and maybe a table, already left out): an empty form.
+        if (!StandardSheet(all) || !TextsInside(r, all)) return;
+        for (size_t i : outer) r.entries[i].role = Role::Left;
+        r.summary.leftOut += static_cast<int>(outer.size());
+        char size[64];
+        std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
+        AddNote(r.summary.notes, "left-out-empty-sheet",
+                std::string("an empty sheet: a border ") + size + " holding only texts left out (" +
+                    std::to_string(outer.size()) + " lines)",
+                "");
+        return;
+    }
     std::vector<size_t> rest;
     for (size_t i : lines)
         if (!sheet[i]) rest.push_back(i);
@@ -327,11 +433,7 @@ void LeaveOutBorder(Reading& r) {
             ++titleLines;
         }
     int held = titleLines > 0 ? LeaveOutCellContents(r, geometry, sheet, edge, tol) : 0;
-    bool texts = false;
-    for (const Entry& e : r.entries)
-        if (e.shape->kind == ShapeKind::Text && !e.shape->fromDimension && e.shape->a.x > edge.x0 &&
-            e.shape->a.x < edge.x1 && e.shape->a.y > edge.y0 && e.shape->a.y < edge.y1)
-            texts = true;
+    bool texts = TextsInside(r, edge);
     if (!((frame || standard) && (titleLines > 0 || texts || standard))) return;
 
     // What remains is the part: there must be some, well clear of the frame.
@@ -342,10 +444,13 @@ void LeaveOutBorder(Reading& r) {
             part.Add({b.x0, b.y0});
             part.Add({b.x1, b.y1});
         }
-    if (!part.Valid()) return;
+    // An empty sheet: a frame with its title block (or of a standard size) and nothing drawn on
+    // it holds no part, so nothing of it is dimensioned.
+    bool empty = !part.Valid();
+    if (empty && !(frame && (titleLines > 0 || standard))) return;
     double clear = 0.01 * std::min(edge.W(), edge.H());
-    if (part.x0 - edge.x0 < clear || edge.x1 - part.x1 < clear || part.y0 - edge.y0 < clear ||
-        edge.y1 - part.y1 < clear)
+    if (!empty && (part.x0 - edge.x0 < clear || edge.x1 - part.x1 < clear || part.y0 - edge.y0 < clear ||
+                   edge.y1 - part.y1 < clear))
         return;
     int left = 0;
     for (size_t i = 0; i < r.entries.size(); ++i)
@@ -360,8 +465,8 @@ void LeaveOutBorder(Reading& r) {
     }
     char size[64];
     std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
-    AddNote(r.summary.notes, "left-out-border",
-            std::string("a border ") + size + (frame ? " with its frame" : "") +
+    AddNote(r.summary.notes, empty ? "left-out-empty-sheet" : "left-out-border",
+            std::string(empty ? "an empty sheet: a border " : "a border ") + size + (frame ? " with its frame" : "") +
                 (titleLines > 0 ? " and a title block of " + std::to_string(titleLines) + " lines" : "") +
                 (held > 0 ? " (" + std::to_string(held) + (held == 1 ? " shape" : " shapes") + " drawn in its cells)" : "") +
                 " left out (" + std::to_string(left) + " lines)",

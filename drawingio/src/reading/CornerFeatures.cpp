@@ -58,6 +58,8 @@ bool CornerFits(const Piece& p, const Piece& n, Vec2 corner) {
 // its end) as a chamfer: equal legs, each neighbour at least twice the leg.
 bool CutsCorner(const Piece& p, const Piece& self, const Piece& n) {
     if (p.arc || self.arc || n.arc) return false;
+    // A piece of a flattened spline or ellipse is a stretch of a smooth curve, never a chamfer.
+    if (self.flattened) return false;
     Vec2 corner;
     if (!Intersect(p, n, corner) || !CornerFits(p, n, corner)) return false;
     double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
@@ -458,6 +460,7 @@ FeatureCount CornersOf(Chain& chain) {
             ps[i].kind = VEX_FIG_FILLET;
             ++count.fillets;
         } else {
+            if (self.flattened) continue;  // a stretch of a smooth curve
             double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
             if (l1 <= kJoin || std::fabs(l1 - l2) >= kJoin * std::max(1.0, l1)) continue;
             // A chamfer cuts a corner between two clearly longer lines: each neighbour at least

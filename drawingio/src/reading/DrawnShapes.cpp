@@ -12,11 +12,6 @@
 
 namespace drawingio::reading {
 
-namespace {
-
-// The lower left corner, width and height of a text's box, turned with the text about its
-// insertion point. TEXT aligns by its 72/73 groups, MTEXT by its attachment point; an MTEXT of
-// several lines runs down from the top at the usual line spacing.
 VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
     if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size() || !(s.height > 0.0)) return {};
     // MTEXT's paragraphs (\P) are lines of their own.
@@ -50,8 +45,6 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
     const double c = std::cos(s.rotation), n = std::sin(s.rotation);
     return vex::TextFigure({s.a.x + c * dx - n * dy, s.a.y + n * dx + c * dy}, width, height, s.rotation);
 }
-
-}  // namespace
 
 void HandOverDrawnShapes(Reading& r, vex::Host& host) {
     for (const Entry& e : r.entries) {

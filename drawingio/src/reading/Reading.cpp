@@ -1,6 +1,9 @@
 // The state the recognition steps share: an entry per shape with what it is to the part, and
 // the holes and chains the steps have made so far.
 #include "Reading.h"
+#include "Geometry.h"
+
+#include <map>
 
 namespace drawingio::reading {
 
@@ -48,6 +51,37 @@ Piece PieceOf(const Shape& s) {
         p.kind = VEX_FIG_ARC;
     }
     return p;
+}
+
+int DropChains(Reading& r, const std::vector<bool>& drop) {
+    // The shapes by their first end; a piece may run either way along its shape.
+    std::map<std::pair<double, double>, std::vector<size_t>> byEnd;
+    for (size_t e = 0; e < r.entries.size(); ++e) {
+        const Entry& en = r.entries[e];
+        if (en.role == Role::Contour && (en.shape->kind == ShapeKind::Line || en.shape->kind == ShapeKind::Arc))
+            byEnd[{en.shape->a.x, en.shape->a.y}].push_back(e);
+    }
+    std::vector<Chain> kept;
+    int pieces = 0;
+    for (size_t i = 0; i < r.chains.size(); ++i) {
+        if (i >= drop.size() || !drop[i]) {
+            kept.push_back(std::move(r.chains[i]));
+            continue;
+        }
+        for (const Piece& p : r.chains[i].pieces) {
+            ++pieces;
+            for (Vec2 from : {p.a, p.b}) {
+                auto it = byEnd.find({from.x, from.y});
+                if (it == byEnd.end()) continue;
+                Vec2 to = from.x == p.a.x && from.y == p.a.y ? p.b : p.a;
+                for (size_t e : it->second)
+                    if (Dist(r.entries[e].shape->b, to) <= kJoin) r.entries[e].role = Role::Left;
+            }
+        }
+    }
+    r.chains = std::move(kept);
+    r.summary.leftOut += pieces;
+    return pieces;
 }
 
 }  // namespace drawingio::reading

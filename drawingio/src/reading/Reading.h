@@ -10,11 +10,13 @@
 //   4. LeaveOutDashes        runs of short collinear lines with regular gaps left out
 //   5. RoundPolylines        polylines and splines that are circles or arcs
 //   6. ChainContours         contour pieces chained head to tail through shared end points
+//      LeaveOutNoteLeaders   the leader lines of the drawing's notes left out
 //   7. DropDoubles           open chains drawn over the outline a second time left out
 //   8. CloseGaps             open chains whose ends miss by a little joined
 //   9. RoundChains           chains of loose lines or arcs that are circles or arcs
 //  10. SquareEdges           edges a hair off the axis set on it (outlines, open chains, lines)
 //  11. LeaveOutTitleBoxes    a lone title box beside the part left out
+//      GatherThreads         a tap drill with the three-quarter arc of its thread is a tapped hole
 //  12. GatherHoleLayers      circles on HOLE layers become holes with machining steps
 //  13. GatherSteppedHoles    concentric circles inside an outline become stepped holes
 //  14. RecogniseCorners      fillets and chamfers at the corners of each chain
@@ -78,6 +80,7 @@ struct Hole {
     std::vector<double> radii;
     std::vector<int32_t> codes;
     std::set<double> knownRadii;  // the radii, for the drawn-twice test
+    std::wstring text;            // the callout when the steps do not say it ("M3"); else empty
 };
 
 struct Reading {
@@ -108,6 +111,16 @@ private:
 
 Piece PieceOf(const Shape& s);
 
+// Takes the chains marked in drop out of r.chains; the contour shapes they were made of are left
+// (shown as drawn, no part geometry). Returns how many pieces went.
+int DropChains(Reading& r, const std::vector<bool>& drop);
+
+// The lower left corner, width and height of a text's box (a VEX_FIG_TEXT figure), turned with
+// the text about its insertion point. TEXT aligns by its 72/73 groups, MTEXT by its attachment
+// point; an MTEXT of several lines runs down from the top at the usual line spacing. A figure of
+// another kind when the text has no size.
+VexFigure TextBox(const DxfDrawing& d, const Shape& s);
+
 void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);
 void LeaveOutTables(Reading& r);
@@ -116,11 +129,13 @@ void LeaveOutSheetSymbols(Reading& r);
 void LeaveOutDashes(Reading& r);
 void RoundPolylines(Reading& r);
 void ChainContours(Reading& r);
+void LeaveOutNoteLeaders(Reading& r);
 void DropDoubles(Reading& r);
 void CloseGaps(Reading& r);
 void RoundChains(Reading& r);
 void SquareEdges(Reading& r);
 void LeaveOutTitleBoxes(Reading& r);
+void GatherThreads(Reading& r);
 void GatherHoleLayers(Reading& r);
 void GatherSteppedHoles(Reading& r);
 void RecogniseCorners(Reading& r);

@@ -91,7 +91,7 @@ void LeaveOutSheetSymbols(Reading& r) {
         shapes.push_back(i);
         boxes.push_back(b);
     }
-    if (shapes.size() < 2) return;
+    if (shapes.empty()) return;
 
     // Groups of shapes whose boxes come within 2 % of the frame of each other.
     namespace bgi = boost::geometry::index;
@@ -127,33 +127,39 @@ void LeaveOutSheetSymbols(Reading& r) {
         if (groupBox[g].Diagonal() > groupBox[part].Diagonal()) part = g;
     const Box& partBox = groupBox[part];
 
-    for (size_t g = 0; g < shapes.size(); ++g) {
-        if (g == part || members[g].empty()) continue;
+    // A symbol as the frame sees it: small, in the margin zone, drawn with lines and arcs that
+    // do not close.
+    auto symbol = [&](size_t g) {
         const Box& box = groupBox[g];
         double diagonal = box.Diagonal();
-        if (diagonal > 0.25 * partBox.Diagonal() || diagonal > 0.1 * size) continue;
+        if (diagonal > 0.1 * size) return false;
         double fromEdge = std::min({box.x0 - frame.x0, frame.x1 - box.x1, box.y0 - frame.y0, frame.y1 - box.y1});
-        if (fromEdge < 0 || fromEdge > 0.1 * size) continue;
-        if (Gap(box, partBox) < 0.05 * size) continue;
-        // Lines and arcs only, and open: some end meets no other end.
-        bool drawn = true;
+        if (fromEdge < 0 || fromEdge > 0.1 * size) return false;
         std::vector<Vec2> ends;
         for (size_t k : members[g]) {
             const Shape& s = *r.entries[shapes[k]].shape;
-            if ((s.kind != ShapeKind::Line && s.kind != ShapeKind::Arc) || s.closedPolyline) drawn = false;
+            if ((s.kind != ShapeKind::Line && s.kind != ShapeKind::Arc) || s.closedPolyline) return false;
             ends.push_back(s.a);
             ends.push_back(s.b);
         }
-        if (!drawn) continue;
         double meet = std::max(kJoin, 1e-3 * diagonal);
-        bool open = false;
-        for (size_t p = 0; p < ends.size() && !open; ++p) {
+        for (size_t p = 0; p < ends.size(); ++p) {
             int met = 0;
             for (size_t q = 0; q < ends.size(); ++q)
                 if (q != p && Dist(ends[p], ends[q]) <= meet) ++met;
-            if (met == 0) open = true;
+            if (met == 0) return true;
         }
-        if (!open) continue;
+        return false;
+    };
+    // When the largest group is such a symbol the sheet holds no part (an empty sheet with its
+    // general roughness mark), and every symbol goes.
+    const bool noPart = symbol(part);
+
+    for (size_t g = 0; g < shapes.size(); ++g) {
+        if (members[g].empty() || (g == part && !noPart)) continue;
+        const Box& box = groupBox[g];
+        if (!noPart && (box.Diagonal() > 0.25 * partBox.Diagonal() || Gap(box, partBox) < 0.05 * size)) continue;
+        if (!symbol(g)) continue;
         for (size_t k : members[g]) r.entries[shapes[k]].role = Role::Left;
         r.summary.leftOut += static_cast<int>(members[g].size());
         char text[160];

@@ -317,6 +317,9 @@ void GroupParts(Reading& r) {
         all.Add(b.hi);
     }
     double margin = 1e-3 * std::hypot(all.hi.x - all.lo.x, all.hi.y - all.lo.y);
+    // Boxes touch to the command when they meet to its six decimals.
+    double touch = std::max(1e-6, 1e-12 * std::max({std::fabs(all.lo.x), std::fabs(all.lo.y), std::fabs(all.hi.x),
+                                                     std::fabs(all.hi.y)}));
 
     // Which outline each item belongs to. A loop lying inside another, clear of its edge, is a
     // hole or pocket of it. A closed outline inside a hole (two loops deep), all three drawn on
@@ -426,10 +429,14 @@ void GroupParts(Reading& r) {
         auto known = apart.find(key);
         if (known != apart.end()) return known->second;
         ++compared;
+        const Box& small = Side(la.box) < Side(lb.box) ? la.box : lb.box;
+        const Box& large = Side(la.box) < Side(lb.box) ? lb.box : la.box;
+        double overlap = Overlap(la.box, lb.box);
+        // Boxes that come near without touching are two views to the command whatever the
+        // margin says: parts nested a millimetre apart on a large sheet stay apart.
+        bool gap = overlap < -touch;
         bool result = descends(a, b) || descends(b, a) ||
-                      (Overlap(la.box, lb.box) > margin && SizedAsAPart(Side(la.box) < Side(lb.box) ? la.box : lb.box,
-                                    Side(la.box) < Side(lb.box) ? lb.box : la.box) &&
-                       ApartClear(la, lb, margin));
+                      ((overlap > margin || gap) && SizedAsAPart(small, large) && ApartClear(la, lb, gap ? 0 : margin));
         apart.emplace(key, result);
         return result;
     };
@@ -563,6 +570,36 @@ void GroupParts(Reading& r) {
                     members.erase(members.begin() + static_cast<long>(b));
                     merged = true;
                 }
+    }
+    // Lettering and marks drawn in strokes beside the parts (a part's number, a label): a group of
+    // open chains only, no loop or circle, at most a quarter of the largest part's size. It is no
+    // part: its chains are left out and the parts grouped again without them.
+    {
+        double largest = 0;
+        std::vector<bool> looped(groups.size(), false);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (size_t i : members[g]) {
+                const Source& src = sources[i];
+                if (src.from != From::Chain || r.chains[src.index].closed) looped[g] = true;
+            }
+            if (looped[g]) largest = std::max(largest, Side(groups[g]));
+        }
+        std::vector<bool> drop(r.chains.size(), false);
+        int marks = 0;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (looped[g] || !(Side(groups[g]) <= 0.25 * largest)) continue;
+            for (size_t i : members[g]) drop[sources[i].index] = true;
+            ++marks;
+        }
+        if (marks > 0) {
+            int pieces = DropChains(r, drop);
+            AddNote(r.summary.notes, "left-out-lettering",
+                    std::to_string(marks) + (marks == 1 ? " group" : " groups") +
+                        " of strokes beside the parts (lettering, marks) left out (" + std::to_string(pieces) +
+                        (pieces == 1 ? " piece)" : " pieces)"));
+            GroupParts(r);
+            return;
+        }
     }
     // A centre line or point belongs to the smallest group whose box holds its middle.
     std::vector<long> markerGroup(markers.size(), -1);

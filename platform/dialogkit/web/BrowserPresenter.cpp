@@ -269,6 +269,9 @@ struct BrowserPresenter::Impl {
     }
 
     void Routes() {
+        server.SetTrustedRequest([this](const httplib::Request& req) {
+            return HostAllowed(req) && OriginAllowed(req) && req.get_param_value("t") == token;
+        });
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             // On loopback, compressing costs far more than sending: Debian's cpp-httplib would
             // answer a browser in Brotli at its highest quality (seconds for a drawing of

@@ -297,6 +297,13 @@ ParsedFile ParseRegFile(const std::wstring& content) {
     return parsed;
 }
 
+// The file's bytes parsed; error set (with the file's name) when they do not parse.
+ParsedFile ParseBytes(const std::string& bytes, const std::string& filePath) {
+    ParsedFile parsed = ParseRegFile(DecodeFile(bytes));
+    if (!parsed.error.empty()) parsed.error = filePath + ": " + parsed.error;
+    return parsed;
+}
+
 // The file parsed; error set (with the file's name) when it cannot be read or does not parse.
 ParsedFile ParseFile(const std::string& filePath) {
     ParsedFile parsed;
@@ -310,9 +317,24 @@ ParsedFile ParseFile(const std::string& filePath) {
         parsed.error = "cannot read " + filePath;
         return parsed;
     }
-    parsed = ParseRegFile(DecodeFile(bytes));
-    if (!parsed.error.empty()) parsed.error = filePath + ": " + parsed.error;
-    return parsed;
+    return ParseBytes(bytes, filePath);
+}
+
+RegFileContent ContentOf(ParsedFile parsed) {
+    RegFileContent content;
+    if (!parsed.error.empty()) {
+        content.ok = false;
+        content.message = parsed.error;
+        return content;
+    }
+    content.keys = std::move(parsed.keys);
+    content.values.reserve(parsed.writes.size());
+    for (size_t i = 0; i < parsed.writes.size(); ++i) {
+        auto& w = parsed.writes[i];
+        content.values.push_back(
+            RegFileValue{w.key.display, std::move(w.name), std::move(w.text), parsed.writeLines[i]});
+    }
+    return content;
 }
 
 }  // namespace
@@ -358,22 +380,10 @@ Result ImportRegFile(const std::string& filePath) {
     return Result{};
 }
 
-RegFileContent ReadRegFile(const std::string& filePath) {
-    ParsedFile parsed = ParseFile(filePath);
-    RegFileContent content;
-    if (!parsed.error.empty()) {
-        content.ok = false;
-        content.message = parsed.error;
-        return content;
-    }
-    content.keys = std::move(parsed.keys);
-    content.values.reserve(parsed.writes.size());
-    for (size_t i = 0; i < parsed.writes.size(); ++i) {
-        auto& w = parsed.writes[i];
-        content.values.push_back(
-            RegFileValue{w.key.display, std::move(w.name), std::move(w.text), parsed.writeLines[i]});
-    }
-    return content;
+RegFileContent ReadRegFile(const std::string& filePath) { return ContentOf(ParseFile(filePath)); }
+
+RegFileContent ReadRegText(const std::string& bytes, const std::string& filePath) {
+    return ContentOf(ParseBytes(bytes, filePath));
 }
 
 bool SameKeyPath(const std::wstring& a, const std::wstring& b) {
