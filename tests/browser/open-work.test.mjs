@@ -254,10 +254,12 @@ await test("a run on a view zoomed into widens the view to show its dimensions",
   });
 });
 
-// The plain plate in a drawing whose header says metres ($INSUNITS 6): lines 0.00025 wide.
-function metrePlate(dir) {
-  const path = join(dir, "metres.dxf");
-  const e = ["0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", "6", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"];
+// A plate 100 x 60 with a hole, dimensioned with texts 0.01 high (--text-height): its lines are
+// drawn 0.001 wide, a hundredth of a pixel when the whole plate is in view, as the lines of a
+// drawing whose header says metres over millimetre values were.
+function thinPlate(dir) {
+  const path = join(dir, "thin.dxf");
+  const e = ["0", "SECTION", "2", "ENTITIES"];
   const line = (x1, y1, x2, y2) => e.push("0", "LINE", "8", "0", "10", x1, "20", y1, "11", x2, "21", y2);
   line(0, 0, 100, 0); line(100, 0, 100, 60); line(100, 60, 0, 60); line(0, 60, 0, 0);
   e.push("0", "CIRCLE", "8", "0", "10", 30, "20", 30, "40", 5, "0", "ENDSEC", "0", "EOF", "");
@@ -266,7 +268,7 @@ function metrePlate(dir) {
 }
 
 await test("lines stay at least a pixel wide whatever the units; texts under a pixel are noted", async () => {
-  await withPage(metrePlate, async page => {
+  await withPage(thinPlate, async page => {
     const widths = () => page.evaluate(() => [...document.querySelectorAll("#drawing > g[data-w]")]
       .map(g => [Number(g.dataset.w) * s, Number(g.getAttribute("stroke-width")) * s]));
     const atOpen = await widths();
@@ -281,12 +283,13 @@ await test("lines stay at least a pixel wide whatever the units; texts under a p
     const dimWidth = await page.evaluate(() => Number(document.querySelector("#runs > g").getAttribute("stroke-width")) * s);
     check(dimWidth >= 1, `dimension lines ${dimWidth} px wide`);
     // Close enough, the texts are read and the note goes; the lines stay a pixel or more.
-    const [cx, cy] = await screen(page, 50, -11);
+    const width = (await state(page)).dimensions.find(d => d.kind === "linear" && d.angle === 0);
+    const [cx, cy] = await screen(page, 50, width.line);  // the width's text
     await page.mouse.move(cx, cy);
     for (let i = 0; i < 12 && await page.isVisible("#tiny"); ++i) { await page.mouse.wheel(0, -1000); await settled(page); }
     check(!await page.isVisible("#tiny"), "the note stays when the texts are large enough");
     check((await widths()).every(([, shown]) => shown >= 1), "lines thinner than a pixel once zoomed");
-  });
+  }, { args: ["--text-height", "0.01"] });
 });
 
 // Three separate 50 x 30 plates of a scene, 50 apart.
