@@ -134,14 +134,16 @@ public:
     }
     // The state once its version passes since, or as it is after a while; the page waits on it,
     // and is alive while it does.
-    std::string WaitForState(uint64_t since) {
+    dk::WebResponse WaitForState(uint64_t since) {
         std::unique_lock<std::mutex> lock(mutex_);
+        if (closed_) return Closed();
         ++waiting_;
         published_.wait_for(lock, kLongestWait, [&] { return version_ > since || closed_; });
         --waiting_;
         lastRequest_ = std::max(lastRequest_, Clock::now() + kAnswerGrace);
         cv_.notify_all();
-        return state_;
+        if (closed_) return Closed();
+        return dk::WebResponse{200, "application/json", state_, {}};
     }
     std::string PictureJson() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -297,7 +299,7 @@ int RunOpen(const OpenArguments& args) {
     presenter.AddRoute("GET", "/api/wait", [&mailbox](const dk::WebRequest& req) {
         auto since = req.params.find("since");
         uint64_t version = since == req.params.end() ? 0 : std::strtoull(since->second.c_str(), nullptr, 10);
-        return dk::WebResponse{200, "application/json", mailbox.WaitForState(version), {}};
+        return mailbox.WaitForState(version);
     });
     presenter.AddRoute("GET", "/api/drawing", [&mailbox](const dk::WebRequest&) {
         mailbox.Touch();
