@@ -9,6 +9,7 @@
 #include "DrawingOutputs.h"
 #include "PickPlan.h"
 #include "Plugin.h"
+#include "PreviousWork.h"
 #include "SettingsRegistry.h"
 #include "ViewGroups.h"
 #include "TerminalText.h"
@@ -19,6 +20,7 @@
 #include "drawingio/OutputFiles.h"
 #include "layout/TextArrangement.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cstdlib>
 #include <iostream>
@@ -73,15 +75,19 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     if (loaded.fromDxf)
         for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
+    if (loaded.fromDxf)
+        for (auto& value : InchDecimals(loaded.dxf, options.settings, notes, loaded.scale))
+            settings.push_back(value);
     return settings;
 }
 
 Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
-                          drawingio::Notes& notes) {
+                          drawingio::Notes& notes, const std::vector<bool>& replaced) {
     Report left = Report::array();
     if (!loaded.fromDxf || options.keepDuplicates) return left;
-    const drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
-    for (const drawingio::DuplicateDimension& dup : drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts)) {
+    const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host);
+    for (const drawingio::DuplicateDimension& dup :
+         drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts, replaced)) {
         const vex::Dimension* dim = host.FindDimension(dup.id);
         if (!dim) continue;
         Report entry = DimensionReport(host, *dim);
@@ -95,6 +101,36 @@ Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& 
         left.push_back(std::move(entry));
     }
     return left;
+}
+
+OutputOptions OutputOptionsOf(const DimensionOptions& options, std::vector<bool> replaced) {
+    OutputOptions out;
+    out.removeOwn = std::move(replaced);
+    out.layer = options.layer;
+    out.ordinatesAsLinear = options.ordinatesAsLinear;
+    return out;
+}
+
+void NoteEarlierWork(const DimensionOptions& options, const LoadedDrawing& loaded, const std::vector<bool>& replaced,
+                     drawingio::Notes& notes) {
+    const std::vector<drawingio::OwnItem>& own = loaded.dxf.ownWork;
+    if (!loaded.fromDxf || own.empty()) return;
+    size_t gone = 0, untagged = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (i < replaced.size() && replaced[i]) ++gone;
+        if (!own[i].tagged) ++untagged;
+    }
+    const std::string counted = std::to_string(own.size()) + " entit" + (own.size() == 1 ? "y" : "ies") +
+                                " written by an earlier run" +
+                                (untagged ? " (" + std::to_string(untagged) + " known by our style or block, their XDATA dropped by a re-save)" : "");
+    if (options.keepPrevious)
+        drawingio::AddNote(notes, "earlier-dimensions-kept", counted + ": kept, as --keep-previous asks", options.drawing);
+    else
+        drawingio::AddNote(notes, "earlier-dimensions-replaced",
+                           counted + ": " + std::to_string(gone) + " on the picked views replaced by this run's" +
+                               (gone < own.size() ? ", " + std::to_string(own.size() - gone) + " kept" : "") +
+                               " (--keep-previous keeps them all)",
+                           options.drawing);
 }
 
 DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times) {
@@ -142,8 +178,22 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // give the command as one view, and two nested closer than two text heights.
     const double textHeight = options.textHeight ? *options.textHeight : loaded.scale.textHeight;
     const PickPlan plan = PlanPicks(loaded.parts, host, options.window, options.apart, textHeight);
+    const std::vector<PartPick>& picks = plan.picks;
     if (plan.Apart()) drawingio::AddNote(outcome.notes, "sheet-of-parts", plan.Note(), options.drawing);
     MarkPhase(times, "settings");
+    // What earlier runs of ours wrote on the views this run picks is replaced: the run keeps
+    // clear of the rest only, as of the drawing's own dimensions, and what a pick that makes
+    // dimensions stands on goes from the output.
+    std::vector<std::vector<bool>> onPick(picks.size());
+    std::vector<bool> replacing(loaded.dxf.ownWork.size(), false);
+    if (loaded.fromDxf && !options.keepPrevious)
+        for (size_t k = 0; k < picks.size(); ++k) {
+            onPick[k] = OwnWorkOnPick(loaded, host, WindowOf(plan, picks[k]), plan.partOfSegment, picks[k].part);
+            AddFlags(replacing, onPick[k]);
+        }
+    if (loaded.fromDxf) drawingio::HandOverOwnWork(loaded.dxf, loaded.shapes, Kept(replacing), host);
+    std::vector<bool> replaced(loaded.dxf.ownWork.size(), false);
+    std::vector<std::vector<int32_t>> madeBy(picks.size());  // the dimensions each pick made
     ArmHostFailures(host, options.failures);
     // On a sheet, the parts dimensioned later see the dimensions of those before as drawn, as
     // they would in the host; once the sheet is done the drawn shapes are the drawing's own
@@ -153,19 +203,22 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // parts of a window read apart take them in turn.
     const bool answersInTurn = plan.window && plan.Apart();
     size_t answered = 0;
-    for (const PartPick& pick : plan.picks) {
-        std::unordered_set<int32_t> earlier;
-        for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
+    for (size_t k = 0; k < picks.size(); ++k) {
+        std::unordered_set<int32_t> before;
+        for (const vex::Dimension& d : host.Dimensions()) before.insert(d.id);
         host.StartCommand();
-        SelectPick(host, plan, pick);
+        SelectPick(host, plan, picks[k]);
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
         if (!answersInTurn) answered = 0;
         AnswerReferencePrompts(host, status, options.references, answered, outcome.notes);
         if (!answersInTurn) NoteUnusedReferences(options.references, answered, outcome.notes);
         host.EndCommand();
         // A dimension of no length or one measuring what another of the pick measures says nothing.
-        LeaveOutEmptyAndRepeated(host, earlier, options.keepDuplicates, outcome.notes, options.drawing);
-        if (plan.picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
+        LeaveOutEmptyAndRepeated(host, before, options.keepDuplicates, outcome.notes, options.drawing);
+        for (const vex::Dimension& d : host.Dimensions())
+            if (!before.count(d.id)) madeBy[k].push_back(d.id);
+        if (!madeBy[k].empty()) AddFlags(replaced, onPick[k]);
+        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, before);
     }
     if (answersInTurn) NoteUnusedReferences(options.references, answered, outcome.notes);
     host.DropDrawnShapesFrom(drawnOfDrawing);
@@ -175,7 +228,13 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         drawingio::AddNote(outcome.notes, "host-failures", line);
     host.ClearFailures();  // the outputs are written by the host itself, without a plan
     // What the drawing dimensions already is not dimensioned twice.
-    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes);
+    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes, replaced);
+    // A pick whose every dimension the drawing already has replaces nothing.
+    replaced.assign(replaced.size(), false);
+    for (size_t k = 0; k < picks.size(); ++k)
+        if (std::any_of(madeBy[k].begin(), madeBy[k].end(), [&](int32_t id) { return host.FindDimension(id); }))
+            AddFlags(replaced, onPick[k]);
+    NoteEarlierWork(options, loaded, replaced, outcome.notes);
     NoteViewGroups(host, options.window, outcome.notes);
 
     // Callout texts the arrangement found no place for: the plug-in said so on the error line.
@@ -192,7 +251,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // last, with what writing the others noted.
     drawingio::OutputFiles files;
     if (!AddDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, files,
-                           outcome.notes, error, times))
+                           outcome.notes, error, times, OutputOptionsOf(options, replaced)))
         return fail(error);
     outcome.report["notes"] = NotesJson(outcome.notes);
     if (!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error))

@@ -258,23 +258,28 @@ int RunOpen(const OpenArguments& args) {
 
     bool quit = false;
     std::string lastError;
-    // The drawing alone is drawn once; each input then sends the state, and the pictures of the
-    // runs it drew anew.
-    {
+    // The drawing alone is drawn once (and again only when a run replaces earlier work of ours
+    // that it holds); each input then sends the state, and the pictures of the runs it drew anew.
+    uint64_t pictureSent = 0;
+    auto drawingPicture = [&] {
         drawingio::SvgFrame frame;
         std::string pictureError;
         const std::string& svg = session.Picture(frame, pictureError);
         if (!pictureError.empty()) lastError = pictureError;
-        mailbox.SetPicture(Json{{"frame", {frame.left, frame.top, frame.width, frame.height}}, {"svg", svg}}
+        if (session.PictureVersion() == pictureSent) return;
+        pictureSent = session.PictureVersion();
+        mailbox.SetPicture(Json{{"drawingVersion", pictureSent},
+                                {"frame", {frame.left, frame.top, frame.width, frame.height}},
+                                {"svg", svg}}
                                .dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
+    };
+    drawingPicture();
     std::vector<std::pair<int, uint64_t>> published;
     auto publish = [&](Json* answer) {
+        drawingPicture();
         Json state = session.State();
         if (!lastError.empty()) state["error"] = lastError;
-        drawingio::SvgFrame frame;
-        std::string pictureError;
-        session.Picture(frame, pictureError);
+        const drawingio::SvgFrame& frame = session.RunsFrame();
         state["frame"] = {frame.left, frame.top, frame.width, frame.height};
         state["heartbeat"] = std::chrono::duration_cast<std::chrono::milliseconds>(kLongestWait).count();
         Json pictures = session.RunPictures(published);

@@ -19,6 +19,8 @@ let drawing = null;            // the <svg> of the drawing alone
 let runsLayer = null;          // the runs' dimensions over it, one <g data-run> a run
 let hasTexts = false;          // the drawing shows texts of its own
 let frame = [0, 0, 100, 100];  // left, top, width, height of the sheet, drawing units
+let drawingFrame = frame;      // the sheet the drawing's picture is drawn on (the same at first)
+let drawingVersion = 0;        // which picture of the drawing the page shows
 let runBoxes = {};             // run number -> what its dimensions cover [minX, minY, maxX, maxY]
 let vw = 1, vh = 1;            // view size, pixels
 let ox = 0, oy = 0, s = 1;     // drawing point at the view's top left, pixels per unit
@@ -65,6 +67,9 @@ async function take(next, ours) {
   state = next;
   if (state.phase === "idle") corner = null;
   if (next.pictures) showRuns(next.pictures, ours ? before : null);
+  // A run replaced earlier work of ours that the drawing holds, or an undo brought it back.
+  if (drawing && next.drawingVersion && next.drawingVersion !== drawingVersion)
+    buildDrawing(await (await fetch(url("/api/drawing"))).json(), false);
   await syncRuns();
   showCommand();
   showDimensions();
@@ -79,7 +84,7 @@ async function take(next, ours) {
 // ---- the drawing and the runs' dimensions ----
 // The drawing as the page is sent it once, built apart from the page: it goes in when its view
 // is set, so that it is laid out and drawn once.
-function buildDrawing(pic) {
+function buildDrawing(pic, first) {
   const holder = document.createElement("div");
   holder.innerHTML = pic.svg.replace(/^<\?xml[^>]*>\s*/, "");
   const svg = holder.querySelector("svg");
@@ -93,6 +98,17 @@ function buildDrawing(pic) {
   // Each layer's line width in drawing units: on screen it is never thinner than a pixel.
   for (const g of svg.querySelectorAll(":scope > g[stroke-width]")) g.dataset.w = g.getAttribute("stroke-width");
   hasTexts = svg.querySelector("text") !== null;
+  for (const id of hidden) { const g = svg.querySelector(`:scope > g[id="${id}"]`); if (g) g.style.display = "none"; }
+  drawingFrame = pic.frame;
+  drawingVersion = pic.drawingVersion;
+  if (!first) {  // drawn again: it takes the old one's place
+    drawing.replaceWith(svg);
+    drawing = svg;
+    cs = 0;
+    place();
+    showLayers();
+    return;
+  }
   drawing = svg;
   runsLayer = document.createElementNS(NS, "svg");
   runsLayer.id = "runs";
@@ -102,7 +118,6 @@ function buildDrawing(pic) {
   dims.setAttribute("stroke", "#1a5fb4");
   dims.setAttribute("fill", "#1a5fb4");
   runsLayer.append(dims);
-  frame = pic.frame;
 }
 
 function runGroup(number) { return runsLayer.querySelector(`:scope > g > g[data-run="${number}"]`); }
@@ -194,12 +209,11 @@ function place() {
     drawing.style.transform = runsLayer.style.transform = `translate(${tx}px, ${ty}px)`;
   } else {
     cox = ox; coy = oy; cs = s;
-    const box = `${ox - vw / s - frame[0]} ${frame[1] - oy - vh / s} ${3 * vw / s} ${3 * vh / s}`;
-    for (const svg of [drawing, runsLayer]) {
+    for (const [svg, f] of [[drawing, drawingFrame], [runsLayer, frame]]) {
       svg.style.transform = "";
       svg.style.left = -vw + "px"; svg.style.top = -vh + "px";
       svg.setAttribute("width", 3 * vw); svg.setAttribute("height", 3 * vh);
-      svg.setAttribute("viewBox", box);
+      svg.setAttribute("viewBox", `${ox - vw / s - f[0]} ${f[1] - oy - vh / s} ${3 * vw / s} ${3 * vh / s}`);
     }
     if (!zooming) widths();  // during a zoom, once it ends
   }
@@ -598,10 +612,12 @@ function showBoxes() {
   const q = state.question ? JSON.stringify(state.question) : "";
   if (q && q !== seen.question && !modal) {
     seen.question = q;
-    const w = state.question.window, runs = state.question.runs.map(n => "작업 " + n).join(", ");
+    const w = state.question.window;
+    const whose = state.question.runs.map(n => "작업 " + n);
+    if (state.question.inDrawing) whose.push(`도면에 있던 이전 작업 ${state.question.inDrawing}개`);
     const again = mode => () => pickWindow([w[0], w[1]], [w[2], w[3]], mode);
     openBox({kind: "replace", byDefault: 0,
-             text: `이 범위에는 이미 치수를 넣은 투영면이 있습니다 (${runs}).\n그 치수를 새 치수로 바꿀까요, 새 치수를 더할까요?`,
+             text: `이 범위에는 이미 치수를 넣은 투영면이 있습니다 (${whose.join(", ")}).\n그 치수를 새 치수로 바꿀까요, 새 치수를 더할까요?`,
              buttons: [{label: "바꾸기(R)", name: "replace", key: "KeyR", act: again("replace")},
                        {label: "더하기(A)", name: "add", key: "KeyA", act: again("add")},
                        {label: "취소", name: "cancel", cancel: true}]});
@@ -763,7 +779,8 @@ window.addEventListener("resize", resize);
 (async () => {
   const get = async path => (await fetch(url(path))).json();
   const [pic, first] = await Promise.all([get("/api/drawing"), get("/api/state")]);
-  buildDrawing(pic);
+  buildDrawing(pic, true);
+  frame = first.frame || pic.frame;
   state.textHeight = first.textHeight;
   vw = view.clientWidth; vh = view.clientHeight;
   overlay.setAttribute("width", vw); overlay.setAttribute("height", vh);

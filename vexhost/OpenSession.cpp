@@ -7,6 +7,7 @@
 #include "DimensionCommand.h"
 #include "DrawingOutputs.h"
 #include "Plugin.h"
+#include "PreviousWork.h"
 #include "Report.h"
 #include "TextUtf8.h"
 #include "ViewGroups.h"
@@ -185,13 +186,26 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     if (!StartPlugin(ResolvePluginPath(options.plugin), error)) return false;
     messagesSeen_ = host.Messages().size();
     drawnOfDrawing_ = host.DrawnShapeCount();
+    DrawRunsMade();
     return true;
+}
+
+std::vector<bool> OpenSession::Replaced() const {
+    std::vector<bool> replaced(loaded_.dxf.ownWork.size(), false);
+    for (const Run& r : runs_) AddFlags(replaced, r.replaces);
+    if (current_) AddFlags(replaced, current_->replaces);
+    return replaced;
 }
 
 void OpenSession::DrawRunsMade() {
     vex::Host& host = vex::TheHost();
     host.DropDrawnShapesFrom(drawnOfDrawing_);
+    if (loaded_.fromDxf) drawingio::HandOverOwnWork(loaded_.dxf, loaded_.shapes, Kept(Replaced()), host);
     drawingio::DrawDimensionsMadeSince(host, {});
+}
+
+drawingio::DimSizes OpenSession::Sizes() const {
+    return SizesOfLoaded(loaded_, vex::TheHost(), OutputOptionsOf(options_, {}));
 }
 
 void OpenSession::TakeMessages() {
@@ -341,17 +355,32 @@ void OpenSession::Window(const vex::Box& window, PickMode mode) {
     for (const HostIdPair& p : host.Selection()) held.push_back(p.id);
     std::sort(held.begin(), held.end());
     std::vector<std::pair<size_t, size_t>> earlier = PicksHolding(held);
-    if (!earlier.empty() && mode == PickMode::Ask) {
+    // Earlier work of ours that the drawing holds and that stands on the pick (what a run of this
+    // session replaced already is gone).
+    std::vector<bool> inFile;
+    size_t inFileCount = 0;
+    if (loaded_.fromDxf && !options_.keepPrevious) {
+        inFile = OwnWorkOnPick(loaded_, host, box);
+        const std::vector<bool> gone = Replaced();
+        for (size_t i = 0; i < inFile.size(); ++i) {
+            if (i < gone.size() && gone[i]) inFile[i] = false;
+            inFileCount += inFile[i] ? 1 : 0;
+        }
+        host.WindowPick(box);  // the pick as it was
+    }
+    if ((!earlier.empty() || inFileCount > 0) && mode == PickMode::Ask) {
         nlohmann::ordered_json numbers = nlohmann::ordered_json::array();
         for (auto [r, p] : earlier)
             if (numbers.empty() || numbers.back() != runs_[r].number) numbers.push_back(runs_[r].number);
-        question_ = {{"kind", "replace"}, {"window", BoxJson(box)}, {"runs", numbers}};
+        question_ = {{"kind", "replace"}, {"window", BoxJson(box)}, {"runs", numbers}, {"inDrawing", inFileCount}};
         Changed();
         return;
     }
     Run run;
     run.window = box;
     if (!earlier.empty() && mode == PickMode::Replace) TakeAway(earlier, run);
+    if (inFileCount > 0 && mode == PickMode::Replace) run.replaces = inFile;
+    run.keepPrevious = inFileCount > 0 && mode == PickMode::Add;
     plan_ = PlanPicks(loaded_.parts, host, box, true,
                       options_.textHeight ? *options_.textHeight : loaded_.scale.textHeight);
     run.apart = plan_.Apart();
@@ -360,6 +389,7 @@ void OpenSession::Window(const vex::Box& window, PickMode mode) {
                           {"text", "부품 " + std::to_string(plan_.picks.size()) + "개를 하나씩 치수기입합니다."}});
     current_ = std::move(run);
     nextPick_ = 0;
+    if (!current_->replaces.empty()) DrawRunsMade();  // the work it replaces is no obstacle
     RunPicks();
 }
 
@@ -515,15 +545,22 @@ void OpenSession::FinishRun() {
     Run run = std::move(*current_);
     current_.reset();
     drawingio::Notes left;
-    LeaveOutDuplicates(options_, loaded_, host, left);
+    std::vector<bool> replaced(loaded_.dxf.ownWork.size(), false);
+    for (const Run& r : runs_) AddFlags(replaced, r.replaces);
+    AddFlags(replaced, run.replaces);
+    LeaveOutDuplicates(options_, loaded_, host, left, replaced);
     for (const drawingio::Note& note : left) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     size_t made = 0;
     for (PickDone& pick : run.picks) {
         std::erase_if(pick.dimensions, [&](int32_t id) { return host.FindDimension(id) == nullptr; });
         made += pick.dimensions.size();
     }
+    // A run that made nothing replaces nothing of the earlier work in the file.
+    if (made == 0) run.replaces.clear();
+    size_t inFile = static_cast<size_t>(std::count(run.replaces.begin(), run.replaces.end(), true));
     std::string said = "치수 " + std::to_string(made) + "개를 만들었습니다.";
     if (!run.replaced.empty()) said += " (이전 치수 " + std::to_string(run.replaced.size()) + "개를 바꾸었습니다.)";
+    if (inFile > 0) said += " (도면에 있던 이전 작업 " + std::to_string(inFile) + "개를 바꾸었습니다.)";
     lines_.push_back({{"channel", "run"}, {"text", said}});
     if (!run.partial) {
         lastPick_ = {BoxJson(run.window), ReferencesJson(run.references), CommandLineOf(run)};
@@ -531,7 +568,7 @@ void OpenSession::FinishRun() {
         for (const auto& arg : lastPick_[2]) shown += " " + ShellWord(arg.get<std::string>());
         lines_.push_back({{"channel", "command"}, {"text", shown}});
     }
-    if (made > 0 || !run.replaced.empty()) {
+    if (made > 0 || !run.replaced.empty() || inFile > 0) {
         run.number = ++runsNumbered_;
         runs_.push_back(std::move(run));
         unsaved_ = true;
@@ -544,6 +581,7 @@ nlohmann::ordered_json OpenSession::CommandLineOf(const Run& run) const {
     DimensionOptions same = options_;
     same.window = run.window;
     same.apart = run.apart;
+    same.keepPrevious = same.keepPrevious || run.keepPrevious;
     for (const auto& r : run.references)
         same.references.push_back(r ? ReferenceAnswer{false, r->x, r->y} : ReferenceAnswer{true, 0.0, 0.0});
     nlohmann::ordered_json args = {"dimension", options_.drawing};
@@ -606,7 +644,7 @@ bool OpenSession::Save(std::string& error) {
     drawingio::OutputFiles files;
     drawingio::Notes notes;
     if (!AddDrawingOutputs(loaded_, options_.outputDxf, options_.outputSvg, vex::TheHost(), files, notes,
-                           error) ||
+                           error, nullptr, OutputOptionsOf(options_, Replaced())) ||
         !files.Commit(error))
         return false;
     for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
@@ -619,17 +657,24 @@ bool OpenSession::Save(std::string& error) {
 }
 
 const std::string& OpenSession::Picture(drawingio::SvgFrame& frame, std::string& error) {
-    if (picture_.empty()) {
+    const std::vector<bool> without = Replaced();
+    if (picture_.empty() || without != pictureWithout_) {
         std::string svg;
-        if (DrawingPicture(loaded_, vex::TheHost(), svg, frame_, error, false)) picture_ = std::move(svg);
+        if (DrawingPicture(loaded_, vex::TheHost(), svg, pictureFrame_, error, OutputOptionsOf(options_, without),
+                           false)) {
+            picture_ = std::move(svg);
+            pictureWithout_ = without;
+            // The runs' pictures stay on the sheet the page was first sent.
+            if (++pictureVersion_ == 1) frame_ = pictureFrame_;
+        }
     }
-    frame = frame_;
+    frame = pictureFrame_;
     return picture_;
 }
 
 nlohmann::ordered_json OpenSession::RunPictures(const std::vector<std::pair<int, uint64_t>>& seen) const {
     const vex::Host& host = vex::TheHost();
-    const drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
+    const drawingio::DimSizes sizes = Sizes();
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const Run& run : runs_) {
         bool known = std::any_of(seen.begin(), seen.end(),
@@ -649,7 +694,7 @@ nlohmann::ordered_json OpenSession::RunPictures(const std::vector<std::pair<int,
 
 nlohmann::ordered_json OpenSession::State() const {
     const vex::Host& host = vex::TheHost();
-    const drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
+    const drawingio::DimSizes sizes = Sizes();
     std::map<int32_t, int> runOf;
     nlohmann::ordered_json runs = nlohmann::ordered_json::array();
     for (const Run& r : runs_) {
@@ -696,6 +741,7 @@ nlohmann::ordered_json OpenSession::State() const {
         {"runs", runs},
         {"dimensions", dimensions},
         {"textHeight", sizes.text},
+        {"drawingVersion", pictureVersion_},
         {"snaps", snaps},
         {"views", views},
         {"unsaved", unsaved_},

@@ -5,8 +5,9 @@
 // one thread that owns the host, as in the host.
 //
 // A window is picked as `vexhost dimension --window ... --apart` picks it: a sheet of parts part
-// by part. A window holding a view that an earlier run dimensioned asks first whether the new
-// run replaces that run's dimensions of it or adds to them.
+// by part. A window holding a view that an earlier run dimensioned (in this session, or one whose
+// work the drawing holds) asks first whether the new run replaces those dimensions or adds to
+// them.
 #pragma once
 
 #include "DimensionOptions.h"
@@ -81,8 +82,12 @@ public:
     // runs, dimensions (as the report lists them, with the text shown and the run), the views
     // of the pick at the point prompts, snapping candidates, a question, saved files.
     nlohmann::ordered_json State() const;
-    // The drawing without the runs' dimensions, as --svg draws it, and its sheet: drawn once.
+    // The drawing without the runs' dimensions, as --svg draws it, and its sheet: drawn once,
+    // and again only when a run replaces (or an undo brings back) earlier work of ours in it.
     const std::string& Picture(drawingio::SvgFrame& frame, std::string& error);
+    uint64_t PictureVersion() const { return pictureVersion_; }
+    // The sheet the runs' pictures are drawn on: the first picture's.
+    const drawingio::SvgFrame& RunsFrame() const { return frame_; }
     // The dimensions of each run as SVG on that sheet: {"NUMBER": {"drawn": N, "svg": ...}} for
     // the runs whose drawing moved past the numbers in seen (all when seen is empty).
     nlohmann::ordered_json RunPictures(const std::vector<std::pair<int, uint64_t>>& seen = {}) const;
@@ -112,6 +117,10 @@ private:
         std::vector<std::optional<vex::Point>> references;  // none: confirmed (origin)
         std::vector<PickDone> picks;
         std::vector<Taken> replaced;
+        // What of the earlier runs' work in the file it replaces; with keepPrevious it was asked
+        // to add to that work and replaces none.
+        std::vector<bool> replaces;
+        bool keepPrevious = false;
         uint64_t drawn = 1;  // moves when its dimensions change
     };
     struct View {
@@ -134,9 +143,14 @@ private:
     std::vector<std::pair<size_t, size_t>> PicksHolding(const std::vector<int32_t>& segments) const;
     void TakeAway(const std::vector<std::pair<size_t, size_t>>& picks, Run& into);
     void PutBack(std::vector<Taken>& taken);
-    // The dimensions of the runs so far as drawn shapes of the host, after the drawing's own:
-    // a later pick keeps its texts off them, as a later part of a sheet does.
+    // What of the earlier runs' work in the file the runs so far (and the running one) replace.
+    std::vector<bool> Replaced() const;
+    // The drawn shapes after the drawing's own: what stays of the earlier work in the file (not
+    // what the runs so far replace), then the runs' dimensions; a later pick keeps its texts off
+    // them, as a later part of a sheet does.
     void DrawRunsMade();
+    // How the outputs and the page show our dimensions: the drawing's dimension style.
+    drawingio::DimSizes Sizes() const;
     void Changed() { ++version_; }
     // The arguments of `vexhost dimension` that make the same run.
     nlohmann::ordered_json CommandLineOf(const Run& run) const;
@@ -175,7 +189,10 @@ private:
     uint64_t notices_ = 0;
     uint64_t version_ = 1;
     std::string picture_;
-    drawingio::SvgFrame frame_;
+    std::vector<bool> pictureWithout_;  // the earlier work left out of picture_
+    uint64_t pictureVersion_ = 0;
+    drawingio::SvgFrame pictureFrame_;  // the sheet of picture_
+    drawingio::SvgFrame frame_;         // the sheet of the runs' pictures
 };
 
 // NAME-dimensioned.EXT beside the drawing.

@@ -74,10 +74,14 @@ PickPlan PlanPicks(const std::vector<drawingio::PartGroup>& parts, const vex::Ho
     return plan;
 }
 
+std::optional<vex::Box> WindowOf(const PickPlan& plan, const PartPick& pick) {
+    return pick.part < 0 || plan.window ? plan.window : std::optional<vex::Box>(pick.box);
+}
+
 size_t SelectPick(vex::Host& host, const PickPlan& plan, const PartPick& pick) {
-    if (pick.part < 0) return static_cast<size_t>(host.WindowPick(plan.window));
     // Without a window the part's own box is the window; within one, what the window holds.
-    host.WindowPick(plan.window ? plan.window : std::optional<vex::Box>(pick.box));
+    host.WindowPick(WindowOf(plan, pick));
+    if (pick.part < 0) return host.Selection().size();
     std::vector<HostIdPair> own;
     for (const HostIdPair& p : host.Selection()) {
         auto at = plan.partOfSegment.find(p.id);

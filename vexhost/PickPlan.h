@@ -47,6 +47,9 @@ struct PickPlan {
 PickPlan PlanPicks(const std::vector<drawingio::PartGroup>& parts, const vex::Host& host,
                    const std::optional<vex::Box>& window, bool apart, double textHeight);
 
+// The window a pick looks through: the plan's, or without one the part's own box.
+std::optional<vex::Box> WindowOf(const PickPlan& plan, const PartPick& pick);
+
 // Selects what pick takes as the host's window pick would: the window's segments, and for a
 // part's pick only its own and those of no part lying within its box. Returns the count.
 size_t SelectPick(vex::Host& host, const PickPlan& plan, const PartPick& pick);

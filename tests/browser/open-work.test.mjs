@@ -365,6 +365,27 @@ await test("a second pick of a view replaces its dimensions, or adds to them", a
     await settled(page, "idle");
     check((await state(page)).dimensions.length === 2 * first.length, "adding did not add");
   });
+  // A drawing that holds an earlier run's work: replacing it draws the drawing again without it.
+  await withPage(dir => {
+    const earlier = join(dir, "earlier.dxf");
+    runVexhost(dir, ["dimension", plate, "-o", earlier]);
+    return earlier;
+  }, async page => {
+    const shapes = () => page.evaluate(() => document.querySelectorAll("#drawing g[id^=layer-] > *").length);
+    const before = await shapes();
+    await pick(page, [-6, -6], [126, 86]);
+    await page.waitForSelector('#boxButtons [data-button="replace"]');
+    check((await page.textContent("#boxText")).includes("도면에 있던 이전 작업"), "the earlier work is not named");
+    await page.keyboard.press("Enter");
+    await settled(page, "idle");
+    await page.waitForFunction(() => drawingVersion === state.drawingVersion);
+    const after = await shapes();
+    check(after < before && (await state(page)).dimensions.length > 0, `shapes ${before} -> ${after}`);
+    await page.keyboard.press("Control+z");
+    await settled(page, "idle");
+    await page.waitForFunction(() => drawingVersion === state.drawingVersion);
+    check(await shapes() === before, "undo did not bring the earlier work back");
+  });
 });
 
 await test("nothing is lost: 닫기 and the tab ask, an open page is not timed out", async () => {

@@ -161,6 +161,59 @@ TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
     EXPECT_EQ(State()["prompt"], "부품형상 범위지시 ::");
 }
 
+// On a drawing that an earlier run dimensioned, a pick of the view asks first; replacing takes
+// that run's dimensions of the picked view away, as `vexhost dimension --window` does, byte for
+// byte once saved; undone, they are back; adding gives what --keep-previous gives, and with
+// --keep-previous the session adds without asking.
+TEST_F(OpenSessionTest, ARunReplacesTheEarlierRunsOfItsWindow) {
+    const std::string first = PathIn("first.dxf");
+    Dimension({ExamplePath("featured-plate.dxf"), "-o", first});
+    json cli = Dimension({first, "--window", "-5,-5,125,85", "-o", PathIn("cli.dxf")});
+    Dimension({first, "--window", "-5,-5,125,85", "--keep-previous", "-o", PathIn("cli-keep.dxf")});
+    Open(first);
+    session.Start();
+    session.Window(kAroundPlate);
+    json asked = State();
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Picking);
+    EXPECT_GT(asked["question"]["inDrawing"].get<int>(), 0);
+    EXPECT_TRUE(asked["question"]["runs"].empty());
+    drawingio::SvgFrame sheet;
+    std::string error;
+    const std::string withEarlier = session.Picture(sheet, error);
+    session.Window(kAroundPlate, vexhost::PickMode::Replace);
+    EXPECT_EQ(Dimensions(State()["dimensions"]), Dimensions(cli["dimensions"]));
+    // The page is sent the drawing again, without the earlier work.
+    const uint64_t drawn = session.PictureVersion();
+    EXPECT_LT(session.Picture(sheet, error).size(), withEarlier.size());
+    EXPECT_GT(session.PictureVersion(), drawn);
+    Save();
+    EXPECT_TRUE(ReadText(PathIn("open.dxf")) == ReadText(PathIn("cli.dxf")));
+    EXPECT_TRUE(session.Undo());
+    Save();
+    EXPECT_TRUE(ReadText(PathIn("open.dxf")) == ReadText(first));
+    session.Start();
+    session.Window(kAroundPlate, vexhost::PickMode::Add);
+    Save();
+    EXPECT_TRUE(ReadText(PathIn("open.dxf")) == ReadText(PathIn("cli-keep.dxf")));
+    std::vector<std::string> same = State()["lastPick"]["dimension"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(same.begin(), same.end(), "--keep-previous"), same.end());
+    EXPECT_TRUE(session.Undo());
+
+    vexhost::DimensionOptions keep;
+    keep.drawing = first;
+    keep.keepPrevious = true;
+    keep.outputDxf = PathIn("keep.dxf");
+    keep.outputSvg = PathIn("keep.svg");
+    keep.plugin = MENSOR_PLUGIN_PATH;
+    vexhost::OpenSession other;
+    ASSERT_TRUE(other.Load(keep, error)) << error;
+    other.Start();
+    other.Window(kAroundPlate);
+    EXPECT_FALSE(json::parse(other.State().dump()).contains("question"));
+    ASSERT_TRUE(other.Save(error)) << error;
+    EXPECT_TRUE(ReadText(PathIn("keep.dxf")) == ReadText(PathIn("cli-keep.dxf")));
+}
+
 // --placement as-placed, the one run option that goes to the plug-in through the store, gives
 // what `vexhost dimension --placement as-placed` gives.
 TEST_F(OpenSessionTest, PlacementAsPlacedRunsAsDimensionDoes) {

@@ -20,6 +20,7 @@ namespace drawingio::reading {
 namespace {
 
 constexpr double kTangent = 1e-6;  // sine of the angle still taken as tangent
+constexpr double kPi = 3.14159265358979323846;
 
 // Where the infinite lines of two pieces meet; false when they are parallel.
 bool Intersect(const Piece& p, const Piece& n, Vec2& at) {
@@ -428,12 +429,44 @@ struct FeatureCount {
     int fillets = 0, chamfers = 0;
 };
 
+// The box of what a chain draws: its lines' ends and its arcs' own extremes.
+void MaterialBox(const std::vector<Piece>& ps, Vec2& lo, Vec2& hi) {
+    lo = {INFINITY, INFINITY}, hi = {-INFINITY, -INFINITY};
+    auto add = [&](Vec2 q) { lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)}, hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)}; };
+    for (const Piece& p : ps) {
+        add(p.a);
+        add(p.b);
+        if (!p.arc) continue;
+        // The points farthest along x and y that the arc passes.
+        double a0 = std::atan2(p.a.y - p.centre.y, p.a.x - p.centre.x);
+        double a1 = std::atan2(p.b.y - p.centre.y, p.b.x - p.centre.x);
+        double sweep = std::remainder(a1 - a0, 2 * kPi);
+        if (p.clockwise ? sweep > 0 : sweep < 0) sweep += p.clockwise ? -2 * kPi : 2 * kPi;
+        for (int k = 0; k < 4; ++k) {
+            double t = k * kPi / 2;
+            double along = std::remainder(t - a0, 2 * kPi);
+            if (sweep > 0 ? along < 0 : along > 0) along += sweep > 0 ? 2 * kPi : -2 * kPi;
+            if (std::fabs(along) <= std::fabs(sweep))
+                add({p.centre.x + p.radius * std::cos(t), p.centre.y + p.radius * std::sin(t)});
+        }
+    }
+}
+
 FeatureCount CornersOf(Chain& chain) {
     FeatureCount count;
     std::vector<Piece>& ps = chain.pieces;
     size_t n = ps.size();
     if (n < 3) return count;
     std::vector<Piece> original = ps;
+    // A rounded corner whose sharp corner would stand outside what the chain draws (two slanted
+    // sides) stays an arc: its lines are not run on, so the outline is measured to its material
+    // however it is drawn (a polyline's bulge, or lines and arcs a hair off tangent).
+    Vec2 lo, hi;
+    MaterialBox(original, lo, hi);
+    const double beyond = kJoin * std::max({1.0, hi.x - lo.x, hi.y - lo.y});
+    auto outside = [&](Vec2 c) {
+        return c.x < lo.x - beyond || c.x > hi.x + beyond || c.y < lo.y - beyond || c.y > hi.y + beyond;
+    };
     auto neighbour = [&](size_t i, int step) -> long {
         long j = static_cast<long>(i) + step;
         if (j < 0 || j >= static_cast<long>(n)) {
@@ -457,6 +490,7 @@ FeatureCount CornersOf(Chain& chain) {
         if (self.arc) {
             if (!Tangent(Unit(op.a, op.b), ArcTangent(self, self.a))) continue;
             if (!Tangent(Unit(on.a, on.b), ArcTangent(self, self.b))) continue;
+            if (outside(corner)) continue;
             ps[i].kind = VEX_FIG_FILLET;
             ++count.fillets;
         } else {

@@ -142,5 +142,7 @@ void RecogniseCorners(Reading& r);
 void GroupParts(Reading& r);
 void CreateHostSegments(Reading& r, vex::Host& host);
 void HandOverDrawnShapes(Reading& r, vex::Host& host);
+// One shape as the host's drawn shape (text boxes for texts); none when its layer is off.
+void HandOverDrawnShape(const DxfDrawing& d, const Shape& s, vex::Host& host);
 
 }  // namespace drawingio::reading
