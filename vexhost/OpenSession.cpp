@@ -714,7 +714,7 @@ nlohmann::ordered_json OpenSession::State() const {
     }
     nlohmann::ordered_json dimensions = nlohmann::ordered_json::array();
     for (const vex::Dimension& dim : host.Dimensions()) {
-        Report entry = DimensionReport(host, dim);
+        Report entry = DimensionReport(host, dim, &sizes);
         entry["kindName"] = KindWord(dim.kind);
         entry["shown"] = drawingio::Utf8FromWide(drawingio::GraphicOf(host, dim, sizes).label.text);
         auto at = runOf.find(dim.id);

@@ -1917,3 +1917,29 @@ TEST(ReadingSteps, RoundedSlantedCornersAreMeasuredToTheMaterialHoweverDrawn) {
         EXPECT_LT(hi, 97.3) << c.what;
     }
 }
+
+// A smooth outline written as a polyline of thousands of vertices (a scan, a styled cover) is
+// no row of fillets and no row of micro-chamfers: runs that follow each other along the curve
+// on changing radii stay lines, and lines that turn by hundredths of a degree cut off no corner.
+TEST(ReadingSteps, ReadsADensePolylineOfASmoothCurveAsLines) {
+    const int n = 6000;
+    std::ostringstream o;
+    o.precision(17);
+    o << "0\nLWPOLYLINE\n8\n0\n90\n" << n << "\n70\n1\n";
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * std::numbers::pi * i / n, r = 1 + 0.15 * std::cos(3 * t);
+        o << "10\n" << 60 + 52 * r * std::cos(t) << "\n20\n" << 35 + 30 * r * std::sin(t) << "\n";
+    }
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(o.str() + CircleEntity(60, 35, 8, "0")), run, false)) << run.error;
+    EXPECT_EQ(run.summary.chamfers, 0);
+    size_t arcs = 0, lines = 0;
+    for (const vex::Segment* s : Segments())
+        for (size_t i = 0; i < s->elements.size(); ++i) {
+            int kind = Figure(*s, i).kind;
+            arcs += kind == VEX_FIG_ARC || kind == VEX_FIG_FILLET;
+            lines += kind == VEX_FIG_LINE;
+        }
+    EXPECT_LE(arcs, 6u);  // once hundreds of runs read as arcs
+    EXPECT_GT(lines, 5000u);
+}

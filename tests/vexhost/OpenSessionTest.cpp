@@ -41,6 +41,9 @@ protected:
             d.erase("segment");
             d.erase("element");
             for (const char* shown : {"kindName", "shown", "run"}) d.erase(shown);
+            // Where the DXF holds it: the page's state names no file (저장 writes one).
+            d.erase("handle");
+            d.erase("layerName");
             out.push_back(d);
         }
         return out;

@@ -1,7 +1,9 @@
 // Corner features: in a chain, an arc between two lines and tangent to both is a fillet, and a
 // line between two lines that cuts off a corner with equal legs (each line at least twice the
-// leg) is a chamfer. The neighbouring lines are then run on to the sharp corner they cut off, as the host
-// holds them, so that dimensions measure to that corner and the chamfer legs can be found.
+// leg) is a chamfer, unless the corner is sharp (a gear tooth's or a star point's tip cut flat,
+// which is material to measure to, not a chamfered corner). The neighbouring lines are then run
+// on to the sharp corner they cut off, as the host holds them, so that dimensions measure to that
+// corner and the chamfer legs can be found.
 // Where other lines meet a chamfer's ends (a screw's thread lines ending at its tip chamfers, an
 // inner line of the view starting at one), the chains met there may have run on into those lines
 // instead of the chamfer's neighbours; such chains are cut and joined again so that the chamfer
@@ -21,6 +23,7 @@ namespace {
 
 constexpr double kTangent = 1e-6;  // sine of the angle still taken as tangent
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kLeastCornerTurn = 10 * kPi / 180;  // a chamfer cuts off a corner of at least this
 
 // Where the infinite lines of two pieces meet; false when they are parallel.
 bool Intersect(const Piece& p, const Piece& n, Vec2& at) {
@@ -40,6 +43,15 @@ Vec2 ArcTangent(const Piece& arc, Vec2 at) {
     return arc.clockwise ? Vec2{r.y, -r.x} : Vec2{-r.y, r.x};
 }
 
+// The sharpest corner a chamfer cuts off. A flat across a sharper point is the tip of a tooth:
+// involute teeth and racks meet at 40 to 70 degrees past their tips.
+constexpr double kSharpestChamferedCorner = 75 * 3.14159265358979323846 / 180;
+
+// Whether the lines p (arriving) and n (leaving) meet in a corner sharper than a chamfer cuts.
+bool SharpCorner(const Piece& p, const Piece& n) {
+    return Dot(Unit(p.b, p.a), Unit(n.a, n.b)) > std::cos(kSharpestChamferedCorner);
+}
+
 bool Tangent(Vec2 lineDir, Vec2 arcDir) {
     return Dot(lineDir, arcDir) > 0 && std::fabs(Cross(lineDir, arcDir)) <= kTangent;
 }
@@ -55,12 +67,19 @@ bool CornerFits(const Piece& p, const Piece& n, Vec2 corner) {
     return true;
 }
 
+// Whether the way turns from p to n by kLeastCornerTurn or more: a dense polyline of a smooth
+// curve turns by hundredths of a degree from line to line and cuts off no corner.
+bool TurnsAsACorner(const Piece& p, const Piece& n) {
+    Vec2 dp = Unit(p.a, p.b), dn = Unit(n.a, n.b);
+    return std::atan2(std::fabs(Cross(dp, dn)), Dot(dp, dn)) >= kLeastCornerTurn;
+}
+
 // Whether self, a line, cuts off the corner between p (arriving at self's start) and n (leaving
 // its end) as a chamfer: equal legs, each neighbour at least twice the leg.
 bool CutsCorner(const Piece& p, const Piece& self, const Piece& n) {
     if (p.arc || self.arc || n.arc) return false;
     // A piece of a flattened spline or ellipse is a stretch of a smooth curve, never a chamfer.
-    if (self.flattened) return false;
+    if (self.flattened || SharpCorner(p, n) || !TurnsAsACorner(p, n)) return false;
     Vec2 corner;
     if (!Intersect(p, n, corner) || !CornerFits(p, n, corner)) return false;
     double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
@@ -494,7 +513,8 @@ FeatureCount CornersOf(Chain& chain) {
             ps[i].kind = VEX_FIG_FILLET;
             ++count.fillets;
         } else {
-            if (self.flattened) continue;  // a stretch of a smooth curve
+            if (self.flattened || !TurnsAsACorner(op, on)) continue;  // a stretch of a smooth curve
+            if (SharpCorner(op, on)) continue;  // a tooth's tip
             double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
             if (l1 <= kJoin || std::fabs(l1 - l2) >= kJoin * std::max(1.0, l1)) continue;
             // A chamfer cuts a corner between two clearly longer lines: each neighbour at least
