@@ -58,7 +58,8 @@ protected:
 
 }  // namespace
 
-// The report holds exactly messages, dimensions and notes (none here); the plate gets its width and height with
+// The report holds exactly its version, the drawing's units (none for a scene), messages,
+// dimensions and notes (none here); the plate gets its width and height with
 // every common field, and the dimension line is where the offset puts it.
 TEST_F(DimensionCommand, ReportOfPlainPlate) {
     VexhostResult r = RunVexhost({"dimension", ExamplePath("plain-plate.json")});
@@ -67,7 +68,9 @@ TEST_F(DimensionCommand, ReportOfPlainPlate) {
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(r.out);
     for (const auto& item : ordered.items()) keys.push_back(item.key());
     json report = json::parse(r.out);
-    EXPECT_EQ(keys, (std::vector<std::string>{"messages", "dimensions", "notes"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "units", "messages", "dimensions", "notes"}));
+    EXPECT_EQ(report["version"], 1);
+    EXPECT_EQ(report["units"], nullptr);
     EXPECT_EQ(report["notes"], json::array());
     EXPECT_TRUE(Has(report["messages"], "message", "부품형상 범위지시 ::"));
     EXPECT_TRUE(Has(report["messages"], "cursor", "부품지시"));

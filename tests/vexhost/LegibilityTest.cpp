@@ -669,7 +669,9 @@ TEST_F(LegibilityTest, LeadersKeepOutOfFansOfExtensionLines) {
     struct Case {
         std::filesystem::path drawing;
         int most;  // lines of dimensions crossed by all the callouts' leaders together
-    } cases[] = {{source / "tests/corpus/openscad/example009.dxf", 13},
+    } cases[] = {// 14 since the drawing's own angle and its dimensions' texts stand where CAD
+                 // programs draw them, beside the views, and take a place a callout had
+                 {source / "tests/corpus/openscad/example009.dxf", 14},
                  {source / "examples/featured-plate.dxf", 0}};
     const auto distance = [](drawingio::Vec2 p, drawingio::Vec2 a, drawingio::Vec2 b) {
         const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
