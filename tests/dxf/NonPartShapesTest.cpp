@@ -1,5 +1,6 @@
 // Shapes drawn beside or on a part that are no part geometry: a scale-check square beside the
-// parts; and the shapes of the same kind that are parts and must stay.
+// parts, an engraved ring round a hole; and the shapes of the same kind that are parts and must
+// stay.
 #include "DxfTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,5 +48,37 @@ TEST(NonPartShapes, AOneInchSquareBesideThePartsIsAScaleCheck) {
         ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false));
         EXPECT_EQ(run.summary.parts.size(), c.parts);
         EXPECT_EQ(HasNote(run.summary.notes, "left-out-reference-square"), c.left);
+    }
+}
+
+// Two circles at most 4 % apart round a hole, both beyond twice its size, are an engraved ring:
+// left out, and the hole is the hole alone. A counterbore (with or without its chamfer's
+// circle) stays a stepped hole, and a thin pair with no hole inside stays as it is.
+TEST(NonPartShapes, AThinRingRoundAHoleIsAnEngraving) {
+    const std::string plate = Rect(0, 0, 120, 80);
+    const auto circles = [](std::initializer_list<double> radii) {
+        std::string s;
+        for (double r : radii) s += CircleEntity(60, 40, r, "0");
+        return s;
+    };
+    const struct {
+        const char* what;
+        std::string entities;
+        int holes, circles;  // stepped holes and free circles the host gets
+        bool ring;
+    } cases[] = {
+        {"drill with a ring within three times it", plate + circles({3, 7, 7.25}), 0, 1, true},
+        {"drill with a ring far round it", plate + circles({3, 15, 15.5}), 0, 1, true},
+        {"counterbore", plate + circles({3.3, 5.5}), 1, 0, false},
+        {"counterbore with its chamfer", plate + circles({3.3, 5.5, 5.9}), 1, 0, false},
+        {"thin pair alone", plate + circles({20, 20.6}), 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false));
+        EXPECT_EQ(run.summary.holes, c.holes);
+        EXPECT_EQ(run.summary.circles, c.circles);
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-engraved-ring"), c.ring);
     }
 }

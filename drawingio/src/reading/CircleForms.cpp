@@ -695,11 +695,24 @@ bool NoisyHole(const Chain& chain, const std::vector<Holder>& holders, Fit& fit)
     double turned = 0;
     if (!RoundPolygon(round, fit, turned, kHoleRoundTolerance)) return false;
     if (std::fabs(std::fabs(turned) - 2 * std::numbers::pi) > 1e-6) return false;
-    // Round all the way: no step longer than half again the mean one (a square whose rounded
-    // corners all lie on one circle has its vertices in four clusters).
-    const double most = 1.5 * 2 * std::numbers::pi / static_cast<double>(pts.size());
-    for (size_t i = 0; i < pts.size(); ++i)
-        if (std::fabs(StepAngle(pts[i], pts[(i + 1) % pts.size()], fit.centre)) > most) return false;
+    const bool arcs = std::any_of(chain.pieces.begin(), chain.pieces.end(),
+                                  [](const Piece& p) { return p.arc; });
+    if (arcs) {
+        // Arcs joined by short lines (a hole exported in pieces): round all the way when each
+        // line keeps to the circle in its middle too, as a square's sides between rounded
+        // corners on one circle do not.
+        for (const Piece& p : chain.pieces) {
+            Vec2 mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
+            double off = std::fabs(Dist(mid, fit.centre) - fit.radius);
+            if (!p.arc && off > kHoleRoundTolerance * fit.radius) return false;
+        }
+    } else {
+        // Round all the way: no step longer than half again the mean one (a square whose
+        // rounded corners all lie on one circle has its vertices in four clusters).
+        const double most = 1.5 * 2 * std::numbers::pi / static_cast<double>(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i)
+            if (std::fabs(StepAngle(pts[i], pts[(i + 1) % pts.size()], fit.centre)) > most) return false;
+    }
     return std::any_of(holders.begin(), holders.end(), [&](const Holder& h) {
         return h.hi.x - h.lo.x > 2.2 * fit.radius && h.hi.y - h.lo.y > 2.2 * fit.radius && h.Contains(fit.centre);
     });
