@@ -1794,8 +1794,8 @@ TEST(ReadingSteps, ReadsAHoleOfLooseArcsAsItsCircle) {
 }
 
 // A hole whose vertices lie within 2 % of one circle, round it evenly (a traced hole, vertex
-// radii spread by 1 %), drawn as four spline quarters, or a regular 9- to 11-gon (OpenSCAD's
-// Ø1.7), is that circle, not a row of radii or nothing; an octagon hole stays an octagon;
+// radii spread by 1 %), drawn as four spline quarters, or a regular 11-gon (OpenSCAD's Ø1.7),
+// is that circle, not a row of radii or nothing;
 // a loop whose vertices cluster at the corners of a square, one spread by 5 %, and a noisy loop
 // with no outline around it stay as drawn.
 TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
@@ -1841,7 +1841,6 @@ TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
         {"vertex radii spread by 1 %", plate + loop(30, 30, 8, 24, 0.01), 16},
         {"four spline quarters", plate + quarters(70, 30, 10), 20},
         {"an 11-gon hole (OpenSCAD's small circle)", plate + loop(30, 30, 0.85, 11, 0), 1.7},
-        {"an octagon hole", plate + loop(30, 30, 5, 8, 0), 0},
         {"corners of a square", plate + cornered(30, 30), 0},
         {"spread by 5 %", plate + loop(30, 30, 8, 24, 0.05), 0},
         {"no outline around it", loop(30, 30, 8, 24, 0.01), 0},

@@ -29,7 +29,6 @@ constexpr double kRoundTolerance = 0.005;  // of the radius: vertices this close
 // A closed loop inside another outline (a hole) whose vertices lie within this of one radius,
 // going round once, is that hole drawn with noisy vertices or in pieces of nearby circles.
 constexpr double kHoleRoundTolerance = 0.02;
-constexpr size_t kLeastHoleSides = 9;  // a regular polygon hole of this many sides is a drilled hole
 
 struct Fit {
     Vec2 centre;
@@ -722,21 +721,12 @@ bool CoarseHole(const Chain& chain, const std::vector<Holder>& holders, Fit& fit
 bool NoisyHole(const Chain& chain, const std::vector<Holder>& holders, Fit& fit) {
     if (chain.pieces.size() < 4) return false;
     std::vector<Vec2> pts = LoopPoints(chain);
-    // A small hole exported as a regular polygon of 9 to 11 sides (OpenSCAD's Ø1.7 is an
-    // 11-gon) is held to the polygon rule, with its steps equal: no hole is drawn so otherwise.
-    const bool fewSided = pts.size() >= kLeastHoleSides && pts.size() < kMinVertices;
-    if (pts.size() < kMinVertices && !fewSided) return false;
+    if (pts.size() < kMinVertices) return false;
     std::vector<Vec2> round = pts;
     round.push_back(pts.front());
     double turned = 0;
-    if (!RoundPolygon(round, fit, turned, fewSided ? kRoundTolerance : kHoleRoundTolerance)) return false;
+    if (!RoundPolygon(round, fit, turned, kHoleRoundTolerance)) return false;
     if (std::fabs(std::fabs(turned) - 2 * std::numbers::pi) > 1e-6) return false;
-    if (fewSided) {
-        const double even = 2 * std::numbers::pi / static_cast<double>(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i)
-            if (std::fabs(std::fabs(StepAngle(pts[i], pts[(i + 1) % pts.size()], fit.centre)) - even) > 0.02 * even)
-                return false;
-    }
     const bool arcs = std::any_of(chain.pieces.begin(), chain.pieces.end(),
                                   [](const Piece& p) { return p.arc; });
     if (arcs) {
