@@ -128,3 +128,24 @@ TEST(HoleReading, ArcsJoinedByShortLinesOnOneCircleAreAHole) {
         if (c.hole) EXPECT_NEAR(circles[0].r, 1.5, 1e-3) << c.drawn;
     }
 }
+
+// A small hole written with few sides: a closed loop of 7 to 11 lines inside a plate, its
+// vertices on one circle in equal steps, is that hole. A hexagon is a nut trap and stays one,
+// and so does a loop whose steps are not equal.
+TEST(HoleReading, ARegularLoopOfSevenToElevenSidesInsideAPlateIsAHole) {
+    const struct { int sides; double unevenBy; bool hole; } cases[] = {
+        {6, 0, false}, {7, 0, true}, {11, 0, true}, {11, 0.2, false}};
+    for (const auto& c : cases) {
+        std::string entities = LineEntity(0, 0, 40, 0) + LineEntity(40, 0, 40, 30) +
+                               LineEntity(40, 30, 0, 30) + LineEntity(0, 30, 0, 0);
+        std::vector<drawingio::Vec2> loop = Round(20, 15, 0.85, c.sides, 0.3, false, 0);
+        double moved = 0.3 + 2 * std::numbers::pi / c.sides * (1 + c.unevenBy);
+        loop[1] = {20 + 0.85 * std::cos(moved), 15 + 0.85 * std::sin(moved)};
+        entities += Polyline(loop);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false)) << c.sides << " sides";
+        std::vector<Circle> circles = FreeCircles();
+        EXPECT_EQ(circles.size(), c.hole ? 1u : 0u) << c.sides << " sides, uneven by " << c.unevenBy;
+        if (c.hole && circles.size() == 1) EXPECT_NEAR(2 * circles[0].r, 1.7, 1e-6) << c.sides;
+    }
+}
