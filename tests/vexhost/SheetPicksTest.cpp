@@ -120,6 +120,7 @@ TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
     }
     vexhost::DimensionOptions options;
     options.drawing = WriteFile("nested.dxf", Dxf(entities));
+    options.complete = false;  // the method's width and height of each plate, its holes unlocated
     ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
     const vex::Host& host = vex::TheHost();
     const drawingio::DimSizes z = drawingio::SizesOfHost(host);
