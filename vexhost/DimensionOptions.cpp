@@ -137,6 +137,10 @@ void AddDimensionOptions(CLI::App& sub, DimensionOptions& options) {
            },
            "Pick only what lies within this window")
         ->check(kWindowCheck);
+    sub.add_flag_callback(
+        "--apart", [o] { o->apart = true; },
+        "With --window: a sheet of parts within it (more than two, or two whose boxes overlap) is "
+        "dimensioned part by part, as the whole drawing's is; the --ref answers go to the parts in turn");
     sub.add_option_function<std::vector<std::string>>(
            "--set",
            [o](const std::vector<std::string>& texts) {
@@ -227,6 +231,7 @@ std::vector<std::string> ArgumentsOf(const DimensionOptions& o) {
         v.insert(v.end(), {"--window", NumberText(o.window->minX) + "," + NumberText(o.window->minY) +
                                            "," + NumberText(o.window->maxX) + "," +
                                            NumberText(o.window->maxY)});
+    if (o.apart) v.push_back("--apart");
     for (const auto& [name, text] : o.settings) v.insert(v.end(), {"--set", name + "=" + text});
     for (const ReferenceAnswer& r : o.references)
         v.insert(v.end(), {"--ref", r.confirm ? "confirm" : NumberText(r.x) + "," + NumberText(r.y)});

@@ -27,6 +27,8 @@ struct DimensionOptions {
     std::string drawing;
     std::string report;                 // written with the other outputs; empty: the terminal
     std::optional<vex::Box> window;     // none: the whole drawing
+    // --apart: the window's sheet of parts is dimensioned part by part, as the whole drawing's.
+    bool apart = false;
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=TEXT, in order
     std::vector<ReferenceAnswer> references;
     std::optional<double> textHeight;   // over the drawing's own
@@ -55,10 +57,10 @@ struct DimensionOptions {
     bool defaultSettings = false;       // --default-settings: the store is not read
 };
 
-// Declares on sub the options every run takes (--window, --set, --ref, --text-height, --scale,
-// --plugin, --no-corner-features, --placement, --keep-duplicates, --keep-previous, --layer,
-// --ordinates-as), checked as they are parsed and stored into options. The drawing and the
-// output paths are the subcommand's own.
+// Declares on sub the options every run takes (--window, --apart, --set, --ref, --text-height,
+// --scale, --plugin, --no-corner-features, --placement, --keep-duplicates, --keep-previous,
+// --layer, --ordinates-as), checked as they are parsed and stored into options. The drawing and
+// the output paths are the subcommand's own.
 void AddDimensionOptions(CLI::App& sub, DimensionOptions& options);
 
 // Of those, the ones that shape a run but not its pick (--text-height, --scale,

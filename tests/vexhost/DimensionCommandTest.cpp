@@ -221,6 +221,32 @@ TEST_F(DimensionCommand, ReferencePromptsCountedAgainstRefs) {
     EXPECT_EQ(extraReport, report);
 }
 
+// A window with --apart picks a sheet's parts one by one as the whole drawing is picked (the
+// same report), and its --ref answers go to the parts in turn: each plate of the sheet of three
+// measures its ordinates from its own point. Without --apart the window is one pick, refused.
+TEST_F(DimensionCommand, AWindowApartPicksTheSheetPartByPart) {
+    const std::string sheet = std::string(MENSOR_SOURCE_DIR) + "/tests/corpus/own/sheet-of-three.dxf";
+    const std::string all = "-1000,-1000,1000,1000";
+    json whole = Dimension({sheet});
+    json apart = Dimension({sheet, "--window", all, "--apart"});
+    EXPECT_EQ(apart["dimensions"], whole["dimensions"]);
+    EXPECT_TRUE(Dimension({sheet, "--window", all})["dimensions"].empty());
+
+    std::vector<std::string> args = ReferenceArgs(sheet, {"0,0", "80,0", "150,0"});
+    args.insert(args.end(), {"--window", all, "--apart"});
+    VexhostResult r = RunVexhost(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("left over"), std::string::npos) << r.err;
+    std::vector<json> ordinates = OfKind(json::parse(r.out), "ordinate");
+    ASSERT_FALSE(ordinates.empty());
+    // The parts lie from x 0, 80 and 150 (50, 40 and 60 wide).
+    for (const json& d : ordinates) {
+        const double x = d["point"][0].get<double>();
+        const double origin = x <= 50 ? 0 : x <= 120 ? 80 : 150;
+        EXPECT_EQ(d["origin"], json::array({origin, 0.0})) << d.dump();
+    }
+}
+
 // --text-height and --scale take the place of the scene's own values.
 TEST_F(DimensionCommand, TextHeightAndScaleOverrideTheScene) {
     std::string scene = ReadText(ExamplePath("two-views.json"));

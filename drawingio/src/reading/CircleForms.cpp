@@ -420,6 +420,19 @@ struct Sized {
     std::function<void(double)> set;
 };
 
+// Whether two of sizes[from, to) lie about one centre. By x, each is compared only with those
+// within kJoin of it: a plate of thousands of equal corners is one run.
+bool AnyConcentric(const std::vector<Sized>& sizes, size_t from, size_t to) {
+    std::vector<Vec2> centres;
+    centres.reserve(to - from);
+    for (size_t k = from; k < to; ++k) centres.push_back(sizes[k].centre);
+    std::sort(centres.begin(), centres.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
+    for (size_t a = 0; a < centres.size(); ++a)
+        for (size_t b = a + 1; b < centres.size() && centres[b].x - centres[a].x <= kJoin; ++b)
+            if (Dist(centres[a], centres[b]) <= kJoin) return true;
+    return false;
+}
+
 // Runs of sizes that differ only by rounding noise, each made one size, their mean: each within
 // kOneSizeStep of the next and all within kOneSize of the smallest, no two about one centre (a ring, a thin step, an arc drawn twice). Returns how
 // many were set, and the range they spanned.
@@ -433,10 +446,7 @@ int OneSize(std::vector<Sized> sizes, double millimetresPerUnit, double& smalles
                sizes[j].value <= sizes[i].value * (1 + kOneSize))
             ++j;
         const double lo = sizes[i].value, hi = sizes[j - 1].value;
-        bool concentric = false;
-        for (size_t a = i; a < j && !concentric; ++a)
-            for (size_t b = a + 1; b < j && !concentric; ++b) concentric = Dist(sizes[a].centre, sizes[b].centre) <= kJoin;
-        if (j - i >= 2 && hi - lo > 1e-9 * hi && !concentric) {
+        if (j - i >= 2 && hi - lo > 1e-9 * hi && !AnyConcentric(sizes, i, j)) {
             double sum = 0;
             for (size_t k = i; k < j; ++k) sum += sizes[k].value;
             for (size_t k = i; k < j; ++k) sizes[k].set(sum / static_cast<double>(j - i));
