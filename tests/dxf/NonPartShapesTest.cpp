@@ -133,25 +133,3 @@ TEST(NonPartShapes, AStockSheetOrACuttersPathRoundThePartsIsNoPart) {
             EXPECT_EQ(HasNote(run.summary.notes, code), c.note && std::string(c.note) == code) << code;
     }
 }
-
-// A circle drawn twice over itself, its copy off by what fitting two copies of a spline circle
-// leaves (2e-5 on a Ø5), is one hole; two circles a visible step apart stay two.
-TEST(NonPartShapes, ACircleDrawnTwiceOverItselfIsOneHole) {
-    const std::string plate = Rect(0, 0, 60, 40) + CircleEntity(45, 20, 2.5, "0");
-    const struct {
-        const char* what;
-        std::string entities;
-        int circles;
-    } cases[] = {
-        {"copy 2e-5 off", plate + CircleEntity(45.00002, 20.00001, 2.500001, "0"), 1},
-        {"copy on itself", plate + CircleEntity(45, 20, 2.5, "0"), 1},
-        {"second hole 0.01 larger", plate + CircleEntity(45, 20, 2.51, "0"), 0},  // a stepped hole
-        {"second hole beside it", plate + CircleEntity(52, 20, 2.5, "0"), 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        DxfRun run;
-        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false));
-        EXPECT_EQ(run.summary.circles, c.circles);
-    }
-}

@@ -193,34 +193,6 @@ void GatherHoleLayers(Reading& r) {
 namespace drawingio::reading {
 
 void GatherSteppedHoles(Reading& r) {
-    // A circle drawn twice over itself is one circle: copies whose centre and radius agree
-    // within 1/10 000 of the radius (circles fitted to the flattened pieces of two copies of a
-    // spline circle differ so) are left out.
-    int copies = 0;
-    {
-        std::vector<size_t> free;
-        for (size_t i = 0; i < r.entries.size(); ++i)
-            if (r.entries[i].role == Role::FreeCircle && !r.entries[i].centre && std::isfinite(r.entries[i].shape->radius))
-                free.push_back(i);
-        std::sort(free.begin(), free.end(), [&](size_t a, size_t b) {
-            return r.entries[a].shape->centre.x < r.entries[b].shape->centre.x;
-        });
-        for (size_t a = 0; a < free.size(); ++a) {
-            const Shape& s = *r.entries[free[a]].shape;
-            if (r.entries[free[a]].role != Role::FreeCircle) continue;
-            const double tol = std::max(kJoin, 1e-4 * s.radius);
-            for (size_t b = a + 1; b < free.size(); ++b) {
-                Entry& other = r.entries[free[b]];
-                if (other.shape->centre.x - s.centre.x > tol) break;
-                if (other.role != Role::FreeCircle || std::fabs(other.shape->centre.y - s.centre.y) > tol ||
-                    std::fabs(other.shape->radius - s.radius) > tol || other.shape->layer != s.layer)
-                    continue;
-                other.role = Role::Left;
-                ++r.summary.leftOut;
-                ++copies;
-            }
-        }
-    }
     // Free circles by centre: the first circle of a centre holds the others met near it.
     struct Group {
         Vec2 centre;
@@ -303,9 +275,6 @@ void GatherSteppedHoles(Reading& r) {
         r.holes.push_back(std::move(h));
         ++made;
     }
-    if (copies > 0)
-        AddNote(r.summary.notes, "circle-drawn-twice",
-                std::to_string(copies) + (copies == 1 ? " circle" : " circles") + " drawn twice over itself read once");
     if (rings > 0)
         AddNote(r.summary.notes, "left-out-engraved-ring",
                 std::to_string(rings) + (rings == 1 ? " thin ring" : " thin rings") +
