@@ -1,10 +1,11 @@
 // Shapes drawn beside or on a part that are no part geometry: a scale-check square beside the
-// parts, an engraved ring round a hole; and the shapes of the same kind that are parts and must
-// stay.
+// parts, an engraved ring round a hole, a stock sheet's rectangle round the parts, a cutter's
+// path round a part; and the shapes of the same kind that are parts and must stay.
 #include "DxfTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -12,6 +13,19 @@ namespace {
 std::string Rect(double x0, double y0, double x1, double y1) {
     return LineEntity(x0, y0, x1, y0) + LineEntity(x1, y0, x1, y1) + LineEntity(x1, y1, x0, y1) +
            LineEntity(x0, y1, x0, y0);
+}
+
+std::string Arc(double cx, double cy, double r, double from, double to) {
+    std::ostringstream o;
+    o << "0\nARC\n8\n0\n10\n" << cx << "\n20\n" << cy << "\n40\n" << r << "\n50\n" << from << "\n51\n" << to << "\n";
+    return o.str();
+}
+
+// A rectangle with corners rounded to r.
+std::string Rounded(double x0, double y0, double x1, double y1, double r) {
+    return LineEntity(x0 + r, y0, x1 - r, y0) + Arc(x1 - r, y0 + r, r, 270, 360) + LineEntity(x1, y0 + r, x1, y1 - r) +
+           Arc(x1 - r, y1 - r, r, 0, 90) + LineEntity(x1 - r, y1, x0 + r, y1) + Arc(x0 + r, y1 - r, r, 90, 180) +
+           LineEntity(x0, y1 - r, x0, y0 + r) + Arc(x0 + r, y0 + r, r, 180, 270);
 }
 
 bool HasNote(const drawingio::Notes& notes, const std::string& code) {
@@ -80,5 +94,42 @@ TEST(NonPartShapes, AThinRingRoundAHoleIsAnEngraving) {
         EXPECT_EQ(run.summary.holes, c.holes);
         EXPECT_EQ(run.summary.circles, c.circles);
         EXPECT_EQ(HasNote(run.summary.notes, "left-out-engraved-ring"), c.ring);
+    }
+}
+
+// A plain rectangle round two or more parts, each with holes of its own, and holding nothing of
+// its own, is the stock sheet they are cut from; a loop round one part at a constant distance,
+// running on arcs round its corners, is the cutter's path. Either is left out and the parts are
+// what it held. A plate with windows or pockets, and a plate with a pocket wall of constant
+// width, stay one part.
+TEST(NonPartShapes, AStockSheetOrACuttersPathRoundThePartsIsNoPart) {
+    const std::string plates = Rect(10, 10, 110, 90) + CircleEntity(30, 30, 3, "0") + Rect(120, 10, 280, 90) +
+                               CircleEntity(140, 30, 4, "0") + Rect(10, 100, 200, 190) + CircleEntity(50, 150, 5, "0");
+    const std::string plate = Rect(0, 0, 100, 80) + CircleEntity(10, 10, 3, "0") + CircleEntity(90, 70, 3, "0");
+    const struct {
+        const char* what;
+        std::string entities;
+        size_t parts;
+        const char* note;
+        double width;  // of the first part
+    } cases[] = {
+        {"stock sheet round three plates", Rect(0, 0, 300, 200) + plates, 3, "left-out-stock-border", 190},
+        {"cutter's path round a plate", plate + Rounded(-3, -3, 103, 83, 3), 1, "left-out-tool-path", 100},
+        {"plate with windows and a hole of its own", Rect(0, 0, 300, 200) + plates + CircleEntity(290, 190, 3, "0"), 1,
+         nullptr, 300},
+        {"plate with one window holding holes", Rect(0, 0, 300, 200) + Rect(10, 10, 110, 90) + CircleEntity(30, 30, 3, "0"), 1,
+         nullptr, 300},
+        {"plate with a pocket wall of constant width", Rect(-3, -3, 103, 83) + plate, 1, nullptr, 106},
+        {"rounded plate with a wide pocket", Rounded(-10, -10, 110, 90, 10) + plate, 1, nullptr, 120},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false));
+        EXPECT_EQ(run.summary.parts.size(), c.parts);
+        if (!run.summary.parts.empty())
+            EXPECT_NEAR(run.summary.parts[0].hi.x - run.summary.parts[0].lo.x, c.width, 1e-6);
+        for (const char* code : {"left-out-stock-border", "left-out-tool-path"})
+            EXPECT_EQ(HasNote(run.summary.notes, code), c.note && std::string(c.note) == code) << code;
     }
 }

@@ -1945,3 +1945,20 @@ TEST(ReadingSteps, ReadsADensePolylineOfASmoothCurveAsLines) {
     EXPECT_LE(arcs, 6u);  // once hundreds of runs read as arcs
     EXPECT_GT(lines, 5000u);
 }
+
+// A circle drawn again over itself (two copies of a hole's pieces) is one hole, not 2-Ø10;
+// circles of one centre and different radii stay both.
+TEST(ReadingSteps, ReadsACircleDrawnTwiceOnce) {
+    const struct { const char* what; std::string entities; size_t circles; } cases[] = {
+        {"drawn twice", CircleEntity(30, 30, 5, "0") + CircleEntity(30, 30, 5.0000001, "0"), 1},
+        {"two radii", CircleEntity(30, 30, 5, "0") + CircleEntity(70, 30, 5, "0") + CircleEntity(70, 30, 8, "0"), 3},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + c.entities), run, false)) << c.what;
+        size_t held = FreeCircles().size();
+        for (int32_t id : vex::TheHost().HoleIds()) held += vex::TheHost().FindHole(id)->steps.size();
+        EXPECT_EQ(held, c.circles) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "circle-drawn-twice"), c.circles == 1) << c.what;
+    }
+}

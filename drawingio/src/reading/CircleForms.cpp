@@ -837,6 +837,36 @@ int RingsOfLooseArcs(Reading& r) {
     return made;
 }
 
+// Free circles that another one draws again (the same centre and radius within 1/10000 of it,
+// as two copies of a hole's spline pieces make) are read once. Returns how many were left out.
+int CirclesDrawnTwice(Reading& r) {
+    std::vector<size_t> circles;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role == Role::FreeCircle && !e.centre && e.shape->kind == ShapeKind::Circle && e.shape->radius > 0)
+            circles.push_back(i);
+    }
+    auto shape = [&](size_t i) -> const Shape& { return *r.entries[i].shape; };
+    std::sort(circles.begin(), circles.end(), [&](size_t a, size_t b) {
+        return shape(a).centre.x < shape(b).centre.x || (shape(a).centre.x == shape(b).centre.x && a < b);
+    });
+    int left = 0;
+    for (size_t k = 0; k < circles.size(); ++k) {
+        const Shape& a = shape(circles[k]);
+        if (r.entries[circles[k]].role != Role::FreeCircle) continue;
+        const double tol = 1e-4 * a.radius;
+        for (size_t m = k + 1; m < circles.size() && shape(circles[m]).centre.x - a.centre.x <= tol; ++m) {
+            Entry& b = r.entries[circles[m]];
+            if (b.role != Role::FreeCircle) continue;
+            if (Dist(b.shape->centre, a.centre) <= tol && std::fabs(b.shape->radius - a.radius) <= tol) {
+                b.role = Role::Left;
+                ++left;
+            }
+        }
+    }
+    return left;
+}
+
 void RoundChains(Reading& r) {
     const int looseRings = RingsOfLooseArcs(r);
     if (looseRings > 0)
@@ -956,6 +986,11 @@ void RoundChains(Reading& r) {
                 std::to_string(arcRings.count) + " ring" + (arcRings.count == 1 ? "" : "s") +
                     " of arcs on one centre read as circle" + (arcRings.count == 1 ? "" : "s"),
                 arcRings.where);
+    const int twice = CirclesDrawnTwice(r);
+    if (twice > 0)
+        AddNote(r.summary.notes, "circle-drawn-twice",
+                std::to_string(twice) + (twice == 1 ? " circle" : " circles") +
+                    " drawn again over another of the same centre and radius read once");
     OneSizeForCloseCircles(r);
 }
 
