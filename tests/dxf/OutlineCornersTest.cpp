@@ -85,3 +85,28 @@ TEST(OutlineCorners, AnArcStoppingShortOfItsNeighbourRunsOnToIt) {
         EXPECT_EQ(closed, c.closes) << "radius " << c.radius;
     }
 }
+
+// A plate 120 x 110 with its four corners cut 25 x 25, one cut's horizontal leg exported as
+// 24.9995 (four decimals of a slanted line's end): still a chamfer, and all four get one leg,
+// the mean, so that the callout is 4-C25; a leg of 24.99 is no rounding and no chamfer.
+TEST(OutlineCorners, ChamferLegsApartByRoundingNoiseAreOneSize) {
+    const struct { double leg; int chamfers; } cases[] = {{24.9995, 4}, {24.99, 3}};
+    for (const auto& c : cases) {
+        std::string entities = Line(c.leg, 0, 95, 0) + Line(95, 0, 120, 25) +
+                               Line(120, 25, 120, 85) + Line(120, 85, 95, 110) +
+                               Line(95, 110, 25, 110) + Line(25, 110, 0, 85) + Line(0, 85, 0, 25) +
+                               Line(0, 25, c.leg, 0);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
+        EXPECT_EQ(run.summary.chamfers, c.chamfers) << c.leg;
+        std::vector<double> lengths;
+        for (int32_t id : vex::TheHost().SegmentIds())
+            for (int32_t e : vex::TheHost().FindSegment(id)->elements) {
+                const VexFigure* f = vex::TheHost().FindFigure(e);
+                if (f->kind == VEX_FIG_CHAMFER)
+                    lengths.push_back(Dist(f->u.line.x1, f->u.line.y1, f->u.line.x2, f->u.line.y2));
+            }
+        ASSERT_EQ(lengths.size(), static_cast<size_t>(c.chamfers)) << c.leg;
+        for (double l : lengths) EXPECT_NEAR(l, lengths.front(), 1e-9) << c.leg;
+    }
+}
