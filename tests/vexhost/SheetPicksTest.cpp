@@ -82,7 +82,7 @@ TEST_F(SheetPicks, TwoOutlinesCloseTogetherAreTwoParts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const json report = Dimension({WriteFile("sheet.dxf", Dxf(c.entities)), "--set", "Method=0"});
+        const json report = Dimension({WriteFile("sheet.dxf", Dxf(c.entities)), "--set", "Method=0", "--complete", "off"});
         EXPECT_EQ(Sizes(report, true), c.widths);
         EXPECT_EQ(Sizes(report, false), c.heights);
         bool sheet = false;
@@ -131,6 +131,7 @@ TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
     }
     vexhost::DimensionOptions options;
     options.drawing = WriteFile("nested.dxf", Dxf(entities));
+    options.complete = false;  // the method's width and height of each plate, its holes unlocated
     ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
     const vex::Host& host = vex::TheHost();
     const drawingio::DimSizes z = drawingio::SizesOfHost(host);
