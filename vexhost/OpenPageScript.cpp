@@ -114,9 +114,7 @@ function buildDrawing(pic, first) {
   runsLayer.id = "runs";
   runsLayer.setAttribute("preserveAspectRatio", "xMinYMin meet");
   const dims = document.createElementNS(NS, "g");
-  dims.id = "dimensions";
-  dims.setAttribute("stroke", "#1a5fb4");
-  dims.setAttribute("fill", "#1a5fb4");
+  dims.id = "dimensions";  // each dimension comes in its own colours
   runsLayer.append(dims);
 }
 
