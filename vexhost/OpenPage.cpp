@@ -349,8 +349,9 @@ function showCommand() {
 function dimensionText(d) {
   const dec = d.decimals === null ? 2 : d.decimals;
   const sign = {chamfer: "C", radius: "R", diameter: "Ø"}[d.kind] || "";
-  if (d.kind === "hole") return d.note + d.label;
-  return d.note + sign + Number(d.value).toFixed(dec);
+  const after = d.noteAfter || "";
+  if (d.kind === "hole" || d.kind === "note") return d.note + d.label + after;
+  return d.note + sign + Number(d.value).toFixed(dec) + after;
 }
 function showDimensions() {
   const table = $("dims");

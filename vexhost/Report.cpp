@@ -62,6 +62,15 @@ void AddHole(const vex::Dimension& dim, Report& out) {
     out["label"] = ToUtf8(dim.label);
 }
 
+void AddNote(const vex::Dimension& dim, Report& out) {
+    const DimNoteData& d = dim.callout;
+    out["element"] = d.element;
+    out["start"] = PointJson(d.startX, d.startY);
+    out["text"] = PointJson(d.textX, d.textY);
+    AddPlaced(dim, out);
+    out["label"] = ToUtf8(dim.label);
+}
+
 }  // namespace
 
 Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
@@ -72,6 +81,7 @@ Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
     out["layer"] = host.LayerOfDimension(dim);
     out["decimals"] = dim.decimals ? Report(*dim.decimals) : Report(nullptr);
     out["note"] = ToUtf8(dim.note);
+    if (!dim.noteAfter.empty()) out["noteAfter"] = ToUtf8(dim.noteAfter);
     out["mark"] = dim.mark;
     switch (dim.kind) {
     case vex::DimensionKind::Linear: AddLinear(dim, out); break;
@@ -80,6 +90,7 @@ Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
     case vex::DimensionKind::Radius:
     case vex::DimensionKind::Diameter: AddRadiusLike(dim, out); break;
     case vex::DimensionKind::Hole: AddHole(dim, out); break;
+    case vex::DimensionKind::Note: AddNote(dim, out); break;
     }
     return out;
 }

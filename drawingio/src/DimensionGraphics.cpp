@@ -265,33 +265,39 @@ DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const Dim
     g.layer = host.LayerOfDimension(dim);
     g.measurement = dim.value;
     const std::wstring& note = dim.note;
+    const std::wstring& after = dim.noteAfter;
     switch (dim.kind) {
     case vex::DimensionKind::Linear:
-        Linear(g, dim, z, note + FormatValue(dim.value, dim.decimals));
+        Linear(g, dim, z, note + FormatValue(dim.value, dim.decimals) + after);
         break;
     case vex::DimensionKind::Ordinate:
-        Ordinate(g, dim, z, note + FormatValue(std::fabs(dim.value), dim.decimals));
+        Ordinate(g, dim, z, note + FormatValue(std::fabs(dim.value), dim.decimals) + after);
         break;
     case vex::DimensionKind::Radius:
-        Radius(g, host, dim, z, note + L"R" + FormatValue(dim.value, dim.decimals));
+        Radius(g, host, dim, z, note + L"R" + FormatValue(dim.value, dim.decimals) + after);
         break;
     case vex::DimensionKind::Diameter:
-        Diameter(g, host, dim, z, note + L"Ø" + FormatValue(dim.value, dim.decimals));
+        Diameter(g, host, dim, z, note + L"Ø" + FormatValue(dim.value, dim.decimals) + after);
         break;
     case vex::DimensionKind::Chamfer: {
         g.form = DimForm::Leader;
         Vec2 p{dim.chamfer.textX, dim.chamfer.textY};
         const VexFigure* f = host.FindFigure(dim.chamfer.element);
         Vec2 mid = f ? Vec2{(f->u.line.x1 + f->u.line.x2) / 2, (f->u.line.y1 + f->u.line.y2) / 2} : p;
-        Leader(g, mid, p, z, note + L"C" + FormatValue(dim.value, dim.decimals));
+        Leader(g, mid, p, z, note + L"C" + FormatValue(dim.value, dim.decimals) + after);
         break;
     }
     case vex::DimensionKind::Hole: {
         g.form = DimForm::Leader;
         std::wstring text = dim.label.empty() ? L"Ø" + FormatValue(dim.value, dim.decimals) : dim.label;
-        Leader(g, {dim.hole.startX, dim.hole.startY}, {dim.hole.textX, dim.hole.textY}, z, note + text);
+        Leader(g, {dim.hole.startX, dim.hole.startY}, {dim.hole.textX, dim.hole.textY}, z, note + text + after);
         break;
     }
+    case vex::DimensionKind::Note:
+        g.form = DimForm::Leader;
+        Leader(g, {dim.callout.startX, dim.callout.startY}, {dim.callout.textX, dim.callout.textY}, z,
+               note + dim.label + after);
+        break;
     }
     return g;
 }
