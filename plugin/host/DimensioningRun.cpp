@@ -6,6 +6,8 @@
 #include "features/FeatureDims.h"
 #include "figure/FeatureCollections.h"
 #include "figure/HoleCollection.h"
+#include "figure/HolePatterns.h"
+#include "figure/ShapeFeatures.h"
 #include "figure/VxStFigArea.h"
 #include "figure/VxStFigDimCoord.h"
 #include "layout/DimensionMethods.h"
@@ -32,7 +34,19 @@ struct ViewModel {
     VxStFigHoleStack holes;
     VxStFigHoleDimDecimal holeDecimals;
     VxStFigDimPosition frame;
+    // With the completion: the slots, windows and notches sized by callouts of their own.
+    std::vector<ShapeFeature> shapes;
+    // With the completion: the bolt circles, grids and symmetric pairs of its equal holes.
+    std::vector<HolePattern> patterns;
 };
+
+// Whether the method's dimensions are completed: on unless the store says "0". The value is
+// read, never written, so a store without it completes.
+bool CompletionWanted() {
+    std::wstring text = L"1";
+    GetSetting(kSettingsSubKey, L"mIsCompleteDim", text);
+    return text != L"0";
+}
 
 std::unique_ptr<ViewModel> AnalysedView(VxStFigAreaNode& view) {
     auto model = std::make_unique<ViewModel>();
@@ -44,6 +58,11 @@ std::unique_ptr<ViewModel> AnalysedView(VxStFigAreaNode& view) {
     for (int i = 0; i < 10; ++i) model->holeDecimals.mDecimalByCode[i] = decimals[i];
     view.AnalyseView(model->coord, model->radii, model->diameters, model->chamfers, model->holes,
                      model->holeDecimals);
+    if (CompletionWanted()) {
+        model->shapes = FindShapeFeatures(view);
+        LeaveOutFeatureArcs(model->radii, model->shapes);
+        model->patterns = FindHolePatterns(model->holes, model->diameters, model->coord);
+    }
     return model;
 }
 
@@ -94,6 +113,11 @@ void RunFeaturePasses(const std::vector<ViewModel*>& order, const std::vector<Vi
             made.currentView = viewIndex(v);
             HoleDims(v->holes, v->frame);
         }
+    for (ViewModel* v : order) {
+        made.currentView = viewIndex(v);
+        ShapeFeatureDims(v->shapes, v->frame);
+        PatternCallouts(made, v->patterns, made.currentView);
+    }
     if (!made.arrange) return;
     std::vector<const VxStFigDimPosition*> frames;
     for (ViewModel* v : views) frames.push_back(&v->frame);

@@ -709,8 +709,8 @@ private:
         const int ray = TypeOf(c.kind).RayOf(c, t, origin, start, known);
         if (ray < 0) return 0.0;
         if (!boundBuilt_[ray]) {
-            bounds_[ray].Build(origin, start, std::min(0.5, 0.05 * m_.height), boundEdges_, 1.0, boundDiscs_,
-                               4.0, OwnCentre(c), places_);
+            bounds_[ray].Build(origin, start, std::min(0.5, 0.05 * m_.height) + TypeOf(c.kind).StartSpread(c),
+                               boundEdges_, 1.0, boundDiscs_, 4.0, OwnCentre(c), places_);
             boundBuilt_[ray] = true;
         }
         return bounds_[ray].AtLeast(t);
