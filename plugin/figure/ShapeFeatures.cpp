@@ -38,6 +38,7 @@ struct Run {
     FigPoint centre;      // arcs
     double radius = 0.0;  // arcs
     double sweep = 0.0;   // arcs: how far it turns, in radians, without sign
+    bool ccw = true;      // arcs: whether it turns counter-clockwise from `from` to `to`
     // Its elements: count of them in outline order from first on (round the end of the loop).
     size_t first = 0, count = 1;
 
@@ -90,6 +91,7 @@ bool PieceOf(const VexFigure& f, Run& piece) {
         piece.centre = {f.u.arc.cx, f.u.arc.cy};
         piece.radius = f.u.arc.r;
         piece.sweep = ArcSweepOf(f);
+        piece.ccw = f.direction != VEX_ARC_CLOCKWISE;
         return true;
     default: return false;
     }
@@ -140,7 +142,7 @@ std::optional<Loop> RunsOf(const std::vector<int32_t>& elements, const std::vect
             const double t = l2 > 0.0 ? std::clamp(Dot(Minus(p, line.from), d) / l2, 0.0, 1.0) : 0.0;
             return Distance(p, Plus(line.from, Times(d, t)));
         };
-        if (toLine(before, cut.to) < toLine(before, cut.from)) std::swap(cut.from, cut.to);
+        if (toLine(before, cut.to) < toLine(before, cut.from)) std::swap(cut.from, cut.to), cut.ccw = !cut.ccw;
         FigPoint& beforeEnd = Distance(before.to, cut.from) <= Distance(before.from, cut.from) ? before.to : before.from;
         FigPoint& afterEnd = Distance(after.from, cut.to) <= Distance(after.to, cut.to) ? after.from : after.to;
         beforeEnd = cut.from;
@@ -152,12 +154,13 @@ std::optional<Loop> RunsOf(const std::vector<int32_t>& elements, const std::vect
         const Run& next = pieces[(i + 1) % n];
         const double keep = std::min(Distance(p.to, next.from), Distance(p.to, next.to));
         const double turn = std::min(Distance(p.from, next.from), Distance(p.from, next.to));
-        if (turn < keep) std::swap(p.from, p.to);
+        if (turn < keep) std::swap(p.from, p.to), p.ccw = !p.ccw;
     }
     for (size_t i = 0; i < n; ++i)
         if (Distance(pieces[i].to, pieces[(i + 1) % n].from) > joint) {
             // The first piece may have been turned the wrong way round.
             std::swap(pieces[0].from, pieces[0].to);
+            pieces[0].ccw = !pieces[0].ccw;
             for (size_t k = 0; k < n; ++k)
                 if (Distance(pieces[k].to, pieces[(k + 1) % n].from) > joint) return std::nullopt;
             break;
@@ -172,7 +175,7 @@ std::optional<Loop> RunsOf(const std::vector<int32_t>& elements, const std::vect
     const Tolerance tol{joint};
     const auto joins = [&](const Run& a, const Run& b) {
         if (a.arc != b.arc) return false;
-        if (a.arc) return Distance(a.centre, b.centre) <= tol.size && tol.Same(a.radius, b.radius);
+        if (a.arc) return a.ccw == b.ccw && Distance(a.centre, b.centre) <= tol.size && tol.Same(a.radius, b.radius);
         return std::fabs(CrossOf(a.Direction(), b.Direction())) <= tol.angle && Dot(a.Direction(), b.Direction()) > 0;
     };
     std::vector<Run>& runs = loop.runs;
@@ -339,11 +342,7 @@ bool Inside(const std::vector<Run>& loop, FigPoint p) {
             continue;
         }
         const double a0 = std::atan2(r.from.y - r.centre.y, r.from.x - r.centre.x);
-        const double a1 = std::atan2(r.to.y - r.centre.y, r.to.x - r.centre.x);
-        // The way round the arc takes: the one whose turn is its sweep.
-        const double pi = Pi();
-        double turn = std::fmod(a1 - a0 + 4 * pi, 2 * pi);
-        if (std::fabs(turn - r.sweep) > std::fabs(2 * pi - turn - r.sweep)) turn -= 2 * pi;
+        const double turn = r.ccw ? r.sweep : -r.sweep;
         for (int s = 0; s < 16; ++s) {
             const double a = a0 + turn * s / 16;
             ring.push_back({r.centre.x + r.radius * std::cos(a), r.centre.y + r.radius * std::sin(a)});
