@@ -13,6 +13,7 @@ import math
 import os
 
 import ezdxf
+import ezdxf.render.arrows
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLES = os.path.join(ROOT, "examples")
@@ -26,10 +27,15 @@ def new(version):
 
 
 def millimetre_sheet(doc):
-    # The dimension sizes of a millimetre template; ezdxf's defaults (0.25, 0.175) are made for
-    # drawings in metres, and LibreCAD draws every dimension at the header's sizes.
+    # The dimension settings of a millimetre template; ezdxf's defaults (0.25, 0.175, lengths
+    # shown times 100, architectural ticks, no leading or trailing zeros) are made for drawings
+    # in metres dimensioned in centimetres, and LibreCAD draws every dimension by the header's
+    # settings.
     doc.header["$DIMTXT"] = 2.5
     doc.header["$DIMASZ"] = 2.5
+    doc.header["$DIMLFAC"] = 1.0
+    doc.header["$DIMBLK"] = ""
+    doc.header["$DIMZIN"] = 0
 
 
 def layers(doc):
@@ -404,6 +410,47 @@ def open_off_square():
     doc.saveas(os.path.join(FIXTURES, "open-off-square.dxf"))
 
 
+def styled_plate():
+    # A laser sheet's plate as a European CAD program leaves it: the part on the current layer,
+    # the header's dimension settings with a decimal comma, leading zeros suppressed, colours,
+    # oblique strokes for arrows and a length factor, and its extents set.
+    doc = new("R2010")
+    millimetre_sheet(doc)
+    doc.layers.add("PART", color=3)
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 100, 60, layer="PART")
+    msp.add_circle((30, 30), 4, dxfattribs={"layer": "PART"})
+    ezdxf.render.arrows.ARROWS.create_block(doc.blocks, "OBLIQUE")
+    for name, value in [("$CLAYER", "PART"), ("$DIMSTYLE", "Standard"), ("$DIMDSEP", 44), ("$DIMZIN", 4),
+                        ("$DIMCLRD", 1), ("$DIMCLRE", 5), ("$DIMCLRT", 2), ("$DIMBLK", "_OBLIQUE"),
+                        ("$DIMLFAC", 2.0)]:
+        doc.header[name] = value
+    path = os.path.join(FIXTURES, "styled-plate.dxf")
+    doc.saveas(path)
+    # ezdxf writes extents it has not measured as 1e+20 and -1e+20; this drawing's are set.
+    with open(path) as f:
+        text = f.read()
+    for var, (x, y, z) in [("$EXTMIN", ("1e+20", "1e+20", "1e+20")), ("$EXTMAX", ("-1e+20", "-1e+20", "-1e+20"))]:
+        set_to = (0, 0) if var == "$EXTMIN" else (100, 60)
+        text = text.replace(f"{var}\n 10\n{x}\n 20\n{y}\n 30\n{z}\n",
+                            f"{var}\n 10\n{set_to[0]}.0\n 20\n{set_to[1]}.0\n 30\n0.0\n")
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def r12_holes_plate():
+    # An R12 plate with holes: its callouts are written without LEADER, which R12 lacks.
+    doc = new("R12")
+    layers(doc)
+    millimetre_sheet(doc)
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 80, 50)
+    for x in (15, 65):
+        msp.add_circle((x, 25), 3, dxfattribs={"layer": "HOLE"})
+    msp.add_circle((40, 25), 10, dxfattribs={"layer": "OUTLINE"})
+    doc.saveas(os.path.join(FIXTURES, "r12-holes-plate.dxf"))
+
+
 def main():
     os.makedirs(EXAMPLES, exist_ok=True)
     os.makedirs(FIXTURES, exist_ok=True)
@@ -427,6 +474,8 @@ def main():
     border_sheet()
     threaded_tip()
     open_off_square()
+    styled_plate()
+    r12_holes_plate()
 
 
 if __name__ == "__main__":

@@ -1,12 +1,14 @@
 // The dimension run and its command line. The command is driven as a user drives it in the
 // host: start, window pick, end of pick (event 0), then one answer per reference-point prompt.
 #include "DimensionCommand.h"
+#include "RepeatedDimensions.h"
 #include "InchSpacing.h"
 
 #include "Commands.h"
 #include "Drawing.h"
 #include "DrawingOutputs.h"
 #include "Plugin.h"
+#include "PreviousWork.h"
 #include "SettingsRegistry.h"
 #include "ViewGroups.h"
 #include "TerminalText.h"
@@ -17,6 +19,7 @@
 #include "drawingio/OutputFiles.h"
 #include "layout/TextArrangement.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cstdlib>
 #include <iostream>
@@ -73,11 +76,12 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
 }
 
 Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
-                          drawingio::Notes& notes) {
+                          drawingio::Notes& notes, const std::vector<bool>& replaced) {
     Report left = Report::array();
     if (!loaded.fromDxf || options.keepDuplicates) return left;
-    const drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
-    for (const drawingio::DuplicateDimension& dup : drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts)) {
+    const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host);
+    for (const drawingio::DuplicateDimension& dup :
+         drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts, replaced)) {
         const vex::Dimension* dim = host.FindDimension(dup.id);
         if (!dim) continue;
         Report entry = DimensionReport(host, *dim);
@@ -91,6 +95,36 @@ Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& 
         left.push_back(std::move(entry));
     }
     return left;
+}
+
+OutputOptions OutputOptionsOf(const DimensionOptions& options, std::vector<bool> replaced) {
+    OutputOptions out;
+    out.removeOwn = std::move(replaced);
+    out.layer = options.layer;
+    out.ordinatesAsLinear = options.ordinatesAsLinear;
+    return out;
+}
+
+void NoteEarlierWork(const DimensionOptions& options, const LoadedDrawing& loaded, const std::vector<bool>& replaced,
+                     drawingio::Notes& notes) {
+    const std::vector<drawingio::OwnItem>& own = loaded.dxf.ownWork;
+    if (!loaded.fromDxf || own.empty()) return;
+    size_t gone = 0, untagged = 0;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (i < replaced.size() && replaced[i]) ++gone;
+        if (!own[i].tagged) ++untagged;
+    }
+    const std::string counted = std::to_string(own.size()) + " entit" + (own.size() == 1 ? "y" : "ies") +
+                                " written by an earlier run" +
+                                (untagged ? " (" + std::to_string(untagged) + " known by our style or block, their XDATA dropped by a re-save)" : "");
+    if (options.keepPrevious)
+        drawingio::AddNote(notes, "earlier-dimensions-kept", counted + ": kept, as --keep-previous asks", options.drawing);
+    else
+        drawingio::AddNote(notes, "earlier-dimensions-replaced",
+                           counted + ": " + std::to_string(gone) + " on the picked views replaced by this run's" +
+                               (gone < own.size() ? ", " + std::to_string(own.size() - gone) + " kept" : "") +
+                               " (--keep-previous keeps them all)",
+                           options.drawing);
 }
 
 DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes* times) {
@@ -118,9 +152,20 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // shows it the --set values there and keeps every write of the run out of the user's
     // store. Without --set the run writes what the plug-in writes in the host (the defaults
     // of values it finds missing).
+    // A store that exists but cannot be read is not taken for the defaults unasked: the run
+    // stops, unless the user asks for the defaults.
     SettingsOverlay overlay;
     const std::vector<std::pair<std::string, std::string>> settings = RunSettings(options, loaded, outcome.notes);
-    if (!settings.empty() && !overlay.Begin(settings, error)) return fail(error);
+    std::string unreadable;
+    if (!SettingsStoreReadable(unreadable)) {
+        if (!options.defaultSettings)
+            return fail("vexhost: " + unreadable +
+                        "; nothing was dimensioned (--default-settings runs on the default settings and --set)");
+        drawingio::AddNote(outcome.notes, "settings-store-unreadable",
+                           unreadable + "; the run used the default settings and --set, as asked");
+    }
+    if ((!settings.empty() || options.defaultSettings) && !overlay.Begin(settings, error, options.defaultSettings))
+        return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
     // user names the window; so are two parts whose boxes overlap (a block in an L's notch, a
     // disc in a plate's hole), which one pick would give the command as one view.
@@ -133,8 +178,16 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     const bool overlapping = parts.size() == 2 && parts[0].lo.x <= parts[1].hi.x &&
                              parts[1].lo.x <= parts[0].hi.x && parts[0].lo.y <= parts[1].hi.y &&
                              parts[1].lo.y <= parts[0].hi.y;
+    // Two views of one part are drawn with room for a dimension between them; two outlines
+    // closer than two text heights are parts nested on a sheet (two stays cut side by side),
+    // which one pick would give the command as front and side view sharing a size.
+    const double textHeight = options.textHeight ? *options.textHeight : loaded.scale.textHeight;
+    const bool nested = parts.size() == 2 && !overlapping &&
+                        std::max({parts[0].lo.x - parts[1].hi.x, parts[1].lo.x - parts[0].hi.x,
+                                  parts[0].lo.y - parts[1].hi.y, parts[1].lo.y - parts[0].hi.y}) <
+                            2 * textHeight;
     std::unordered_map<int32_t, int> partOfSegment;
-    if (!options.window && (parts.size() > 2 || overlapping)) {
+    if (!options.window && (parts.size() > 2 || overlapping || nested)) {
         // Each pick looks through the whole drawing: a sheet of thousands of parts is
         // dimensioned up to a limit, and the user is told.
         constexpr size_t kMaxSheetParts = 100;
@@ -143,15 +196,24 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         for (size_t i = 0; i < count; ++i)
             for (int32_t id : parts[i].segmentIds) partOfSegment.emplace(id, static_cast<int>(i));
         for (size_t i = 0; i < count && i < kMaxSheetParts; ++i) {
+            // The part's box as the host holds its segments (an arc fitted to a run of short
+            // lines may stand a little out of them), a hair wider, so that the window holds
+            // every segment of it.
             const drawingio::PartGroup& g = parts[i];
-            // A hair wider than the part, so that the window holds every segment of it.
-            double margin = 1e-9 * std::max({1.0, std::fabs(g.lo.x), std::fabs(g.lo.y),
-                                             std::fabs(g.hi.x), std::fabs(g.hi.y)});
-            picks.push_back(Pick{vex::Box{g.lo.x - margin, g.lo.y - margin, g.hi.x + margin, g.hi.y + margin},
+            vex::Box box{g.lo.x, g.lo.y, g.hi.x, g.hi.y};
+            for (int32_t id : g.segmentIds)
+                if (std::optional<vex::Box> e = host.SegmentExtentOf(id))
+                    box = vex::Box{std::min(box.minX, e->minX), std::min(box.minY, e->minY),
+                                   std::max(box.maxX, e->maxX), std::max(box.maxY, e->maxY)};
+            double margin = 1e-9 * std::max({1.0, std::fabs(box.minX), std::fabs(box.minY),
+                                             std::fabs(box.maxX), std::fabs(box.maxY)});
+            picks.push_back(Pick{vex::Box{box.minX - margin, box.minY - margin, box.maxX + margin,
+                                          box.maxY + margin},
                                  static_cast<int>(i)});
         }
         drawingio::AddNote(outcome.notes, "sheet-of-parts",
                            (overlapping ? std::string("2 parts whose boxes overlap")
+                            : nested    ? std::string("2 parts less than two text heights apart")
                                         : "a sheet of " + std::to_string(count) + " parts") +
                                "; each is dimensioned on its own, in reading order" +
                                (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +
@@ -160,16 +222,29 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                            options.drawing);
     }
     MarkPhase(times, "settings");
+    // What earlier runs of ours wrote on the views this run picks is replaced: the run keeps
+    // clear of the rest only, as of the drawing's own dimensions, and what a pick that makes
+    // dimensions stands on goes from the output.
+    std::vector<std::vector<bool>> onPick(picks.size());
+    std::vector<bool> replacing(loaded.dxf.ownWork.size(), false);
+    if (loaded.fromDxf && !options.keepPrevious)
+        for (size_t k = 0; k < picks.size(); ++k) {
+            onPick[k] = OwnWorkOnPick(loaded, host, picks[k].window, partOfSegment, picks[k].part);
+            AddFlags(replacing, onPick[k]);
+        }
+    if (loaded.fromDxf) drawingio::HandOverOwnWork(loaded.dxf, loaded.shapes, Kept(replacing), host);
+    std::vector<bool> replaced(loaded.dxf.ownWork.size(), false);
+    std::vector<std::vector<int32_t>> madeBy(picks.size());  // the dimensions each pick made
     ArmHostFailures(host, options.failures);
     // On a sheet, the parts dimensioned later see the dimensions of those before as drawn, as
     // they would in the host; once the sheet is done the drawn shapes are the drawing's own
     // again.
     const size_t drawnOfDrawing = host.DrawnShapeCount();
     std::vector<HostIdPair> own;
-    for (const Pick& pick : picks) {
-        std::unordered_set<int32_t> earlier;
-        if (picks.size() > 1)
-            for (const vex::Dimension& d : host.Dimensions()) earlier.insert(d.id);
+    for (size_t k = 0; k < picks.size(); ++k) {
+        const Pick& pick = picks[k];
+        std::unordered_set<int32_t> before;
+        for (const vex::Dimension& d : host.Dimensions()) before.insert(d.id);
         host.StartCommand();
         host.WindowPick(pick.window);
         if (pick.part >= 0) {
@@ -185,7 +260,12 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
         AnswerReferencePrompts(host, status, options.references, outcome.notes);
         host.EndCommand();
-        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, earlier);
+        // A dimension of no length or one measuring what another of the pick measures says nothing.
+        LeaveOutEmptyAndRepeated(host, before, options.keepDuplicates, outcome.notes, options.drawing);
+        for (const vex::Dimension& d : host.Dimensions())
+            if (!before.count(d.id)) madeBy[k].push_back(d.id);
+        if (!madeBy[k].empty()) AddFlags(replaced, onPick[k]);
+        if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, before);
     }
     host.DropDrawnShapesFrom(drawnOfDrawing);
     overlay.End();
@@ -194,7 +274,13 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         drawingio::AddNote(outcome.notes, "host-failures", line);
     host.ClearFailures();  // the outputs are written by the host itself, without a plan
     // What the drawing dimensions already is not dimensioned twice.
-    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes);
+    Report duplicates = LeaveOutDuplicates(options, loaded, host, outcome.notes, replaced);
+    // A pick whose every dimension the drawing already has replaces nothing.
+    replaced.assign(replaced.size(), false);
+    for (size_t k = 0; k < picks.size(); ++k)
+        if (std::any_of(madeBy[k].begin(), madeBy[k].end(), [&](int32_t id) { return host.FindDimension(id); }))
+            AddFlags(replaced, onPick[k]);
+    NoteEarlierWork(options, loaded, replaced, outcome.notes);
     NoteViewGroups(host, options.window, outcome.notes);
 
     // Callout texts the arrangement found no place for: the plug-in said so on the error line.
@@ -211,7 +297,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // last, with what writing the others noted.
     drawingio::OutputFiles files;
     if (!AddDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, files,
-                           outcome.notes, error, times))
+                           outcome.notes, error, times, OutputOptionsOf(options, replaced)))
         return fail(error);
     outcome.report["notes"] = NotesJson(outcome.notes);
     if (!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error))

@@ -5,6 +5,7 @@
 
 #include "DimensionOptions.h"
 #include "Drawing.h"
+#include "DrawingOutputs.h"
 #include "PhaseTimes.h"
 #include "Report.h"
 #include "drawingio/Notes.h"
@@ -41,9 +42,18 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
 
 // Takes out of the host the dimensions the run made that the drawing's own dimensions already
 // give (DimensionsTheDrawingHas), each with a note, and returns them as the report's
-// "duplicates" list them. Nothing for a scene, or when the options keep them.
+// "duplicates" list them. What earlier runs of ours wrote and this run replaces (one flag per
+// item of the DXF's ownWork) is not the drawing's. Nothing for a scene, or when the options
+// keep them.
 Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
-                          drawingio::Notes& notes);
+                          drawingio::Notes& notes, const std::vector<bool>& replaced = {});
+
+// The output options of a run: its --layer and --ordinates-as, and what it replaces.
+OutputOptions OutputOptionsOf(const DimensionOptions& options, std::vector<bool> replaced);
+
+// The notes on what a run replaced of the earlier runs' work, or kept of it (--keep-previous).
+void NoteEarlierWork(const DimensionOptions& options, const LoadedDrawing& loaded, const std::vector<bool>& replaced,
+                     drawingio::Notes& notes);
 
 // A note as one line for the terminal: "WHERE: TEXT", or the text alone.
 std::string NoteLine(const drawingio::Note& note);

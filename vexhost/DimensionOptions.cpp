@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace vexhost {
 
@@ -189,6 +190,29 @@ void AddRunOptions(CLI::App& sub, DimensionOptions& options) {
     sub.add_flag_callback(
         "--keep-duplicates", [o] { o->keepDuplicates = true; },
         "DXF input: keep the dimensions that the drawing's own dimensions already give");
+    sub.add_flag_callback(
+        "--keep-previous", [o] { o->keepPrevious = true; },
+        "DXF input: keep the dimensions earlier runs wrote on the picked views and add to them "
+        "(by default a run replaces them)");
+    sub.add_option_function<std::string>(
+           "--layer", [o](const std::string& text) { o->layer = text; },
+           "Layer of the new dimensions (created when missing; default: the current layer, or "
+           "DIMENSIONS when the current layer holds part geometry)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return IsLayerName(text) ? std::string()
+                                         : "expected a DXF layer name (no <>/\\\":;?*|=`), found \"" + text + "\"";
+            },
+            "NAME"));
+    sub.add_option_function<std::string>(
+           "--ordinates-as",
+           [o](const std::string& text) { o->ordinatesAsLinear = text == "linear"; },
+           "ordinate (default): ordinate dimensions; linear: linear dimensions from each origin, "
+           "stacked, for programs that draw no ordinates (LibreCAD 2.2)")
+        ->check(CLI::IsMember({"ordinate", "linear"}));
+    sub.add_flag_callback(
+        "--default-settings", [o] { o->defaultSettings = true; },
+        "Run on the default settings (and --set), reading nothing from the settings store");
     sub.add_option("--max-input-mib", options.maxInputMib,
                    "Refuse a drawing larger than this many MiB (default 1024)")
         ->check(CLI::Range(uint64_t{1}, uint64_t{1} << 20));
@@ -209,11 +233,23 @@ std::vector<std::string> ArgumentsOf(const DimensionOptions& o) {
     if (o.textHeight) v.insert(v.end(), {"--text-height", NumberText(*o.textHeight)});
     if (o.scale) v.insert(v.end(), {"--scale", NumberText(*o.scale)});
     if (!o.plugin.empty()) v.insert(v.end(), {"--plugin", o.plugin});
+    if (o.defaultSettings) v.push_back("--default-settings");
     if (o.maxInputMib != 1024) v.insert(v.end(), {"--max-input-mib", std::to_string(o.maxInputMib)});
     if (!o.cornerFeatures) v.push_back("--no-corner-features");
     if (o.keepDuplicates) v.push_back("--keep-duplicates");
+    if (o.keepPrevious) v.push_back("--keep-previous");
+    if (o.layer) v.insert(v.end(), {"--layer", *o.layer});
+    if (o.ordinatesAsLinear) v.insert(v.end(), {"--ordinates-as", "linear"});
     if (o.arranged) v.insert(v.end(), {"--placement", *o.arranged ? "arranged" : "as-placed"});
     return v;
+}
+
+bool IsLayerName(const std::string& text) {
+    if (text.empty() || text.size() > 255) return false;
+    for (unsigned char c : text)
+        if (c < 32 || c == 127 || std::string_view("<>/\\\":;?*|=`").find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+    return true;
 }
 
 bool ParsePlacement(const std::string& text, bool& arranged) {

@@ -37,6 +37,14 @@ struct DimensionOptions {
     bool cornerFeatures = true;         // DXF input: fillets and chamfers recognised
     // DXF input: keep the dimensions that the drawing's own dimensions already give.
     bool keepDuplicates = false;
+    // DXF input: keep what earlier runs wrote on the picked views and add to it, instead of
+    // replacing it.
+    bool keepPrevious = false;
+    // --layer: the layer of the new entities that would go on the current layer; none: the
+    // current layer, or "DIMENSIONS" when the current layer holds part geometry.
+    std::optional<std::string> layer;
+    // --ordinates-as linear: ordinates written as linear dimensions (LibreCAD draws no ordinates).
+    bool ordinatesAsLinear = false;
     // --placement: arranged (the callout texts moved clear of each other) or as-placed (where
     // the slot search put them); none: as the store says, arranged by default.
     std::optional<bool> arranged;
@@ -44,16 +52,18 @@ struct DimensionOptions {
     std::vector<HostFailure> failures;
     bool phaseTimes = false;            // --phase-times: each phase's time on stderr
     uint64_t maxInputMib = 1024;        // --max-input-mib: a larger drawing is refused
+    bool defaultSettings = false;       // --default-settings: the store is not read
 };
 
 // Declares on sub the options every run takes (--window, --set, --ref, --text-height, --scale,
-// --plugin, --no-corner-features, --placement, --keep-duplicates), checked as they are parsed and stored into options. The
-// drawing and the output paths are the subcommand's own.
+// --plugin, --no-corner-features, --placement, --keep-duplicates, --keep-previous, --layer,
+// --ordinates-as), checked as they are parsed and stored into options. The drawing and the
+// output paths are the subcommand's own.
 void AddDimensionOptions(CLI::App& sub, DimensionOptions& options);
 
 // Of those, the ones that shape a run but not its pick (--text-height, --scale,
-// --no-corner-features, --placement, --keep-duplicates, --plugin): `vexhost open` takes these alone, as the page
-// gives the window and the answers.
+// --no-corner-features, --placement, --keep-duplicates, --keep-previous, --layer, --ordinates-as,
+// --plugin): `vexhost open` takes these alone, as the page gives the window and the answers.
 void AddRunOptions(CLI::App& sub, DimensionOptions& options);
 
 // Those options as command-line arguments that AddDimensionOptions reads back the same.
@@ -61,6 +71,9 @@ std::vector<std::string> ArgumentsOf(const DimensionOptions& options);
 
 // "arranged" or "as-placed"; false for any other text.
 bool ParsePlacement(const std::string& text, bool& arranged);
+
+// A layer name DXF allows: 1 to 255 characters, none of <>/\":;?*|=` and no control character.
+bool IsLayerName(const std::string& text);
 
 // "X,Y" or "confirm"; false when the text is neither.
 bool ParseReferenceAnswer(const std::string& text, ReferenceAnswer& answer);

@@ -34,6 +34,7 @@ struct LoadedDrawing {
     drawingio::DxfDrawing dxf;
     drawingio::ExpandResult shapes;
     std::vector<drawingio::PartGroup> parts;  // groups of part geometry, in reading order
+    std::vector<int32_t> partLayers;          // the DXF layers (name indices) holding them
     // DXF input: the units its values show, and without --text-height the text height and the
     // paper scale its part asks for (drawingio::ScaleForPart); the settings' distances follow both.
     drawingio::DrawingScale scale;

@@ -41,15 +41,23 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
         drawingio::BuildHostDrawing(loaded.dxf, loaded.shapes, host, build);
     Append(notes, built.notes);
     loaded.parts = std::move(built.parts);
+    loaded.partLayers = std::move(built.partLayers);
     MarkPhase(options.times, "build host drawing");
-    // The largest part (by its larger side) judges the text height and the units.
-    double larger = 0.0, smaller = 0.0;
+    // The largest part (by its larger side) judges the text height and the units; a part that
+    // would be kilometres across in any unit (a stray point far off makes one) judges only when
+    // there is no other.
+    double larger = 0.0, smaller = 0.0, anyLarger = 0.0, anySmaller = 0.0;
+    const double most = drawingio::kMostPartMillimetres / std::max(1e-12, drawingio::MillimetresPerUnit(loaded.dxf));
     for (const drawingio::PartGroup& g : loaded.parts) {
         double w = g.hi.x - g.lo.x, h = g.hi.y - g.lo.y;
-        if (std::max(w, h) > larger) larger = std::max(w, h), smaller = std::min(w, h);
+        if (std::max(w, h) > anyLarger) anyLarger = std::max(w, h), anySmaller = std::min(w, h);
+        if (std::max(w, h) > larger && (std::max(w, h) <= most || std::max(w, h) <= drawingio::kMostPartMillimetres))
+            larger = std::max(w, h), smaller = std::min(w, h);
     }
+    const bool strayLeftOut = larger > 0.0 && anyLarger > larger;
+    if (larger <= 0.0) larger = anyLarger, smaller = anySmaller;
     drawingio::Notes height;
-    loaded.scale = drawingio::ScaleForPart(loaded.dxf, larger, smaller, height);
+    loaded.scale = drawingio::ScaleForPart(loaded.dxf, larger, smaller, height, !strayLeftOut);
     if (options.ownTextHeight) {
         host.SetCharHeight(loaded.scale.textHeight);
     } else {
@@ -88,39 +96,79 @@ struct WrittenDrawing {
     }
 };
 
+// The drawing's shapes without those of the earlier work this run replaces (the output no
+// longer holds it); the loaded shapes themselves when nothing goes.
+const drawingio::ExpandResult* ShapesKept(const drawingio::DxfDrawing& drawing, const drawingio::ExpandResult& shapes,
+                                          const std::vector<bool>& removeOwn, drawingio::ExpandResult& kept) {
+    std::vector<bool> gone(drawing.modelCount, false);
+    bool any = false;
+    for (size_t i = 0; i < drawing.ownWork.size() && i < removeOwn.size(); ++i)
+        if (removeOwn[i] && drawing.ownWork[i].entity >= drawing.modelFirst) {
+            gone[drawing.ownWork[i].entity - drawing.modelFirst] = true;
+            any = true;
+        }
+    if (!any) return &shapes;
+    kept.shapes.reserve(shapes.shapes.size());
+    for (const drawingio::Shape& s : shapes.shapes)
+        if (!s.own || s.source >= gone.size() || !gone[s.source]) kept.shapes.push_back(s);
+    return &kept;
+}
+
 }  // namespace
 
+drawingio::DimSizes SizesOfLoaded(const LoadedDrawing& loaded, const vex::Host& host, const OutputOptions& options) {
+    drawingio::DimSizes sizes = drawingio::SizesOfDrawing(host, loaded.fromDxf ? &loaded.dxf : nullptr);
+    sizes.ordinatesAsLinear = options.ordinatesAsLinear;
+    return sizes;
+}
+
 bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
-                    drawingio::SvgFrame& frame, std::string& error) {
+                    drawingio::SvgFrame& frame, std::string& error, const OutputOptions& options) {
     WrittenDrawing written;
     if (!written.Take(loaded, host, error)) return false;
-    svg = drawingio::BuildSvg(*written.drawing, *written.shapes, drawingio::DimensionGraphics(host),
-                              drawingio::SizesOfHost(host), &frame);
+    const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host, options);
+    drawingio::ExpandResult kept;
+    const drawingio::ExpandResult* shapes = ShapesKept(*written.drawing, *written.shapes, options.removeOwn, kept);
+    svg = drawingio::BuildSvg(*written.drawing, *shapes, drawingio::DimensionGraphics(host, sizes), sizes, &frame);
     return true;
 }
 
 bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
                        drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error,
-                       PhaseTimes* times) {
+                       PhaseTimes* times, const OutputOptions& options) {
     if (dxfPath.empty() && svgPath.empty()) return true;
     WrittenDrawing source;
     if (!source.Take(loaded, host, error)) return false;
     const drawingio::DxfDrawing* drawing = source.drawing;
     const drawingio::ExpandResult* shapes = source.shapes;
-    std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host);
-    drawingio::DimSizes sizes = drawingio::SizesOfHost(host);
+    const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host, options);
+    std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host, sizes);
     MarkPhase(times, "dimension graphics");
+    drawingio::DxfWriteOptions write;
+    write.removeOwn = options.removeOwn;
+    if (options.layer) {
+        write.dimensionLayer = *options.layer;
+        write.forceLayer = true;
+    }
+    if (loaded.fromDxf) {
+        write.partLayers = loaded.partLayers;
+    } else {  // a scene's drawing is all part geometry
+        for (uint32_t i = 0; i < drawing->modelCount; ++i)
+            write.partLayers.push_back(drawing->entities[drawing->modelFirst + i].layer);
+    }
     // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes
     // is not held twice).
     drawingio::DxfWriteSummary written;
     if (!dxfPath.empty() &&
-        !files.Add(dxfPath, drawingio::BuildDimensionedDxfPieces(*drawing, graphics, sizes, &written).pieces,
+        !files.Add(dxfPath, drawingio::BuildDimensionedDxfPieces(*drawing, graphics, sizes, &written, write).pieces,
                    error))
         return false;
     if (!dxfPath.empty()) MarkPhase(times, "write DXF");
     Append(notes, written.notes);
     if (svgPath.empty()) return true;
+    drawingio::ExpandResult kept;
+    shapes = ShapesKept(*drawing, *shapes, options.removeOwn, kept);
     bool added = files.Add(svgPath, drawingio::BuildSvg(*drawing, *shapes, graphics, sizes), error);
     MarkPhase(times, "write SVG");
     return added;

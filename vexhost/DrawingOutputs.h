@@ -5,10 +5,13 @@
 
 #include "Drawing.h"
 #include "VexHost.h"
+#include "drawingio/DimensionGraphics.h"
 #include "drawingio/OutputFiles.h"
 #include "drawingio/SvgWriter.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vexhost {
 
@@ -17,6 +20,14 @@ namespace vexhost {
 bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Host& host,
                     LoadedDrawing& loaded, drawingio::Notes& notes, std::string& error);
 
+// How the outputs are written, besides what the host holds.
+struct OutputOptions {
+    // One flag per item of the DXF's ownWork: what earlier runs wrote and this run replaces.
+    std::vector<bool> removeOwn;
+    std::optional<std::string> layer;  // --layer
+    bool ordinatesAsLinear = false;    // --ordinates-as linear
+};
+
 // Writes the outputs the paths name (an empty path writes nothing) for the loaded drawing and
 // the dimensions now in the host into the set's temporary files; they take their names when
 // the set is committed. What the writer could not write as asked goes to notes. With times,
@@ -24,11 +35,15 @@ bool LoadDxfDrawing(const std::string& path, const LoadOptions& options, vex::Ho
 bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
                        drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error,
-                       PhaseTimes* times = nullptr);
+                       PhaseTimes* times = nullptr, const OutputOptions& options = {});
 
 // The SVG picture of the loaded drawing with the dimensions now in the host, as --svg draws it,
 // and where the drawing lies on its sheet. False with a reason when it cannot be drawn.
 bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
-                    drawingio::SvgFrame& frame, std::string& error);
+                    drawingio::SvgFrame& frame, std::string& error, const OutputOptions& options = {});
+
+// How our dimensions are drawn on the loaded drawing: the host's sizes in the drawing's
+// dimension style (its separator, zero suppression and arrowheads).
+drawingio::DimSizes SizesOfLoaded(const LoadedDrawing& loaded, const vex::Host& host, const OutputOptions& options = {});
 
 }  // namespace vexhost

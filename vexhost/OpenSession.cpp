@@ -2,8 +2,10 @@
 // pick, end of pick with event 0, point answers, confirm 7, end), one at a time as the page sends
 // them, with what the command said kept for the page's command area.
 #include "OpenSession.h"
+#include "RepeatedDimensions.h"
 
 #include "DimensionCommand.h"
+#include "PreviousWork.h"
 #include "DrawingOutputs.h"
 #include "Plugin.h"
 #include "Report.h"
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace vexhost {
 
@@ -89,6 +92,16 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     vex::Host& host = vex::TheHost();
     host.SetCallLog(false);
     drawingio::Notes notes;
+    std::string unreadable;
+    if (!SettingsStoreReadable(unreadable)) {
+        if (!options_.defaultSettings) {
+            error = "vexhost: " + unreadable + " (--default-settings opens the drawing on the default settings)";
+            return false;
+        }
+        lines_.push_back({{"channel", "note"},
+                          {"text", unreadable + "; the runs use the default settings, and what the settings dialog "
+                                                "changes is not kept"}});
+    }
     if (!LoadDrawing(options.drawing, LoadOptionsOf(options_), host, loaded_, notes, error)) return false;
     for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     if (options.textHeight) host.SetCharHeight(*options.textHeight);
@@ -96,12 +109,24 @@ bool OpenSession::Load(const DimensionOptions& options, std::string& error) {
     if (!StartPlugin(ResolvePluginPath(options.plugin), error)) return false;
     messagesSeen_ = host.Messages().size();
     drawnOfDrawing_ = host.DrawnShapeCount();
+    DrawRunsMade();
     return true;
 }
 
-void OpenSession::DrawRunsMade() {
+std::vector<bool> OpenSession::Replaced() const {
+    std::vector<bool> replaced(loaded_.dxf.ownWork.size(), false);
+    for (const Run& r : runs_) AddFlags(replaced, r.replaces);
+    return replaced;
+}
+
+void OpenSession::DrawRunsMade(const std::vector<bool>& more) {
     vex::Host& host = vex::TheHost();
     host.DropDrawnShapesFrom(drawnOfDrawing_);
+    if (loaded_.fromDxf) {
+        std::vector<bool> gone = Replaced();
+        AddFlags(gone, more);
+        drawingio::HandOverOwnWork(loaded_.dxf, loaded_.shapes, Kept(gone), host);
+    }
     drawingio::DrawDimensionsMadeSince(host, {});
 }
 
@@ -124,7 +149,8 @@ void OpenSession::StartCommand() {
     runSettings_ = RunSettings(options_, loaded_, notes);
     overlay_.End();
     std::string error;
-    if (!runSettings_.empty() && !overlay_.Begin(runSettings_, error))
+    if ((!runSettings_.empty() || options_.defaultSettings) &&
+        !overlay_.Begin(runSettings_, error, options_.defaultSettings))
         lines_.push_back({{"channel", "note"}, {"text", error}});
     vex::TheHost().StartCommand();
     for (const drawingio::Note& note : notes) {
@@ -186,7 +212,11 @@ void OpenSession::Window(const vex::Box& window) {
     vex::Host& host = vex::TheHost();
     vex::Box box{std::min(window.minX, window.maxX), std::min(window.minY, window.maxY),
                  std::max(window.minX, window.maxX), std::max(window.minY, window.maxY)};
-    current_ = Run{box, {}, DimensionIds(host)};
+    current_ = Run{box, {}, DimensionIds(host), {}};
+    // What earlier work in the file stands on this pick is replaced by it: the run keeps clear
+    // of the rest only, as `vexhost dimension --window` does.
+    if (loaded_.fromDxf && !options_.keepPrevious) current_->replaces = OwnWorkOnPick(loaded_, host, box);
+    DrawRunsMade(current_->replaces);
     host.WindowPick(box);
     CollectSnaps();
     AfterEvent(host.SendEvent(VEX_CODE_PICK_DONE));
@@ -259,7 +289,13 @@ void OpenSession::FinishRun() {
     Run run = std::move(*current_);
     current_.reset();
     drawingio::Notes left;
-    LeaveOutDuplicates(options_, loaded_, host, left);
+    {
+        std::unordered_set<int32_t> earlier(run.dimensions.begin(), run.dimensions.end());
+        LeaveOutEmptyAndRepeated(host, earlier, options_.keepDuplicates, left, options_.drawing);
+    }
+    std::vector<bool> replaced = Replaced();
+    AddFlags(replaced, run.replaces);
+    LeaveOutDuplicates(options_, loaded_, host, left, replaced);
     for (const drawingio::Note& note : left) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
     std::set<int32_t> before(run.dimensions.begin(), run.dimensions.end());
     run.dimensions.clear();
@@ -274,8 +310,8 @@ void OpenSession::FinishRun() {
     if (!run.dimensions.empty()) {
         runs_.push_back(std::move(run));
         ++drawingVersion_;
-        DrawRunsMade();
     }
+    DrawRunsMade();
 }
 
 nlohmann::ordered_json OpenSession::CommandLineOf(const Run& run) const {
@@ -298,6 +334,7 @@ void OpenSession::Cancel() {
     prompt_.clear();
     cursorPrompt_.clear();
     lines_.push_back({{"channel", "run"}, {"text", "*취소*"}});
+    DrawRunsMade();
     Changed();
 }
 
@@ -327,7 +364,7 @@ bool OpenSession::Save(std::string& error) {
     drawingio::OutputFiles files;
     drawingio::Notes notes;
     if (!AddDrawingOutputs(loaded_, options_.outputDxf, options_.outputSvg, vex::TheHost(), files, notes,
-                           error) ||
+                           error, nullptr, OutputOptionsOf(options_, Replaced())) ||
         !files.Commit(error))
         return false;
     for (const drawingio::Note& note : notes) lines_.push_back({{"channel", "note"}, {"text", NoteLine(note)}});
@@ -341,7 +378,7 @@ bool OpenSession::Save(std::string& error) {
 const std::string& OpenSession::Picture(drawingio::SvgFrame& frame, std::string& error) {
     if (pictureVersion_ != drawingVersion_ || picture_.empty()) {
         std::string svg;
-        if (DrawingPicture(loaded_, vex::TheHost(), svg, frame_, error)) {
+        if (DrawingPicture(loaded_, vex::TheHost(), svg, frame_, error, OutputOptionsOf(options_, Replaced()))) {
             picture_ = std::move(svg);
             pictureVersion_ = drawingVersion_;
         }

@@ -77,7 +77,10 @@ private:
         vex::Box window;
         std::vector<std::optional<vex::Point>> references;  // none: confirmed (origin)
         std::vector<int32_t> dimensions;                    // ids made by the run
+        std::vector<bool> replaces;  // what of the earlier runs' work in the file it replaces
     };
+    // What of the earlier runs' work in the file the runs so far replace.
+    std::vector<bool> Replaced() const;
 
     // Starts the command with the settings of this run shown to the plug-in.
     void StartCommand();
@@ -87,7 +90,9 @@ private:
     void CollectSnaps();
     // The dimensions of the runs so far as drawn shapes of the host, after the drawing's own:
     // a later pick keeps its texts off them, as a later part of a sheet does.
-    void DrawRunsMade();
+    // The drawn shapes after the drawing's own: what stays of the earlier work in the file (not
+    // what the runs so far replace, nor what more replaces), then the runs' dimensions.
+    void DrawRunsMade(const std::vector<bool>& more = {});
     void Changed() { ++version_; }
     // The arguments of `vexhost dimension` that make the same run.
     nlohmann::ordered_json CommandLineOf(const Run& run) const;

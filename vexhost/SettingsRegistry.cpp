@@ -108,6 +108,8 @@ bool ExportSettings(const std::string& path, std::string& error) {
     return false;
 }
 
+bool SettingsStoreReadable(std::string& error) { return vexreg::StoreReadable(error); }
+
 bool ImportSettings(const std::string& path, std::string& error, uint64_t maxBytes) {
     std::string bytes;
     if (!drawingio::ReadInputFile(path, maxBytes, bytes, error)) {
@@ -205,7 +207,7 @@ bool UnescapeName(const std::string& escaped, std::string& name) {
 SettingsOverlay::~SettingsOverlay() { End(); }
 
 bool SettingsOverlay::Begin(const std::vector<std::pair<std::string, std::string>>& overrides,
-                            std::string& error) {
+                            std::string& error, bool hideStore) {
     std::vector<std::pair<std::wstring, std::wstring>> values;
     for (const auto& [name, text] : overrides) {
         if (!IsSettingName(name)) {
@@ -214,7 +216,7 @@ bool SettingsOverlay::Begin(const std::vector<std::pair<std::string, std::string
         }
         values.emplace_back(FromUtf8(name), FromUtf8(text));
     }
-    vexreg::BeginRunOverlay(KeyPath(), values);
+    vexreg::BeginRunOverlay(KeyPath(), values, hideStore);
     active_ = true;
     return true;
 }

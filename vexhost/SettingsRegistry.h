@@ -25,6 +25,10 @@ inline constexpr double kMostSettingDistance = 1e6;
 // Whole-number and real options must begin with a number in their range.
 std::string CheckSettingText(const std::string& name, const std::string& text);
 
+// True when the settings store can be read or does not exist yet; else false with one line
+// naming the store and why it cannot be read.
+bool SettingsStoreReadable(std::string& error);
+
 // The value the plug-in reads for the placement of its callout texts ("0": as placed).
 inline constexpr const char* kPlacementSettingName = "mIsArrangeDim";
 
@@ -62,7 +66,10 @@ public:
     SettingsOverlay(const SettingsOverlay&) = delete;
     SettingsOverlay& operator=(const SettingsOverlay&) = delete;
 
-    bool Begin(const std::vector<std::pair<std::string, std::string>>& overrides, std::string& error);
+    // With hideStore the store is not read at all: the plug-in sees the overrides and its
+    // defaults.
+    bool Begin(const std::vector<std::pair<std::string, std::string>>& overrides, std::string& error,
+               bool hideStore = false);
     void End();
 
 private:

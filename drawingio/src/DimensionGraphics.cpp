@@ -4,10 +4,14 @@
 // callouts are leaders from the feature to the text position the plug-in chose, ending in a
 // shoulder under the text.
 #include "drawingio/DimensionGraphics.h"
+#include "drawingio/DrawingDimStyle.h"
 #include "drawingio/TextCodec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <numbers>
 #include <cstdio>
 
@@ -31,6 +35,70 @@ std::array<Vec2, 3> Arrow(Vec2 tip, Vec2 towardTip, double size) {
     Vec2 n{-d.y, d.x};
     Vec2 base = Sub(tip, Mul(d, size));
     return {tip, Add(base, Mul(n, size / 6.0)), Sub(base, Mul(n, size / 6.0))};
+}
+
+void Line(DimGraphic& g, Vec2 a, Vec2 b, bool extension = false) {
+    g.lines.push_back({a, b});
+    if (extension || !g.extension.empty()) {
+        g.extension.resize(g.lines.size() - 1, false);
+        g.extension.push_back(extension);
+    }
+}
+
+// A closed shape of corners around its middle as filled triangles (a fan) or as lines.
+void Shape(DimGraphic& g, const std::vector<Vec2>& corners, bool filled) {
+    const size_t n = corners.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (filled && i >= 1 && i + 1 < n) g.arrows.push_back({corners[0], corners[i], corners[i + 1]});
+        if (!filled) Line(g, corners[i], corners[(i + 1) % n]);
+    }
+}
+
+std::vector<Vec2> Circle(Vec2 c, double r) {
+    std::vector<Vec2> v;
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * std::numbers::pi / 6;
+        v.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return v;
+}
+
+// An arrowhead of the kind at the tip, pointing along towardTip.
+void AddArrow(DimGraphic& g, Vec2 tip, Vec2 towardTip, double size, ArrowKind kind) {
+    const Vec2 d = Unit(towardTip), n{-d.y, d.x};
+    auto open = [&](double halfAngle) {
+        const Vec2 back = Sub(tip, Mul(d, size));
+        const double w = size * std::tan(halfAngle);
+        Line(g, tip, Add(back, Mul(n, w)));
+        Line(g, tip, Sub(back, Mul(n, w)));
+    };
+    switch (kind) {
+    case ArrowKind::Filled: g.arrows.push_back(Arrow(tip, towardTip, size)); return;
+    case ArrowKind::Closed: {
+        const std::array<Vec2, 3> t = Arrow(tip, towardTip, size);
+        Shape(g, {t[0], t[1], t[2]}, false);
+        return;
+    }
+    case ArrowKind::Open: open(std::atan(1.0 / 6.0)); return;
+    case ArrowKind::Open30: open(std::numbers::pi / 12); return;
+    case ArrowKind::Open90: open(std::numbers::pi / 4); return;
+    case ArrowKind::Tick: {
+        const Vec2 u = Mul(Unit(Add(d, n)), size / 2);
+        Line(g, Sub(tip, u), Add(tip, u));
+        return;
+    }
+    case ArrowKind::Dot: Shape(g, Circle(tip, size / 4), true); return;
+    case ArrowKind::SmallDot: Shape(g, Circle(tip, size / 8), true); return;
+    case ArrowKind::BlankDot: Shape(g, Circle(tip, size / 4), false); return;
+    case ArrowKind::Box:
+    case ArrowKind::BlankBox: {
+        const Vec2 a = Mul(d, size / 4), b = Mul(n, size / 4);
+        Shape(g, {Add(Add(tip, a), b), Sub(Add(tip, a), b), Sub(Sub(tip, a), b), Add(Sub(tip, a), b)},
+              kind == ArrowKind::Box);
+        return;
+    }
+    case ArrowKind::None: return;
+    }
 }
 
 Vec2 Rotate(Vec2 v, double a) {
@@ -64,19 +132,19 @@ void SetLabel(DimGraphic& g, std::wstring text, Vec2 at, double rotation, TextAn
 void Extension(DimGraphic& g, Vec2 from, Vec2 dir, double along, const DimSizes& z) {
     if (std::fabs(along) <= z.extOffset) return;
     Vec2 d = Mul(dir, Sign(along));
-    g.lines.push_back({Add(from, Mul(d, z.extOffset)), Add(from, Mul(d, std::fabs(along) + z.extBeyond))});
+    Line(g, Add(from, Mul(d, z.extOffset)), Add(from, Mul(d, std::fabs(along) + z.extBeyond)), true);
 }
 
 void DimensionLine(DimGraphic& g, Vec2 a, Vec2 b, const DimSizes& z) {
     Vec2 d = Unit(Sub(b, a));
     if (Len(Sub(b, a)) >= 2.2 * z.arrow) {
-        g.lines.push_back({a, b});
-        g.arrows.push_back(Arrow(a, Mul(d, -1), z.arrow));
-        g.arrows.push_back(Arrow(b, d, z.arrow));
+        Line(g, a, b);
+        AddArrow(g, a, Mul(d, -1), z.arrow, z.firstArrow);
+        AddArrow(g, b, d, z.arrow, z.secondArrow);
     } else {  // too short for the arrows inside: they point in from outside
-        g.lines.push_back({Sub(a, Mul(d, 2.0 * z.arrow)), Add(b, Mul(d, 2.0 * z.arrow))});
-        g.arrows.push_back(Arrow(a, d, z.arrow));
-        g.arrows.push_back(Arrow(b, Mul(d, -1), z.arrow));
+        Line(g, Sub(a, Mul(d, 2.0 * z.arrow)), Add(b, Mul(d, 2.0 * z.arrow)));
+        AddArrow(g, a, d, z.arrow, z.firstArrow);
+        AddArrow(g, b, Mul(d, -1), z.arrow, z.secondArrow);
     }
 }
 
@@ -94,7 +162,7 @@ double OutsideTextStart(DimGraphic& g, Vec2 end, Vec2 along, Vec2 a, Vec2 b, con
                         const DimSizes& z) {
     const double at = end.x * along.x + end.y * along.y;
     if (Len(Sub(b, a)) < 2.2 * z.arrow) return at + 2.0 * z.arrow + z.gap;
-    g.lines.push_back({end, Add(end, Mul(along, TextWidth(text, z.text) + 2.0 * z.gap))});
+    Line(g, end, Add(end, Mul(along, TextWidth(text, z.text) + 2.0 * z.gap)));
     return at + z.gap;
 }
 
@@ -144,7 +212,7 @@ void Ordinate(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const
         double y = d.oy + d.offset;
         double s = Sign(y - p.y);
         g.p14 = {p.x, y};
-        if (std::fabs(y - p.y) > z.extOffset) g.lines.push_back({Vec2{p.x, p.y + s * z.extOffset}, g.p14});
+        if (std::fabs(y - p.y) > z.extOffset) Line(g, Vec2{p.x, p.y + s * z.extOffset}, g.p14);
         SetLabel(g, text, {p.x, y + s * z.gap}, std::numbers::pi / 2,
                  s > 0 ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, z);
     } else {
@@ -152,7 +220,7 @@ void Ordinate(DimGraphic& g, const vex::Dimension& dim, const DimSizes& z, const
         double x = d.ox - d.offset;
         double s = Sign(x - p.x);
         g.p14 = {x, p.y};
-        if (std::fabs(x - p.x) > z.extOffset) g.lines.push_back({Vec2{p.x + s * z.extOffset, p.y}, g.p14});
+        if (std::fabs(x - p.x) > z.extOffset) Line(g, Vec2{p.x + s * z.extOffset, p.y}, g.p14);
         SetLabel(g, text, {x + s * z.gap, p.y}, 0.0,
                  s > 0 ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight, z);
     }
@@ -164,10 +232,9 @@ void Leader(DimGraphic& g, Vec2 feature, Vec2 textPoint, const DimSizes& z, cons
     double side = textPoint.x >= feature.x ? 1.0 : -1.0;
     Vec2 shoulderEnd{textPoint.x + side * (width + 2 * z.gap), textPoint.y};
     g.leader = {feature, textPoint, shoulderEnd};
-    g.lines.push_back({feature, textPoint});
-    g.lines.push_back({textPoint, shoulderEnd});
-    if (Len(Sub(textPoint, feature)) > 1e-9)
-        g.arrows.push_back(Arrow(feature, Sub(feature, textPoint), z.arrow));
+    Line(g, feature, textPoint);
+    Line(g, textPoint, shoulderEnd);
+    if (Len(Sub(textPoint, feature)) > 1e-9) AddArrow(g, feature, Sub(feature, textPoint), z.arrow, z.leaderArrow);
     SetLabel(g, text, {textPoint.x + side * z.gap, textPoint.y + z.gap}, 0.0,
              side > 0 ? TextAnchor::BottomLeft : TextAnchor::BottomRight, z);
 }
@@ -240,6 +307,41 @@ DimSizes SizesOfHost(const vex::Host& host) {
     return z;
 }
 
+ArrowKind ArrowKindOfBlock(const std::string& name) {
+    std::string n;
+    for (char c : name) n += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!n.empty() && n[0] == '_') n.erase(0, 1);
+    static const struct { const char* name; ArrowKind kind; } kKinds[] = {
+        {"CLOSEDBLANK", ArrowKind::Closed}, {"CLOSED", ArrowKind::Closed}, {"OPEN", ArrowKind::Open},
+        {"OPEN30", ArrowKind::Open30},      {"OPEN90", ArrowKind::Open90}, {"ARCHTICK", ArrowKind::Tick},
+        {"OBLIQUE", ArrowKind::Tick},       {"DOT", ArrowKind::Dot},       {"DOTSMALL", ArrowKind::SmallDot},
+        {"DOTBLANK", ArrowKind::BlankDot},  {"SMALL", ArrowKind::BlankDot}, {"ORIGIN", ArrowKind::BlankDot},
+        {"BOXFILLED", ArrowKind::Box},      {"BOXBLANK", ArrowKind::BlankBox}, {"NONE", ArrowKind::None},
+    };
+    for (const auto& k : kKinds)
+        if (n == k.name) return k.kind;
+    return ArrowKind::Filled;
+}
+
+DimSizes SizesOfDrawing(const vex::Host& host, const DxfDrawing* drawing) {
+    DimSizes z = SizesOfHost(host);
+    if (!drawing) return z;
+    const DrawingDimStyle style = DimStyleOfDrawing(*drawing);
+    if (auto sep = style.Int(278); sep && *sep > 32 && *sep < 127 && !std::isdigit(static_cast<int>(*sep)) && *sep != '-')
+        z.separator = static_cast<wchar_t>(*sep);
+    z.leadingZero = !(style.Int(78).value_or(0) & 4);
+    if (style.Real(142).value_or(0.0) > 0) {  // ticks instead of arrowheads
+        z.firstArrow = z.secondArrow = ArrowKind::Tick;
+    } else if (style.Int(173).value_or(0) != 0) {  // an arrow block for each end
+        z.firstArrow = ArrowKindOfBlock(style.firstArrowBlock);
+        z.secondArrow = ArrowKindOfBlock(style.secondArrowBlock);
+    } else {
+        z.firstArrow = z.secondArrow = ArrowKindOfBlock(style.arrowBlock);
+    }
+    z.leaderArrow = ArrowKindOfBlock(style.leaderArrowBlock);
+    return z;
+}
+
 std::wstring FormatValue(double value, std::optional<int32_t> decimals) {
     char buf[64];
     if (decimals && *decimals >= 0) {
@@ -258,6 +360,122 @@ std::wstring FormatValue(double value, std::optional<int32_t> decimals) {
     return std::wstring(s.begin(), s.end());
 }
 
+namespace {
+
+// The numbers of a text with the separator and the leading zero the sizes say: "Ø6.6 / Ø11"
+// becomes "Ø6,6 / Ø11" in a decimal-comma drawing.
+std::wstring InDrawingNumbers(std::wstring text, const DimSizes& z) {
+    if (z.separator == L'.' && z.leadingZero) return text;
+    const auto digit = [&](size_t i) { return i < text.size() && text[i] >= L'0' && text[i] <= L'9'; };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'.' || !digit(i + 1) || i == 0 || !digit(i - 1)) continue;
+        text[i] = z.separator;
+        // A lone zero before the point goes when the drawing suppresses leading zeros (not from
+        // a zero: "0.00" stays).
+        size_t end = i + 1;
+        while (digit(end)) ++end;
+        const bool zero = text.find_first_not_of(L'0', i + 1) >= end;
+        if (!z.leadingZero && !zero && text[i - 1] == L'0' && (i < 2 || !digit(i - 2))) {
+            text.erase(i - 1, 1);
+            --i;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::wstring FormatValue(double value, std::optional<int32_t> decimals, const DimSizes& sizes) {
+    return InDrawingNumbers(FormatValue(value, decimals), sizes);
+}
+
+namespace {
+
+// What the definition points of a linear or ordinate dimension measure, as a program that
+// redraws it measures it.
+double MeasuredByPoints(const DimGraphic& g) {
+    switch (g.form) {
+    case DimForm::Linear: return g.angle == 0.0 ? std::fabs(g.p14.x - g.p13.x) : std::fabs(g.p14.y - g.p13.y);
+    case DimForm::OrdinateX: return std::fabs(g.p13.x - g.p10.x);
+    case DimForm::OrdinateY: return std::fabs(g.p13.y - g.p10.y);
+    default: return 0.0;
+    }
+}
+
+void NoteValue(DimGraphic& g, const vex::Dimension& dim, const std::wstring& value, const DimSizes& z) {
+    g.note = dim.note;
+    g.decimals = dim.decimals ? *dim.decimals : -1;
+    // Words after the value are written out with it: such a text is never the measured one.
+    g.measured = dim.decimals && dim.noteAfter.empty() && FormatValue(MeasuredByPoints(g), dim.decimals, z) == value;
+}
+
+// Ordinates as linear dimensions: each one from its origin to its feature, those of one side of
+// one origin stacked outward from the ordinates' text line, nearest first; the origin itself
+// (a zero length) is left out.
+void OrdinatesAsLinear(const vex::Host& host, std::vector<DimGraphic>& graphics, const DimSizes& z) {
+    struct Key {
+        DimForm form;
+        double ox, oy, line;
+        bool operator<(const Key& k) const {
+            return std::tie(form, ox, oy, line) < std::tie(k.form, k.ox, k.oy, k.line);
+        }
+    };
+    std::map<Key, std::vector<size_t>> sides;
+    for (size_t i = 0; i < graphics.size(); ++i) {
+        const DimGraphic& g = graphics[i];
+        if (g.form != DimForm::OrdinateX && g.form != DimForm::OrdinateY) continue;
+        sides[{g.form, g.p10.x, g.p10.y, g.form == DimForm::OrdinateX ? g.p14.y : g.p14.x}].push_back(i);
+    }
+    std::vector<bool> drop(graphics.size(), false);
+    const double step = 2.4 * z.text;
+    for (auto& [key, members] : sides) {
+        std::stable_sort(members.begin(), members.end(), [&](size_t a, size_t b) {
+            return MeasuredByPoints(graphics[a]) < MeasuredByPoints(graphics[b]);
+        });
+        int placed = 0;
+        double last = -1.0;
+        for (size_t i : members) {
+            DimGraphic& g = graphics[i];
+            const double length = MeasuredByPoints(g);
+            if (!(length > 1e-9) || std::fabs(length - last) <= 1e-9) {
+                drop[i] = true;
+                continue;
+            }
+            last = length;
+            const vex::Dimension* dim = host.FindDimension(g.id);
+            if (!dim) continue;
+            const bool alongX = g.form == DimForm::OrdinateX;
+            const double out = alongX ? Sign(g.p14.y - g.p13.y) : Sign(g.p14.x - g.p13.x);
+            const double at = (alongX ? g.p14.y : g.p14.x) + out * step * placed++;
+            vex::Dimension linear = *dim;
+            linear.kind = vex::DimensionKind::Linear;
+            linear.line = DimLineData{};
+            linear.line.x1 = g.p10.x;
+            linear.line.y1 = g.p10.y;
+            linear.line.x2 = g.p13.x;
+            linear.line.y2 = g.p13.y;
+            linear.line.angle = alongX ? 0.0 : 90.0;
+            linear.line.offset = alongX ? at - g.p10.y : g.p10.x - at;
+            linear.value = length;
+            DimGraphic made;
+            made.kind = g.kind;
+            made.id = g.id;
+            made.layer = g.layer;
+            made.measurement = length;
+            const std::wstring value = FormatValue(length, dim->decimals, z);
+            Linear(made, linear, z, dim->note + value);
+            NoteValue(made, linear, value, z);
+            g = std::move(made);
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < graphics.size(); ++i)
+        if (!drop[i]) graphics[kept++] = std::move(graphics[i]);
+    graphics.resize(kept);
+}
+
+}  // namespace
+
 DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const DimSizes& z) {
     DimGraphic g;
     g.kind = dim.kind;
@@ -267,45 +485,55 @@ DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const Dim
     const std::wstring& note = dim.note;
     const std::wstring& after = dim.noteAfter;
     switch (dim.kind) {
-    case vex::DimensionKind::Linear:
-        Linear(g, dim, z, note + FormatValue(dim.value, dim.decimals) + after);
+    case vex::DimensionKind::Linear: {
+        const std::wstring value = FormatValue(dim.value, dim.decimals, z);
+        Linear(g, dim, z, note + value + after);
+        NoteValue(g, dim, value, z);
         break;
-    case vex::DimensionKind::Ordinate:
-        Ordinate(g, dim, z, note + FormatValue(std::fabs(dim.value), dim.decimals) + after);
+    }
+    case vex::DimensionKind::Ordinate: {
+        const std::wstring value = FormatValue(std::fabs(dim.value), dim.decimals, z);
+        Ordinate(g, dim, z, note + value + after);
+        g.measurement = std::fabs(dim.value);
+        NoteValue(g, dim, value, z);
         break;
+    }
     case vex::DimensionKind::Radius:
-        Radius(g, host, dim, z, note + L"R" + FormatValue(dim.value, dim.decimals) + after);
+        Radius(g, host, dim, z, note + L"R" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     case vex::DimensionKind::Diameter:
-        Diameter(g, host, dim, z, note + L"Ø" + FormatValue(dim.value, dim.decimals) + after);
+        Diameter(g, host, dim, z, note + L"Ø" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     case vex::DimensionKind::Chamfer: {
         g.form = DimForm::Leader;
         Vec2 p{dim.chamfer.textX, dim.chamfer.textY};
         const VexFigure* f = host.FindFigure(dim.chamfer.element);
         Vec2 mid = f ? Vec2{(f->u.line.x1 + f->u.line.x2) / 2, (f->u.line.y1 + f->u.line.y2) / 2} : p;
-        Leader(g, mid, p, z, note + L"C" + FormatValue(dim.value, dim.decimals) + after);
+        Leader(g, mid, p, z, note + L"C" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     }
     case vex::DimensionKind::Hole: {
         g.form = DimForm::Leader;
         std::wstring text = dim.label.empty() ? L"Ø" + FormatValue(dim.value, dim.decimals) : dim.label;
-        Leader(g, {dim.hole.startX, dim.hole.startY}, {dim.hole.textX, dim.hole.textY}, z, note + text + after);
+        Leader(g, {dim.hole.startX, dim.hole.startY}, {dim.hole.textX, dim.hole.textY}, z,
+               InDrawingNumbers(note + text + after, z));
         break;
     }
     case vex::DimensionKind::Note:
         g.form = DimForm::Leader;
         Leader(g, {dim.callout.startX, dim.callout.startY}, {dim.callout.textX, dim.callout.textY}, z,
-               note + dim.label + after);
+               InDrawingNumbers(note + dim.label + after, z));
         break;
     }
     return g;
 }
 
-std::vector<DimGraphic> DimensionGraphics(const vex::Host& host) {
-    DimSizes z = SizesOfHost(host);
+std::vector<DimGraphic> DimensionGraphics(const vex::Host& host) { return DimensionGraphics(host, SizesOfHost(host)); }
+
+std::vector<DimGraphic> DimensionGraphics(const vex::Host& host, const DimSizes& z) {
     std::vector<DimGraphic> out;
     for (const vex::Dimension& dim : host.Dimensions()) out.push_back(GraphicOf(host, dim, z));
+    if (z.ordinatesAsLinear) OrdinatesAsLinear(host, out, z);
     return out;
 }
 

@@ -69,7 +69,6 @@ double MillimetresPerUnit(const DxfDrawing& drawing) {
 namespace {
 
 constexpr double kLeastPartMillimetres = 0.5;
-constexpr double kMostPartMillimetres = 10000.0;
 constexpr double kSheetLonger = 420.0, kSheetShorter = 297.0;  // A3
 
 const char* UnitName(double mm) {
@@ -94,19 +93,27 @@ double SheetReduction(double larger, double smaller) {
 
 }  // namespace
 
-DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes) {
+double PartMillimetresPerUnit(const DxfDrawing& drawing, double partLarger) {
+    const double mm = MillimetresPerUnit(drawing), across = partLarger * mm;
+    if (partLarger > 0 && std::isfinite(partLarger) && mm != 1.0 &&
+        (across > kMostPartMillimetres || across < kLeastPartMillimetres) &&
+        partLarger >= kLeastPartMillimetres && partLarger <= kMostPartMillimetres)
+        return 1.0;
+    return mm;
+}
+
+DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes,
+                          bool mayEnlarge) {
     DrawingScale scale;
     const bool part = partLarger > 0 && std::isfinite(partLarger);
     if (!part) partLarger = partSmaller = 0.0;
     if (!(partSmaller >= 0) || !std::isfinite(partSmaller)) partSmaller = 0.0;
     partSmaller = std::min(partSmaller, partLarger);
     double mm = MillimetresPerUnit(drawing);
-    const double across = partLarger * mm;
-    if (part && mm != 1.0 && (across > kMostPartMillimetres || across < kLeastPartMillimetres) &&
-        partLarger >= kLeastPartMillimetres && partLarger <= kMostPartMillimetres) {
+    if (part && PartMillimetresPerUnit(drawing, partLarger) != mm) {
         AddNote(notes, "units-by-part-size",
                 std::string("the drawing says it is in ") + UnitName(mm) + ", which would make its part " +
-                    Shown(across / 1000.0) + " m across: its values are taken as millimetres");
+                    Shown(partLarger * mm / 1000.0) + " m across: its values are taken as millimetres");
         mm = 1.0;
         scale.unitsContradicted = true;
     }
@@ -122,20 +129,26 @@ DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double p
     }
     if (!(dimscale > 0) || !std::isfinite(dimscale)) dimscale = 1.0;
     const double own = text * dimscale;
+    // The sheet the part is plotted on: at the drawing's $DIMSCALE, or reduced to fit A3.
+    const double sheet = std::max(dimscale, part ? SheetReduction(partLarger * mm, partSmaller * mm) : 1.0);
     bool plausible = std::isfinite(own) && own > 0;
-    if (plausible && part) plausible = own >= partLarger / 300.0 && own <= partLarger / 10.0;
+    // Its own text suits the part, and is a text on that paper (1 to 10 mm): AutoCAD's imperial
+    // 0.18 left in a millimetre drawing of a 47 mm part is neither.
+    if (plausible && part)
+        plausible = own >= partLarger / 300.0 && own <= partLarger / 10.0 &&
+                    own * mm / sheet >= kLeastTextMillimetres && own * mm / sheet <= kMostTextMillimetres;
     else if (plausible) plausible = text * mm >= kLeastTextMillimetres && text * mm <= kMostTextMillimetres;
     std::string why;
     if (plausible) {
         scale.textHeight = own;
-        scale.paperScale = dimscale;
+        scale.paperScale = part ? sheet : dimscale;
         why = "the drawing's " + from + " " + Shown(text) + (dimscale != 1.0 ? " x $DIMSCALE " + Shown(dimscale) : std::string());
     } else {
         const double reduction = part ? SheetReduction(partLarger * mm, partSmaller * mm) : 1.0;
         scale.textHeight = kDefaultTextMillimetres * reduction / mm;
         scale.paperScale = reduction;
         why = reduction > 1.0 ? "2.5 mm on an A3 sheet plotted 1:" + Shown(reduction) : "2.5 mm in the drawing's units";
-        if (reduction == 1.0) {
+        if (reduction == 1.0 && mayEnlarge) {
             scale.enlargement = Enlargement(scale.textHeight, partLarger);
             if (scale.enlargement > 1.0) {
                 scale.paperScale = 1.0 / scale.enlargement;

@@ -8,6 +8,7 @@
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/InputFiles.h"
 #include "drawingio/DxfTokenizer.h"
+#include "drawingio/OwnWork.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
+#include <unordered_map>
 
 namespace drawingio {
 
@@ -44,6 +46,21 @@ const Layer* DxfDrawing::FindLayer(int32_t name) const {
 const Block* DxfDrawing::FindBlock(int32_t name) const {
     auto it = blockOfName_.find(name);
     return it == blockOfName_.end() ? nullptr : &blocks[it->second];
+}
+
+const HeaderVariable* DxfDrawing::DimVariable(std::string_view name) const {
+    for (const HeaderVariable& v : dimVariables)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+bool IsOwnCalloutBlock(std::string_view name) {
+    if (name.size() <= kOwnCalloutBlock.size()) return false;
+    for (size_t i = 0; i < kOwnCalloutBlock.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != kOwnCalloutBlock[i]) return false;
+    for (char c : name.substr(kOwnCalloutBlock.size()))
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
 }
 
 namespace {
@@ -76,11 +93,71 @@ uint64_t ParseHandle(std::string_view text) {
     return v;
 }
 
+// What tells a model-space entity written by an earlier run of ours (see OwnItem): read along
+// with the entity's groups.
+struct OwnScan {
+    std::string_view type;
+    uint32_t entity = 0;  // in the model space while reading, then in DxfDrawing::entities
+    TextSpan span;
+    bool tagged = false, inOwnData = false, inReactors = false;
+    bool located = false;
+    Vec2 point;
+    std::string style;  // DIMENSION and LEADER: their dimension style (3); TEXT and MTEXT: text style (7)
+    std::string handle, annotation, reactor;  // 5; a LEADER's text (340); an MTEXT's leader
+    std::vector<Vec2> vertices;  // a LEADER's
+
+    void Take(const DxfPair& p) {
+        const std::string_view v = TrimBlanks(p.value);
+        if (p.code == 1001) {
+            inOwnData = EqualNoCase(v, kOwnApplication);
+            tagged = tagged || inOwnData;
+            return;
+        }
+        if (p.code >= 1000) {
+            if (inOwnData && (p.code == 1010 || p.code == 1020)) {
+                auto r = ParseReal(v);
+                if (r && std::isfinite(*r)) (p.code == 1010 ? point.x : point.y) = *r;
+                located = located || (p.code == 1020 && r);
+            }
+            return;
+        }
+        switch (p.code) {
+        case 5: handle = std::string(v); break;
+        case 102: inReactors = v == "{ACAD_REACTORS"; break;
+        case 330: if (inReactors) reactor = std::string(v); break;
+        case 3: if (type == "DIMENSION" || type == "LEADER") style = std::string(v); break;
+        case 7: if (type == "TEXT" || type == "MTEXT") style = std::string(v); break;
+        case 340: if (type == "LEADER") annotation = std::string(v); break;
+        case 10:
+        case 20:
+            if (type == "LEADER") {
+                auto r = ParseReal(v);
+                if (!r) break;
+                if (p.code == 10) vertices.push_back({*r, 0.0});
+                else if (!vertices.empty()) vertices.back().y = *r;
+            }
+            break;
+        default: break;
+        }
+    }
+    // Worth keeping for the own-work pass: tagged, or of our style or block, or a leader (its
+    // text may be ours).
+    bool Candidate(const RawEntity& e, const DxfDrawing& d) const {
+        if (tagged || type == "LEADER") return true;
+        if (type == "DIMENSION") return EqualNoCase(style, kOwnDimStyle);
+        if (type == "TEXT" || type == "MTEXT") return EqualNoCase(style, kOwnTextStyle);
+        if (type == "INSERT") return e.name >= 0 && IsOwnCalloutBlock(d.Name(e.name));
+        return false;
+    }
+};
+
 class Reader {
 public:
     Reader(DxfDrawing& d) : d_(d), tok_(d.source) {}
 
     bool Run();
+    // The own-work items among the candidates, once everything is read.
+    void ResolveOwnWork();
     std::string error;
 
 private:
@@ -180,6 +257,7 @@ private:
 
     DxfDrawing& d_;
     DxfTokenizer tok_;
+    std::vector<OwnScan> candidates_;  // model-space entities that may be our own earlier work
     std::string section_;
     int sectionLine_ = 0;  // of the section's "0 SECTION"
     int32_t openPolyline_ = -1;  // index of a POLYLINE still collecting VERTEX entities
@@ -275,6 +353,7 @@ bool Reader::SkipSection() {
 bool Reader::Header() {
     DxfPair p;
     std::string var;
+    HeaderVariable* kept = nullptr;  // the variable being read, when it is one we keep
     while (Next(p)) {
         if (p.code == 0) {
             std::string_view v = TrimBlanks(p.value);
@@ -294,9 +373,19 @@ bool Reader::Header() {
         }
         if (p.code == 9) {
             var = std::string(TrimBlanks(p.value));
+            kept = var.rfind("$DIM", 0) == 0 ? &d_.dimVariables.emplace_back()
+                   : var == "$EXTMIN"        ? &d_.extMin
+                   : var == "$EXTMAX"        ? &d_.extMax
+                                             : nullptr;
+            if (kept) *kept = HeaderVariable{var, {}, {}};
             continue;
         }
         std::string_view v = TrimBlanks(p.value);
+        if (kept) {
+            kept->values.emplace_back(p.code, std::string(v));
+            if (!kept->span.Found()) kept->span.begin = p.begin;
+            kept->span.end = p.end;
+        }
         if (var == "$ACADVER" && p.code == 1) d_.version = std::string(v);
         else if (var == "$HANDSEED" && p.code == 5) {
             d_.handseed = ParseHandle(v);
@@ -359,6 +448,8 @@ bool Reader::Table(const DxfPair&) {
     if (table == "LAYER") d_.splice.layerTableHandle = tableHandle;
     if (table == "BLOCK_RECORD") d_.splice.blockRecordTableHandle = tableHandle;
     if (table == "DIMSTYLE") d_.splice.dimstyleTableHandle = tableHandle;
+    if (table == "STYLE") d_.splice.styleTableHandle = tableHandle;
+    if (table == "APPID") d_.splice.appidTableHandle = tableHandle;
     DxfPair p;
     while (Next(p)) {
         // p is a code 0 pair: an entry or ENDTAB.
@@ -368,6 +459,8 @@ bool Reader::Table(const DxfPair&) {
             if (table == "LAYER") d_.splice.layerTableEnd = p.begin;
             if (table == "BLOCK_RECORD") d_.splice.blockRecordTableEnd = p.begin;
             if (table == "DIMSTYLE") d_.splice.dimstyleTableEnd = p.begin;
+            if (table == "STYLE") d_.splice.styleTableEnd = p.begin;
+            if (table == "APPID") d_.splice.appidTableEnd = p.begin;
             if (unclosed) {
                 Repair(p, false, Group0("ENDTAB"), "missing-endtab",
                        "table " + table.substr(0, 40) + " has no ENDTAB; it is read up to the " +
@@ -381,7 +474,15 @@ bool Reader::Table(const DxfPair&) {
         int64_t colour = 7;
         DimStyleEntry style;
         bool isStyle = v == "DIMSTYLE";
+        bool inGroup = false;  // inside a 102 "{...}" group of an application
         ok = Groups([&](const DxfPair& g) {
+            if (g.code == 102) inGroup = TrimBlanks(g.value).substr(0, 1) == "{";
+            // A dimension style's settings, for a copy of it: what it states besides its name,
+            // handles, owner and flags.
+            // (R12 has no handles there: its 5 is DIMBLK.)
+            if (isStyle && !inGroup && g.code != 102 && g.code < 1000 && g.code != 2 &&
+                (g.code != 5 || !d_.Modern()) && g.code != 105 && g.code != 330 && g.code != 100 && g.code != 70)
+                style.groups.emplace_back(g.code, std::string(TrimBlanks(g.value)));
             switch (g.code) {
             case 2: name = std::string(TrimBlanks(g.value)); break;
             case 5:
@@ -423,6 +524,11 @@ bool Reader::Table(const DxfPair&) {
             d_.dimstyles.push_back(std::move(style));
         } else if (v == "BLOCK_RECORD") {
             if (EqualNoCase(name, "*Model_Space")) d_.splice.modelSpaceHandle = handle;
+            d_.blockRecords.push_back({name, handle, {p.begin, entryEnd}});
+        } else if (v == "STYLE" && table == "STYLE") {
+            d_.textStyles.push_back({name, handle, {p.begin, entryEnd}});
+        } else if (v == "APPID") {
+            d_.appids.push_back({name, handle, {p.begin, entryEnd}});
         }
     }
     if (!tok_.Error().empty()) return TokenFailed();
@@ -432,9 +538,10 @@ bool Reader::Table(const DxfPair&) {
 bool Reader::BlocksSection() {
     DxfPair p;
     int32_t open = -1;  // index of the block being read
-    auto close = [&] {
+    auto close = [&](size_t end) {
         Block& b = d_.blocks[static_cast<size_t>(open)];
         b.count = static_cast<uint32_t>(d_.entities.size()) - b.first;
+        b.span.end = end;
         d_.blockOfName_.emplace(b.name, static_cast<size_t>(open));
         open = -1;
         openPolyline_ = -1;
@@ -446,7 +553,7 @@ bool Reader::BlocksSection() {
                "block " + d_.Name(d_.blocks[static_cast<size_t>(open)].name).substr(0, 40) +
                    " has no ENDBLK; it is read up to the " + std::string(TrimBlanks(at.value)) + " that follows",
                1);
-        close();
+        close(at.begin);
     };
     while (Next(p)) {
         if (p.code != 0) continue;
@@ -470,6 +577,7 @@ bool Reader::BlocksSection() {
             if (!ok) return false;
             b.name = d_.Intern(name);
             b.first = static_cast<uint32_t>(d_.entities.size());
+            b.span.begin = p.begin;
             if (name.size() > 2 && (name[0] == '*') && (name[1] == 'D' || name[1] == 'd')) {
                 auto n = ParseInteger(std::string_view(name).substr(2));
                 if (n && *n > d_.splice.maxAnonymousDimension && *n < (1 << 30))
@@ -482,7 +590,8 @@ bool Reader::BlocksSection() {
         if (v == "ENDBLK") {
             if (open < 0) return Fail(p.line, "ENDBLK without BLOCK");
             if (!Groups([](const DxfPair&) { return true; })) return false;
-            close();
+            DxfPair after;
+            close(tok_.Peek(after) ? after.begin : d_.source.size());
             continue;
         }
         if (open < 0) return Fail(p.line, "entity " + std::string(v.substr(0, 40)) + " outside a block");
@@ -829,8 +938,21 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     bool lw = type == "LWPOLYLINE";
     e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
     int vertexState = 0;
-    bool ok = Groups([&](const DxfPair& p) { return EntityGroup(e, p, vertexState, lw); });
+    OwnScan scan;
+    scan.type = type;
+    bool ok = Groups([&](const DxfPair& p) {
+        if (!inBlock) scan.Take(p);
+        return p.code >= 1000 || EntityGroup(e, p, vertexState, lw);  // XDATA is no entity data
+    });
     if (!ok) return false;
+    if (!inBlock) {
+        DxfPair after;
+        scan.span = {head.begin, tok_.Peek(after) ? after.begin : d_.source.size()};
+        if (scan.Candidate(e, d_)) {
+            scan.entity = static_cast<uint32_t>(d_.entities.size()) - d_.modelFirst;  // a second ENTITIES section may move the model
+            candidates_.push_back(std::move(scan));
+        }
+    }
     if (e.kind == EntityKind::Text && e.text < 0) {
         e.text = static_cast<int32_t>(d_.texts.size());
         d_.texts.emplace_back();
@@ -840,6 +962,95 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     openPolyline_ = (type == "POLYLINE") ? static_cast<int32_t>(d_.entities.size() - 1) : -1;
     polylineZSeen_ = false;
     return true;
+}
+
+void Reader::ResolveOwnWork() {
+    for (OwnScan& c : candidates_) c.entity += d_.modelFirst;
+    const auto entity = [&](const OwnScan& c) -> RawEntity& { return d_.entities[c.entity]; };
+    const auto isText = [](const OwnScan& c) { return c.type == "TEXT" || c.type == "MTEXT"; };
+    // Each of our texts and the leader that carries it: linked by handles where the file keeps
+    // them, else the leader that has a vertex where the text stands (ours stand a quarter of
+    // their height off the leader's shoulder). The leaders' vertices by x, for the search.
+    std::vector<int> leaderOf(candidates_.size(), -1);
+    std::vector<bool> carriesOwnText(candidates_.size(), false);
+    std::unordered_map<std::string, size_t> leaderByHandle, leaderByText;
+    std::vector<std::pair<Vec2, size_t>> vertices;  // after a leader's first (its arrow tip)
+    for (size_t l = 0; l < candidates_.size(); ++l) {
+        const OwnScan& leader = candidates_[l];
+        if (leader.type != "LEADER") continue;
+        if (!leader.handle.empty()) leaderByHandle.emplace(leader.handle, l);
+        if (!leader.annotation.empty()) leaderByText.emplace(leader.annotation, l);
+        for (size_t i = 1; i < leader.vertices.size(); ++i) vertices.emplace_back(leader.vertices[i], l);
+    }
+    std::sort(vertices.begin(), vertices.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    for (size_t t = 0; t < candidates_.size(); ++t) {
+        const OwnScan& text = candidates_[t];
+        if (!isText(text)) continue;
+        const RawEntity& te = entity(text);
+        if (auto at = leaderByText.find(text.handle); !text.handle.empty() && at != leaderByText.end())
+            leaderOf[t] = static_cast<int>(at->second);
+        else if (auto by = leaderByHandle.find(text.reactor); !text.reactor.empty() && by != leaderByHandle.end())
+            leaderOf[t] = static_cast<int>(by->second);
+        else if (!text.located) {
+            double best = 0.75 * std::max(te.height, 0.0);
+            auto from = std::lower_bound(vertices.begin(), vertices.end(), te.p1.x - best,
+                                         [](const auto& v, double x) { return v.first.x < x; });
+            for (auto v = from; v != vertices.end() && v->first.x <= te.p1.x + best; ++v) {
+                const double gap = std::hypot(v->first.x - te.p1.x, v->first.y - te.p1.y);
+                if (gap <= best) {
+                    best = gap;
+                    leaderOf[t] = static_cast<int>(v->second);
+                }
+            }
+        }
+        if (leaderOf[t] >= 0) carriesOwnText[static_cast<size_t>(leaderOf[t])] = true;
+    }
+    for (size_t i = 0; i < candidates_.size(); ++i) {
+        const OwnScan& c = candidates_[i];
+        RawEntity& e = entity(c);
+        OwnItem item;
+        item.entity = c.entity;
+        item.tagged = c.tagged;
+        item.span = c.span;
+        item.located = c.located;
+        item.point = c.point;
+        if (c.type == "DIMENSION") {
+            item.kind = OwnItem::Kind::Dimension;
+            if (!item.located && e.vertexCount >= 1) {
+                item.point = d_.vertices[e.firstVertex].p;  // 13: the first measured point, or the feature
+                item.located = true;
+            }
+            if (e.name >= 0 && d_.Name(e.name).rfind('*', 0) == 0) item.block = e.name;
+        } else if (c.type == "LEADER") {
+            if (!c.tagged && !EqualNoCase(c.style, kOwnDimStyle) && !carriesOwnText[i]) continue;
+            item.kind = OwnItem::Kind::Leader;
+            item.leader = c.vertices;
+            if (!item.located && !c.vertices.empty()) {
+                item.point = c.vertices.front();
+                item.located = true;
+            }
+        } else if (isText(c)) {
+            item.kind = OwnItem::Kind::Text;
+            if (!item.located && leaderOf[i] >= 0 && !candidates_[static_cast<size_t>(leaderOf[i])].vertices.empty()) {
+                item.point = candidates_[static_cast<size_t>(leaderOf[i])].vertices.front();
+                item.located = true;
+            }
+        } else if (c.type == "INSERT" && e.name >= 0 && IsOwnCalloutBlock(d_.Name(e.name))) {
+            item.kind = OwnItem::Kind::Callout;
+            item.block = e.name;
+            // The callout's first line runs from the feature (the block is drawn in place).
+            const Block* b = d_.FindBlock(e.name);
+            for (uint32_t k = 0; !item.located && b && k < b->count; ++k) {
+                const RawEntity& line = d_.entities[b->first + k];
+                if (line.kind != EntityKind::Line) continue;
+                item.point = {e.p1.x + line.p1.x - b->base.x, e.p1.y + line.p1.y - b->base.y};
+                item.located = true;
+            }
+        }
+        e.own = true;
+        d_.ownWork.push_back(std::move(item));
+    }
+    candidates_.clear();
 }
 
 // An attribute is a text: an ATTRIB its value, a loose ATTDEF its tag, as CAD programs show
@@ -911,6 +1122,7 @@ bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
         error = path + ": " + reader.error;
         return false;
     }
+    reader.ResolveOwnWork();
     if (drawing.version.empty()) drawing.version = "AC1009";
     if (drawing.splice.entitiesEnd == std::string_view::npos) {
         error = path + ": the drawing has no ENTITIES section";

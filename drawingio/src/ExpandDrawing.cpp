@@ -67,6 +67,7 @@ struct Context {
     int32_t linetype = -1;   // insert's resolved linetype for BYBLOCK
     int16_t colour = 7;      // insert's colour for BYBLOCK
     bool dimension = false;
+    bool own = false;  // drawn by an entity of an earlier run of ours
     uint32_t source = 0;
     int depth = 0;
 };
@@ -241,6 +242,7 @@ void Expander::NoteDeepInserts() {
 Shape Expander::Base(const RawEntity& e, const Context& ctx) const {
     Shape s;
     s.fromDimension = ctx.dimension;
+    s.own = ctx.own;
     s.source = ctx.source;
     s.layer = (ctx.layer >= 0 && e.layer == zero_) ? ctx.layer : e.layer;
     const Layer* layer = d_.FindLayer(s.layer);
@@ -926,7 +928,7 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         return;
     case EntityKind::Other:
         // Kept in the written file and the picture's source, but not part of the pick.
-        if (!ctx.dimension && !Annotation(TypeName(d_, e))) LeftOut(e, "", "it is not analysed");
+        if (!ctx.dimension && !ctx.own && !Annotation(TypeName(d_, e))) LeftOut(e, "", "it is not analysed");
         return;
     }
 }
@@ -942,6 +944,7 @@ ExpandResult ExpandDrawing(const DxfDrawing& drawing) {
         if (e.paperSpace) continue;
         Context ctx;
         ctx.source = i;
+        ctx.own = e.own;
         x.Entity(e, ctx);
     }
     x.NoteDeepInserts();

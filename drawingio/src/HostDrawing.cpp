@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <unordered_map>
 
 namespace drawingio {
 
@@ -80,13 +81,39 @@ BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& exp
     reading::RoundChains(r);
     reading::SquareEdges(r);
     reading::LeaveOutTitleBoxes(r);
+    reading::GatherThreads(r);
     reading::GatherHoleLayers(r);
     reading::GatherSteppedHoles(r);
     reading::RecogniseCorners(r);
     reading::GroupParts(r);
     reading::CreateHostSegments(r, host);
     reading::HandOverDrawnShapes(r, host);
+    std::vector<bool> part;
+    for (const reading::Entry& e : r.entries) {
+        if (e.role == reading::Role::Left) continue;
+        const size_t layer = static_cast<size_t>(e.shape->layer);
+        if (layer >= part.size()) part.resize(layer + 1, false);
+        part[layer] = true;
+    }
+    for (size_t i = 0; i < part.size(); ++i)
+        if (part[i]) r.summary.partLayers.push_back(static_cast<int32_t>(i));
     return r.summary;
+}
+
+void HandOverOwnWork(const DxfDrawing& drawing, const ExpandResult& shapes, const std::vector<bool>& keep,
+                     vex::Host& host) {
+    std::unordered_map<uint32_t, size_t> itemOf;  // model-space entity -> own item
+    for (size_t i = 0; i < drawing.ownWork.size() && i < keep.size(); ++i)
+        if (keep[i]) itemOf.emplace(drawing.ownWork[i].entity - drawing.modelFirst, i);
+    if (itemOf.empty()) return;
+    for (const Shape& s : shapes.shapes)
+        if (s.own && itemOf.count(s.source)) reading::HandOverDrawnShape(drawing, s, host);
+    for (size_t i = 0; i < drawing.ownWork.size() && i < keep.size(); ++i) {  // leaders are not expanded
+        if (!keep[i]) continue;
+        const std::vector<Vec2>& v = drawing.ownWork[i].leader;
+        for (size_t k = 1; k < v.size(); ++k)
+            host.AddDrawnShape(vex::LineFigure({v[k - 1].x, v[k - 1].y}, {v[k].x, v[k].y}));
+    }
 }
 
 }  // namespace drawingio

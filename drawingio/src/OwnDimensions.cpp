@@ -156,10 +156,15 @@ int32_t RadialMatch(const std::vector<Measured>& own, const std::vector<PartGrou
 }  // namespace
 
 std::vector<DuplicateDimension> DimensionsTheDrawingHas(const DxfDrawing& drawing, const vex::Host& host,
-                                                        const std::vector<PartGroup>& parts) {
+                                                        const std::vector<PartGroup>& parts,
+                                                        const std::vector<bool>& replaced) {
+    std::vector<bool> gone(drawing.entities.size(), false);
+    for (size_t i = 0; i < drawing.ownWork.size() && i < replaced.size(); ++i)
+        if (replaced[i]) gone[drawing.ownWork[i].entity] = true;
     std::vector<Measured> own;
     for (uint32_t i = drawing.modelFirst; i < drawing.modelFirst + drawing.modelCount; ++i)
-        if (auto m = MeasuredBy(drawing, drawing.entities[i])) own.push_back(*m);
+        if (!gone[i])
+            if (auto m = MeasuredBy(drawing, drawing.entities[i])) own.push_back(*m);
     std::vector<DuplicateDimension> out;
     if (own.empty()) return out;
     for (const vex::Dimension& d : host.Dimensions()) {

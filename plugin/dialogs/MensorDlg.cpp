@@ -224,7 +224,10 @@ template <class Detail>
 void MensorDlg::OpenDetailDialog() {
     MensorModuleState moduleState;
     Detail detail;
-    if (detail.DoModal() == dk::IDOK) detail.SaveToRegistry();
+    if (detail.DoModal() == dk::IDOK) {
+        SettingsTransaction oneSave;
+        detail.SaveToRegistry();
+    }
 }
 
 void MensorDlg::SaveToRegistry() {

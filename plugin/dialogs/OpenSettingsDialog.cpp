@@ -10,7 +10,10 @@ void OpenSettingsDialog() {
     MensorModuleState moduleState;
     MensorDlg dialog;
     if (dialog.DoModal() == dk::IDOK) {
-        dialog.SaveToRegistry();
+        {
+            SettingsTransaction oneSave;  // a run starting meanwhile sees the old values or the new
+            dialog.SaveToRegistry();
+        }
         LoadSettings();
     }
 }

@@ -107,6 +107,10 @@ double LoadReal(const wchar_t* name, const wchar_t* defaultText) {
 
 }  // namespace
 
+SettingsTransaction::SettingsTransaction() { RegBeginSnapshot(); }
+
+SettingsTransaction::~SettingsTransaction() { RegEndSnapshot(); }
+
 std::wstring SettingsKeyPath(const std::wstring& subKey) { return L"SOFTWARE\\Strelvax\\VEX\\" + subKey; }
 
 int RegReadString(const std::wstring& path, const std::wstring& valueName, std::wstring& text) {
@@ -162,9 +166,26 @@ bool SetDefaultSetting(const std::wstring& subKey, const std::wstring& valueName
     return RegWriteDefaultString(SettingsKeyPath(subKey), valueName, text) == 0;
 }
 
+namespace {
+
+// A load first reads every value without writing; only when a value is missing does it load
+// again, writing the defaults that fill the gaps. So a start that finds every value takes no
+// write lock on the store.
+struct LoadPass {
+    bool writeDefaults = true;
+    bool missing = false;
+};
+LoadPass* gLoadPass = nullptr;
+
+}  // namespace
+
 std::wstring ReadOrDefault(const std::wstring& valueName, const std::wstring& defaultText) {
     std::wstring text;
     if (GetSetting(kSettingsSubKey, valueName, text)) return text;
+    if (gLoadPass && !gLoadPass->writeDefaults) {
+        gLoadPass->missing = true;
+        return defaultText;
+    }
     // A registry that cannot be written still gives the default, on every load. A value another
     // process wrote since the read is kept: a default only fills a gap.
     SetDefaultSetting(kSettingsSubKey, valueName, defaultText);
@@ -176,17 +197,14 @@ namespace {
 // The reads of one load see one state of the store, never half of another process's import.
 class StoreSnapshot {
 public:
-    StoreSnapshot() { RegBeginSnapshot(); }
+    explicit StoreSnapshot(bool forWrites) { forWrites ? RegBeginSnapshot() : RegBeginReadSnapshot(); }
     ~StoreSnapshot() { RegEndSnapshot(); }
     StoreSnapshot(const StoreSnapshot&) = delete;
     StoreSnapshot& operator=(const StoreSnapshot&) = delete;
 };
 
-}  // namespace
-
-void LoadSettings() {
+void LoadEveryValue() {
     DimSettings& s = gDimSettings;
-    StoreSnapshot snapshot;
 #define MENSOR_LOAD_INT(name, text) s.name = LoadInteger(L"" #name, text);
 #define MENSOR_LOAD_BOOL(name, text) s.name = LoadBoolean(L"" #name, text, L"1");
 #define MENSOR_LOAD_BOOL0(name, text) s.name = LoadBoolean(L"" #name, text, L"0");
@@ -204,4 +222,19 @@ void LoadSettings() {
 #undef MENSOR_LOAD_TEXT
     // The record holds the stored method plus one; the largest stored number stays the largest.
     if (s.Method < INT32_MAX) s.Method += 1;
+}
+
+}  // namespace
+
+void LoadSettings() {
+    LoadPass reading{false};
+    {
+        StoreSnapshot snapshot(false);
+        gLoadPass = &reading;
+        LoadEveryValue();
+        gLoadPass = nullptr;
+    }
+    if (!reading.missing) return;
+    StoreSnapshot snapshot(true);
+    LoadEveryValue();
 }

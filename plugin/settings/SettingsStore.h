@@ -23,6 +23,16 @@ bool SetSetting(const std::wstring& subKey, const std::wstring& valueName, const
 bool SetDefaultSetting(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text);
 
 // The stored text, or the default (which is then written back) when it cannot be read.
+// While one lives, the writes of this process to the store join one transaction, committed when
+// the outermost one ends: a load in another process sees all of them or none.
+class SettingsTransaction {
+public:
+    SettingsTransaction();
+    ~SettingsTransaction();
+    SettingsTransaction(const SettingsTransaction&) = delete;
+    SettingsTransaction& operator=(const SettingsTransaction&) = delete;
+};
+
 std::wstring ReadOrDefault(const std::wstring& valueName, const std::wstring& defaultText);
 
 // Fills every field of gDimSettings, in load order, from one snapshot of the store.

@@ -24,9 +24,14 @@ linear dimensions are exactly the views' overall sizes) and compares:
 tests/corpus/known-failures.json names the drawings that fail today with the reason; they
 count as expected failures, and one that passes is reported so its mark comes off.
 
-    check_corpus.py --vexhost PATH [FILE.expect|FILE.dxf ...]   (default: the whole corpus)
+A drawing whose licence lets it be shared but that is not kept in this repository lies under
+the drawings folder (--drawings, else $MENSOR_CORPUS_DRAWINGS, else shared/corpus beside the
+source tree) at the same relative path as its .expect; one found in neither place is skipped.
 
-Exit status 0 when every drawing passes or fails as marked; a table of results on stdout.
+    check_corpus.py --vexhost PATH [--drawings DIR] [FILE.expect|FILE.dxf ...]   (default: all)
+
+Exit status 0 when every drawing passes or fails as marked (77 when the only drawing asked for
+is absent); a table of results on stdout.
 """
 import argparse
 import glob
@@ -120,8 +125,16 @@ def compare_counted(what, actual, expected, tol):
                 key = k
         key = key or tuple(sorted(sizes))
         left[key] = left.get(key, 0) + count
+    merged = []
     for count, sizes in expected:
         sizes = sorted(sizes)
+        same = next((m for m in merged if len(m[1]) == len(sizes)
+                     and all(abs(a - b) <= tol for a, b in zip(m[1], sizes))), None)
+        if same:
+            same[0] += count
+        else:
+            merged.append([count, sizes])
+    for count, sizes in merged:
         match = next((k for k in left if len(k) == len(sizes)
                       and all(abs(a - b) <= tol for a, b in zip(k, sizes))), None)
         got = left.pop(match) if match is not None else 0
@@ -158,10 +171,29 @@ def compare_sizes(what, actual, expected, tol):
     return faults
 
 
-def check(vexhost, expect_path):
+def default_drawings_dir():
+    if os.environ.get("MENSOR_CORPUS_DRAWINGS"):
+        return os.environ["MENSOR_CORPUS_DRAWINGS"]
+    source = os.path.dirname(os.path.dirname(HERE))
+    for candidate in (os.path.join(source, "..", "shared", "corpus"),
+                      os.path.join(source, "..", "..", "shared", "corpus")):
+        if os.path.isdir(candidate):
+            return os.path.normpath(candidate)
+    return None
+
+
+def drawing_of(expect_path, drawings_dir):
+    """The drawing of an .expect: beside it, else at its place under the drawings folder."""
+    beside = expect_path[: -len(".expect")] + ".dxf"
+    if os.path.exists(beside) or not drawings_dir:
+        return beside
+    return os.path.join(drawings_dir, os.path.relpath(beside, HERE))
+
+
+def check(vexhost, expect_path, drawings_dir=None):
     with open(expect_path, encoding="utf-8") as f:
         expect = json.load(f)
-    dxf = expect_path[: -len(".expect")] + ".dxf"
+    dxf = drawing_of(expect_path, drawings_dir)
     tol = expect.get("tolerance", 0.01)
     with tempfile.TemporaryDirectory() as tmp:
         report_path, out_path = os.path.join(tmp, "report.json"), os.path.join(tmp, "out.dxf")
@@ -206,16 +238,22 @@ def check(vexhost, expect_path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--vexhost", required=True)
+    parser.add_argument("--drawings", default=default_drawings_dir(),
+                        help="folder of the drawings not kept in this repository")
     parser.add_argument("files", nargs="*")
     args = parser.parse_args()
     files = [f if f.endswith(".expect") else f[: -len(".dxf")] + ".expect" for f in args.files]
     files = files or sorted(glob.glob(os.path.join(HERE, "**", "*.expect"), recursive=True))
     with open(os.path.join(HERE, "known-failures.json"), encoding="utf-8") as f:
         known = json.load(f)
-    bad = 0
+    bad = skipped = 0
     for path in files:
         name = os.path.relpath(path, HERE)[: -len(".expect")]
-        faults = check(args.vexhost, path)
+        if not os.path.exists(drawing_of(path, args.drawings)):
+            print("SKIP  %s (the drawing is not here: %s)" % (name, drawing_of(path, args.drawings)))
+            skipped += 1
+            continue
+        faults = check(args.vexhost, path, args.drawings)
         reason = known.get(name)
         if not faults:
             state = "XPASS" if reason else "PASS"
@@ -229,6 +267,8 @@ def main():
             print("      known: " + reason)
         if state == "XPASS":
             print("      passes now: take it out of known-failures.json")
+    if skipped and skipped == len(files):
+        return 77
     return 1 if bad else 0
 
 

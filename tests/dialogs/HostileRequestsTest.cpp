@@ -165,3 +165,49 @@ TEST_F(HostileRequests, SlowAndSilentConnectionsDoNotStarveThePage) {
     for (auto& t : attackers) t.join();
     EXPECT_EQ(served, 5);
 }
+
+// Eight local programs each holding five partial requests, dropped and back again at once: the
+// page's own kept-alive connection, which has shown the token, is never the one pushed out, so
+// every request of the page is answered.
+TEST_F(HostileRequests, ChurnWithoutTheTokenDoesNotDropThePage) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> attackers;
+    const int port = presenter_.Port();
+    for (int i = 0; i < 8; ++i) {
+        attackers.emplace_back([&] {
+            int fds[5] = {-1, -1, -1, -1, -1};
+            const std::string partial = "GET /state?t=x HTTP/1.1\r\n" + host_;
+            while (!stop) {
+                for (int& fd : fds) {
+                    if (fd >= 0) {
+                        close(fd);
+                        fd = -1;
+                    }
+                    if (fd < 0) {
+                        fd = Connect(port);
+                        if (fd >= 0 && !SendAll(fd, partial.data(), partial.size())) {
+                            close(fd);
+                            fd = -1;
+                        }
+                    }
+                }
+            }
+            for (int fd : fds)
+                if (fd >= 0) close(fd);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    httplib::Client page("127.0.0.1", port);
+    page.set_keep_alive(true);
+    page.set_read_timeout(5, 0);
+    int answered = 0;
+    const int requests = 300;
+    for (int i = 0; i < requests; ++i) {
+        auto r = page.Get(("/state?since=0&t=" + presenter_.Token()).c_str());
+        if (r && r->status == 200) ++answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 3));
+    }
+    stop = true;
+    for (auto& t : attackers) t.join();
+    EXPECT_EQ(answered, requests);
+}

@@ -8,6 +8,9 @@
 #include "host/Startup.h"
 #include "DialogTestSupport.h"
 
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -318,4 +321,36 @@ TEST_F(MainDialog, SideRadiosShowTheRunsReading) {
         LoadSettings();
         EXPECT_EQ(settings().m_ProjFrontSide, c.firstSide);
     }
+}
+
+// OK stores the dialog's values in one transaction: a load in another process while the user
+// presses OK over and over sees the four callout switches all on or all off, never half the
+// new set (hole callouts off and the other three on).
+TEST_F(MainDialog, OkIsOneSaveForAnyOtherProcess) {
+    ASSERT_EQ(Startup(), 0);
+    for (const wchar_t* name : {L"mIsHoleDim", L"mIsFilletDim", L"mIsChamferDim", L"mIsCircleDim"}) Store(name, L"1");
+    const pid_t saver = fork();
+    if (saver == 0) {
+        // Every OK turns every check box over, so the four switches go on and off together.
+        for (int round = 0; round < 150; ++round) {
+            dk::ScriptedPresenter presenter([](dk::Dialog& d) {
+                for (int box : {12002, 12003, 12008, 12009, 12011, 12004, 12005, 12006, 12007, 12010, 12015})
+                    d.UserClick(box);
+                d.UserClick(dk::IDOK);
+            });
+            OpenSettingsDialog();
+        }
+        _exit(0);
+    }
+    int mixed = 0, reads = 0, status = 0;
+    while (waitpid(saver, &status, WNOHANG) == 0) {
+        std::map<std::wstring, std::wstring> seen;
+        for (const auto& v : vexreg::ListValues(L"SOFTWARE\\Strelvax\\VEX\\Mensor").values) seen[v.first] = v.second;
+        ++reads;
+        const std::wstring hole = seen[L"mIsHoleDim"];
+        if (seen[L"mIsFilletDim"] != hole || seen[L"mIsChamferDim"] != hole || seen[L"mIsCircleDim"] != hole) ++mixed;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(mixed, 0) << mixed << " of " << reads << " reads saw half a save";
 }

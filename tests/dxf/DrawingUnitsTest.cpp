@@ -52,7 +52,10 @@ TEST(DrawingUnits, TextHeightAndPaperScaleFollowThePart) {
          "0\nDIMSTYLE\n2\nISO-25\n70\n0\n140\n3.5\n", 100, 60, 5.0, 1, 1, "$DIMTXT 5"},
         // A frame of 1 200 mm fits an A3 sheet at 1:5; its own 2.5 would be 1/480 of it.
         {"a 1 200 mm frame", mm + "9\n$DIMTXT\n40\n2.5\n", "", 1200, 500, 12.5, 5, 1, "plotted 1:5"},
-        {"a 1 200 mm frame, its own 25", mm + "9\n$DIMTXT\n40\n25\n", "", 1200, 500, 25, 1, 1, "$DIMTXT 25"},
+        {"a 1 200 mm frame, its own 25", mm + "9\n$DIMTXT\n40\n25\n", "", 1200, 500, 25, 5, 1, "$DIMTXT 25"},
+        // AutoCAD's imperial default left in a millimetre drawing: 1/261 of the part, but 0.18 mm
+        // on the sheet.
+        {"an inch style's 0.18 on a 47 mm part", mm + "9\n$DIMTXT\n40\n0.18\n", "", 47, 24, 2.5, 1, 1, nullptr},
         {"a 500 x 350 plate: 1:2", mm, "", 500, 350, 5, 2, 1, "plotted 1:2"},
         {"a 420 x 297 plate: 1:1", mm, "", 420, 297, 2.5, 1, 1, nullptr},
         {"LibreCAD's screw, 2.7 long", mm + "9\n$DIMTXT\n40\n2.5\n", "", 2.7, 2, 0.5, 0.2, 1, "plotted 5:1"},

@@ -94,9 +94,9 @@ TEST_F(DxfOutput, KeepsEveryDimensionAsTheHostMeasuredIt) {
         size_t d = 0, l = 0;
         for (const auto& g : run.graphics) {
             if (drawingio::WrittenAsLeader(g)) {
-                ASSERT_LT(l, out["leaders"].size() + out["texts"].size());
-                const std::string text =
-                    run.drawing.Modern() ? out["leaders"][l]["text"].get<std::string>() : out["texts"][l].get<std::string>();
+                ASSERT_LT(l, out["leaders"].size() + out["callouts"].size());
+                const std::string text = run.drawing.Modern() ? out["leaders"][l]["text"].get<std::string>()
+                                                              : out["callouts"][l]["text"].get<std::string>();
                 EXPECT_EQ(text, Utf8(g.label.text));
                 // A radius or diameter callout shows what the host measured.
                 if (g.form != drawingio::DimForm::Leader) {
@@ -111,13 +111,16 @@ TEST_F(DxfOutput, KeepsEveryDimensionAsTheHostMeasuredIt) {
             const json& dim = out["dimensions"][d++];
             EXPECT_GT(dim["block_entities"].get<int>(), 0);
             EXPECT_NEAR(dim["measurement"].get<double>(), g.measurement, 1e-6) << Utf8(g.label.text);
+            // A value shown as measured is stored as the measurement (no text, or "<>" after its
+            // note); R12, which holds no decimals for it, keeps the text.
             std::string text = dim["text"];
-            EXPECT_EQ(std::regex_replace(text, std::regex("%%c"), "Ø"), Utf8(g.label.text));
+            const bool measured = run.drawing.Modern() && g.measured;
+            EXPECT_EQ(std::regex_replace(text, std::regex("%%c"), "Ø"),
+                      measured ? (g.note.empty() ? "" : Utf8(g.note) + "<>") : Utf8(g.label.text));
         }
         EXPECT_EQ(d, out["dimensions"].size());
-        EXPECT_EQ(out["entities"].get<size_t>(),
-                  in["entities"].get<size_t>() + d + (run.drawing.Modern() ? 2 * l : 0) +
-                      (run.drawing.Modern() ? 0 : l * 4));
+        EXPECT_EQ(out["entities"].get<size_t>(), in["entities"].get<size_t>() + d + (run.drawing.Modern() ? 2 * l : l));
+        EXPECT_EQ(out["tagged"].get<size_t>(), d + (run.drawing.Modern() ? 2 * l : l));
     }
 }
 
@@ -208,7 +211,7 @@ TEST_F(DxfOutput, AddsTheSectionsABareDrawingLacks) {
     json out = Ezdxf(WriteOutput(run, "bare.dxf"));
     EXPECT_EQ(out["errors"], 0) << out["messages"];
     EXPECT_EQ(out["dimensions"].size(), 2u);
-    EXPECT_EQ(out["texts"][0], "Ø8");
+    EXPECT_EQ(out["callouts"][0]["text"], "Ø8");
     EXPECT_EQ(out["dimstyles"]["MENSOR"], 2.5);
     EXPECT_EQ(out["dimensions"][0]["dimstyle"], "MENSOR");
 }
@@ -517,4 +520,48 @@ TEST_F(DxfOutput, TextTooWideForItsExtensionLinesStandsOutside) {
             EXPECT_NEAR(along, 10 + c.length / 2, 1e-9);
         }
     }
+}
+
+// Values are shown with the drawing's decimal separator and leading-zero rule (a zero keeps its
+// zero), callout texts too; arrowheads are drawn as the drawing's style names them.
+TEST_F(DxfOutput, DrawsValuesAndArrowsInTheDrawingsStyle) {
+    drawingio::DimSizes comma, noLead;
+    comma.separator = L',';
+    noLead.leadingZero = false;
+    const struct {
+        double value;
+        int decimals;
+        const drawingio::DimSizes* z;
+        const wchar_t* shown;
+    } values[] = {{1.614, 2, &comma, L"1,61"}, {0.5, 2, &noLead, L".50"}, {-0.5, 1, &noLead, L"-.5"},
+                  {0.0, 2, &noLead, L"0.00"}, {10.5, 2, &noLead, L"10.50"}, {120, 0, &comma, L"120"}};
+    for (const auto& v : values)
+        EXPECT_EQ(drawingio::FormatValue(v.value, v.decimals, *v.z), v.shown) << v.value;
+    const struct {
+        const char* name;
+        drawingio::ArrowKind kind;
+    } arrows[] = {{"", drawingio::ArrowKind::Filled},       {"_ArchTick", drawingio::ArrowKind::Tick},
+                  {"ARCHTICK", drawingio::ArrowKind::Tick}, {"_Oblique", drawingio::ArrowKind::Tick},
+                  {"_Open30", drawingio::ArrowKind::Open30}, {"_DotSmall", drawingio::ArrowKind::SmallDot},
+                  {"_None", drawingio::ArrowKind::None},     {"MyArrow", drawingio::ArrowKind::Filled}};
+    for (const auto& a : arrows) EXPECT_EQ(drawingio::ArrowKindOfBlock(a.name), a.kind) << a.name;
+
+    // The styled plate: a decimal comma, and oblique strokes (lines, no filled heads) on the
+    // linear dimensions, the leader's default arrow filled; its hole callout reads "Ø8,00".
+    DxfRun run;
+    ASSERT_TRUE(LoadDxf(SourcePath("tests/dxf/fixtures/styled-plate.dxf"), run)) << run.error;
+    const drawingio::DimSizes z = drawingio::SizesOfDrawing(vex::TheHost(), &run.drawing);
+    EXPECT_EQ(z.separator, L',');
+    EXPECT_TRUE(z.leadingZero == false);
+    std::vector<std::string> shown;
+    for (const drawingio::DimGraphic& g : drawingio::DimensionGraphics(vex::TheHost(), z)) {
+        shown.push_back(Utf8(g.label.text));
+        if (g.form == drawingio::DimForm::Linear) {
+            EXPECT_TRUE(g.arrows.empty());
+            EXPECT_TRUE(g.measured);
+        } else {
+            EXPECT_EQ(g.arrows.size(), 1u);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"100,00", "60,00", Utf8(L"Ø8,00")}));
 }

@@ -173,13 +173,11 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
         std::string error;
         ASSERT_TRUE(drawingio::ReadDxfText(written, "out.dxf", again, error)) << c.what << ": " << error;
         EXPECT_EQ(again.notes.size(), c.mended ? 0u : 1u) << c.what;
-        // A dimension is one entity; a callout a LEADER and its MTEXT, or in R12 its lines,
-        // arrow heads and text.
+        // A dimension is one entity; a callout a LEADER and its MTEXT, or in R12 the insert of
+        // its block.
         size_t written_entities = 5;
         for (const auto& g : run.graphics)
-            written_entities += !drawingio::WrittenAsLeader(g) ? 1
-                                : d.Modern()                   ? 2
-                                                               : g.lines.size() + g.arrows.size() + 1;
+            written_entities += drawingio::WrittenAsLeader(g) && d.Modern() ? 2 : 1;
         EXPECT_EQ(again.modelCount, written_entities) << c.what;
         std::string path = TempPath("mended.dxf"), out;
         ASSERT_TRUE(drawingio::WriteFileAtomically(path, written, error)) << error;
@@ -228,10 +226,8 @@ TEST(DxfReader, WritesNewSectionsAfterTheEndsecItMends) {
         std::string error;
         ASSERT_TRUE(drawingio::ReadDxfText(written, "out.dxf", again, error)) << c.what << ": " << error;
         for (const auto& n : again.notes) ADD_FAILURE() << c.what << ": " << n.where << ": " << n.text;
-        size_t written_entities = 5;
-        for (const auto& g : run.graphics)
-            written_entities += drawingio::WrittenAsLeader(g) ? g.lines.size() + g.arrows.size() + 1 : 1;
-        EXPECT_EQ(again.modelCount, written_entities) << c.what;
+        // These drawings are R12: a callout is the insert of its block.
+        EXPECT_EQ(again.modelCount, 5 + run.graphics.size()) << c.what;
         std::string path = TempPath("new-section.dxf"), out;
         ASSERT_TRUE(drawingio::WriteFileAtomically(path, written, error)) << error;
         EXPECT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {path}, out), 0) << c.what << ": " << out;

@@ -1665,7 +1665,48 @@ TEST(ReadingSteps, FlattensASmoothSplineToAFewDozenLines) {
     }
 }
 
-// Holes whose diameters differ by rounding noise are one size: five M3 holes drawn at radii
+// A tapped hole drawn from above, the tap drill with a thin three-quarter arc of the thread
+// round it, is one hole called out as the thread, not a radius on the arc and a diameter on the
+// drill. An arc of no metric size, a half arc, or a circle too small for the thread stay as
+// drawn.
+TEST(ReadingSteps, ReadsTheThreeQuarterArcOfAThreadAsATappedHole) {
+    const struct {
+        const char* what;
+        double drill, arcRadius, from, to;
+        const wchar_t* text;  // the hole's callout, or none
+    } cases[] = {
+        {"M3 on its tap drill", 2.5, 1.5, 0, 270, L"M3"},
+        {"M10 on its thread's root", 8.4, 5, 100, 10, L"M10"},
+        {"M6 turned the other way", 5, 3, 180, 110, L"M6"},
+        {"an arc of no thread's size", 2.5, 1.6, 0, 270, nullptr},
+        {"a half arc", 2.5, 1.5, 0, 180, nullptr},
+        {"a drill too small for the thread", 1.6, 1.5, 0, 270, nullptr},
+        {"a clearance hole inside the arc", 3.2, 1.5, 0, 270, nullptr},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 60, 40) + CircleEntity(20, 20, c.drill / 2, "0") +
+                                           SymbolArc(20, 20, c.arcRadius, c.from, c.to)),
+                                run, false))
+            << c.what;
+        std::vector<int32_t> holes = vex::TheHost().HoleIds();
+        if (!c.text) {
+            EXPECT_TRUE(holes.empty()) << c.what;
+            EXPECT_EQ(FreeCircles().size(), 1u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(holes.size(), 1u) << c.what;
+        const vex::Hole& h = *vex::TheHost().FindHole(holes[0]);
+        EXPECT_EQ(h.text, c.text) << c.what;
+        ASSERT_EQ(h.steps.size(), 2u) << c.what;
+        EXPECT_DOUBLE_EQ(h.steps[0].diameter, c.drill) << c.what;
+        EXPECT_EQ(h.steps[1].code, 401) << c.what;
+        EXPECT_EQ(Contours(), 1u) << c.what;  // the outline; the arc is no contour
+        EXPECT_TRUE(HasNote(run.summary.notes, "threaded-hole")) << c.what;
+    }
+}
+
+// Holes and corner radii whose sizes differ by rounding noise are one size: five M3 holes drawn at radii
 // 1.4959 to 1.5013 (a keyboard plate's) are 5-Ø3.00, not Ø2.99 beside 4-Ø3.00. Sizes a clear
 // step apart (Ø9.014 and Ø9.032), a ring's two circles, and round parts standing free on a
 // sheet stay as drawn.
@@ -1681,6 +1722,28 @@ TEST(ReadingSteps, HolesApartByRoundingNoiseAreOneSize) {
          {5, 5.004, 5.002}},
         {"free discs", CircleEntity(20, 20, 5, "0") + CircleEntity(50, 20, 5.004, "0"), {5, 5.004}},
     };
+    // A plate's corners rounded R5.985 to R6 (traced from a scan) are one radius too.
+    auto arc = [](double cx, double cy, double r, double a0, double a1) {
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nARC\n8\n0\n10\n" << cx << "\n20\n" << cy << "\n30\n0\n40\n" << r << "\n50\n" << a0 << "\n51\n" << a1 << "\n";
+        return o.str();
+    };
+    const double q[4] = {5.985, 5.997, 5.999, 6.0};
+    const std::string rounded = PreciseLine(q[0], 0, 100 - q[1], 0) + arc(100 - q[1], q[1], q[1], 270, 360) +
+                                PreciseLine(100, q[1], 100, 60 - q[2]) + arc(100 - q[2], 60 - q[2], q[2], 0, 90) +
+                                PreciseLine(100 - q[2], 60, q[3], 60) + arc(q[3], 60 - q[3], q[3], 90, 180) +
+                                PreciseLine(0, 60 - q[3], 0, q[0]) + arc(q[0], q[0], q[0], 180, 270);
+    DxfRun corners;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(rounded), corners, false)) << corners.error;
+    std::vector<double> fillets;
+    for (const vex::Segment* seg : Segments())
+        for (size_t i = 0; i < seg->elements.size(); ++i)
+            if (Figure(*seg, i).kind == VEX_FIG_FILLET) fillets.push_back(Figure(*seg, i).u.arc.r);
+    EXPECT_THAT(fillets, testing::Each(testing::DoubleNear((q[0] + q[1] + q[2] + q[3]) / 4, 1e-9)));
+    EXPECT_EQ(fillets.size(), 4u);
+    EXPECT_TRUE(HasNote(corners.summary.notes, "arcs-one-size"));
+
     for (const auto& c : cases) {
         DxfRun run;
         ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
@@ -1694,5 +1757,105 @@ TEST(ReadingSteps, HolesApartByRoundingNoiseAreOneSize) {
         std::sort(want.begin(), want.end());
         for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], want[k], 1e-5) << c.what;  // six digits in the file
         EXPECT_EQ(HasNote(run.summary.notes, "circles-one-size"), c.what == cases[0].what) << c.what;
+    }
+}
+
+// A hole drawn as arcs on one centre that overlap or miss each other by a hair is that circle
+// (once 2-R10 and 6-R10); arcs that leave a clear part of the circle open stay arcs.
+TEST(ReadingSteps, ReadsAHoleOfLooseArcsAsItsCircle) {
+    auto arc = [](double r, double a0, double a1) {
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nARC\n8\n0\n10\n30\n20\n30\n30\n0\n40\n" << r << "\n50\n" << a0 << "\n51\n" << a1 << "\n";
+        return o.str();
+    };
+    std::string sixLong;
+    for (int k = 0; k < 6; ++k) sixLong += arc(10, 60 * k, 60 * (k + 1) + 0.5);
+    const struct { const char* what; std::string arcs; bool circle; } cases[] = {
+        {"two halves overlapping", arc(10, 0, 180.001) + arc(10, 180, 360), true},
+        {"two halves a hair apart", arc(10, 0, 179.99) + arc(10, 180, 360), true},
+        {"six arcs each too long", sixLong, true},
+        {"halves of radii 1e-5 apart", arc(10, 0, 180) + arc(10.0001, 180, 360), true},
+        {"a gap of 60 degrees", arc(10, 0, 150) + arc(10, 210, 360), false},
+        {"two radii", arc(10, 0, 180.001) + arc(10.5, 180, 360), false},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + c.arcs), run, false)) << c.what << ": " << run.error;
+        auto circles = FreeCircles();
+        if (c.circle) {
+            ASSERT_EQ(circles.size(), 1u) << c.what;
+            EXPECT_NEAR(circles[0][2], 10, 1e-4) << c.what;
+            EXPECT_EQ(Contours(), 1u) << c.what;  // the plate alone
+        } else {
+            EXPECT_TRUE(circles.empty()) << c.what;
+        }
+    }
+}
+
+// A hole whose vertices lie within 2 % of one circle, round it evenly (a traced hole, vertex
+// radii spread by 1 %), or drawn as four spline quarters, is that circle, not a row of radii;
+// a loop whose vertices cluster at the corners of a square, one spread by 5 %, and a noisy loop
+// with no outline around it stay as drawn.
+TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
+    auto loop = [](double cx, double cy, double r, int n, double spread) {
+        std::string s = "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(n) + "\n70\n1\n";
+        std::ostringstream o;
+        o.precision(17);
+        for (int i = 0; i < n; ++i) {
+            double rr = r * (1 + spread * (i % 2 ? 1 : -1)), a = 2 * std::numbers::pi * i / n;
+            o << "10\n" << cx + rr * std::cos(a) << "\n20\n" << cy + rr * std::sin(a) << "\n";
+        }
+        return s + o.str();
+    };
+    auto cornered = [](double cx, double cy) {  // a 14 x 14 square, each corner rounded by 4 lines
+        std::ostringstream o;
+        o.precision(17);
+        o << "0\nLWPOLYLINE\n8\n0\n90\n16\n70\n1\n";
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) {
+                double a = std::numbers::pi / 2 * c + std::numbers::pi / 2 * k / 3;
+                double x = (c == 0 || c == 3 ? 6 : -6) + std::cos(a), y = (c < 2 ? 6 : -6) + std::sin(a);
+                o << "10\n" << cx + x << "\n20\n" << cy + y << "\n";
+            }
+        return o.str();
+    };
+    auto quarters = [](double cx, double cy, double r) {  // four cubic Bezier quarter circles
+        std::ostringstream o;
+        o.precision(17);
+        const double k = 0.5522847498;
+        for (int q = 0; q < 4; ++q) {
+            double a = q * std::numbers::pi / 2, b = a + std::numbers::pi / 2;
+            double p[4][2] = {{cx + r * std::cos(a), cy + r * std::sin(a)},
+                              {cx + r * std::cos(a) - k * r * std::sin(a), cy + r * std::sin(a) + k * r * std::cos(a)},
+                              {cx + r * std::cos(b) + k * r * std::sin(b), cy + r * std::sin(b) - k * r * std::cos(b)},
+                              {cx + r * std::cos(b), cy + r * std::sin(b)}};
+            o << "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n";
+            for (auto& pt : p) o << "10\n" << pt[0] << "\n20\n" << pt[1] << "\n";
+        }
+        return o.str();
+    };
+    const std::string plate = Rectangle(0, 0, 100, 60);
+    const struct { const char* what; std::string entities; double diameter; } cases[] = {
+        {"vertex radii spread by 1 %", plate + loop(30, 30, 8, 24, 0.01), 16},
+        {"four spline quarters", plate + quarters(70, 30, 10), 20},
+        {"corners of a square", plate + cornered(30, 30), 0},
+        {"spread by 5 %", plate + loop(30, 30, 8, 24, 0.05), 0},
+        {"no outline around it", loop(30, 30, 8, 24, 0.01), 0},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        auto circles = FreeCircles();
+        if (c.diameter > 0) {
+            ASSERT_EQ(circles.size(), 1u) << c.what;
+            EXPECT_NEAR(2 * circles[0][2], c.diameter, 0.01) << c.what;
+        } else {
+            EXPECT_TRUE(circles.empty()) << c.what;
+        }
+        size_t arcs = 0;
+        for (const vex::Segment* s : Segments())
+            for (size_t i = 0; i < s->elements.size(); ++i) arcs += Figure(*s, i).kind == VEX_FIG_ARC;
+        EXPECT_EQ(arcs, 0u) << c.what;  // no radii to call out
     }
 }

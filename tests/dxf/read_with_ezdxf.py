@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Reads a DXF file with ezdxf, audits it, and prints what a DXF reader sees as JSON: the audit's
 errors and fixes, every DIMENSION (type, measurement, text, layer, its block's entity count),
-LEADERs with their annotation text, the plain texts of TEXT and MTEXT entities, $DIMTXT and the
-text height of every dimension style."""
+LEADERs with their annotation text, the callouts an R12 file holds as inserts of their blocks with
+their texts, the plain texts of TEXT and MTEXT entities, how many entities carry the given
+application's XDATA, $DIMTXT and the text height of every dimension style, the settings of our
+own style MENSOR, the layers with their colour and linetype, and the extents."""
 import json
 import sys
 
@@ -46,8 +48,24 @@ def main(path):
                 text = decode_dxf_unicode(mt.plain_text())
         leaders.append({"vertices": [list(v)[:2] for v in l.vertices], "text": text,
                         "layer": l.dxf.layer, "dimstyle": l.dxf.get("dimstyle", "")})
+    callouts = []
+    for i in msp.query("INSERT"):
+        if not i.dxf.name.upper().startswith("MENSOR_C"):
+            continue
+        block = doc.blocks.get(i.dxf.name)
+        inside = [decode_dxf_unicode(t.plain_text()) for t in block.query("TEXT")] if block else []
+        callouts.append({"block": i.dxf.name, "text": inside[0] if inside else "", "layer": i.dxf.layer})
+    tagged = sum(1 for e in msp if e.has_xdata("MENSOR"))
     texts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("TEXT")]
     mtexts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("MTEXT")]
+    mensor = {}
+    if doc.dimstyles.has_entry("MENSOR"):
+        style = doc.dimstyles.get("MENSOR")
+        for name in ("dimdsep", "dimzin", "dimblk", "dimblk1", "dimblk2", "dimsah", "dimtsz", "dimclrd",
+                     "dimclre", "dimclrt", "dimlfac", "dimdec", "dimscale", "dimtxsty", "dimpost", "dimtad",
+                     "dimtih", "dimtoh", "dimtxt", "dimasz"):
+            mensor[name] = style.dxf.get(name)
+    layers = {l.dxf.name: {"color": l.dxf.color, "linetype": l.dxf.linetype} for l in doc.layers}
     print(json.dumps({
         "version": doc.dxfversion,
         "errors": len(auditor.errors),
@@ -55,12 +73,18 @@ def main(path):
         "messages": [str(e.message) for e in auditor.errors] + [str(f.message) for f in auditor.fixes],
         "dimensions": dims,
         "leaders": leaders,
+        "callouts": callouts,
+        "tagged": tagged,
         "texts": texts,
         "mtexts": mtexts,
         "entities": len(msp),
         "dimtxt": doc.header.get("$DIMTXT"),
         "dimstyles": {s.dxf.name: s.dxf.get("dimtxt") for s in doc.dimstyles},
         "handseed": doc.header.get("$HANDSEED"),
+        "mensor": mensor,
+        "layers": layers,
+        "extmin": list(doc.header.get("$EXTMIN", (0, 0, 0)))[:2],
+        "extmax": list(doc.header.get("$EXTMAX", (0, 0, 0)))[:2],
     }, ensure_ascii=False))
 
 

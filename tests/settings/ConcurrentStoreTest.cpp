@@ -10,6 +10,7 @@
 #include "RegistryStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
@@ -178,4 +179,41 @@ TEST_F(ConcurrentStoreTest, LoadSeesOneWholeImport) {
     EXPECT_EQ(mixed, 0) << mixed << " of " << loads << " loads mixed the two sets";
     std::remove(setA.c_str());
     std::remove(setB.c_str());
+}
+
+// A start that finds every value only reads: another process holding the store's write lock
+// (an import, a `reg set` under way) does not hold it up for the lock's whole wait (10 s),
+// and what it reads is the store's whole state.
+TEST_F(ConcurrentStoreTest, ALoadThatWritesNothingWaitsForNoWriter) {
+    NewStore();
+    LoadSettings();  // every value is in the store now
+    ASSERT_TRUE(vexreg::SetValue(kKey, L"m_DecimalPlace", L"4").ok);
+    int held[2], release[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t writer = fork();
+    if (writer == 0) {
+        // A writer in the middle of a long transaction.
+        sqlite3* db = nullptr;
+        if (sqlite3_open(vexreg::StorePath().c_str(), &db) != SQLITE_OK ||
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(2);
+        char c = 1;
+        if (write(held[1], &c, 1) != 1 || read(release[0], &c, 1) != 1) _exit(3);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    gDimSettings = DimSettings{};
+    const auto start = std::chrono::steady_clock::now();
+    LoadSettings();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(write(release[1], &c, 1), 1);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(gDimSettings.m_DecimalPlace, 4);
+    EXPECT_LT(seconds, 5.0) << "the load waited for the other process's write lock";
+    for (int fd : {held[0], held[1], release[0], release[1]}) close(fd);
 }

@@ -539,17 +539,21 @@ TEST_F(DimensionCommand, TextHeightAndDistancesFollowThePart) {
         {"ezdxf's metres", "9\n$INSUNITS\n70\n6\n9\n$DIMTXT\n40\n2.5\n", 100, 60, 8, "units-by-part-size", ""},
         {"a 1 200 mm frame", "9\n$INSUNITS\n70\n4\n9\n$DIMTXT\n40\n2.5\n", 1200, 500, 40, "reduced-spacing",
          "dimension text height 12.5: 2.5 mm on an A3 sheet plotted 1:5"},
+        // A stray line 30 km long far off is a group of its own, but no part to judge the sheet by.
+        {"a plate and a stray line far off", "9\n$INSUNITS\n70\n4\n9\n$DIMTXT\n40\n2.5\n", 100, 60, 8, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string drawing = WriteFile(
             "scaled.dxf", std::string("0\nSECTION\n2\nHEADER\n") + c.header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
                               DxfLine(0, 0, c.w, 0) + DxfLine(c.w, 0, c.w, c.h) + DxfLine(c.w, c.h, 0, c.h) +
-                              DxfLine(0, c.h, 0, 0) + "0\nENDSEC\n0\nEOF\n");
+                              DxfLine(0, c.h, 0, 0) +
+                              (*c.note ? "" : DxfLine(2e7, 0, 2e7 + 3e7, 10)) +
+                              "0\nENDSEC\n0\nEOF\n");
         const json report = Dimension({drawing});
         double offset = 0;
         for (const json& d : OfKind(report, "linear"))
-            if (d["angle"] == 90.0) offset = d["offset"].get<double>();
+            if (d["angle"] == 90.0 && d["value"] == c.h) offset = d["offset"].get<double>();
         EXPECT_NEAR(offset, c.offset, 1e-9);
         bool noted = false;
         std::string height;
@@ -557,7 +561,18 @@ TEST_F(DimensionCommand, TextHeightAndDistancesFollowThePart) {
             noted = noted || n["code"] == c.note;
             if (n["code"] == "text-height") height = n["text"];
         }
-        EXPECT_TRUE(noted) << c.note;
+        EXPECT_EQ(noted, *c.note != 0) << c.note;
         EXPECT_EQ(height, c.heightNote);
     }
+}
+
+// A view that is one upright line has no width: no "0.00" is written, and the run says so.
+TEST_F(DimensionCommand, WritesNoDimensionOfNoLength) {
+    const json report = Dimension({WriteFile("line.dxf", "0\nSECTION\n2\nENTITIES\n" + DxfLine(0, 0, 0, 50) + "0\nENDSEC\n0\nEOF\n")});
+    std::vector<double> values;
+    for (const json& d : OfKind(report, "linear")) values.push_back(d["value"].get<double>());
+    EXPECT_EQ(values, std::vector<double>{50.0});
+    bool noted = false;
+    for (const json& n : report["notes"]) noted = noted || n["code"] == "zero-length-dimension";
+    EXPECT_TRUE(noted);
 }

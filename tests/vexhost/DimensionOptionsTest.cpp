@@ -27,6 +27,9 @@ std::string Describe(const vexhost::DimensionOptions& o) {
     s += " plugin " + o.plugin + (o.cornerFeatures ? " corners" : " no-corners");
     if (o.arranged) s += *o.arranged ? " arranged" : " as-placed";
     if (o.keepDuplicates) s += " keep-duplicates";
+    if (o.keepPrevious) s += " keep-previous";
+    if (o.layer) s += " layer " + *o.layer;
+    if (o.ordinatesAsLinear) s += " ordinates-as-linear";
     return s;
 }
 
@@ -40,6 +43,8 @@ TEST(DimensionOptions, PassedOnAsTheyWereRead) {
          "/x/libmensor.so", "--no-corner-features"},
         {"--set", "mLayer=", "--set", "Method=1", "--ref", "0.1,0.2", "--placement", "as-placed"},
         {"--placement", "arranged", "--keep-duplicates"},
+        {"--keep-previous", "--layer", "Maße 2", "--ordinates-as", "linear"},
+        {"--ordinates-as", "ordinate", "--layer", "DIMENSIONS"},
     };
     for (const auto& args : cases) {
         const vexhost::DimensionOptions read = Parse(args);
@@ -51,6 +56,10 @@ TEST(DimensionOptions, PassedOnAsTheyWereRead) {
     EXPECT_EQ(Describe(full), "w0.000000,0.000000,100.000000,50.000000 set Method=3 set mDimHeight=2.5 "
                               "confirm ref -5.250000,1000.000000 h3.500000 s0.100000 plugin "
                               "/x/libmensor.so no-corners");
+    // A layer name DXF does not allow, and an unknown ordinate form, are refused as they are read.
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+             {"--layer", "a/b"}, {"--layer", ""}, {"--layer", "tab\there"}, {"--ordinates-as", "chain"}})
+        EXPECT_THROW(Parse(wrong), CLI::ValidationError) << wrong[1];
     // Numbers keep every digit on the way: 0.1 + 0.2 is not 0.3.
     EXPECT_EQ(Parse(vexhost::ArgumentsOf(Parse({"--ref", "0.30000000000000004,1"}))).references[0].x,
               0.30000000000000004);

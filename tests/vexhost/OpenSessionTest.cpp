@@ -158,6 +158,39 @@ TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
     EXPECT_EQ(State()["prompt"], "부품형상 범위지시 ::");
 }
 
+// On a drawing that an earlier run dimensioned, a run replaces that run's dimensions of the
+// picked view, as `vexhost dimension --window` does, byte for byte once saved; undone, they are
+// back, and with --keep-previous the run adds to them.
+TEST_F(OpenSessionTest, ARunReplacesTheEarlierRunsOfItsWindow) {
+    const std::string first = PathIn("first.dxf");
+    Dimension({ExamplePath("featured-plate.dxf"), "-o", first});
+    json cli = Dimension({first, "--window", "-5,-5,125,85", "-o", PathIn("cli.dxf")});
+    Open(first);
+    session.Start();
+    session.Window(kAroundPlate);
+    EXPECT_EQ(Dimensions(State()["dimensions"]), Dimensions(cli["dimensions"]));
+    Save();
+    EXPECT_TRUE(ReadText(PathIn("open.dxf")) == ReadText(PathIn("cli.dxf")));
+    EXPECT_TRUE(session.Undo());
+    Save();
+    EXPECT_TRUE(ReadText(PathIn("open.dxf")) == ReadText(first));
+
+    vexhost::DimensionOptions keep;
+    keep.drawing = first;
+    keep.keepPrevious = true;
+    keep.outputDxf = PathIn("keep.dxf");
+    keep.outputSvg = PathIn("keep.svg");
+    keep.plugin = MENSOR_PLUGIN_PATH;
+    Dimension({first, "--window", "-5,-5,125,85", "--keep-previous", "-o", PathIn("cli-keep.dxf")});
+    vexhost::OpenSession other;
+    std::string error;
+    ASSERT_TRUE(other.Load(keep, error)) << error;
+    other.Start();
+    other.Window(kAroundPlate);
+    ASSERT_TRUE(other.Save(error)) << error;
+    EXPECT_TRUE(ReadText(PathIn("keep.dxf")) == ReadText(PathIn("cli-keep.dxf")));
+}
+
 // --placement as-placed, the one run option that goes to the plug-in through the store, gives
 // what `vexhost dimension --placement as-placed` gives.
 TEST_F(OpenSessionTest, PlacementAsPlacedRunsAsDimensionDoes) {

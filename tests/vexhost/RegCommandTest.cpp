@@ -164,3 +164,48 @@ TEST_F(RegCommand, DeleteRemovesStrayNames) {
     EXPECT_NE(missing.err.find("mLayer: no such value"), std::string::npos) << missing.err;
     EXPECT_EQ(RunVexhost({"reg", "delete", "--escaped", "bad\\q"}).exitCode, 1);
 }
+
+// A store that exists but cannot be read (a file that is no store, a directory) is not taken
+// for the defaults: dimension stops and says which store and why, unless --default-settings
+// asks for the defaults, when the report's notes say so; reg names the same cause.
+TEST_F(RegCommand, AnUnreadableStoreIsToldNotTakenForTheDefaults) {
+    WriteFile("garbage.db", std::string(4096, 'x'));
+    std::filesystem::create_directory(PathIn("folder.db"));
+    const std::string plate = ExamplePath("plain-plate.json");
+    const std::string before = getenv("VEX_REGISTRY");
+    for (const char* store : {"garbage.db", "folder.db"}) {
+        setenv("VEX_REGISTRY", PathIn(store).c_str(), 1);
+        const std::string cause = std::string(store) == "garbage.db" ? "is not a registry store" : "it is a directory";
+        VexhostResult refused = RunVexhost({"dimension", plate, "--report", PathIn("r.json")});
+        EXPECT_EQ(refused.exitCode, 1) << store;
+        EXPECT_NE(refused.err.find(PathIn(store)), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find(cause), std::string::npos) << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(PathIn("r.json")));
+
+        VexhostResult asked = RunVexhost({"dimension", plate, "--default-settings", "--set", "m_DecimalPlace=3"});
+        ASSERT_EQ(asked.exitCode, 0) << asked.err;
+        nlohmann::json report = nlohmann::json::parse(asked.out);
+        bool noted = false;
+        for (const auto& note : report["notes"])
+            noted = noted || (note["code"] == "settings-store-unreadable" &&
+                              note["text"].get<std::string>().find(cause) != std::string::npos);
+        EXPECT_TRUE(noted) << report["notes"].dump();
+        EXPECT_EQ(report["dimensions"][0]["decimals"], 3);
+
+        for (std::vector<std::string> args : {std::vector<std::string>{"reg", "list"},
+                                              std::vector<std::string>{"reg", "get", "Method"},
+                                              std::vector<std::string>{"reg", "set", "Method", "1"}}) {
+            VexhostResult reg = RunVexhost(args);
+            EXPECT_EQ(reg.exitCode, 1) << args[1];
+            EXPECT_NE(reg.err.find(cause), std::string::npos) << args[1] << ": " << reg.err;
+            EXPECT_EQ(reg.err.find("not an error"), std::string::npos) << reg.err;
+        }
+    }
+    setenv("VEX_REGISTRY", before.c_str(), 1);
+    // The store that can be read is read, with --default-settings not at all.
+    ASSERT_EQ(RunVexhost({"reg", "set", "m_DecimalPlace", "4"}).exitCode, 0);
+    nlohmann::json stored = Dimension({plate});
+    EXPECT_EQ(stored["dimensions"][0]["decimals"], 4);
+    nlohmann::json defaults = Dimension({plate, "--default-settings"});
+    EXPECT_EQ(defaults["dimensions"][0]["decimals"], 2);
+}

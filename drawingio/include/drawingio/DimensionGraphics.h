@@ -15,14 +15,34 @@
 
 namespace drawingio {
 
+// Arrowheads as the drawing's dimension style names them (DIMBLK): closed filled (the
+// default), closed blank, open (also 30 and 90 degrees), oblique and architectural ticks
+// (also DIMTSZ), dots (filled, small, blank), boxes (filled, blank), none.
+enum class ArrowKind : uint8_t { Filled, Closed, Open, Open30, Open90, Tick, Dot, SmallDot, BlankDot, Box, BlankBox, None };
+
+// The arrow of an arrow block's name ("_ArchTick"); closed filled for "" and for names that are
+// none of the standard arrows (a block of the drawing's own is drawn so too).
+ArrowKind ArrowKindOfBlock(const std::string& name);
+
 struct DimSizes {
     double text = 2.5;      // text height in drawing units (host text height ÷ scale)
     double arrow = 2.5;
     double extOffset = 0.6; // gap between the measured point and its extension line
     double extBeyond = 1.25;
     double gap = 0.6;       // between a line and its text
+    // How the values and arrows are drawn, after the drawing's own dimension style.
+    wchar_t separator = L'.';  // decimal separator ($DIMDSEP)
+    bool leadingZero = true;   // false: 0.5 is shown ".5" ($DIMZIN 4)
+    ArrowKind firstArrow = ArrowKind::Filled, secondArrow = ArrowKind::Filled,
+              leaderArrow = ArrowKind::Filled;
+    // Ordinates drawn as linear dimensions from their origin, stacked outward, for programs that
+    // draw no ordinate dimensions.
+    bool ordinatesAsLinear = false;
 };
 DimSizes SizesOfHost(const vex::Host& host);
+// The host's sizes, drawn as the drawing's current dimension style says (separator, zero
+// suppression, arrowheads); drawing may be null (a scene): the host's sizes alone.
+DimSizes SizesOfDrawing(const vex::Host& host, const DxfDrawing* drawing);
 
 enum class TextAnchor { BottomCentre, BottomLeft, BottomRight, MiddleLeft, MiddleRight };
 
@@ -43,6 +63,12 @@ struct DimGraphic {
     int32_t layer = 0;          // host layer of the dimension's segment
     double measurement = 0.0;   // what the host measured
     DimLabel label;
+    // Linear and ordinate dimensions: the note before the value ("2-"), the decimals the value
+    // is shown with (-1 none given), and whether the value shown is what the definition points
+    // measure, so that a program may show it as the measurement ("<>").
+    std::wstring note;
+    int32_t decimals = -1;
+    bool measured = false;
     // Definition points: linear 10 (on the dimension line), 13, 14; ordinate 10 (origin),
     // 13 (feature), 14 (leader end); radius 10 (centre), 15 (on the arc); diameter 10, 15 (the
     // two ends of the diameter).
@@ -52,12 +78,18 @@ struct DimGraphic {
     std::vector<Vec2> leader;   // leaders: arrow point, text point, shoulder end
     std::vector<std::array<Vec2, 2>> lines;
     std::vector<std::array<Vec2, 3>> arrows;  // filled triangles, tip first
+    // Which of the lines are extension lines (the others are the dimension line, the leader and
+    // arrowheads drawn as lines): one flag a line, or empty when none is.
+    std::vector<bool> extension;
 };
 
 // The shown value: fixed decimals when the plug-in set them, else up to four, trimmed.
 std::wstring FormatValue(double value, std::optional<int32_t> decimals);
+// The same with the separator and the leading zero the sizes say ("1,61", ".50").
+std::wstring FormatValue(double value, std::optional<int32_t> decimals, const DimSizes& sizes);
 
 std::vector<DimGraphic> DimensionGraphics(const vex::Host& host);
+std::vector<DimGraphic> DimensionGraphics(const vex::Host& host, const DimSizes& sizes);
 DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const DimSizes& sizes);
 
 }  // namespace drawingio

@@ -18,6 +18,15 @@ double MillimetresPerUnit(const DxfDrawing& drawing);
 // else 1.
 double Enlargement(double textHeight, double partSize);
 
+// Parts no larger than this across (millimetres) are parts; larger is a header's mistake or
+// a stray shape far off.
+inline constexpr double kMostPartMillimetres = 10000.0;
+
+// Millimetres per drawing unit as the part shows them: MillimetresPerUnit, unless that would
+// make a part of this larger side over 10 m or under 0.5 mm across while its values read as
+// millimetres make a part of 0.5 mm to 10 m; then 1.
+double PartMillimetresPerUnit(const DxfDrawing& drawing, double partLarger);
+
 // How a drawing is to be dimensioned when the user gives no text height, judged against its
 // part (the largest, its larger and smaller sides in drawing units).
 struct DrawingScale {
@@ -28,20 +37,25 @@ struct DrawingScale {
     bool unitsContradicted = false;
     // The dimension text height in drawing units.
     double textHeight = 2.5;
-    // Millimetres on paper per millimetre of the part's values: the drawing's $DIMSCALE where its
-    // own text stands, else the reduction (2, 5, 10, ...) at which the part fits an A3 sheet, or
-    // 1 / the enlargement of a part smaller than three text heights. The settings' distances
+    // Millimetres of the part per millimetre on paper: where its own text stands, the drawing's
+    // $DIMSCALE or the reduction (2, 5, 10, ...) at which the part fits an A3 sheet, whichever
+    // is larger; else that reduction, or 1 / the enlargement of a part smaller than three text
+    // heights. The settings' distances
     // (millimetres on paper) are multiplied by it and taken in the drawing's units.
     double paperScale = 1.0;
     double enlargement = 1.0;  // 1 / paperScale when the part is plotted enlarged, else 1
 };
 
 // The drawing's own $DIMTXT x $DIMSCALE (or, without $DIMTXT, the current DIMSTYLE entry's)
-// stands when it lies between 1/300 and 1/10 of the part's larger side (without a part: when
-// it is 1 to 10 mm high before DIMSCALE); else 2.5 mm on paper at the standard reduction at
+// stands when it lies between 1/300 and 1/10 of the part's larger side and is 1 to 10 mm high
+// on the sheet the part is plotted on (at $DIMSCALE, or reduced to fit A3) (without a part:
+// when it is 1 to 10 mm high before DIMSCALE); else 2.5 mm on paper at the standard reduction at
 // which the part fits an A3 sheet (420 x 297), or enlarged as Enlargement says for a part under
 // three such texts across. Notes say where a height other than 2.5 came from, and when the
 // units were taken from the part's size.
-DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes);
+// With mayEnlarge false a tiny part is not taken as plotted enlarged (a larger shape, left out
+// of the judging as a stray one, stands beside it).
+DrawingScale ScaleForPart(const DxfDrawing& drawing, double partLarger, double partSmaller, Notes& notes,
+                          bool mayEnlarge = true);
 
 }  // namespace drawingio

@@ -55,6 +55,7 @@ struct RawEntity {
     bool mtext = false;          // texts: MTEXT rather than TEXT
     bool measured = false;       // dimensions: the text is the measured value ("<>" or none)
     bool curvePoint = false;     // dimensions: p3 holds the point on the circle (15)
+    bool own = false;            // written by an earlier run of ours (see DxfDrawing::ownWork)
     int16_t colour = 256;        // 256 BYLAYER, 0 BYBLOCK
     int32_t layer = 0;           // index into DxfDrawing::names
     int32_t linetype = kByLayer; // index into names, or kByLayer / kByBlock
@@ -91,18 +92,19 @@ struct Layer {
     int16_t colour = 7;  // negative: layer off
 };
 
-struct Block {
-    int32_t name = 0;
-    Vec2 base;
-    uint32_t first = 0;  // range in DxfDrawing::entities
-    uint32_t count = 0;
-};
-
 // A place in the text where the writer inserts, or a value it replaces: [begin, end).
 struct TextSpan {
     size_t begin = std::string_view::npos;
     size_t end = std::string_view::npos;
     bool Found() const { return begin != std::string_view::npos; }
+};
+
+struct Block {
+    int32_t name = 0;
+    Vec2 base;
+    uint32_t first = 0;  // range in DxfDrawing::entities
+    uint32_t count = 0;
+    TextSpan span;       // its "0 BLOCK" up to the pair after its ENDBLK's groups
 };
 
 // A change the writer makes to the input text so that a file read leniently comes out whole:
@@ -126,18 +128,50 @@ struct SpliceMap {
     size_t layerTableEnd = std::string_view::npos;   // "0 ENDTAB" of LAYER
     size_t dimstyleTableEnd = std::string_view::npos;  // "0 ENDTAB" of DIMSTYLE
     size_t blockRecordTableEnd = std::string_view::npos;
+    size_t styleTableEnd = std::string_view::npos;  // "0 ENDTAB" of STYLE (text styles)
+    size_t appidTableEnd = std::string_view::npos;  // "0 ENDTAB" of APPID
     size_t blocksBegin = std::string_view::npos;  // "0 SECTION" of the first BLOCKS
     size_t blocksEnd = std::string_view::npos;    // "0 ENDSEC" of BLOCKS
     size_t entitiesBegin = std::string_view::npos;   // "0 SECTION" of the first ENTITIES
     size_t entitiesEnd = std::string_view::npos;  // "0 ENDSEC" of ENTITIES
     size_t eof = std::string_view::npos;          // "0 EOF"
     std::string layerTableHandle, blockRecordTableHandle, dimstyleTableHandle, modelSpaceHandle;
+    std::string styleTableHandle, appidTableHandle;
     uint64_t maxHandle = 0;   // greatest handle met (groups 5 and 105)
     int maxAnonymousDimension = 0;  // greatest n of a "*Dn" block
     std::vector<TextRepair> repairs;  // in file order; each one has its note in DxfDrawing::notes
 };
 
-// A DIMSTYLE table entry: the sizes a dimension of that style is drawn with.
+// An entry of the STYLE (text styles), BLOCK_RECORD or APPID table.
+struct TableEntry {
+    std::string name;
+    std::string handle;  // group 5 (105 in some writers)
+    TextSpan span;       // its "0 STYLE" (...) up to the next entry or ENDTAB
+};
+
+// A header variable as the file states it: its groups in order, and the span of its values
+// (from the first value pair up to the next "9" or "0" pair).
+struct HeaderVariable {
+    std::string name;  // "$DIMDSEP"
+    std::vector<std::pair<int, std::string>> values;
+    TextSpan span;
+};
+
+// Something an earlier run of ours wrote into the drawing. Recognised by our application's XDATA
+// ("MENSOR") and, where a program that re-saved the drawing dropped XDATA, by what it keeps: our
+// dimension style on a DIMENSION or a LEADER, our text style on a callout's MTEXT (its leader
+// is the one that ends at the text), our callout blocks (R12).
+struct OwnItem {
+    enum class Kind : uint8_t { Dimension, Leader, Text, Callout, Other };
+    Kind kind = Kind::Other;
+    uint32_t entity = 0;   // index into DxfDrawing::entities (model space)
+    bool tagged = false;   // it carries our XDATA
+    bool located = false;  // point is known
+    Vec2 point;            // the feature it measures: a measured point, a leader's arrow tip
+    int32_t block = -1;    // name index of the block that draws it (a dimension's, a callout's)
+    TextSpan span;         // its "0 TYPE" up to the next entity
+    std::vector<Vec2> leader;  // a leader's vertices
+};
 struct DimStyleEntry {
     std::string name;
     double textHeight = 0.0;  // DIMTXT (group 140); 0 when the entry gives none
@@ -146,6 +180,9 @@ struct DimStyleEntry {
     int zeros = -1;           // DIMZIN (group 78); -1 when the entry gives none
     std::string handle;       // group 105 (5 in some writers)
     TextSpan span;            // its "0 DIMSTYLE" up to the next entry or ENDTAB
+    // Every setting it states, in file order: group code and value (name, handles, owner and
+    // flags left out).
+    std::vector<std::pair<int, std::string>> groups;
 };
 
 struct DxfDrawing {
@@ -162,6 +199,9 @@ struct DxfDrawing {
     double dimscale = 0.0;     // $DIMSCALE; 0 when absent
     int dimdec = -1;           // $DIMDEC; -1 when absent
     int dimzin = -1;           // $DIMZIN; -1 when absent
+    // Every $DIM* variable of the header, in file order, and $EXTMIN / $EXTMAX.
+    std::vector<HeaderVariable> dimVariables;
+    HeaderVariable extMin, extMax;
     std::vector<std::string> names;   // interned layer, linetype and block names
     // Text contents (as in the file, codes left in). A linear dimension's "<>" (or no text) is
     // its measured value as MeasuredValueText shows it, for the picture.
@@ -176,6 +216,8 @@ struct DxfDrawing {
     std::vector<Block> blocks;
     std::vector<DimStyleEntry> dimstyles;
     std::vector<std::string> linetypes;  // names of the LTYPE table
+    std::vector<TableEntry> textStyles, blockRecords, appids;
+    std::vector<OwnItem> ownWork;  // in file order
     SpliceMap splice;
     Notes notes;  // what reading repaired or left out
 
@@ -183,6 +225,8 @@ struct DxfDrawing {
     const std::string& Name(int32_t index) const { return names[static_cast<size_t>(index)]; }
     const Layer* FindLayer(int32_t name) const;
     const Block* FindBlock(int32_t name) const;
+    // The header variable of that name ("$DIMDSEP"), or nullptr.
+    const HeaderVariable* DimVariable(std::string_view name) const;
     // R2000 and later hold handles, owners and subclass markers on every object.
     bool Modern() const { return version > "AC1009"; }
     bool Utf8Text() const { return version >= "AC1021"; }
@@ -217,6 +261,7 @@ enum class ShapeKind : uint8_t { Line, Arc, Circle, Point, Text };
 struct Shape {
     ShapeKind kind = ShapeKind::Line;
     bool fromDimension = false;  // drawn by an existing dimension's block: never analysed
+    bool own = false;            // drawn by what an earlier run of ours wrote: never analysed
     bool polylinePiece = false;
     bool closedPolyline = false;
     bool fromSpline = false;     // a piece of a SPLINE flattened into lines

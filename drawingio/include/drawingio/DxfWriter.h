@@ -1,9 +1,10 @@
 // Writes the dimensioned drawing: the input DXF text kept byte for byte, with the created
 // dimensions spliced in as real DIMENSION entities (each with its own "*D" block of drawn
 // geometry) and chamfer, radius, diameter and hole callouts as leaders, new layers and handles
-// where the file needs them, and a dimension style of our own ("MENSOR") with the host's text
-// height, which our dimensions and leaders name; the drawing's own $DIM* values and styles stay
-// as they are.
+// where the file needs them, and a dimension style of our own ("MENSOR", a copy of the
+// drawing's current one with the host's sizes), which our dimensions and leaders name; the
+// drawing's own $DIM* values and styles stay as they are. Every entity we write carries our
+// XDATA; what earlier runs of ours wrote can be taken out in the same pass.
 #pragma once
 
 #include "drawingio/DimensionGraphics.h"
@@ -19,9 +20,23 @@
 
 namespace drawingio {
 
+struct DxfWriteOptions {
+    // One flag per item of the input's ownWork (what earlier runs of ours wrote): taken out, as
+    // this run's dimensions replace it.
+    std::vector<bool> removeOwn;
+    // The layer of new entities that would go on the current layer when that layer holds part
+    // geometry (created when missing); with forceLayer, always.
+    std::string dimensionLayer = "DIMENSIONS";
+    bool forceLayer = false;
+    // The input's layers that hold part geometry (name indices; BuildSummary::partLayers).
+    std::vector<int32_t> partLayers;
+};
+
 struct DxfWriteSummary {
     int dimensions = 0;  // DIMENSION entities written
     int leaders = 0;     // chamfer, radius, diameter and hole callouts
+    int ordinates = 0;   // of the DIMENSIONs, ordinates
+    int removed = 0;     // entities of earlier runs of ours taken out
     Notes notes;  // what the file's version cannot hold as asked, and how LibreCAD will draw it
 };
 
@@ -45,11 +60,13 @@ struct DxfPieces {
     std::string Text() const;
 };
 DxfPieces BuildDimensionedDxfPieces(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
-                                    const DimSizes& sizes, DxfWriteSummary* summary = nullptr);
+                                    const DimSizes& sizes, DxfWriteSummary* summary = nullptr,
+                                    const DxfWriteOptions& options = {});
 
 // The output text. The graphics are those of DimensionGraphics (same host).
 std::string BuildDimensionedDxf(const DxfDrawing& input, const std::vector<DimGraphic>& dims,
-                                const DimSizes& sizes, DxfWriteSummary* summary = nullptr);
+                                const DimSizes& sizes, DxfWriteSummary* summary = nullptr,
+                                const DxfWriteOptions& options = {});
 
 // A new R12 drawing of what the host holds (for drawings that did not come from a DXF file):
 // outlines on layer "0", holes on "HOLE", centre lines on "CENTER" with the CENTER linetype;

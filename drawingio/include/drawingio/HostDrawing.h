@@ -41,10 +41,18 @@ struct BuildSummary {
     // other), in reading order: rows from the top, each from the left. More than two make a
     // sheet of parts.
     std::vector<PartGroup> parts;
+    // The layers (name indices) that hold part geometry: a shape of theirs went into a segment.
+    std::vector<int32_t> partLayers;
 };
 
 BuildSummary BuildHostDrawing(const DxfDrawing& drawing, const ExpandResult& shapes,
                               vex::Host& host, const BuildOptions& options);
+
+// What earlier runs of ours wrote into the drawing (drawing.ownWork) is no part geometry and
+// is not handed over as drawn shapes with the rest of the drawing: this adds the drawn shapes of
+// the items whose keep flag is set (one flag per item), those that stay in the drawing.
+void HandOverOwnWork(const DxfDrawing& drawing, const ExpandResult& shapes, const std::vector<bool>& keep,
+                     vex::Host& host);
 
 // The machining code a hole layer's name gives: the number after "HOLE", 101 when none.
 int32_t MachiningCodeOfLayer(const std::string& layer);

@@ -29,7 +29,10 @@ struct DuplicateDimension {
 // shown, and do not count. A dimension of the drawing whose text is not its measured
 // value must state that size as a number (a name such as "fanwidth" or a note states none). Dimensions inside blocks or on paper space, ordinates,
 // angles, chamfers and hole callouts are not compared.
+// What earlier runs of ours wrote and this run replaces (one flag per item of ownWork) is not
+// compared.
 std::vector<DuplicateDimension> DimensionsTheDrawingHas(const DxfDrawing& drawing, const vex::Host& host,
-                                                        const std::vector<PartGroup>& parts);
+                                                        const std::vector<PartGroup>& parts,
+                                                        const std::vector<bool>& replaced = {});
 
 }  // namespace drawingio

@@ -13,6 +13,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -82,6 +83,23 @@ bool StandardSheet(const Rect& box) {
             if (std::fabs(w - sw) <= 0.005 * sw && std::fabs(h - sh) <= 0.005 * sh) return true;
         }
     return false;
+}
+
+// The frame of an ISO sheet (A0 to A4, either way up) drawn 10 mm inside the sheet's edges,
+// or 20 mm inside on the binding side: 190 x 277 or 180 x 277 on an A4 sheet.
+bool StandardFrame(const Rect& box) {
+    static const double kSheets[][2] = {{1189, 841}, {841, 594}, {594, 420}, {420, 297}, {297, 210}};
+    double w = std::max(box.W(), box.H()), h = std::min(box.W(), box.H());
+    for (const auto& sheet : kSheets)
+        for (const auto& margin : {std::array<double, 2>{20, 20}, {30, 20}, {20, 30}}) {
+            double fw = sheet[0] - margin[0], fh = sheet[1] - margin[1];
+            if (std::fabs(w - fw) <= 0.005 * fw && std::fabs(h - fh) <= 0.005 * fh) return true;
+        }
+    return false;
+}
+
+bool HasNoteCode(const Notes& notes, const char* code) {
+    return std::any_of(notes.begin(), notes.end(), [&](const Note& n) { return n.code == code; });
 }
 
 size_t Root(std::vector<size_t>& parent, size_t i) {
@@ -335,8 +353,10 @@ void LeaveOutBorder(Reading& r) {
         }
     if (!inner.Valid()) {
         // A rectangle and nothing else is the part, unless it is a sheet of a standard size
-        // holding texts (and maybe a table, already left out): an empty form.
-        if (!StandardSheet(all) || !TextsInside(r, all)) return;
+        // holding texts (and maybe a table, already left out), or a standard sheet's frame
+        // holding the table of a form: an empty form.
+        const bool form = StandardFrame(all) && HasNoteCode(r.summary.notes, "left-out-table");
+        if (!(StandardSheet(all) || form) || !TextsInside(r, all)) return;
         for (size_t i : outer) r.entries[i].role = Role::Left;
         r.summary.leftOut += static_cast<int>(outer.size());
         char size[64];
@@ -361,6 +381,15 @@ void LeaveOutBorder(Reading& r) {
             frameLines = EdgeLines(r, rest, inner, tol);
             frame = !frameLines.empty();
         }
+    }
+    // The rectangle round everything may itself be a sheet's frame, drawn without the sheet's
+    // edge (a template of a frame and its title block); it is taken for one only with a title
+    // block in it.
+    const bool frameBySize = !frame && StandardFrame(all);
+    if (frameBySize) {
+        inner = all;
+        frameLines = outer;
+        frame = true;
     }
     if (frame)
         for (size_t i : frameLines) sheet[i] = true;
@@ -427,11 +456,26 @@ void LeaveOutBorder(Reading& r) {
         if (touches(s.a) || touches(s.b)) touching[Root(parent, k)] = true;
     }
     int titleLines = 0;
+    std::vector<const Shape*> level, upright;
     for (size_t k = 0; k < loose.size(); ++k)
         if (touching[Root(parent, k)]) {
             sheet[loose[k]] = true;
             ++titleLines;
+            const Shape& s = *r.entries[loose[k]].shape;
+            if (std::fabs(s.a.y - s.b.y) <= tol) level.push_back(&s);
+            else if (std::fabs(s.a.x - s.b.x) <= tol) upright.push_back(&s);
         }
+    // A title block or a form is a grid: three or more lines, a level and an upright one of them
+    // meeting (bend lines across a blank run side by side).
+    auto meet = [tol](const Shape& h, const Shape& v) {
+        return v.a.x >= std::min(h.a.x, h.b.x) - tol && v.a.x <= std::max(h.a.x, h.b.x) + tol &&
+               h.a.y >= std::min(v.a.y, v.b.y) - tol && h.a.y <= std::max(v.a.y, v.b.y) + tol;
+    };
+    bool grid = false;
+    if (titleLines >= 3)
+        for (size_t i = 0; i < level.size() && i < 4096 && !grid; ++i)
+            for (size_t j = 0; j < upright.size() && j < 4096 && !grid; ++j) grid = meet(*level[i], *upright[j]);
+    if (frameBySize && !grid) return;
     int held = titleLines > 0 ? LeaveOutCellContents(r, geometry, sheet, edge, tol) : 0;
     bool texts = TextsInside(r, edge);
     if (!((frame || standard) && (titleLines > 0 || texts || standard))) return;
@@ -444,10 +488,11 @@ void LeaveOutBorder(Reading& r) {
             part.Add({b.x0, b.y0});
             part.Add({b.x1, b.y1});
         }
-    // An empty sheet: a frame with its title block (or of a standard size) and nothing drawn on
-    // it holds no part, so nothing of it is dimensioned.
+    // An empty sheet: a frame with its title block (or of a standard size), or a sheet of a
+    // standard size with a title block and no frame, and nothing drawn on it holds no part, so
+    // nothing of it is dimensioned.
     bool empty = !part.Valid();
-    if (empty && !(frame && (titleLines > 0 || standard))) return;
+    if (empty && !(frame && (titleLines > 0 || standard)) && !(standard && grid)) return;
     double clear = 0.01 * std::min(edge.W(), edge.H());
     if (!empty && (part.x0 - edge.x0 < clear || edge.x1 - part.x1 < clear || part.y0 - edge.y0 < clear ||
                    edge.y1 - part.y1 < clear))

@@ -15,6 +15,7 @@
 #include "Reading.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <numbers>
 #include <cstdio>
@@ -25,6 +26,9 @@ namespace {
 
 constexpr size_t kMinVertices = 12;
 constexpr double kRoundTolerance = 0.005;  // of the radius: vertices this close are on the circle
+// A closed loop inside another outline (a hole) whose vertices lie within this of one radius,
+// going round once, is that hole drawn with noisy vertices or in pieces of nearby circles.
+constexpr double kHoleRoundTolerance = 0.02;
 
 struct Fit {
     Vec2 centre;
@@ -56,10 +60,10 @@ bool FitCircle(const std::vector<Vec2>& pts, Fit& fit) {
 
 // The vertices of a chain of lines all lie on one circle and go round it one way, each step
 // turning less than a half turn; turned is the signed total angle.
-bool RoundPolygon(const std::vector<Vec2>& pts, Fit& fit, double& turned) {
+bool RoundPolygon(const std::vector<Vec2>& pts, Fit& fit, double& turned, double tolerance = kRoundTolerance) {
     if (!FitCircle(pts, fit)) return false;
     for (Vec2 p : pts)
-        if (std::fabs(Dist(p, fit.centre) - fit.radius) > kRoundTolerance * fit.radius) return false;
+        if (std::fabs(Dist(p, fit.centre) - fit.radius) > tolerance * fit.radius) return false;
     turned = 0;
     int sign = 0;
     for (size_t i = 1; i < pts.size(); ++i) {
@@ -229,14 +233,14 @@ struct Tally {
     }
 };
 
+// Sizes within kOneSizeStep millimetres of the next (a step and a half of the hundredths a
+// callout shows), and all within kOneSize of the smallest, are one size (see OneSize).
+constexpr double kOneSizeStep = 0.015;
+constexpr double kOneSize = 0.005;
+
 // Fitted radii that differ by less than 1/10000 (the rounding of the exported vertices: six
 // digits in OpenSCAD's files) are one size, their mean, so that six equal holes are called out
 // as 6-Ø11.29 and not as 2-Ø11.29 and 4-Ø11.29.
-// Hole diameters within kOneSizeStep millimetres of the next, and all within kOneSize of the
-// smallest, are one size (see OneSizeForCloseCircles).
-constexpr double kOneSizeStep = 0.01;
-constexpr double kOneSize = 0.005;
-
 void OneSizeForNearlyEqualRadii(std::vector<double*> radii) {
     std::sort(radii.begin(), radii.end(), [](const double* a, const double* b) { return *a < *b; });
     for (size_t i = 0; i < radii.size();) {
@@ -347,48 +351,67 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     else arcsMade.clear();
 }
 
-// Holes whose diameters differ only by rounding noise are one size, their mean: M3 holes drawn
-// at Ø2.992 to Ø3.003, polygons fitted at Ø23.0003 and Ø23.0087 make one callout, not Ø2.99
-// beside Ø3.00. Sizes are one when each lies within kOneSizeStep (a hundredth of a millimetre)
-// of the next and all within kOneSize of the smallest; only circles inside a closed outline
-// (holes of a part, not round parts of a sheet) are taken, and a run that holds two circles
-// about one centre (a ring, a thin step) is left as drawn.
-void OneSizeForCloseCircles(Reading& r) {
-    std::vector<size_t> circles;
-    for (size_t i = 0; i < r.entries.size(); ++i) {
-        const Entry& e = r.entries[i];
-        if (e.role == Role::FreeCircle && !e.centre && e.shape->kind == ShapeKind::Circle && e.shape->radius > 0)
-            circles.push_back(i);
+// One size of a group read as one: its value as the callout shows it (a diameter or a radius,
+// in drawing units), its centre, and how to set it.
+struct Sized {
+    double value = 0;
+    Vec2 centre;
+    std::function<void(double)> set;
+};
+
+// Runs of sizes that differ only by rounding noise, each made one size, their mean: each within
+// kOneSizeStep of the next and all within kOneSize of the smallest, no two about one centre (a ring, a thin step, an arc drawn twice). Returns how
+// many were set, and the range they spanned.
+int OneSize(std::vector<Sized> sizes, double millimetresPerUnit, double& smallest, double& largest, Vec2& first) {
+    std::sort(sizes.begin(), sizes.end(), [](const Sized& a, const Sized& b) { return a.value < b.value; });
+    const double step = kOneSizeStep / millimetresPerUnit;
+    int merged = 0;
+    for (size_t i = 0; i < sizes.size();) {
+        size_t j = i + 1;
+        while (j < sizes.size() && sizes[j].value - sizes[j - 1].value <= step &&
+               sizes[j].value <= sizes[i].value * (1 + kOneSize))
+            ++j;
+        const double lo = sizes[i].value, hi = sizes[j - 1].value;
+        bool concentric = false;
+        for (size_t a = i; a < j && !concentric; ++a)
+            for (size_t b = a + 1; b < j && !concentric; ++b) concentric = Dist(sizes[a].centre, sizes[b].centre) <= kJoin;
+        if (j - i >= 2 && hi - lo > 1e-9 * hi && !concentric) {
+            double sum = 0;
+            for (size_t k = i; k < j; ++k) sum += sizes[k].value;
+            for (size_t k = i; k < j; ++k) sizes[k].set(sum / static_cast<double>(j - i));
+            if (merged == 0) first = sizes[i].centre, smallest = lo;
+            smallest = std::min(smallest, lo);
+            largest = std::max(largest, hi);
+            merged += static_cast<int>(j - i);
+        }
+        i = j;
     }
-    if (circles.size() < 2) return;
-    const double step = kOneSizeStep / MillimetresPerUnit(r.drawing);
-    auto radius = [&](size_t i) { return r.entries[i].shape->radius; };
-    std::sort(circles.begin(), circles.end(), [&](size_t a, size_t b) { return radius(a) < radius(b); });
-    // The closed outlines as polygons (arcs by a few points) with their boxes, made when first needed.
+    return merged;
+}
+
+// Holes and corner radii whose sizes differ only by rounding noise are one size: M3 holes drawn
+// at Ø2.992 to Ø3.003, polygons fitted at Ø23.0003 and Ø23.0087, corners rounded R5.985 to R6
+// make one callout each, not Ø2.99 beside Ø3.00. Circles are taken only inside a closed outline
+// (holes of a part, not round parts of a sheet); arcs are the chains' own.
+void OneSizeForCloseCircles(Reading& r) {
+    // The closed outlines as polygons (arcs by their ends) with their boxes.
     struct Outline {
         std::vector<Vec2> pts;
         Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
     };
     std::vector<Outline> outlines;
-    bool made = false;
-    auto held = [&](const Shape& c) {
-        if (!made) {
-            made = true;
-            for (const Chain& chain : r.chains) {
-                if (!chain.closed) continue;
-                Outline o;
-                auto add = [&](Vec2 p) {
-                    o.pts.push_back(p);
-                    o.lo = {std::min(o.lo.x, p.x), std::min(o.lo.y, p.y)};
-                    o.hi = {std::max(o.hi.x, p.x), std::max(o.hi.y, p.y)};
-                };
-                for (const Piece& p : chain.pieces) {
-                    add(p.a);
-                    if (p.arc) add(p.b);
-                }
-                outlines.push_back(std::move(o));
+    for (const Chain& chain : r.chains) {
+        if (!chain.closed) continue;
+        Outline o;
+        for (const Piece& p : chain.pieces)
+            for (Vec2 q : {p.a, p.b}) {
+                o.pts.push_back(q);
+                o.lo = {std::min(o.lo.x, q.x), std::min(o.lo.y, q.y)};
+                o.hi = {std::max(o.hi.x, q.x), std::max(o.hi.y, q.y)};
             }
-        }
+        outlines.push_back(std::move(o));
+    }
+    auto held = [&](const Shape& c) {
         Vec2 q = c.centre;
         for (const Outline& o : outlines) {
             if (q.x <= o.lo.x || q.x >= o.hi.x || q.y <= o.lo.y || q.y >= o.hi.y) continue;
@@ -402,48 +425,52 @@ void OneSizeForCloseCircles(Reading& r) {
         }
         return false;
     };
-    int merged = 0;
-    double smallest = 0, largest = 0;
-    std::string where;
-    for (size_t i = 0; i < circles.size();) {
-        size_t j = i + 1;
-        while (j < circles.size() && 2 * (radius(circles[j]) - radius(circles[j - 1])) <= step &&
-               radius(circles[j]) <= radius(circles[i]) * (1 + kOneSize))
-            ++j;
-        if (j - i >= 2 && radius(circles[j - 1]) - radius(circles[i]) > 1e-9 * radius(circles[j - 1])) {
-            std::vector<size_t> run;
-            for (size_t k = i; k < j; ++k)
-                if (held(*r.entries[circles[k]].shape)) run.push_back(circles[k]);
-            bool concentric = false;
-            for (size_t a = 0; a < run.size() && !concentric; ++a)
-                for (size_t b = a + 1; b < run.size() && !concentric; ++b)
-                    concentric = Dist(r.entries[run[a]].shape->centre, r.entries[run[b]].shape->centre) <= kJoin;
-            const double lo = run.empty() ? 0 : radius(run.front()), hi = run.empty() ? 0 : radius(run.back());
-            if (run.size() >= 2 && hi - lo > 1e-9 * hi && !concentric) {
-                double sum = 0;
-                for (size_t k : run) sum += radius(k);
-                const double mean = sum / static_cast<double>(run.size());
-                if (merged == 0)
-                    where = "(" + Number(r.entries[run.front()].shape->centre.x) + ", " +
-                            Number(r.entries[run.front()].shape->centre.y) + ")";
-                for (size_t k : run) {
-                    Shape s = *r.entries[k].shape;
-                    s.radius = mean;
-                    r.made.push_back(s);
-                    r.entries[k].shape = &r.made.back();
-                }
-                if (merged == 0 || 2 * lo < smallest) smallest = 2 * lo;
-                largest = std::max(largest, 2 * hi);
-                merged += static_cast<int>(run.size());
-            }
-        }
-        i = j;
+    // Millimetres as the part shows them (ezdxf's metres under a plate drawn in millimetres).
+    double larger = 0;
+    for (const Outline& o : outlines) larger = std::max({larger, o.hi.x - o.lo.x, o.hi.y - o.lo.y});
+    const double mm = PartMillimetresPerUnit(r.drawing, larger);
+    std::vector<Sized> circles, arcs;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role != Role::FreeCircle || e.centre || e.shape->kind != ShapeKind::Circle || !(e.shape->radius > 0)) continue;
+        if (outlines.empty() || !held(*e.shape)) continue;
+        circles.push_back({2 * e.shape->radius, e.shape->centre, [&r, i](double d) {
+                               Shape s = *r.entries[i].shape;
+                               s.radius = d / 2;
+                               r.made.push_back(s);
+                               r.entries[i].shape = &r.made.back();
+                           }});
     }
-    if (merged > 0)
+    for (Chain& chain : r.chains)
+        for (Piece& p : chain.pieces)
+            if (p.arc && p.radius > 0)
+                // The host takes an arc's radius from its centre and start: its ends move along
+                // their radii (by a few thousandths), so its sweep and its tangents stay.
+                arcs.push_back({p.radius, p.centre, [&p](double v) {
+                                    auto onto = [&](Vec2 q) {
+                                        double d = Dist(p.centre, q);
+                                        return d > 0 ? Vec2{p.centre.x + (q.x - p.centre.x) * v / d,
+                                                            p.centre.y + (q.y - p.centre.y) * v / d}
+                                                     : q;
+                                    };
+                                    p.a = onto(p.a);
+                                    p.b = onto(p.b);
+                                    p.radius = v;
+                                }});
+    Vec2 at;
+    double lo = 0, hi = 0;
+    const int holes = OneSize(std::move(circles), mm, lo, hi, at);
+    if (holes > 0)
         AddNote(r.summary.notes, "circles-one-size",
-                std::to_string(merged) + " holes whose diameters differ by rounding noise (\xC3\x98" +
-                    Number(smallest) + " to \xC3\x98" + Number(largest) + ") read as one size each, their mean",
-                where);
+                std::to_string(holes) + " holes whose diameters differ by rounding noise (\xC3\x98" + Number(lo) +
+                    " to \xC3\x98" + Number(hi) + ") read as one size each, their mean",
+                "(" + Number(at.x) + ", " + Number(at.y) + ")");
+    const int corners = OneSize(std::move(arcs), mm, lo, hi, at);
+    if (corners > 0)
+        AddNote(r.summary.notes, "arcs-one-size",
+                std::to_string(corners) + " arcs whose radii differ by rounding noise (R" + Number(lo) + " to R" +
+                    Number(hi) + ") read as one size each, their mean",
+                "(" + Number(at.x) + ", " + Number(at.y) + ")");
 }
 
 }  // namespace
@@ -541,8 +568,170 @@ void RoundPolylines(Reading& r) {
                 flattenedWhere);
 }
 
+// A closed chain as a polygon (arcs by their ends and quarter points) with its box.
+struct Holder {
+    std::vector<Vec2> pts;
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    bool Contains(Vec2 q) const {
+        if (q.x <= lo.x || q.x >= hi.x || q.y <= lo.y || q.y >= hi.y) return false;
+        bool inside = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            Vec2 a = pts[i], b = pts[j];
+            if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        }
+        return inside;
+    }
+};
+
+// The vertices of a closed chain in order, an arc's quarter points among them.
+std::vector<Vec2> LoopPoints(const Chain& chain) {
+    std::vector<Vec2> pts;
+    for (const Piece& p : chain.pieces) {
+        pts.push_back(p.a);
+        if (!p.arc) continue;
+        double a0 = std::atan2(p.a.y - p.centre.y, p.a.x - p.centre.x);
+        double sweep = StepAngle(p.a, p.b, p.centre);
+        if (p.clockwise ? sweep > 0 : sweep < 0) sweep += p.clockwise ? -2 * std::numbers::pi : 2 * std::numbers::pi;
+        for (int k = 1; k < 4; ++k) {
+            double t = a0 + sweep * k / 4;
+            pts.push_back({p.centre.x + p.radius * std::cos(t), p.centre.y + p.radius * std::sin(t)});
+        }
+    }
+    return pts;
+}
+
+std::vector<Holder> Holders(const std::vector<Chain>& chains) {
+    std::vector<Holder> out;
+    for (const Chain& chain : chains) {
+        if (!chain.closed || chain.pieces.size() < 2) continue;
+        Holder h;
+        h.pts = LoopPoints(chain);
+        for (Vec2 q : h.pts) h.lo = {std::min(h.lo.x, q.x), std::min(h.lo.y, q.y)}, h.hi = {std::max(h.hi.x, q.x), std::max(h.hi.y, q.y)};
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
+// A closed chain of at least kMinVertices vertices (lines, or pieces of nearby circles) inside
+// a larger outline, all within kHoleRoundTolerance of one circle and going round it once: a
+// hole drawn with noisy vertices (traced, or of several spline pieces), not a row of radii.
+bool NoisyHole(const Chain& chain, const std::vector<Holder>& holders, Fit& fit) {
+    if (chain.pieces.size() < 4) return false;
+    std::vector<Vec2> pts = LoopPoints(chain);
+    if (pts.size() < kMinVertices) return false;
+    std::vector<Vec2> round = pts;
+    round.push_back(pts.front());
+    double turned = 0;
+    if (!RoundPolygon(round, fit, turned, kHoleRoundTolerance)) return false;
+    if (std::fabs(std::fabs(turned) - 2 * std::numbers::pi) > 1e-6) return false;
+    // Round all the way: no step longer than half again the mean one (a square whose rounded
+    // corners all lie on one circle has its vertices in four clusters).
+    const double most = 1.5 * 2 * std::numbers::pi / static_cast<double>(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i)
+        if (std::fabs(StepAngle(pts[i], pts[(i + 1) % pts.size()], fit.centre)) > most) return false;
+    return std::any_of(holders.begin(), holders.end(), [&](const Holder& h) {
+        return h.hi.x - h.lo.x > 2.2 * fit.radius && h.hi.y - h.lo.y > 2.2 * fit.radius && h.Contains(fit.centre);
+    });
+}
+
+// Open chains of arcs on one centre and radius (within 1/10000 of it) that together go all the
+// way round, overlapping or missing each other by at most a thousandth of the radius, are that
+// circle: a hole drawn as two half arcs that overlap a hair, or as six arcs a little too long,
+// is one hole, not 2-R10 or 6-R10. Returns how many circles were made.
+int RingsOfLooseArcs(Reading& r) {
+    std::vector<size_t> open;
+    for (size_t c = 0; c < r.chains.size(); ++c) {
+        const Chain& chain = r.chains[c];
+        if (!chain.closed && !chain.pieces.empty() &&
+            std::all_of(chain.pieces.begin(), chain.pieces.end(), [](const Piece& p) { return p.arc && p.radius > 0; }))
+            open.push_back(c);
+    }
+    if (open.size() < 1) return 0;
+    std::sort(open.begin(), open.end(), [&](size_t a, size_t b) {
+        return r.chains[a].pieces.front().radius < r.chains[b].pieces.front().radius;
+    });
+    std::vector<bool> gone(r.chains.size(), false);
+    int made = 0;
+    for (size_t i = 0; i < open.size(); ++i) {
+        const size_t ci = open[i];
+        if (gone[ci]) continue;
+        const Piece& ref = r.chains[ci].pieces.front();
+        const double tol = 1e-4 * ref.radius;
+        auto same = [&](const Piece& p) {
+            return Dist(p.centre, ref.centre) <= tol && std::fabs(p.radius - ref.radius) <= tol;
+        };
+        std::vector<size_t> ring;
+        for (size_t j = i; j < open.size() && r.chains[open[j]].pieces.front().radius <= ref.radius + tol; ++j) {
+            const Chain& chain = r.chains[open[j]];
+            if (!gone[open[j]] && std::all_of(chain.pieces.begin(), chain.pieces.end(), same)) ring.push_back(open[j]);
+        }
+        // The counter-clockwise sweeps [start, start + length) the arcs cover.
+        constexpr double kTurn = 2 * std::numbers::pi;
+        std::vector<std::pair<double, double>> sweeps;
+        for (size_t c : ring)
+            for (const Piece& p : r.chains[c].pieces) {
+                Vec2 from = p.clockwise ? p.b : p.a, to = p.clockwise ? p.a : p.b;
+                double s0 = std::atan2(from.y - ref.centre.y, from.x - ref.centre.x);
+                double s1 = std::atan2(to.y - ref.centre.y, to.x - ref.centre.x);
+                double length = std::fmod(s1 - s0 + 2 * kTurn, kTurn);
+                if (length <= 0) length = kTurn;
+                s0 = std::fmod(s0 + kTurn, kTurn);
+                sweeps.push_back({s0, length});
+            }
+        if (sweeps.size() < 2) continue;
+        std::sort(sweeps.begin(), sweeps.end());
+        const double gap = 1e-3;  // radians: a thousandth of the radius along the circle
+        const double begin = sweeps.front().first;
+        double reached = begin + sweeps.front().second;
+        bool whole = true;
+        for (int round = 0; round < 2 && whole; ++round)
+            for (size_t k = 0; k < sweeps.size() && reached < begin + kTurn - gap; ++k) {
+                double start = sweeps[k].first + round * kTurn;
+                if (start > reached + gap) {
+                    whole = false;
+                    break;
+                }
+                reached = std::max(reached, start + sweeps[k].second);
+            }
+        if (!whole || reached < begin + kTurn - gap) continue;
+        double cx = 0, cy = 0, radius = 0;
+        size_t pieces = 0;
+        for (size_t c : ring)
+            for (const Piece& p : r.chains[c].pieces) cx += p.centre.x, cy += p.centre.y, radius += p.radius, ++pieces;
+        size_t firstChain = *std::min_element(ring.begin(), ring.end(), [&](size_t a, size_t b) {
+            return r.chains[a].order < r.chains[b].order;
+        });
+        Entry& first = r.entries[r.chains[firstChain].order];
+        Shape s = *first.shape;
+        s.kind = ShapeKind::Circle;
+        s.polylinePiece = s.closedPolyline = false;
+        s.centre = {cx / static_cast<double>(pieces), cy / static_cast<double>(pieces)};
+        s.radius = radius / static_cast<double>(pieces);
+        r.made.push_back(s);
+        first.shape = &r.made.back();
+        first.role = Role::FreeCircle;
+        for (size_t c : ring) gone[c] = true;
+        ++made;
+    }
+    if (made > 0) {
+        std::vector<Chain> kept;
+        kept.reserve(r.chains.size());
+        for (size_t c = 0; c < r.chains.size(); ++c)
+            if (!gone[c]) kept.push_back(std::move(r.chains[c]));
+        r.chains = std::move(kept);
+    }
+    return made;
+}
+
 void RoundChains(Reading& r) {
-    Tally polygons, arcPolygons, arcRings, arcRuns;
+    const int looseRings = RingsOfLooseArcs(r);
+    if (looseRings > 0)
+        AddNote(r.summary.notes, "arcs-circle",
+                std::to_string(looseRings) + " circle" + (looseRings == 1 ? "" : "s") +
+                    " drawn as arcs on one centre that overlap or miss each other by a hair read as circle" +
+                    (looseRings == 1 ? "" : "s"));
+    Tally polygons, arcPolygons, arcRings, arcRuns, noisyHoles;
+    const std::vector<Holder> holders = Holders(r.chains);
     std::vector<Chain> kept;
     kept.reserve(r.chains.size());
     std::vector<double*> fitted;
@@ -583,12 +772,16 @@ void RoundChains(Reading& r) {
         } else if (allArcs && chain.closed && ps.size() >= 2) {
             fit.centre = ps.front().centre;
             fit.radius = ps.front().radius;
-            double tol = std::max(kJoin, 1e-9 * fit.radius);
+            double tol = std::max(kJoin, 1e-4 * fit.radius);
             circle = std::all_of(ps.begin(), ps.end(), [&](const Piece& p) {
                 return Dist(p.centre, fit.centre) <= tol && std::fabs(p.radius - fit.radius) <= tol &&
                        p.clockwise == ps.front().clockwise;
             });
             if (circle) arcRings.Add(ps.size(), fit);
+        }
+        if (!circle && chain.closed && NoisyHole(chain, holders, fit)) {
+            circle = lineCircle = true;
+            noisyHoles.Add(ps.size(), fit);
         }
         if (!circle) {
             if (chain.pieces.size() > 1) {
@@ -633,6 +826,13 @@ void RoundChains(Reading& r) {
                     (arcRuns.count == 1 ? " " : "s ") +
                     arcRuns.Range(arcRuns.smallest / 2, arcRuns.largest / 2, "R"),
                 arcRuns.where);
+    if (noisyHoles.count > 0)
+        AddNote(r.summary.notes, "noisy-circle",
+                std::to_string(noisyHoles.count) + " closed loop" + (noisyHoles.count == 1 ? "" : "s") +
+                    " inside an outline whose vertices lie within 2 % of one circle read as hole" +
+                    (noisyHoles.count == 1 ? " " : "s ") +
+                    noisyHoles.Range(noisyHoles.smallest, noisyHoles.largest, "\xC3\x98"),
+                noisyHoles.where);
     if (arcRings.count > 0)
         AddNote(r.summary.notes, "arcs-circle",
                 std::to_string(arcRings.count) + " ring" + (arcRings.count == 1 ? "" : "s") +

@@ -46,26 +46,28 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
     return vex::TextFigure({s.a.x + c * dx - n * dy, s.a.y + n * dx + c * dy}, width, height, s.rotation);
 }
 
-void HandOverDrawnShapes(Reading& r, vex::Host& host) {
-    for (const Entry& e : r.entries) {
-        if (e.role != Role::Left) continue;
-        const Shape& s = *e.shape;
-        const Layer* layer = r.drawing.FindLayer(s.layer);
-        if ((layer && layer->colour < 0) || AsciiUpper(r.drawing.Name(s.layer)) == "DEFPOINTS") continue;
-        switch (s.kind) {
-        case ShapeKind::Line: host.AddDrawnShape(vex::LineFigure({s.a.x, s.a.y}, {s.b.x, s.b.y})); break;
-        case ShapeKind::Circle: host.AddDrawnShape(vex::CircleFigure({s.centre.x, s.centre.y}, s.radius)); break;
-        case ShapeKind::Arc:
-            host.AddDrawnShape(vex::ArcFigure({s.centre.x, s.centre.y}, {s.a.x, s.a.y}, {s.b.x, s.b.y}, false));
-            break;
-        case ShapeKind::Text: {
-            const VexFigure box = TextBox(r.drawing, s);
-            if (box.kind == VEX_FIG_TEXT) host.AddDrawnShape(box);
-            break;
-        }
-        case ShapeKind::Point: break;
-        }
+void HandOverDrawnShape(const DxfDrawing& d, const Shape& s, vex::Host& host) {
+    const Layer* layer = d.FindLayer(s.layer);
+    if ((layer && layer->colour < 0) || AsciiUpper(d.Name(s.layer)) == "DEFPOINTS") return;
+    switch (s.kind) {
+    case ShapeKind::Line: host.AddDrawnShape(vex::LineFigure({s.a.x, s.a.y}, {s.b.x, s.b.y})); break;
+    case ShapeKind::Circle: host.AddDrawnShape(vex::CircleFigure({s.centre.x, s.centre.y}, s.radius)); break;
+    case ShapeKind::Arc:
+        host.AddDrawnShape(vex::ArcFigure({s.centre.x, s.centre.y}, {s.a.x, s.a.y}, {s.b.x, s.b.y}, false));
+        break;
+    case ShapeKind::Text: {
+        const VexFigure box = TextBox(d, s);
+        if (box.kind == VEX_FIG_TEXT) host.AddDrawnShape(box);
+        break;
     }
+    case ShapeKind::Point: break;
+    }
+}
+
+void HandOverDrawnShapes(Reading& r, vex::Host& host) {
+    // What earlier runs of ours wrote is handed over by the caller, which knows what of it stays.
+    for (const Entry& e : r.entries)
+        if (e.role == Role::Left && !e.shape->own) HandOverDrawnShape(r.drawing, *e.shape, host);
 }
 
 }  // namespace drawingio::reading

@@ -104,7 +104,9 @@ void CreateHostSegments(Reading& r, vex::Host& host) {
             key.emplace_back(h.codes[k], 2.0 * h.radii[k]);
         }
         bool finite = std::all_of(key.begin(), key.end(), [](const auto& k) { return std::isfinite(k.second); });
-        if (!finite) {
+        if (!h.text.empty()) {
+            hole.text = h.text;
+        } else if (!finite) {
             hole.text = HoleTextOfSteps(hole.steps);
         } else {
             auto known = texts.find(key);

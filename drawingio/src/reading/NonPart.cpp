@@ -51,7 +51,7 @@ void SortOutNonPart(Reading& r) {
     for (size_t i = 0; i < r.entries.size(); ++i) {
         Entry& e = r.entries[i];
         const Shape& s = *e.shape;
-        if (s.fromDimension || s.kind == ShapeKind::Text) {
+        if (s.fromDimension || s.own || s.kind == ShapeKind::Text) {
             e.role = Role::Left;
             continue;
         }

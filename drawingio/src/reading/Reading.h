@@ -16,6 +16,7 @@
 //   9. RoundChains           chains of loose lines or arcs that are circles or arcs
 //  10. SquareEdges           edges a hair off the axis set on it (outlines, open chains, lines)
 //  11. LeaveOutTitleBoxes    a lone title box beside the part left out
+//      GatherThreads         a tap drill with the three-quarter arc of its thread is a tapped hole
 //  12. GatherHoleLayers      circles on HOLE layers become holes with machining steps
 //  13. GatherSteppedHoles    concentric circles inside an outline become stepped holes
 //  14. RecogniseCorners      fillets and chamfers at the corners of each chain
@@ -79,6 +80,7 @@ struct Hole {
     std::vector<double> radii;
     std::vector<int32_t> codes;
     std::set<double> knownRadii;  // the radii, for the drawn-twice test
+    std::wstring text;            // the callout when the steps do not say it ("M3"); else empty
 };
 
 struct Reading {
@@ -133,11 +135,14 @@ void CloseGaps(Reading& r);
 void RoundChains(Reading& r);
 void SquareEdges(Reading& r);
 void LeaveOutTitleBoxes(Reading& r);
+void GatherThreads(Reading& r);
 void GatherHoleLayers(Reading& r);
 void GatherSteppedHoles(Reading& r);
 void RecogniseCorners(Reading& r);
 void GroupParts(Reading& r);
 void CreateHostSegments(Reading& r, vex::Host& host);
 void HandOverDrawnShapes(Reading& r, vex::Host& host);
+// One shape as the host's drawn shape (text boxes for texts); none when its layer is off.
+void HandOverDrawnShape(const DxfDrawing& d, const Shape& s, vex::Host& host);
 
 }  // namespace drawingio::reading

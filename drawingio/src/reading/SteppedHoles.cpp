@@ -16,6 +16,9 @@
 #include <memory>
 #include <numbers>
 #include <map>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
 
 namespace drawingio::reading {
 
@@ -258,6 +261,89 @@ void GatherSteppedHoles(Reading& r) {
                 std::to_string(made) + " set" + (made == 1 ? "" : "s") +
                     " of concentric circles inside the outline read as stepped hole" +
                     (made == 1 ? "" : "s") + ": the smallest a drill, the larger counterbores");
+}
+
+}  // namespace drawingio::reading
+
+namespace drawingio::reading {
+
+namespace {
+
+// The metric coarse threads (ISO 261): nominal diameter and tap drill.
+constexpr double kMetricCoarse[][2] = {
+    {1, 0.75},  {1.2, 0.95}, {1.4, 1.1}, {1.6, 1.25}, {2, 1.6},   {2.5, 2.05}, {3, 2.5},   {3.5, 2.9},
+    {4, 3.3},   {5, 4.2},    {6, 5},     {8, 6.8},    {10, 8.5},  {12, 10.2},  {14, 12},   {16, 14},
+    {18, 15.5}, {20, 17.5},  {22, 19.5}, {24, 21},    {27, 24},   {30, 26.5},  {33, 29.5}, {36, 32},
+    {42, 37.5}, {48, 43}};
+
+// The arc's sweep in radians, its way round.
+double SweepOf(const Piece& p) {
+    double a0 = std::atan2(p.a.y - p.centre.y, p.a.x - p.centre.x);
+    double a1 = std::atan2(p.b.y - p.centre.y, p.b.x - p.centre.x);
+    double sweep = p.clockwise ? a0 - a1 : a1 - a0;
+    while (sweep <= 0) sweep += 2 * std::numbers::pi;
+    while (sweep > 2 * std::numbers::pi) sweep -= 2 * std::numbers::pi;
+    return sweep;
+}
+
+}  // namespace
+
+// A tapped hole as drawn from above: the tap drill's circle and, round it, a thin arc of about
+// three quarters (240 to 300 degrees) on the thread's nominal diameter. When that diameter is a
+// metric coarse thread's and the circle is its tap drill (or the thread's root drawn: from three
+// quarters of the nominal diameter to halfway between the drill and it), the two are one hole
+// called out as the thread ("M3"): a drill and a tap step, the arc no contour of its own.
+void GatherThreads(Reading& r) {
+    std::unordered_map<CellKey, std::vector<size_t>, CellHash> circles;  // free circles by centre
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role == Role::FreeCircle && !e.centre) circles[CellAt(e.shape->centre)].push_back(i);
+    }
+    if (circles.empty()) return;
+    std::vector<bool> drop(r.chains.size(), false);
+    int made = 0;
+    for (size_t ci = 0; ci < r.chains.size(); ++ci) {
+        const Chain& c = r.chains[ci];
+        if (c.closed || c.pieces.size() != 1 || !c.pieces.front().arc) continue;
+        const Piece& arc = c.pieces.front();
+        double sweep = SweepOf(arc) * 180 / std::numbers::pi;
+        if (sweep < 240 || sweep > 300) continue;
+        double nominal = 0, drill = 0;
+        for (const auto& t : kMetricCoarse)
+            if (std::fabs(2 * arc.radius - t[0]) <= 0.01 * t[0]) nominal = t[0], drill = t[1];
+        if (nominal == 0) continue;
+        size_t found = r.entries.size();
+        for (const CellKey& key : CellsAround(arc.centre)) {
+            auto it = circles.find(key);
+            if (it == circles.end()) continue;
+            for (size_t i : it->second) {
+                const Shape& s = *r.entries[i].shape;
+                if (r.entries[i].role == Role::FreeCircle && Dist(s.centre, arc.centre) <= 1e-3 * arc.radius &&
+                    2 * s.radius >= 0.75 * nominal && 2 * s.radius <= (drill + nominal) / 2)
+                    found = i;
+            }
+        }
+        if (found == r.entries.size()) continue;
+        Entry& e = r.entries[found];
+        e.role = Role::HoleCircle;
+        Hole h;
+        h.centre = e.shape->centre;
+        h.layer = r.HostLayer(e.shape->layer);
+        h.radii = {e.shape->radius, arc.radius};
+        h.codes = {101, 401};
+        h.knownRadii = {e.shape->radius, arc.radius};
+        char text[32];
+        std::snprintf(text, sizeof text, "M%g", nominal);
+        h.text = std::wstring(text, text + std::strlen(text));
+        r.holes.push_back(std::move(h));
+        drop[ci] = true;
+        ++made;
+    }
+    if (made == 0) return;
+    DropChains(r, drop);
+    AddNote(r.summary.notes, "threaded-hole",
+            std::to_string(made) + (made == 1 ? " hole" : " holes") +
+                " drawn with the three-quarter arc of a metric thread read as tapped");
 }
 
 }  // namespace drawingio::reading

@@ -263,6 +263,9 @@ struct BrowserPresenter::Impl {
     }
 
     void Routes() {
+        server.SetTrustedRequest([this](const httplib::Request& req) {
+            return HostAllowed(req) && OriginAllowed(req) && req.get_param_value("t") == token;
+        });
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             res.set_header("Cache-Control", "no-store");
             res.set_header("Referrer-Policy", "no-referrer");

@@ -21,8 +21,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The status of the answer the current worker thread wrote last (set by the logger).
+// The status of the answer the current worker thread wrote last, and whether its request was
+// one of the page's own (set by the logger).
 thread_local int lastStatus = 0;
+thread_local bool lastTrusted = false;
 
 void AddressOf(int sock, bool peer, std::string& ip, int& port) {
     sockaddr_storage addr{};
@@ -53,6 +55,7 @@ struct Connection {
     bool reading = false;  // blocked waiting for bytes from the client
     uint64_t readingSince = 0;
     bool pushedOut = false;
+    bool trusted = false;  // has sent a request of the page's own (with its token)
 };
 
 struct LocalServer::Connections {
@@ -71,28 +74,39 @@ struct LocalServer::Connections {
         std::lock_guard<std::mutex> lock(mutex);
         live.erase(it);
     }
-    // The connection starts waiting for bytes; past the bound, the one waiting longest (never
-    // this one) is shut down, which wakes its worker and ends it.
+    // The connection starts waiting for bytes; past the bound, the one waiting longest is shut
+    // down, which wakes its worker and ends it. A connection that has carried the page's token
+    // (its kept-alive connection) is never pushed out by one that has not: then the one
+    // pushed out is the newcomer itself.
     void StartReading(Connection& self) {
         std::lock_guard<std::mutex> lock(mutex);
         self.reading = true;
         self.readingSince = ++clock;
         size_t reading = 0;
         Connection* oldest = nullptr;
+        Connection* oldestStranger = nullptr;
         for (Connection& c : live) {
             if (!c.reading || c.pushedOut) continue;
             ++reading;
-            if (&c != &self && (oldest == nullptr || c.readingSince < oldest->readingSince)) oldest = &c;
+            if (&c == &self) continue;
+            if (oldest == nullptr || c.readingSince < oldest->readingSince) oldest = &c;
+            if (!c.trusted && (oldestStranger == nullptr || c.readingSince < oldestStranger->readingSince))
+                oldestStranger = &c;
         }
-        if (reading > maxReading && oldest != nullptr) {
-            oldest->pushedOut = true;
-            ++dropped;
-            shutdown(oldest->sock, SHUT_RDWR);
-        }
+        if (reading <= maxReading) return;
+        Connection* out = oldestStranger ? oldestStranger : self.trusted ? oldest : &self;
+        if (out == nullptr) return;
+        out->pushedOut = true;
+        ++dropped;
+        shutdown(out->sock, SHUT_RDWR);
     }
     void StopReading(Connection& self) {
         std::lock_guard<std::mutex> lock(mutex);
         self.reading = false;
+    }
+    void Trust(Connection& self) {
+        std::lock_guard<std::mutex> lock(mutex);
+        self.trusted = true;
     }
     void CountDropped() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -215,10 +229,16 @@ LocalServer::LocalServer(LocalServerLimits limits)
     const size_t workers = std::max<size_t>(limits_.workers, connections_->maxReading + 2);
     new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
     set_payload_max_length(limits_.maxBodyBytes);
+    // An answer's head and body go out as they are written: with Nagle's wait on the body and
+    // the client's delayed acknowledgement each answer took some 40 ms on loopback.
+    set_tcp_nodelay(true);
     set_keep_alive_max_count(limits_.maxRequestsPerConnection);
     const auto write = std::chrono::duration_cast<std::chrono::microseconds>(limits_.writeTimeout).count();
     set_write_timeout(write / 1000000, write % 1000000);
-    set_logger([](const httplib::Request&, const httplib::Response& res) { lastStatus = res.status; });
+    set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        lastStatus = res.status;
+        lastTrusted = res.status < 400 && trusted_ && trusted_(req);
+    });
     // The connection ends after a refusal: tell the client, so it sends nothing more on it.
     set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         res.set_header("Connection", "close");
@@ -243,8 +263,10 @@ bool LocalServer::process_and_close_socket(socket_t sock) {
             if (!stream.WaitForRequest(wait)) break;
             stream.BeginRequest();
             lastStatus = 0;
+            lastTrusted = false;
             bool closed = false;
             ok = process_request(stream, count == 1, closed, nullptr);
+            if (lastTrusted) connections_->Trust(*self);
             if (stream.Exceeded()) connections_->CountDropped();
             // A refused or malformed request says nothing about what follows it: its body is
             // not read as the next request.

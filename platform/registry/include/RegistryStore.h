@@ -35,10 +35,14 @@ std::string StorePath();
 
 // From now on reads see the store's current values with the overrides applied to keyPath (as
 // REG_SZ text), and every write of every key stays in memory: the store file is not changed
-// until EndRunOverlay, which drops all of it. A second Begin replaces the first.
+// until EndRunOverlay, which drops all of it. A second Begin replaces the first. With hideStore
+// the store is not read either: reads see the overrides alone.
 void BeginRunOverlay(const std::wstring& keyPath,
-                     const std::vector<std::pair<std::wstring, std::wstring>>& overrides);
+                     const std::vector<std::pair<std::wstring, std::wstring>>& overrides, bool hideStore = false);
 void EndRunOverlay();
+// True when the store can be read, or does not exist yet; else false with message naming the
+// store and the cause (a file that is no store, a directory, no rights to it).
+bool StoreReadable(std::string& message);
 bool RunOverlayActive();
 
 // keyPath is "\"-separated under HKEY_CURRENT_USER, e.g. L"SOFTWARE\\Strelvax\\VEX\\Mensor".

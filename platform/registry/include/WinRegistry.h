@@ -60,6 +60,10 @@ LSTATUS RegSetDefaultValueW(HKEY key, const wchar_t* valueName, uint32_t type, c
  * RegBeginSnapshot, whatever it returned, is matched by one RegEndSnapshot; one begun inside
  * another joins it. */
 LSTATUS RegBeginSnapshot(void);
+/* The same for reads alone: no write lock is taken, so other processes' writes go on meanwhile
+ * (and are not seen). A write inside it may fail; one begun inside another joins it. Ended by
+ * RegEndSnapshot. */
+LSTATUS RegBeginReadSnapshot(void);
 LSTATUS RegEndSnapshot(void);
 
 #ifdef __cplusplus

@@ -114,16 +114,24 @@ bool ReadValues(const std::wstring& keyPath, std::vector<detail::StoredValue>& v
 }  // namespace
 
 void BeginRunOverlay(const std::wstring& keyPath,
-                     const std::vector<std::pair<std::wstring, std::wstring>>& overrides) {
+                     const std::vector<std::pair<std::wstring, std::wstring>>& overrides, bool hideStore) {
     std::lock_guard lock(detail::RegistryLock());
     detail::Overlay& overlay = detail::TheOverlay();
     overlay = detail::Overlay{};
     overlay.active = true;
+    overlay.hidesStore = hideStore;
     detail::KeyPath key;
     if (!detail::JoinKeyPath(detail::KeyPath{}, keyPath.c_str(), key)) return;
     overlay.Touch(key);
     for (const auto& [name, text] : overrides)
         overlay.Set(key, name, REG_SZ, detail::ToUtf16Bytes(text, true));
+}
+
+bool StoreReadable(std::string& message) {
+    std::lock_guard lock(detail::RegistryLock());
+    detail::OpenStatus status;
+    auto db = detail::Database::Open(StorePath(), false, status, message);
+    return db || status == detail::OpenStatus::Missing;
 }
 
 void EndRunOverlay() {

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <cstdio>
 #include <unistd.h>
 
 namespace vexreg {
@@ -102,6 +104,35 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& result) {
         return SQLITE_OK;
     }
     return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+}
+
+// The connection's last error in words; SQLite says "not an error" where a statement failed
+// without setting one, so the extended code's text is taken there.
+std::string ErrorOf(sqlite3* db) {
+    const int code = sqlite3_extended_errcode(db);
+    if (code == SQLITE_OK) return "the file cannot be read (is its folder or the file itself read-only?)";
+    return sqlite3_errmsg(db);
+}
+
+bool FolderWritable(const std::string& path) {
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    if (dir.empty()) dir = ".";
+    return faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// path as the path of a file: URI (%, ? and # escaped).
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 // What the file holds: ours, empty, somebody else's, or unreadable.
@@ -204,6 +235,13 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, O
     std::shared_ptr<Database>& cached = CachedStore();
     struct stat st {};
     const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        cached.reset();
+        status = OpenStatus::CannotOpen;
+        message = "cannot open registry store " + path + ": it is " +
+                  (S_ISDIR(st.st_mode) ? "a directory" : "not a regular file");
+        return nullptr;
+    }
     if (cached && (cached->pid_ != static_cast<long>(getpid()) || !exists || cached->path_ != path ||
                    cached->device_ != st.st_dev || cached->inode_ != st.st_ino))
         cached.reset();
@@ -244,7 +282,27 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, O
     }
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
-    switch (IdentifyInSnapshot(raw)) {
+    Identity identity = IdentifyInSnapshot(raw);
+    if (identity == Identity::Unreadable && !FolderWritable(path)) {
+        // A store in a folder this user cannot write (WAL's side files cannot be made there):
+        // nobody writes it, so it is read as it lies.
+        sqlite3* frozen = nullptr;
+        const std::string uri = "file:" + UriPath(path) + "?immutable=1";
+        if (sqlite3_open_v2(uri.c_str(), &frozen, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+            IdentifyInSnapshot(frozen) == Identity::Ours) {
+            db.reset(new Database(frozen));
+            db->path_ = path;
+            db->pid_ = static_cast<long>(getpid());
+            db->device_ = st.st_dev;
+            db->inode_ = st.st_ino;
+            db->readOnly_ = true;
+            raw = frozen;
+            identity = Identity::Ours;
+        } else {
+            sqlite3_close_v2(frozen);
+        }
+    }
+    switch (identity) {
     case Identity::Ours: break;
     case Identity::Foreign:
         status = OpenStatus::NotRegistry;
@@ -252,7 +310,7 @@ std::shared_ptr<Database> Database::Open(const std::string& path, bool create, O
         return nullptr;
     case Identity::Unreadable:
         status = OpenStatus::CannotOpen;
-        message = "cannot read registry store " + path + ": " + sqlite3_errmsg(raw);
+        message = "cannot read registry store " + path + ": " + ErrorOf(raw);
         return nullptr;
     case Identity::Empty:
         if (!create) {
@@ -484,6 +542,11 @@ bool Database::ListValues(int64_t key, std::vector<StoredValue>& values) {
 }
 
 std::shared_ptr<Database> OpenStore(bool create, OpenStatus& status, std::string& message) {
+    if (TheOverlay().active && TheOverlay().hidesStore) {
+        status = OpenStatus::Missing;
+        message = "the run reads no store";
+        return nullptr;
+    }
     return Database::Open(vexreg::StorePath(), create, status, message);
 }
 

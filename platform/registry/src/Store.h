@@ -79,6 +79,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* setValue_ = nullptr;  // prepared at the first write, kept for the next
     bool empty_ = false;
+    bool readOnly_ = false;  // opened as it lies, in a folder this user cannot write
     bool inTransaction_ = false;
     // Inside a transaction the next first-written number is counted here instead of being
     // looked up for every value, which made a long import quadratic.
@@ -100,6 +101,7 @@ struct OverlayKey {
 
 struct Overlay {
     bool active = false;
+    bool hidesStore = false;  // reads see the overrides and the defaults only
     std::map<std::string, OverlayKey> keys;
     int64_t nextSeq = 1;
 

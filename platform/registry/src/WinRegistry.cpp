@@ -239,7 +239,9 @@ LSTATUS RegDeleteValueW(HKEY key, const wchar_t* valueName) {
     return found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
-LSTATUS RegBeginSnapshot(void) {
+namespace {
+
+LSTATUS BeginSnapshot(bool forWrites) {
     std::lock_guard lock(vexreg::detail::RegistryLock());
     auto& snapshot = SnapshotStore();
     // A snapshot begun inside another joins it; the outermost end commits.
@@ -247,7 +249,7 @@ LSTATUS RegBeginSnapshot(void) {
     OpenStatus status;
     std::string message;
     // The run overlay keeps every write in memory: then the store is only read.
-    const bool write = !vexreg::detail::TheOverlay().active;
+    const bool write = forWrites && !vexreg::detail::TheOverlay().active;
     std::shared_ptr<Database> db;
     if (write) db = vexreg::detail::OpenStore(true, status, message);
     if (!db) db = vexreg::detail::OpenStore(false, status, message);
@@ -257,6 +259,12 @@ LSTATUS RegBeginSnapshot(void) {
     snapshot = std::move(db);
     return ERROR_SUCCESS;
 }
+
+}  // namespace
+
+LSTATUS RegBeginSnapshot(void) { return BeginSnapshot(true); }
+
+LSTATUS RegBeginReadSnapshot(void) { return BeginSnapshot(false); }
 
 LSTATUS RegEndSnapshot(void) {
     std::lock_guard lock(vexreg::detail::RegistryLock());

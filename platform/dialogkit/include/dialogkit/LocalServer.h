@@ -5,7 +5,8 @@
 // request can make the server hold more than a few kilobytes. A refused request (any answer
 // of 400 or more) ends its connection before its body is read. At most maxReadingConnections
 // connections may wait for a request at one time; one more pushes out the one that has waited
-// longest, so slow or silent connections never take every worker from the real page.
+// longest, so slow or silent connections never take every worker from the real page; a
+// connection that has carried the page's token is never pushed out by strangers.
 //
 // The limits are cpp-httplib's own where the Debian release (0.11.4) has them (body length,
 // write timeout, thread count, requests per connection); the request line and header lengths,
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace dk {
@@ -42,6 +44,9 @@ public:
     // Connections dropped so far for a request too long or too slow, or pushed out as the
     // longest waiting; for tests and diagnostics.
     size_t DroppedConnections() const;
+    // Tells the page's own requests (those carrying its token): a connection that has carried
+    // one is never pushed out by connections that have not. Set before listening.
+    void SetTrustedRequest(std::function<bool(const httplib::Request&)> isOwn) { trusted_ = std::move(isOwn); }
 
     struct Connections;  // the live connections, shared with their streams
 
@@ -50,6 +55,7 @@ private:
 
     LocalServerLimits limits_;
     std::unique_ptr<Connections> connections_;
+    std::function<bool(const httplib::Request&)> trusted_;
 };
 
 }  // namespace dk
