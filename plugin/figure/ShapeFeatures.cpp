@@ -17,6 +17,10 @@ constexpr int32_t kCentreLineAttribute = 5;
 // Directions agree within this many radians; lengths within this part of the feature's size.
 constexpr double kAngleTolerance = 1e-3;
 constexpr double kSizeTolerance = 1e-4;
+// An arc fitted to a polygon's run (a half circle of a slot's end) is taken within this part
+// of its radius and within this many radians of its turn.
+constexpr double kFitTolerance = 0.02;
+constexpr double kFitAngle = 0.05;
 
 FigPoint Minus(FigPoint a, FigPoint b) { return {a.x - b.x, a.y - b.y}; }
 FigPoint Plus(FigPoint a, FigPoint b) { return {a.x + b.x, a.y + b.y}; }
@@ -220,35 +224,36 @@ ShapeFeature FeatureOf(ShapeFeatureKind kind, const Loop& loop, const std::vecto
     return f;
 }
 
-// Two half circles of one radius joined by two lines along the line through their centres,
-// one on each side of it at that radius.
+// Two parallel lines of one length closed by two half circles. The lines are taken as drawn;
+// the half circles, often fitted to a polygon an exporter wrote, only within kFitTolerance of
+// the radius the lines give.
 std::optional<ShapeFeature> SlotOf(const Loop& shape, const Tolerance& tol) {
     const std::vector<Run>& loop = shape.runs;
     if (loop.size() != 4) return std::nullopt;
     const size_t k = loop[0].arc ? 0 : 1;
     const std::vector<Run> r = Rotated(loop, k);
     if (!r[0].arc || r[1].arc || !r[2].arc || r[3].arc) return std::nullopt;
-    const double radius = r[0].radius;
-    if (!tol.Same(r[2].radius, radius) || !tol.SameAngle(r[0].sweep, Pi()) || !tol.SameAngle(r[2].sweep, Pi()))
+    const Run &a = r[1], &b = r[3];
+    const FigPoint axis = a.Direction();
+    if (std::fabs(CrossOf(axis, b.Direction())) > tol.angle || Dot(axis, b.Direction()) >= 0 || !tol.Same(a.Span(), b.Span()))
         return std::nullopt;
-    const FigPoint c0 = r[0].centre, c1 = r[2].centre;
-    const double apart = Distance(c0, c1);
-    if (!(apart > tol.size)) return std::nullopt;
-    const FigPoint axis = Unit(Minus(c1, c0));
-    double sides[2];
-    for (int i = 0; i < 2; ++i) {
-        const Run& line = r[1 + 2 * i];
-        if (!tol.Same(line.Span(), apart) || std::fabs(CrossOf(line.Direction(), axis)) > tol.angle) return std::nullopt;
-        sides[i] = CrossOf(axis, Minus(Middle(line.from, line.to), c0));
-        if (!tol.Same(std::fabs(sides[i]), radius)) return std::nullopt;
+    const double width = std::fabs(CrossOf(axis, Minus(b.from, a.from)));
+    // The two lines end across from each other.
+    if (std::fabs(Dot(axis, Minus(b.to, a.from))) > tol.size || std::fabs(Dot(axis, Minus(b.from, a.to))) > tol.size)
+        return std::nullopt;
+    const FigPoint centre = Middle(Middle(a.from, a.to), Middle(b.from, b.to));
+    for (const Run* end : {&r[0], &r[2]}) {
+        if (std::fabs(end->radius - width / 2) > kFitTolerance * width / 2 || std::fabs(end->sweep - Pi()) > kFitAngle)
+            return std::nullopt;
+        if (std::fabs(CrossOf(axis, Minus(end->centre, centre))) > kFitTolerance * width / 2) return std::nullopt;
     }
-    if (sides[0] * sides[1] >= 0.0) return std::nullopt;
+    if (!(width > tol.size)) return std::nullopt;
     ShapeFeature f = FeatureOf(ShapeFeatureKind::Slot, shape, {&loop[0], &loop[1], &loop[2], &loop[3]});
-    f.centre = Middle(c0, c1);
+    f.centre = centre;
     f.axis = std::fabs(axis.x) >= std::fabs(axis.y) ? (axis.x < 0 ? Times(axis, -1) : axis)
                                                     : (axis.y < 0 ? Times(axis, -1) : axis);
-    f.width = 2 * radius;
-    f.length = apart + 2 * radius;
+    f.width = width;
+    f.length = (a.Span() + b.Span()) / 2 + width;
     return f;
 }
 
@@ -533,22 +538,8 @@ private:
 
     // Whether the element's line (not merely the inside of its circle) passes through the box.
     static bool Reaches(const VexFigure& f, const Box& b) {
-        if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER) {
-            double t0 = 0.0, t1 = 1.0;
-            const double ax = f.u.line.x1, ay = f.u.line.y1, dx = f.u.line.x2 - ax, dy = f.u.line.y2 - ay;
-            const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - b.x0, b.x1 - ax, ay - b.y0, b.y1 - ay};
-            for (int i = 0; i < 4; ++i) {
-                if (p[i] == 0.0) {
-                    if (q[i] < 0.0) return false;
-                    continue;
-                }
-                const double t = q[i] / p[i];
-                if (p[i] < 0.0) t0 = std::max(t0, t);
-                else t1 = std::min(t1, t);
-                if (t0 > t1) return false;
-            }
-            return true;
-        }
+        if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER)
+            return SegmentMeetsBox({f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2}, b.x0, b.y0, b.x1, b.y1);
         if (f.kind != VEX_FIG_CIRCLE && f.kind != VEX_FIG_ARC && f.kind != VEX_FIG_FILLET) return true;
         const double cx = f.u.arc.cx, cy = f.u.arc.cy, r = f.kind == VEX_FIG_CIRCLE ? f.u.circle.r : f.u.arc.r;
         const double nx = std::clamp(cx, b.x0, b.x1) - cx, ny = std::clamp(cy, b.y0, b.y1) - cy;
