@@ -81,7 +81,9 @@ std::wstring Degrees(double radians) {
 }  // namespace
 
 std::wstring ShapeFeatureText(const ShapeFeature& f, int32_t decimals) {
-    const std::wstring corner = f.cornerRadius > 0.0 ? L" R" + ShownValue(f.cornerRadius, decimals) : L"";
+    const std::wstring corner = f.cornerRadius > 0.0    ? L" R" + ShownValue(f.cornerRadius, decimals)
+                                : f.cornerChamfer > 0.0 ? L" C" + ShownValue(f.cornerChamfer, decimals)
+                                                        : L"";
     switch (f.kind) {
     case ShapeFeatureKind::Slot:
         return L"SLOT " + ShownValue(f.length, decimals) + L" x " + ShownValue(f.width, decimals);

@@ -294,20 +294,26 @@ std::optional<ShapeFeature> ArcSlotOf(const Loop& shape, const Tolerance& tol) {
 // A side's length along its direction toward x (the sides nearer x come first).
 bool NearerX(FigPoint d) { return std::fabs(d.x) >= std::fabs(d.y); }
 
-// Four sides at right angles, opposite ones equal; or the same with every corner rounded with
-// one radius, a quarter circle tangent to both sides.
-std::optional<ShapeFeature> WindowOf(const Loop& shape, const Tolerance& tol) {
+// A window with its sides from run k on.
+std::optional<ShapeFeature> WindowOf(const Loop& shape, const Tolerance& tol, size_t k) {
     const std::vector<Run>& loop = shape.runs;
-    const bool rounded = loop.size() == 8;
-    if (loop.size() != 4 && !rounded) return std::nullopt;
-    const size_t k = loop[0].arc ? 1 : 0;
+    const bool cornered = loop.size() == 8;
+    if (loop.size() != 4 && !cornered) return std::nullopt;
     const std::vector<Run> r = Rotated(loop, k);
-    const size_t step = rounded ? 2 : 1;
-    double radius = 0.0;
-    if (rounded) {
+    const size_t step = cornered ? 2 : 1;
+    double radius = 0.0, chamfer = 0.0;
+    if (cornered && r[1].arc) {
         radius = r[1].radius;
         for (size_t i = 1; i < 8; i += 2)
             if (!r[i].arc || !tol.Same(r[i].radius, radius) || !tol.SameAngle(r[i].sweep, Pi() / 2))
+                return std::nullopt;
+    } else if (cornered) {
+        // Corners cut with equal legs: lines at half a right angle to the sides both ways.
+        chamfer = r[1].Span() / std::sqrt(2.0);
+        for (size_t i = 1; i < 8; i += 2)
+            if (r[i].arc || !tol.Same(r[i].Span(), r[1].Span()) ||
+                std::fabs(std::fabs(Dot(r[i].Direction(), r[i - 1].Direction())) - std::sqrt(0.5)) > tol.angle ||
+                std::fabs(std::fabs(Dot(r[i].Direction(), r[(i + 1) % 8].Direction())) - std::sqrt(0.5)) > tol.angle)
                 return std::nullopt;
     }
     const Run* sides[4];
@@ -325,21 +331,37 @@ std::optional<ShapeFeature> WindowOf(const Loop& shape, const Tolerance& tol) {
     FigPoint sum{};
     for (const Run* s : sides) sum = Plus(sum, Plus(s->from, s->to));
     f.centre = Times(sum, 1.0 / 8);
-    const double a = sides[0]->Span() + 2 * radius, b = sides[1]->Span() + 2 * radius;
+    const double corner = 2 * std::max(radius, chamfer);
+    const double a = sides[0]->Span() + corner, b = sides[1]->Span() + corner;
     FigPoint along = sides[NearerX(sides[0]->Direction()) ? 0 : 1]->Direction();
     if (along.x < 0 || (along.x == 0 && along.y < 0)) along = Times(along, -1);
     f.axis = along;
     f.width = NearerX(sides[0]->Direction()) ? a : b;
     f.length = NearerX(sides[0]->Direction()) ? b : a;
     f.cornerRadius = radius;
-    // A rounded corner bulges away from the middle, as a window's does.
-    for (const Run& run : loop)
-        if (run.arc && Distance(run.centre, f.centre) >= Distance(Middle(run.from, run.to), f.centre)) return std::nullopt;
+    f.cornerChamfer = chamfer;
+    // A rounded or cut corner stands in from the sharp one, as a window's does: its middle
+    // nearer the window's middle than the corner.
+    for (size_t i = 1; cornered && i < 8; i += 2) {
+        const FigPoint sharp = Plus(sides[i / 2]->to, Times(sides[i / 2]->Direction(), corner / 2));
+        if (Distance(Middle(r[i].from, r[i].to), f.centre) >= Distance(sharp, f.centre)) return std::nullopt;
+    }
     return f;
 }
 
-// Whether the point lies inside the loop (arcs followed by short chords).
-bool Inside(const std::vector<Run>& loop, FigPoint p) {
+// Four sides at right angles, opposite ones equal; or the same with every corner rounded with
+// one radius (a quarter circle tangent to both sides) or cut with one leg.
+std::optional<ShapeFeature> WindowOf(const Loop& shape, const Tolerance& tol) {
+    if (shape.runs.empty()) return std::nullopt;
+    if (shape.runs.size() == 8 && !shape.runs[0].arc && !shape.runs[1].arc) {
+        if (auto f = WindowOf(shape, tol, 0)) return f;
+        return WindowOf(shape, tol, 1);
+    }
+    return WindowOf(shape, tol, shape.runs[0].arc ? 1 : 0);
+}
+
+// The loop as a ring of points, its arcs followed by short chords.
+std::vector<FigPoint> Ring(const std::vector<Run>& loop) {
     std::vector<FigPoint> ring;
     for (const Run& r : loop) {
         if (!r.arc) {
@@ -353,12 +375,58 @@ bool Inside(const std::vector<Run>& loop, FigPoint p) {
             ring.push_back({r.centre.x + r.radius * std::cos(a), r.centre.y + r.radius * std::sin(a)});
         }
     }
+    return ring;
+}
+
+bool InsideRing(const std::vector<FigPoint>& ring, FigPoint p) {
     bool in = false;
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
         const FigPoint a = ring[i], b = ring[j];
         if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
     }
     return in;
+}
+
+// Whether the point lies inside the loop.
+bool Inside(const std::vector<Run>& loop, FigPoint p) { return InsideRing(Ring(loop), p); }
+
+// Whether segments p-q and a-b cross properly.
+bool Cross(FigPoint p, FigPoint q, FigPoint a, FigPoint b) {
+    const double d1 = CrossOf(Minus(b, a), Minus(p, a)), d2 = CrossOf(Minus(b, a), Minus(q, a));
+    const double d3 = CrossOf(Minus(q, p), Minus(a, p)), d4 = CrossOf(Minus(q, p), Minus(b, p));
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Whether the element reaches into the ring: a point of it inside, or a piece of it across
+// the ring's edge.
+bool ReachesInto(const VexFigure& f, const std::vector<FigPoint>& ring) {
+    std::vector<FigPoint> path;
+    if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER) {
+        path = {{f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2}};
+    } else if (f.kind == VEX_FIG_CIRCLE || f.kind == VEX_FIG_ARC || f.kind == VEX_FIG_FILLET) {
+        const bool circle = f.kind == VEX_FIG_CIRCLE;
+        const double cx = f.u.arc.cx, cy = f.u.arc.cy, r = circle ? f.u.circle.r : f.u.arc.r;
+        double from = 0.0, sweep = 2 * Pi();
+        if (!circle) {
+            from = std::atan2(f.u.arc.sy - cy, f.u.arc.sx - cx);
+            if (f.direction == VEX_ARC_CLOCKWISE) from = std::atan2(f.u.arc.ey - cy, f.u.arc.ex - cx);
+            sweep = ArcSweepOf(f);
+        }
+        for (int k = 0; k <= 16; ++k)
+            path.push_back({cx + r * std::cos(from + sweep * k / 16), cy + r * std::sin(from + sweep * k / 16)});
+    } else if (f.kind == VEX_FIG_POINT) {
+        path = {{f.u.point.x, f.u.point.y}};
+    } else {
+        return true;
+    }
+    for (size_t k = 0; k < path.size(); ++k) {
+        if (InsideRing(ring, path[k])) return true;
+        if (k > 0 && InsideRing(ring, Middle(path[k - 1], path[k]))) return true;
+    }
+    for (size_t k = 1; k < path.size(); ++k)
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+            if (Cross(path[k - 1], path[k], ring[j], ring[i])) return true;
+    return false;
 }
 
 // Openings in the outline: a side of the view's box broken by two sides going into the part
@@ -517,14 +585,16 @@ public:
         return false;
     }
 
-    // Whether an element of a segment other than `except` reaches into the box.
-    bool AnyIn(const Box& b, size_t except) const {
+    // Whether an element of a segment other than `except` reaches into the ring, whose box is b.
+    bool AnyIn(const Box& b, size_t except, const std::vector<FigPoint>& ring) const {
         for (int j = Row(b.y0); j <= Row(b.y1); ++j)
             for (int i = Column(b.x0); i <= Column(b.x1); ++i)
                 for (uint32_t at = cellStarts_[static_cast<size_t>(j) * side_ + i];
                      at < cellStarts_[static_cast<size_t>(j) * side_ + i + 1]; ++at) {
                     const Item& item = items_[cells_[at]];
-                    if (item.segment != except && item.box.Meets(b) && Reaches(*item.figure, b)) return true;
+                    if (item.segment != except && item.box.Meets(b) && Reaches(*item.figure, b) &&
+                        ReachesInto(*item.figure, ring))
+                        return true;
                 }
         return false;
     }
@@ -647,7 +717,7 @@ std::vector<ShapeFeature> FindShapeFeatures(const VxStFigAreaNode& view) {
                 });
             Box inside = s.box;
             inside.x0 += tol.size, inside.y0 += tol.size, inside.x1 -= tol.size, inside.y1 -= tol.size;
-            if (grid->AnyIn(inside, k) || grid->Held(k)) continue;
+            if (grid->AnyIn(inside, k, Ring(runs->runs)) || grid->Held(k)) continue;
             here.push_back(*f);
         }
         for (ShapeFeature& f : here) {
@@ -659,38 +729,49 @@ std::vector<ShapeFeature> FindShapeFeatures(const VxStFigAreaNode& view) {
     return found;
 }
 
-void LeaveOutFeatureArcs(VxStFigRadiusStack& radii, const std::vector<ShapeFeature>& features) {
+void LeaveOutFeatureCorners(VxStFigRadiusStack& radii, VxStFigChamferStack& chamfers,
+                            const std::vector<ShapeFeature>& features) {
     std::vector<std::pair<int32_t, int32_t>> taken;  // (owner, element)
     for (const ShapeFeature& f : features)
         for (int32_t e : f.elements) taken.push_back({f.owner, e});
     if (taken.empty()) return;
     std::sort(taken.begin(), taken.end());
-    for (auto node = radii.mNodes.begin(); node != radii.mNodes.end();) {
-        VxStFigRadiusNode& g = **node;
-        size_t kept = 0;
-        for (size_t i = 0; i < g.mElementIds.size(); ++i) {
-            const std::pair<int32_t, int32_t> id{static_cast<int32_t>(g.mOwnerIds[i]), static_cast<int32_t>(g.mElementIds[i])};
-            if (std::binary_search(taken.begin(), taken.end(), id)) continue;
-            g.mElementIds[kept] = g.mElementIds[i];
-            g.mOwnerIds[kept] = g.mOwnerIds[i];
-            g.mKinds[kept] = g.mKinds[i];
-            g.mArcMidX[kept] = g.mArcMidX[i];
-            g.mArcMidY[kept] = g.mArcMidY[i];
-            g.mCenterX[kept] = g.mCenterX[i];
-            g.mCenterY[kept] = g.mCenterY[i];
-            ++kept;
+    // Keeps the entries of each group whose element no feature holds, every parallel array
+    // alike; drops the groups left empty.
+    const auto leaveOut = [&](auto& stack, auto arrays) {
+        for (auto node = stack.mNodes.begin(); node != stack.mNodes.end();) {
+            auto& g = **node;
+            std::vector<char> keep(g.mElementIds.size());
+            for (size_t i = 0; i < keep.size(); ++i)
+                keep[i] = !std::binary_search(taken.begin(), taken.end(),
+                                              std::pair{static_cast<int32_t>(g.mOwnerIds[i]), static_cast<int32_t>(g.mElementIds[i])});
+            const size_t kept = static_cast<size_t>(std::count(keep.begin(), keep.end(), 1));
+            arrays(g, [&](auto& list) {
+                size_t at = 0;
+                for (size_t i = 0; i < keep.size() && i < list.size(); ++i)
+                    if (keep[i]) list[at++] = list[i];
+                list.resize(std::min(at, list.size()));
+            });
+            node = kept == 0 ? stack.mNodes.erase(node) : std::next(node);
         }
-        for (auto* list : {&g.mElementIds, &g.mOwnerIds, &g.mKinds}) list->resize(kept);
-        for (auto* list : {&g.mArcMidX, &g.mArcMidY, &g.mCenterX, &g.mCenterY}) list->resize(kept);
-        node = kept == 0 ? radii.mNodes.erase(node) : std::next(node);
-    }
+    };
+    leaveOut(radii, [](VxStFigRadiusNode& g, const auto& filter) {
+        filter(g.mElementIds), filter(g.mOwnerIds), filter(g.mKinds);
+        filter(g.mArcMidX), filter(g.mArcMidY), filter(g.mCenterX), filter(g.mCenterY);
+    });
+    leaveOut(chamfers, [](VxStFigChamferNode& g, const auto& filter) {
+        filter(g.mElementIds), filter(g.mOwnerIds);
+        filter(g.mMidX), filter(g.mMidY), filter(g.mCornerX), filter(g.mCornerY);
+    });
 }
 
 bool SameShapeFeature(const ShapeFeature& a, const ShapeFeature& b) {
     if (a.kind != b.kind) return false;
     const double tol = kSizeTolerance * std::max({a.width, a.length, b.width, b.length, 1.0});
     const auto same = [&](double x, double y) { return std::fabs(x - y) <= tol; };
-    if (!same(a.cornerRadius, b.cornerRadius) || std::fabs(a.sweep - b.sweep) > kAngleTolerance) return false;
+    if (!same(a.cornerRadius, b.cornerRadius) || !same(a.cornerChamfer, b.cornerChamfer) ||
+        std::fabs(a.sweep - b.sweep) > kAngleTolerance)
+        return false;
     if (same(a.width, b.width) && same(a.length, b.length)) return true;
     // Turned windows (a ring of them about a centre) are one size whichever side is nearer x.
     const auto turned = [](const ShapeFeature& f) {

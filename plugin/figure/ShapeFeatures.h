@@ -29,6 +29,7 @@ struct ShapeFeature {
     // the radius of its middle arc.
     double width = 0.0, length = 0.0;
     double cornerRadius = 0.0;  // window corners, a notch's bottom corners or half circle
+    double cornerChamfer = 0.0; // a window's corners cut off with this leg
     // Arc slot: the directions, in radians, of its two ends' centres about its centre.
     double fromAngle = 0.0, sweep = 0.0;
     int32_t segment = -1, owner = -1;  // the contour drawing it
@@ -42,9 +43,10 @@ struct ShapeFeature {
 // touched: the caller leaves out what the features size.
 std::vector<ShapeFeature> FindShapeFeatures(const VxStFigAreaNode& view);
 
-// Takes the arcs the features are drawn with out of the radius collection (their callouts say
-// their radii); groups left with no arc are dropped.
-void LeaveOutFeatureArcs(VxStFigRadiusStack& radii, const std::vector<ShapeFeature>& features);
+// Takes the arcs and chamfers the features are drawn with out of the radius and chamfer
+// collections (their callouts say their sizes); groups left with none are dropped.
+void LeaveOutFeatureCorners(VxStFigRadiusStack& radii, VxStFigChamferStack& chamfers,
+                            const std::vector<ShapeFeature>& features);
 
 // Whether two features are the same to cut (one callout counts them): kind and sizes equal
 // within the tolerance of their size.

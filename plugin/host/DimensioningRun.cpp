@@ -60,7 +60,7 @@ std::unique_ptr<ViewModel> AnalysedView(VxStFigAreaNode& view) {
                      model->holeDecimals);
     if (CompletionWanted()) {
         model->shapes = FindShapeFeatures(view);
-        LeaveOutFeatureArcs(model->radii, model->shapes);
+        LeaveOutFeatureCorners(model->radii, model->chamfers, model->shapes);
         model->patterns = FindHolePatterns(model->holes, model->diameters, model->coord);
     }
     return model;

@@ -57,6 +57,15 @@ json RoundedWindow(double x0, double y0, double x1, double y1, double r) {
                    Line(x0, y1, x0, y0), Arc("fillet", x0 + r, y0 + r, x0, y0 + r, x0 + r, y0)});
 }
 
+// A window with its corners cut off by chamfers of leg c, as the host holds them.
+json ChamferedWindow(double x0, double y0, double x1, double y1, double c) {
+    const auto Chamfer = [](double ax, double ay, double bx, double by) {
+        return json{{"kind", "chamfer"}, {"from", P(ax, ay)}, {"to", P(bx, by)}};
+    };
+    return Closed({Line(x0, y0, x1, y0), Chamfer(x1 - c, y0, x1, y0 + c), Line(x1, y0, x1, y1), Chamfer(x1, y1 - c, x1 - c, y1),
+                   Line(x1, y1, x0, y1), Chamfer(x0 + c, y1, x0, y1 - c), Line(x0, y1, x0, y0), Chamfer(x0, y0 + c, x0 + c, y0)});
+}
+
 // An arc slot about (cx, cy): its middle arc of radius R from a0 to a1 degrees, width w.
 json ArcSlot(double cx, double cy, double R, double w, double a0, double a1) {
     const double d = 3.14159265358979323846 / 180, ro = R + w / 2, ri = R - w / 2;
@@ -109,6 +118,10 @@ TEST_F(FeatureCallouts, SlotsWindowsAndNotches) {
          {Polygon({{10, 10}, {30, 10}, {30, 20}, {10, 20}}), Polygon({{10, 40}, {30, 40}, {30, 50}, {10, 50}}),
           RoundedWindow(60, 25, 80, 35, 2), Plate(100, 60)},
          {"2-20.00 x 10.00", "20.00 x 10.00 R2.00"}},
+        // Circles in the corners a window's chamfers cut off stand outside it.
+        {"a window with cut corners and circles beyond them",
+         {Open({Circle(21.5, 11.5, 1)}), Open({Circle(58.5, 38.5, 1)}), ChamferedWindow(20, 10, 60, 40, 5), Plate(100, 60)},
+         {"40.00 x 30.00 C5.00"}},
         {"a square notch in the top edge, a round-ended one in the bottom edge",
          {Closed({Line(0, 0, 47, 0), Line(47, 0, 47, 4), Arc("arc", 50, 4, 47, 4, 53, 4, false), Line(53, 4, 53, 0),
                   Line(53, 0, 100, 0), Line(100, 0, 100, 60), Line(100, 60, 24, 60), Line(24, 60, 24, 55), Line(24, 55, 16, 55),
