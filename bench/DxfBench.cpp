@@ -29,11 +29,27 @@ std::string GeneratedDrawing(const char* script, const char* name, int count) {
     return p;
 }
 
-// 0: the grid of plates (4.6 MB); 1: the plate of 9 999 separate features (1.8 MB).
+// The drawing at path saved by ezdxf as binary DXF, once.
+std::string BinaryOf(const std::string& path) {
+    std::string p = path + ".binary.dxf";
+    if (!std::filesystem::exists(p)) {
+        std::string cmd = "/usr/bin/python3 -c \"import ezdxf,sys; ezdxf.readfile(sys.argv[1]).saveas(sys.argv[2], fmt='bin')\" '" +
+                          path + "' '" + p + "'";
+        if (std::system(cmd.c_str()) != 0) std::abort();
+    }
+    return p;
+}
+
+// 0: the grid of plates (4.6 MB); 1: the plate of 9 999 separate features (1.8 MB); 2: the grid
+// of plates as binary DXF.
 const std::string& BigDrawing(int which = 0) {
     static const std::string plates = GeneratedDrawing("make_big_dxf.py", "mensor-bench-3000.dxf", 3000);
     static const std::string features =
         GeneratedDrawing("make_features_dxf.py", "mensor-bench-features-9999.dxf", 9999);
+    if (which == 2) {
+        static const std::string binary = BinaryOf(plates);
+        return binary;
+    }
     return which == 1 ? features : plates;
 }
 
@@ -49,7 +65,8 @@ double EzdxfSeconds(const std::string& path) {
 // Our read of the file (into entities and world-coordinate shapes) and the write of the
 // drawing with a dimension per hundred shapes spliced in: what ezdxf's read and write do.
 // With the first argument 1 the translation into the host's segments is timed too; the second
-// chooses the drawing (0 the grid of plates, 1 the plate of many separate features).
+// chooses the drawing (0 the grid of plates, 1 the plate of many separate features, 2 the grid
+// as binary DXF, read through its ASCII text and written back binary).
 void BM_DxfReadWrite(benchmark::State& state) {
     bool toHost = state.range(0) != 0;
     const std::string& path = BigDrawing(static_cast<int>(state.range(1)));
@@ -155,7 +172,7 @@ BENCHMARK(BM_CopiesOnOnePoint)
     ->ArgsProduct({{100, 316, 1000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeaturePlateOutsideThePick)->Arg(100)->Arg(1000)->Arg(9999)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DxfReadWrite)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+BENCHMARK(BM_DxfReadWrite)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Args({0, 2})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK_MAIN();

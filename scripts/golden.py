@@ -12,7 +12,8 @@ tests/golden/NAME@VARIANT.args is one more run, kept as NAME@VARIANT.report and 
 On a mismatch (or a missing reference) the new output is written beside the reference as
 NAME.report.out / NAME.texts.out with a unified diff in NAME.report.diff / NAME.texts.diff, and
 the check fails. scripts/accept-golden.sh moves the .out files over the references once a
-person has looked at them. Only the standard library is used.
+person has looked at them. The report itself must hold to docs/report.schema.json
+(scripts/report_schema.py, with python3-jsonschema); otherwise only the standard library is used.
 """
 import argparse
 import difflib
@@ -23,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+
+import report_schema
 
 DIGITS = 6  # positions and values are compared to 1e-6 drawing units
 
@@ -107,7 +110,7 @@ def run(vexhost, src, rel, args_file):
         if proc.returncode != 0:
             err = proc.stderr.strip().splitlines()
             error = err[-1] if err else ""
-        return report_lines(proc.returncode, error, report), svg_text_lines(svg_path)
+        return report_lines(proc.returncode, error, report), svg_text_lines(svg_path), report
 
 
 def compare(base, suffix, lines, src):
@@ -172,9 +175,15 @@ def main():
     base = reference_base(os.path.join(src, "tests", "golden"), opts.drawing)
     if opts.variant:
         base += "@" + opts.variant
-    report, texts = run(os.path.abspath(opts.vexhost), src, opts.drawing, base + ".args")
+    report, texts, raw = run(os.path.abspath(opts.vexhost), src, opts.drawing, base + ".args")
     ok = compare(base, ".report", report, src)
     ok = compare(base, ".texts", texts, src) and ok
+    # Every report holds to the schema scripts read it by.
+    if raw:
+        found = report_schema.problems(raw)
+        for line in found:
+            print("%s: the report departs from docs/report.schema.json at %s" % (opts.drawing, line))
+        ok = ok and not found
     if not ok:
         rel = os.path.relpath(base, src)
         print("\n%s differs from its reference: see %s.*.diff; when the change is intended, "

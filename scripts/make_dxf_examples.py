@@ -410,6 +410,34 @@ def open_off_square():
     doc.saveas(os.path.join(FIXTURES, "open-off-square.dxf"))
 
 
+def cyrillic_plate(version, name):
+    # A plate drawn in a Cyrillic code page, saved as ASCII and as binary DXF: the same drawing
+    # read either way gives the same result. Its texts are in cp1251 before R2007; a solid
+    # HATCH (R2000) or a SOLID (R12) marks the datum corner, a dimension drawn by ezdxf carries
+    # its arrow heads in its block.
+    doc = new(version)
+    doc.encoding = "cp1251"  # $DWGCODEPAGE ANSI_1251
+    layers(doc)
+    millimetre_sheet(doc)
+    doc.layers.add("NOTES", color=5)
+    msp = doc.modelspace()
+    rectangle(msp, 0, 0, 100, 60)
+    msp.add_circle((25, 30), 4, dxfattribs={"layer": "HOLE"})
+    msp.add_circle((75, 30), 4, dxfattribs={"layer": "HOLE"})
+    marker = [(-8, -8), (-2, -8), (-8, -2)]
+    if version == "R12":
+        msp.add_solid(marker, dxfattribs={"layer": "NOTES"})
+    else:
+        hatch = msp.add_hatch(color=5, dxfattribs={"layer": "NOTES"})
+        hatch.paths.add_polyline_path(marker, is_closed=True)
+        msp.add_mtext("Примечания:\\PСнять фаски 0,5", dxfattribs={"layer": "NOTES", "char_height": 2.5,
+                                                                     "insert": (0, -20)})
+    msp.add_text("Пластина", dxfattribs={"layer": "NOTES", "height": 3.5, "insert": (0, 70)})
+    dim = msp.add_linear_dim(base=(0, 75), p1=(0, 60), p2=(100, 60), dimstyle="EZDXF", dxfattribs={"layer": "NOTES"},
+                             override={"dimtxt": 2.5, "dimasz": 2.5, "dimblk": "OPEN", "dimlfac": 1})
+    dim.render()
+    doc.saveas(os.path.join(FIXTURES, name + ".dxf"))
+    doc.saveas(os.path.join(FIXTURES, name + "-binary.dxf"), fmt="bin")
 def styled_plate():
     # A laser sheet's plate as a European CAD program leaves it: the part on the current layer,
     # the header's dimension settings with a decimal comma, leading zeros suppressed, colours,
@@ -474,6 +502,8 @@ def main():
     border_sheet()
     threaded_tip()
     open_off_square()
+    cyrillic_plate("R12", "cyrillic-plate-r12")
+    cyrillic_plate("R2000", "cyrillic-plate")
     styled_plate()
     r12_holes_plate()
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libcli11-dev libcpp-httplib-dev libdxflib-dev libboost-dev
-  python3-ezdxf fonts-noto-cjk parallel
+  python3-ezdxf python3-jsonschema fonts-noto-cjk parallel
   librecad librsvg2-bin clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

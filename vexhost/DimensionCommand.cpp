@@ -13,6 +13,7 @@
 #include "ViewGroups.h"
 #include "TerminalText.h"
 #include "drawingio/DimensionGraphics.h"
+#include "drawingio/DrawingUnits.h"
 #include "drawingio/DrawnDimensions.h"
 #include "drawingio/OwnDimensions.h"
 #include "drawingio/TextCodec.h"
@@ -72,6 +73,9 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
     if (loaded.fromDxf)
         for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
+    if (loaded.fromDxf)
+        for (auto& value : InchDecimals(loaded.dxf, options.settings, notes, loaded.scale))
+            settings.push_back(value);
     return settings;
 }
 
@@ -84,9 +88,9 @@ Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& 
          drawingio::DimensionsTheDrawingHas(loaded.dxf, host, loaded.parts, replaced)) {
         const vex::Dimension* dim = host.FindDimension(dup.id);
         if (!dim) continue;
-        Report entry = DimensionReport(host, *dim);
+        Report entry = DimensionReport(host, *dim, &sizes);
         entry["drawingLine"] = dup.line;
-        const std::string shown = drawingio::Utf8FromWide(drawingio::GraphicOf(host, *dim, sizes).label.text);
+        const std::string shown = entry["shownText"];
         if (VexElmDeleteElement(dup.id) < 0) continue;
         drawingio::AddNote(notes, "duplicate-dimension",
                            "\"" + shown + "\" left out: the drawing's own dimension at line " +
@@ -290,15 +294,28 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
                                "callout texts left where no free place was found: " +
                                    std::to_string(std::wcstol(
                                        m.text.c_str() + std::wcslen(kUnplacedTextsMessage), nullptr, 10)));
-    outcome.report = BuildReport(host);
+    outcome.report = Report::object();
+    outcome.report["version"] = kReportVersion;
+    // The unit the run takes the drawing in: the header's, or millimetres where the part's size
+    // contradicts it.
+    outcome.report["units"] = !loaded.fromDxf               ? Report(nullptr)
+                              : loaded.scale.unitsContradicted ? Report("mm")
+                                                               : Report(drawingio::UnitSymbol(loaded.dxf));
+    const drawingio::DimSizes shownSizes = SizesOfLoaded(loaded, host);
+    Report made = BuildReport(host, &shownSizes);
+    for (auto& [field, value] : made.items()) outcome.report[field] = std::move(value);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
     MarkPhase(times, "build report");
     // The drawing, the picture and the report appear together or not at all. The report goes
-    // last, with what writing the others noted.
+    // last, with what writing the others noted and where the dimensions went in the DXF.
     drawingio::OutputFiles files;
+    std::vector<drawingio::WrittenDimension> written;
     if (!AddDrawingOutputs(loaded, options.outputDxf, options.outputSvg, host, files,
-                           outcome.notes, error, times, OutputOptionsOf(options, replaced)))
+                           outcome.notes, error, times, OutputOptionsOf(options, replaced), &written))
         return fail(error);
+    AddWrittenPlaces(outcome.report["dimensions"], written,
+                     loaded.fromDxf ? drawingio::TextDecoder(loaded.dxf.Utf8Text(), loaded.dxf.codePage)
+                                    : drawingio::TextDecoder());
     outcome.report["notes"] = NotesJson(outcome.notes);
     if (!options.report.empty() && !files.Add(options.report, ReportText(outcome.report), error))
         return fail(error);

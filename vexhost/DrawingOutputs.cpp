@@ -111,6 +111,8 @@ const drawingio::ExpandResult* ShapesKept(const drawingio::DxfDrawing& drawing, 
     kept.shapes.reserve(shapes.shapes.size());
     for (const drawingio::Shape& s : shapes.shapes)
         if (!s.own || s.source >= gone.size() || !gone[s.source]) kept.shapes.push_back(s);
+    for (const drawingio::FillShape& f : shapes.fills)
+        if (!f.own || f.source >= gone.size() || !gone[f.source]) kept.fills.push_back(f);
     return &kept;
 }
 
@@ -136,8 +138,9 @@ bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::str
 bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
                        drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error,
-                       PhaseTimes* times, const OutputOptions& options) {
-    if (dxfPath.empty() && svgPath.empty()) return true;
+                       PhaseTimes* times, const OutputOptions& options,
+                       std::vector<drawingio::WrittenDimension>* placed) {
+    if (dxfPath.empty() && svgPath.empty() && !placed) return true;
     WrittenDrawing source;
     if (!source.Take(loaded, host, error)) return false;
     const drawingio::DxfDrawing* drawing = source.drawing;
@@ -160,12 +163,14 @@ bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
     // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes
     // is not held twice).
     drawingio::DxfWriteSummary written;
-    if (!dxfPath.empty() &&
-        !files.Add(dxfPath, drawingio::BuildDimensionedDxfPieces(*drawing, graphics, sizes, &written, write).pieces,
-                   error))
-        return false;
-    if (!dxfPath.empty()) MarkPhase(times, "write DXF");
-    Append(notes, written.notes);
+    if (!dxfPath.empty() || placed) {
+        drawingio::DxfPieces dxf = drawingio::BuildDimensionedDxfPieces(*drawing, graphics, sizes, &written, write);
+        if (!dxfPath.empty() && !files.Add(dxfPath, dxf.pieces, error)) return false;
+        if (placed) *placed = std::move(written.written);
+        MarkPhase(times, dxfPath.empty() ? "place in DXF" : "write DXF");
+    }
+    // Without -o nothing is written: what the writer would say of the file is not said.
+    if (!dxfPath.empty()) Append(notes, written.notes);
     if (svgPath.empty()) return true;
     drawingio::ExpandResult kept;
     shapes = ShapesKept(*drawing, *shapes, options.removeOwn, kept);

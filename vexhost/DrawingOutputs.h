@@ -5,6 +5,7 @@
 
 #include "Drawing.h"
 #include "VexHost.h"
+#include "drawingio/DxfWriter.h"
 #include "drawingio/DimensionGraphics.h"
 #include "drawingio/OutputFiles.h"
 #include "drawingio/SvgWriter.h"
@@ -31,11 +32,13 @@ struct OutputOptions {
 // Writes the outputs the paths name (an empty path writes nothing) for the loaded drawing and
 // the dimensions now in the host into the set's temporary files; they take their names when
 // the set is committed. What the writer could not write as asked goes to notes. With times,
-// each output is timed.
+// each output is timed. With written, it receives where each dimension goes in the DXF (its
+// handle and layer), also when no DXF is asked for: what -o would write.
 bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        const std::string& svgPath, const vex::Host& host,
                        drawingio::OutputFiles& files, drawingio::Notes& notes, std::string& error,
-                       PhaseTimes* times = nullptr, const OutputOptions& options = {});
+                       PhaseTimes* times = nullptr, const OutputOptions& options = {},
+                       std::vector<drawingio::WrittenDimension>* written = nullptr);
 
 // The SVG picture of the loaded drawing with the dimensions now in the host, as --svg draws it,
 // and where the drawing lies on its sheet. False with a reason when it cannot be drawn.

@@ -71,4 +71,30 @@ std::vector<std::pair<std::string, std::string>> InchSpacing(
     return set;
 }
 
+std::vector<std::pair<std::string, std::string>> InchDecimals(
+    const drawingio::DxfDrawing& drawing, const std::vector<std::pair<std::string, std::string>>& given,
+    drawingio::Notes& notes, const drawingio::DrawingScale& scale) {
+    std::vector<std::pair<std::string, std::string>> set;
+    if (std::fabs(scale.millimetresPerUnit - kMillimetresPerInch) > 1e-9) return set;
+    constexpr int kMostDecimals = 8;
+    std::string shown;
+    for (int k = 0; k <= 10; ++k) {
+        const std::string name = k == 0 ? "m_DecimalPlace" : "m_DecimalPlace" + std::to_string(k);
+        if (std::any_of(given.begin(), given.end(), [&](const auto& g) { return g.first == name; })) continue;
+        std::string text, error;
+        if (GetSettingValue(name, text, error) != Lookup::Found) text = SettingDefault(name);
+        // The leading number, as the plug-in reads an integer; 0 when there is none.
+        const long places = std::strtol(text.c_str(), nullptr, 10);
+        if (places < 0 || places >= kMostDecimals) continue;
+        set.emplace_back(name, std::to_string(places + 1));
+        if (k == 0) shown = name + " " + std::to_string(places + 1);
+    }
+    if (!set.empty())
+        drawingio::AddNote(notes, "inch-decimals",
+                           "the drawing is in inches: one decimal place more than the settings' for this run" +
+                               (shown.empty() ? std::string() : " (" + shown + ", the holes' likewise)"),
+                           drawing.path);
+    return set;
+}
+
 }  // namespace vexhost

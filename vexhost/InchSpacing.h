@@ -23,4 +23,11 @@ std::vector<std::pair<std::string, std::string>> InchSpacing(
     const drawingio::DxfDrawing& drawing, const std::vector<std::pair<std::string, std::string>>& given,
     drawingio::Notes& notes, const drawingio::DrawingScale& scale);
 
+// The --set values that give an inch drawing one decimal place more than the settings' (each
+// of m_DecimalPlace and m_DecimalPlace1 to 10 the user did not set): a hundredth of an inch
+// is a quarter millimetre, so Ø0.205 would read Ø0.20. None for other units.
+std::vector<std::pair<std::string, std::string>> InchDecimals(
+    const drawingio::DxfDrawing& drawing, const std::vector<std::pair<std::string, std::string>>& given,
+    drawingio::Notes& notes, const drawingio::DrawingScale& scale);
+
 }  // namespace vexhost

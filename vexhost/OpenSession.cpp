@@ -405,7 +405,11 @@ nlohmann::ordered_json OpenSession::State() const {
         {"cursor", ToUtf8(cursorPrompt_)},
         {"lines", lines_},
         {"runs", runs},
-        {"dimensions", BuildReport(host)["dimensions"]},
+        {"dimensions", [&] {
+             // Shown as the drawing shows its values (its decimal separator), as dimension reports them.
+             const drawingio::DimSizes sizes = SizesOfLoaded(loaded_, host);
+             return BuildReport(host, &sizes)["dimensions"];
+         }()},
         {"snaps", snaps},
         {"outputs", {{"dxf", options_.outputDxf}, {"svg", options_.outputSvg}}},
         {"saved", savedDxf_.empty() ? nlohmann::ordered_json(nullptr)

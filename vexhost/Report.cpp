@@ -4,6 +4,8 @@
 
 #include "TextUtf8.h"
 
+#include "drawingio/DimensionGraphics.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -73,16 +75,21 @@ void AddNote(const vex::Dimension& dim, Report& out) {
 
 }  // namespace
 
-Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
+Report DimensionReport(const vex::Host& host, const vex::Dimension& dim, const drawingio::DimSizes* sizes) {
     Report out = Report::object();
     out["kind"] = vex::DimensionKindName(dim.kind);
     out["id"] = dim.id;
+    out["handle"] = nullptr;
     out["segment"] = dim.segment;
     out["layer"] = host.LayerOfDimension(dim);
+    out["layerName"] = nullptr;
     out["decimals"] = dim.decimals ? Report(*dim.decimals) : Report(nullptr);
     out["note"] = ToUtf8(dim.note);
     if (!dim.noteAfter.empty()) out["noteAfter"] = ToUtf8(dim.noteAfter);
     out["mark"] = dim.mark;
+    // What the sheet shows: count, sign and value as drawn ("2-C5.00", "4-Ø6.6").
+    out["shownText"] = drawingio::Utf8FromWide(
+        drawingio::GraphicOf(host, dim, sizes ? *sizes : drawingio::SizesOfHost(host)).label.text);
     switch (dim.kind) {
     case vex::DimensionKind::Linear: AddLinear(dim, out); break;
     case vex::DimensionKind::Ordinate: AddOrdinate(dim, out); break;
@@ -95,6 +102,19 @@ Report DimensionReport(const vex::Host& host, const vex::Dimension& dim) {
     return out;
 }
 
+void AddWrittenPlaces(Report& dimensions, const std::vector<drawingio::WrittenDimension>& written,
+                      const drawingio::TextDecoder& decoder) {
+    std::unordered_map<int32_t, const drawingio::WrittenDimension*> byId;
+    for (const drawingio::WrittenDimension& w : written) byId.emplace(w.id, &w);
+    for (Report& entry : dimensions) {
+        auto it = byId.find(entry.value("id", -1));
+        if (it == byId.end()) continue;
+        const drawingio::WrittenDimension& w = *it->second;
+        entry["handle"] = w.handle.empty() ? Report(nullptr) : Report(w.handle);
+        entry["layerName"] = drawingio::Utf8FromWide(drawingio::DecodeDxfText(w.layer, decoder, false));
+    }
+}
+
 double RoundForReport(double value) {
     if (!std::isfinite(value)) return value;
     // Past 1e6 the scaled value would lose digits of its own; such values are kept as they are.
@@ -102,13 +122,14 @@ double RoundForReport(double value) {
     return value == 0.0 ? 0.0 : value;
 }
 
-Report BuildReport(const vex::Host& host) {
+Report BuildReport(const vex::Host& host, const drawingio::DimSizes* sizes) {
     Report report = Report::object();
     Report messages = Report::array();
     for (const vex::Message& m : host.Messages())
         messages.push_back(Report{{"channel", vex::ChannelName(m.channel)}, {"text", ToUtf8(m.text)}});
     Report dimensions = Report::array();
-    for (const vex::Dimension& dim : host.Dimensions()) dimensions.push_back(DimensionReport(host, dim));
+    const drawingio::DimSizes shown = sizes ? *sizes : drawingio::SizesOfHost(host);
+    for (const vex::Dimension& dim : host.Dimensions()) dimensions.push_back(DimensionReport(host, dim, &shown));
     report["messages"] = std::move(messages);
     report["dimensions"] = std::move(dimensions);
     return report;

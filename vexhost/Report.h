@@ -4,21 +4,36 @@
 #pragma once
 
 #include "VexHost.h"
+#include "drawingio/DimensionGraphics.h"
+#include "drawingio/DxfWriter.h"
 #include "drawingio/Notes.h"
+#include "drawingio/TextCodec.h"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace vexhost {
 
 using Report = nlohmann::ordered_json;
 
-// {"messages": [...], "dimensions": [...]} of the host as it stands.
-Report BuildReport(const vex::Host& host);
+// The report's version: fields are added within a version; a field that goes away or changes
+// its meaning raises it. docs/report.schema.json describes this version.
+inline constexpr int kReportVersion = 1;
 
-// One dimension as the report's "dimensions" list it.
-Report DimensionReport(const vex::Host& host, const vex::Dimension& dim);
+// {"messages": [...], "dimensions": [...]} of the host as it stands. Shown texts are drawn with
+// sizes (the drawing's separator and zeros), else with the host's.
+Report BuildReport(const vex::Host& host, const drawingio::DimSizes* sizes = nullptr);
+
+// One dimension as the report's "dimensions" list it; its "handle" and "layerName" are null
+// until AddWrittenPlaces gives them.
+Report DimensionReport(const vex::Host& host, const vex::Dimension& dim, const drawingio::DimSizes* sizes = nullptr);
+// Gives each entry of a "dimensions" list the handle and DXF layer name (UTF-8, read in the
+// drawing's code page by decoder) of the dimension of its id in the written DXF.
+void AddWrittenPlaces(Report& dimensions, const std::vector<drawingio::WrittenDimension>& written,
+                      const drawingio::TextDecoder& decoder);
 // [{"code", "text", "where"}, ...]: the report's "notes".
 Report NotesJson(const drawingio::Notes& notes);
 

@@ -66,6 +66,16 @@ double MillimetresPerUnit(const DxfDrawing& drawing) {
     return drawing.measurement == 0 ? 25.4 : 1.0;
 }
 
+const char* UnitSymbol(const DxfDrawing& drawing) {
+    // By $INSUNITS code, as kMillimetresOfUnit lists them.
+    static const char* const kNames[25] = {"",   "in", "ft",  "mi", "mm", "cm",    "m",     "km",    "uin",
+                                           "mil", "yd", "angstrom", "nm", "um", "dm", "dam", "hm",
+                                           "",   "",   "",    "",   "us_ft", "us_in", "us_yd", "us_mi"};
+    if (drawing.insunits > 0 && drawing.insunits < 25 && kMillimetresOfUnit[drawing.insunits] > 0)
+        return kNames[drawing.insunits];
+    return drawing.measurement == 0 ? "in" : "mm";
+}
+
 namespace {
 
 constexpr double kLeastPartMillimetres = 0.5;

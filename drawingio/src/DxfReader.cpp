@@ -1,5 +1,5 @@
-// Reads an ASCII DXF file into a DxfDrawing with our own tokenizer: sections, the LAYER, LTYPE,
-// DIMSTYLE and BLOCK_RECORD tables, the blocks and the entities. It records where the writer
+// Reads a DXF file into a DxfDrawing with our own tokenizer (a binary file as its ASCII text):
+// sections, the LAYER, LTYPE, DIMSTYLE and BLOCK_RECORD tables, the blocks and the entities. It records where the writer
 // may splice new groups, and rejects what is not DXF, is truncated, or holds a malformed value
 // in a group it reads, naming the line. Where LibreCAD and ezdxf's recover mode read on (a
 // stray ENDSEC, a section, table or block that is not closed before the next one or EOF, a
@@ -8,6 +8,7 @@
 #include "drawingio/DxfDrawing.h"
 #include "drawingio/InputFiles.h"
 #include "drawingio/DxfTokenizer.h"
+#include "drawingio/TextCodec.h"
 #include "drawingio/OwnWork.h"
 
 #include <algorithm>
@@ -159,10 +160,12 @@ public:
     // The own-work items among the candidates, once everything is read.
     void ResolveOwnWork();
     std::string error;
+    int failLine = 0;  // the line error names, 0 for none
 
 private:
     bool Fail(int line, const std::string& what) {
         error = line > 0 ? "line " + std::to_string(line) + ": " + what : what;
+        failLine = line;
         return false;
     }
     bool TokenFailed() { return Fail(0, tok_.Error()); }
@@ -252,8 +255,10 @@ private:
     bool Entity(const DxfPair& head, bool inBlock);
     bool Attribute(RawEntity& e, bool definition);
     bool EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw);
+    bool Hatch(RawEntity& e);
     // A linear dimension's "<>" or missing text as its measured value.
     void MeasuredText(RawEntity& e);
+    void MeasuredCurveText(RawEntity& e);
 
     DxfDrawing& d_;
     DxfTokenizer tok_;
@@ -275,7 +280,6 @@ bool IsKnownSection(std::string_view name) {
 }
 
 bool Reader::Run() {
-    if (IsBinaryDxf(d_.source)) return Fail(0, "binary DXF is not read, only ASCII DXF");
     d_.crlf = d_.source.find("\r\n") != std::string::npos &&
               d_.source.find("\r\n") <= d_.source.find('\n');
     DxfPair p;
@@ -392,6 +396,7 @@ bool Reader::Header() {
             d_.splice.handseedValue = {p.begin, p.end};
         } else if (var == "$CLAYER" && p.code == 8) d_.currentLayer = std::string(v);
         else if (var == "$DIMSTYLE" && p.code == 2) d_.dimstyleVar = std::string(v);
+        else if (var == "$DWGCODEPAGE" && p.code == 3) d_.codePage = std::string(v);
         else if (var == "$INSUNITS" && p.code == 70) {
             auto u = ParseInteger(v);
             d_.insunits = u && *u >= 0 && *u <= 24 ? static_cast<int>(*u) : -1;
@@ -645,12 +650,17 @@ EntityKind KindOf(std::string_view type) {
     if (type == "DIMENSION") return EntityKind::Dimension;
     if (type == "SPLINE") return EntityKind::Spline;
     if (type == "ELLIPSE") return EntityKind::Ellipse;
+    if (type == "SOLID" || type == "TRACE" || type == "HATCH") return EntityKind::Fill;
     return EntityKind::Other;
 }
 
 void Reader::MeasuredText(RawEntity& e) {
     e.measured = e.text < 0 || d_.texts[static_cast<size_t>(e.text)].empty() ||
                  d_.texts[static_cast<size_t>(e.text)].find("<>") != std::string::npos;
+    if (e.dimensionType >= 2 && e.dimensionType <= 5) {
+        MeasuredCurveText(e);
+        return;
+    }
     if (e.vertexCount < 2 || e.dimensionType > 1) return;
     std::string& text = e.text < 0 ? d_.texts.emplace_back() : d_.texts[static_cast<size_t>(e.text)];
     if (e.text < 0) e.text = static_cast<int32_t>(d_.texts.size() - 1);
@@ -666,6 +676,32 @@ void Reader::MeasuredText(RawEntity& e) {
     const std::string value = MeasuredValueText(d_, along);
     if (text.empty()) text = value;
     else text.replace(at, 2, value);
+}
+
+// An angle's, diameter's or radius's "<>" as its measured value: degrees ("%%d"), "%%c" before
+// a diameter, "R" before a radius. A text without "<>" (a name, a note) stays as it is; a
+// missing one is drawn by its block, or not at all.
+void Reader::MeasuredCurveText(RawEntity& e) {
+    if (e.text < 0) return;
+    std::string& text = d_.texts[static_cast<size_t>(e.text)];
+    const size_t at = text.find("<>");
+    if (at == std::string::npos || !e.curvePoint) return;
+    auto vertex = [&](uint32_t i) { return d_.vertices[e.firstVertex + i].p; };
+    std::string value;
+    if (e.dimensionType == 3 || e.dimensionType == 4) {
+        const double r = std::hypot(e.p3.x - e.p1.x, e.p3.y - e.p1.y);
+        if (!std::isfinite(r)) return;
+        value = (e.dimensionType == 3 ? "%%c" : "R") + MeasuredValueText(d_, r);
+    } else {
+        AngleSector a;
+        if (e.dimensionType == 2 && e.vertexCount >= 3 && e.arcPoint)
+            a = AngleOfLines({}, vertex(0), vertex(1), e.p3, e.p1, vertex(2));
+        else if (e.dimensionType == 5 && e.vertexCount >= 2)
+            a = AngleOfLines(e.p3, e.p3, vertex(0), e.p3, vertex(1), e.p1);
+        if (!a.found) return;
+        value = MeasuredValueText(d_, a.sweep * 180.0 / std::numbers::pi) + "%%d";
+    }
+    text.replace(at, 2, value);
 }
 
 bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw) {
@@ -806,18 +842,25 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         case 13:
         case 23:
         case 14:
-        case 24: {
-            if (e.vertexCount == 0) {
-                e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
-                e.vertexCount = 2;
-                d_.vertices.resize(d_.vertices.size() + 2);
+        case 24:
+        case 16:
+        case 26: {
+            // The vertices of one entity lie together: a third one joins the two at the end.
+            const uint32_t wanted = p.code == 16 || p.code == 26 ? 3 : 2;
+            if (e.vertexCount == 0) e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
+            if (e.vertexCount < wanted) {
+                d_.vertices.resize(e.firstVertex + wanted);
+                e.vertexCount = wanted;
             }
-            PolyVertex& v = d_.vertices[e.firstVertex + (p.code == 13 || p.code == 23 ? 0 : 1)];
-            return Real(p, p.code == 13 || p.code == 14 ? v.p.x : v.p.y);
+            if (wanted == 3) e.arcPoint = true;
+            const uint32_t which = p.code == 13 || p.code == 23 ? 0 : p.code == 14 || p.code == 24 ? 1 : 2;
+            PolyVertex& v = d_.vertices[e.firstVertex + which];
+            return Real(p, p.code == 13 || p.code == 14 || p.code == 16 ? v.p.x : v.p.y);
         }
         case 70:
             if (!Int(p, i)) return false;
             e.dimensionType = static_cast<int16_t>(i & 7);
+            e.textPlaced = (i & 128) != 0;
             return true;
         case 1:
             if (e.text < 0) {
@@ -886,9 +929,189 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         case 42: return Real(p, e.angle2);
         default: return true;
         }
+    case EntityKind::Fill:
+        // A SOLID's or TRACE's corners (10 to 13); a HATCH's groups are read by Hatch.
+        if ((p.code >= 10 && p.code <= 13) || (p.code >= 20 && p.code <= 23)) {
+            if (e.vertexCount == 0) {
+                e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
+                e.vertexCount = 4;
+                d_.vertices.resize(d_.vertices.size() + 4);
+            }
+            PolyVertex& v = d_.vertices[e.firstVertex + static_cast<uint32_t>(p.code % 10)];
+            vertexState |= 1 << (p.code % 10);
+            return Real(p, p.code < 20 ? v.p.x : v.p.y);
+        }
+        return true;
     case EntityKind::Other:
         return true;
     }
+    return true;
+}
+
+namespace {
+
+// One edge of a HATCH boundary path as its groups give it.
+struct HatchEdge {
+    int type = 0;  // 1 line, 2 circular arc, 3 elliptic arc, 4 spline
+    Vec2 a, b;     // line ends; arc and ellipse centre (a) and major axis end from it (b)
+    double radius = 0.0, start = 0.0, end = 0.0;  // radius or axis ratio, angles in degrees
+    bool ccw = true;
+    std::vector<Vec2> control, fit;
+    int pointState = 0;  // which point list a spline's 20 or 21 belongs to
+};
+
+Vec2 OnCircle(Vec2 c, double r, double degrees) {
+    double t = degrees * std::numbers::pi / 180.0;
+    return {c.x + r * std::cos(t), c.y + r * std::sin(t)};
+}
+
+// The edge as loop vertices: its start with the bulge of an arc, or the points of a curve
+// short of its end (the next edge starts there).
+void EdgeVertices(const HatchEdge& g, std::vector<PolyVertex>& out) {
+    switch (g.type) {
+    case 1: out.push_back({g.a, 0.0}); break;
+    case 2: {
+        // A clockwise arc gives its angles measured the other way round.
+        double s = g.ccw ? g.start : -g.start, e = g.ccw ? g.end : -g.end;
+        double sweep = g.ccw ? e - s : s - e;
+        sweep = std::fmod(sweep, 360.0);
+        if (sweep <= 1e-9) sweep += 360.0;
+        if (!g.ccw) sweep = -sweep;
+        // A bulge holds less than a full turn: a circle is two halves.
+        int halves = std::fabs(sweep) > 359.999 ? 2 : 1;
+        for (int k = 0; k < halves; ++k)
+            out.push_back({OnCircle(g.a, g.radius, s + sweep * k / halves),
+                           std::tan(sweep / halves * std::numbers::pi / 720.0)});
+        break;
+    }
+    case 3: {
+        double s = g.ccw ? g.start : -g.start, e = g.ccw ? g.end : -g.end;
+        double sweep = g.ccw ? e - s : s - e;
+        sweep = std::fmod(sweep, 360.0);
+        if (sweep <= 1e-9) sweep += 360.0;
+        if (!g.ccw) sweep = -sweep;
+        Vec2 minor{-g.b.y * g.radius, g.b.x * g.radius};
+        int steps = std::max(4, static_cast<int>(std::ceil(std::fabs(sweep) / 5.0)));
+        for (int k = 0; k < steps; ++k) {
+            double t = (s + sweep * k / steps) * std::numbers::pi / 180.0;
+            out.push_back({{g.a.x + g.b.x * std::cos(t) + minor.x * std::sin(t),
+                            g.a.y + g.b.y * std::cos(t) + minor.y * std::sin(t)}, 0.0});
+        }
+        break;
+    }
+    case 4: {
+        const std::vector<Vec2>& pts = g.fit.size() >= 2 ? g.fit : g.control;
+        for (size_t k = 0; k + 1 < pts.size(); ++k) out.push_back({pts[k], 0.0});
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+// A HATCH: its boundary paths, each a polyline (vertices with bulges) or a run of edges, then
+// the pattern and the seed points, which are not needed to draw it.
+bool Reader::Hatch(RawEntity& e) {
+    int stage = 0;  // 0 before the paths, 1 in them, 2 after them
+    bool polylinePath = false;
+    std::vector<PolyVertex> loop;
+    HatchEdge edge;
+    int vertexState = 0;
+    auto endEdge = [&] {
+        EdgeVertices(edge, loop);
+        edge = HatchEdge{};
+    };
+    auto endPath = [&] {
+        endEdge();
+        if (loop.size() >= 2) {
+            if (e.loopCount == 0) e.firstLoop = static_cast<uint32_t>(d_.fillLoops.size());
+            d_.fillLoops.push_back(static_cast<uint32_t>(loop.size()));
+            ++e.loopCount;
+            d_.vertices.insert(d_.vertices.end(), loop.begin(), loop.end());
+            e.vertexCount += static_cast<uint32_t>(loop.size());
+        }
+        loop.clear();
+    };
+    e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
+    bool ok = Groups([&](const DxfPair& p) {
+        int64_t i = 0;
+        double r = 0.0;
+        if (p.code == 8 || p.code == 6 || p.code == 62 || p.code == 67 || p.code == 230)
+            return EntityGroup(e, p, vertexState, false);
+        if (stage == 0) {
+            if (p.code == 70) {
+                if (!Int(p, i)) return false;
+                e.solidFill = i == 1;
+            } else if (p.code == 91) {
+                stage = 1;
+            }
+            return true;
+        }
+        if (stage == 2) return true;
+        if (p.code == 92) {
+            endPath();
+            if (!Int(p, i)) return false;
+            polylinePath = (i & 2) != 0;
+            return true;
+        }
+        if (p.code == 75 || p.code == 76 || p.code == 98 || p.code == 450) {
+            endPath();
+            stage = 2;
+            return true;
+        }
+        if (polylinePath) {
+            switch (p.code) {
+            case 10:
+                loop.push_back({});
+                return Real(p, loop.back().p.x);
+            case 20:
+                if (loop.empty()) return true;
+                return Real(p, loop.back().p.y);
+            case 42:
+                if (loop.empty()) return true;
+                return Real(p, loop.back().bulge);
+            default: return true;
+            }
+        }
+        switch (p.code) {
+        case 72:
+            endEdge();
+            if (!Int(p, i)) return false;
+            edge.type = static_cast<int>(i);
+            return true;
+        case 10:
+        case 11:
+            if (edge.type == 4) {
+                if (!Real(p, r)) return false;
+                (p.code == 10 ? edge.control : edge.fit).push_back({r, 0.0});
+                edge.pointState = p.code == 10 ? 1 : 2;
+                return true;
+            }
+            return Real(p, p.code == 10 ? edge.a.x : edge.b.x);
+        case 20:
+        case 21:
+            if (edge.type == 4) {
+                std::vector<Vec2>& pts = p.code == 20 ? edge.control : edge.fit;
+                if (pts.empty() || edge.pointState != (p.code == 20 ? 1 : 2)) return true;
+                return Real(p, pts.back().y);
+            }
+            return Real(p, p.code == 20 ? edge.a.y : edge.b.y);
+        case 40:
+            if (edge.type == 4) return true;  // knots
+            return Real(p, edge.radius);
+        case 50: return Real(p, edge.start);
+        case 51: return Real(p, edge.end);
+        case 73:
+            if (edge.type != 2 && edge.type != 3) return true;
+            if (!Int(p, i)) return false;
+            edge.ccw = i != 0;
+            return true;
+        default: return true;
+        }
+    });
+    if (!ok) return false;
+    if (stage == 1) endPath();
     return true;
 }
 
@@ -933,7 +1156,15 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
     e.mtext = type == "MTEXT";
     if (type == "ATTRIB" || (type == "ATTDEF" && !inBlock)) return Attribute(e, type == "ATTDEF");
     if (type == "ATTDEF") e.kind = EntityKind::Other;  // an inserted block shows its ATTRIBs instead
-    if (e.kind == EntityKind::Other) e.name = d_.Intern(type);  // named in notes of what is left out
+    if (e.kind == EntityKind::Other || e.kind == EntityKind::Fill)
+        e.name = d_.Intern(type);  // named in notes of what is left out
+    if (type == "SOLID" || type == "TRACE") e.solidFill = true;
+    if (type == "HATCH") {
+        if (!Hatch(e)) return false;
+        d_.entities.push_back(e);
+        openPolyline_ = -1;
+        return true;
+    }
     if (e.kind == EntityKind::Ellipse) e.angle2 = 2 * std::numbers::pi;  // a full ellipse unless 42 says
     bool lw = type == "LWPOLYLINE";
     e.firstVertex = static_cast<uint32_t>(d_.vertices.size());
@@ -945,6 +1176,9 @@ bool Reader::Entity(const DxfPair& head, bool inBlock) {
         return p.code >= 1000 || EntityGroup(e, p, vertexState, lw);  // XDATA is no entity data
     });
     if (!ok) return false;
+    // A SOLID of three corners repeats its third.
+    if (e.kind == EntityKind::Fill && e.vertexCount == 4 && !(vertexState & 8))
+        d_.vertices[e.firstVertex + 3] = d_.vertices[e.firstVertex + 2];
     if (!inBlock) {
         DxfPair after;
         scan.span = {head.begin, tok_.Peek(after) ? after.begin : d_.source.size()};
@@ -1114,15 +1348,45 @@ static void ShowMeasuredValues(DxfDrawing& d) {
 bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
                  std::string& error) {
     drawing = DxfDrawing{};
+    // A binary file is read as its ASCII text; the binary data stays at hand for the byte an
+    // error names.
+    std::string binary;
+    AsciiOfBinary ascii;
+    if (IsBinaryDxf(text)) {
+        if (!AsciiFromBinaryDxf(text, ascii, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+        binary = std::move(text);
+        text = std::move(ascii.text);
+        drawing.binary = true;
+        drawing.binaryForm = ascii.form;
+    }
     drawing.source = std::move(text);
     drawing.path = path;
     drawing.Intern("0");  // entities without a layer group are on layer "0": name index 0
     Reader reader(drawing);
     if (!reader.Run()) {
+        std::string where;
+        if (drawing.binary && reader.failLine > 0) {
+            size_t at = BinaryOffsetOfGroup(binary, static_cast<size_t>(reader.failLine - 1) / 2);
+            if (at != std::string_view::npos)
+                where = "line " + std::to_string(reader.failLine) + " (byte " + std::to_string(at) + "): ";
+        }
+        const std::string line = "line " + std::to_string(reader.failLine) + ": ";
+        if (!where.empty() && reader.error.rfind(line, 0) == 0) reader.error.replace(0, line.size(), where);
         error = path + ": " + reader.error;
         return false;
     }
     reader.ResolveOwnWork();
+    if (!drawing.Utf8Text() && !drawing.codePage.empty() && !TextDecoder::Knows(drawing.codePage))
+        AddNote(drawing.notes, "unknown-code-page",
+                "code page " + drawing.codePage.substr(0, 40) + " is not known; its texts are read as ANSI_1252",
+                path);
+    if (ascii.brokenTexts > 0)
+        AddNote(drawing.notes, "text-line-break",
+                std::to_string(ascii.brokenTexts) + " text value(s) held a line break, read as a blank",
+                path + ": line " + std::to_string(2 * ascii.firstBrokenGroup + 1));
     if (drawing.version.empty()) drawing.version = "AC1009";
     if (drawing.splice.entitiesEnd == std::string_view::npos) {
         error = path + ": the drawing has no ENTITIES section";

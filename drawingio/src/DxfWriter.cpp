@@ -10,6 +10,7 @@
 // R12 has no LEADER.
 #include "drawingio/DxfWriter.h"
 #include "drawingio/AsciiCase.h"
+#include "drawingio/BinaryDxf.h"
 #include "drawingio/DrawingDimStyle.h"
 #include "drawingio/DxfTokenizer.h"
 #include "drawingio/HostDrawing.h"
@@ -246,9 +247,12 @@ private:
             if (!name.empty() && AsciiUpper(r.name) == AsciiUpper(name)) return r.handle;
         return {};
     }
-    void DimensionEntity(Out& o, const DimGraphic& g, const std::string& block, const std::string& layer);
+    // Each returns the handle of the entity that stands for the dimension ("" without handles).
+    std::string DimensionEntity(Out& o, const DimGraphic& g, const std::string& block, const std::string& layer);
     void DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name, int flags);
-    void LeaderEntities(Out& o, Out& blocks, Out& records, const DimGraphic& g, const std::string& layer);
+    std::string LeaderEntities(Out& o, Out& blocks, Out& records, const DimGraphic& g, const std::string& layer);
+    // The handle the next entity written gets.
+    std::string NextHandle() const { return handles_ ? Hex(next_) : std::string(); }
     bool ExtentsGrown(const std::vector<DimGraphic>& dims, Vec2& lo, Vec2& hi) const;
 
     const DxfDrawing& d_;
@@ -376,8 +380,8 @@ void Splicer::OwnTextStyle(Out& o, const std::string& handle) {
         if (code >= 1000) o.G(code, value);
 }
 
-void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& block,
-                              const std::string& layer) {
+std::string Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& block,
+                                     const std::string& layer) {
     int type = 0;
     switch (g.form) {
     case DimForm::Linear: type = 0; break;
@@ -385,8 +389,9 @@ void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& bl
     case DimForm::OrdinateY: type = 6; break;
     case DimForm::Radius: type = 4; break;
     case DimForm::Diameter: type = 3; break;
-    case DimForm::Leader: return;
+    case DimForm::Leader: return {};
     }
+    const std::string handle = NextHandle();
     o.G(0, "DIMENSION");
     Owned(o, d_.splice.modelSpaceHandle, "AcDbDimension", layer);
     o.G(2, block);
@@ -421,6 +426,7 @@ void Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::string& bl
         break;
     case DimForm::Leader: break;
     }
+    return handle;
 }
 
 void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name, int flags) {
@@ -439,16 +445,17 @@ void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, con
     Owned(blocks, record, "AcDbBlockEnd", "0");
 }
 
-void Splicer::LeaderEntities(Out& o, Out& blocks, Out& records, const DimGraphic& g, const std::string& layer) {
+std::string Splicer::LeaderEntities(Out& o, Out& blocks, Out& records, const DimGraphic& g, const std::string& layer) {
     if (!modern_) {
         // R12 has no LEADER: the callout's lines, arrowhead and text in a block of their own,
         // inserted where they stand, so that no reader takes them for the part's geometry.
         const std::string name = std::string(kOwnCalloutBlock) + std::to_string(++callouts_);
         DimensionBlock(blocks, records, g, name, 0);
+        const std::string insert = NextHandle();
         o.G(0, "INSERT");
         Owned(o, d_.splice.modelSpaceHandle, "AcDbBlockReference", layer);
         o.G(2, name).P(10, {0, 0});
-        return;
+        return insert;
     }
     std::string leader = NewHandle(), mtext = NewHandle();
     const std::string& ms = d_.splice.modelSpaceHandle;
@@ -473,6 +480,7 @@ void Splicer::LeaderEntities(Out& o, Out& blocks, Out& records, const DimGraphic
     o.I(71, g.label.anchor == TextAnchor::BottomRight ? 9 : 7).I(72, 1);
     o.G(1, Text(g.label.text, true));
     o.G(7, std::string(kOwnTextStyle));
+    return leader;
 }
 
 // The box of the drawing's stated extents grown to hold the new dimensions; false when they
@@ -590,13 +598,13 @@ DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& s
         wanted.insert(layer);
         entities.Tag(Tag(g));
         if (WrittenAsLeader(g)) {
-            LeaderEntities(entities, blocks, records, g, layer);
+            summary.written.push_back({g.id, LeaderEntities(entities, blocks, records, g, layer), layer});
             ++summary.leaders;
             continue;
         }
         std::string name = "*D" + std::to_string(++anon_);
         DimensionBlock(blocks, records, g, name, 1);
-        DimensionEntity(entities, g, name, layer);
+        summary.written.push_back({g.id, DimensionEntity(entities, g, name, layer), layer});
         ++summary.dimensions;
         if (g.form == DimForm::OrdinateX || g.form == DimForm::OrdinateY) ++summary.ordinates;
     }
@@ -816,8 +824,20 @@ DxfPieces BuildDimensionedDxfPieces(const DxfDrawing& input, const std::vector<D
                                     const DimSizes& sizes, DxfWriteSummary* summary,
                                     const DxfWriteOptions& options) {
     DxfWriteSummary local;
+    DxfWriteSummary& said = summary ? *summary : local;
     Splicer s(input, sizes, options);
-    return s.Build(dims, summary ? *summary : local);
+    DxfPieces pieces = s.Build(dims, said);
+    if (!input.binary) return pieces;
+    if (!input.Modern())
+        AddNote(said.notes, "librecad-binary-r12",
+                "the output is binary DXF R12 as its input was: LibreCAD 2.2 opens binary DXF from R13 on "
+                "only; ezdxf and other readers open it",
+                input.path);
+    // A binary drawing is written back in binary: its groups are the text's, encoded again.
+    DxfPieces binary;
+    binary.texts.push_back(BinaryFromAsciiDxf(pieces.pieces, input.binaryForm));
+    binary.pieces.push_back(binary.texts.back());
+    return binary;
 }
 
 std::string DxfPieces::Text() const {

@@ -7,6 +7,7 @@
 #include "drawingio/DrawingUnits.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <numbers>
@@ -114,8 +115,32 @@ private:
     void Insert(const RawEntity& e, const Context& ctx);
     void BlockContents(const Block& b, const Context& ctx);
     // A dimension without a block of its own, drawn from its points as CAD programs rebuild
-    // it: the lines and arrows of a linear one, the text of any.
+    // it: the lines and arrows of a linear, angular, radius, diameter or ordinate one, the
+    // text of any.
     void DimensionFromPoints(const RawEntity& e, const Context& ctx);
+    // Where a dimension rebuilt from its points shows its text when the file leaves it to the
+    // program: its middle, and the turn of its baseline.
+    struct TextPlace {
+        bool given = false;
+        Vec2 middle;
+        double angle = 0.0;
+    };
+    // The lines of the other kinds; false when the shapes' limit was reached.
+    bool LinesFromPoints(const RawEntity& e, const Context& ctx, const Shape& base, double size,
+                         TextPlace& text);
+    // The lines of an angle between two rays from vertex, with its arc through arcPoint.
+    bool AngleFromPoints(const Shape& base, const Context& ctx, Vec2 vertex, Vec2 ray1, Vec2 end1,
+                         Vec2 ray2, Vec2 end2, Vec2 arcPoint, double size, TextPlace& text);
+    // A filled arrow head of a dimension drawn from its points: tip, pointing along dir.
+    void ArrowHead(const Shape& base, const Context& ctx, Vec2 tip, Vec2 dir, double size);
+    void Fill(const RawEntity& e, const Context& ctx, const Transform& ocs);
+    bool PushFill(FillShape&& f) {
+        if (result.fills.size() >= kMaxExpandedShapes) return false;
+        for (Vec2 p : f.points)
+            if (!(std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate)) return false;
+        result.fills.push_back(std::move(f));
+        return true;
+    }
 
     const DxfDrawing& d_;
     int32_t zero_ = -1, continuous_ = -1;
@@ -152,6 +177,7 @@ std::string TypeName(const DxfDrawing& d, const RawEntity& e) {
     case EntityKind::Text: return e.mtext ? "MTEXT" : "TEXT";
     case EntityKind::Insert: return "INSERT";
     case EntityKind::Dimension: return "DIMENSION";
+    case EntityKind::Fill:
     case EntityKind::Other: return e.name >= 0 ? d.Name(e.name) : "entity";
     }
     return "entity";
@@ -666,6 +692,7 @@ void Expander::DimensionFromPoints(const RawEntity& e, const Context& ctx) {
     double size = d_.dimtxt > 0 ? d_.dimtxt * (d_.dimscale > 0 ? d_.dimscale : 1.0) : 2.5 / MillimetresPerUnit(d_);
     if (!std::isfinite(size) || size <= 0) size = 2.5;
     double textAngle = 0.0;
+    TextPlace place;
     if (e.vertexCount >= 2 && e.dimensionType <= 1) {
         Vec2 p13 = d_.vertices[e.firstVertex].p, p14 = d_.vertices[e.firstVertex + 1].p;
         double rad = e.angle1 * std::numbers::pi / 180.0;
@@ -699,10 +726,22 @@ void Expander::DimensionFromPoints(const RawEntity& e, const Context& ctx) {
                 Vec2 root{tip.x + d.x * back, tip.y + d.y * back};
                 Vec2 n{-d.y * wing, d.x * wing};
                 if (!line(tip, {root.x + n.x, root.y + n.y}) || !line(tip, {root.x - n.x, root.y - n.y})) return;
+                ArrowHead(base, ctx, tip, {-d.x * back, -d.y * back}, len);
             }
         }
         textAngle = std::atan2(u.y, u.x);
+        // Above the middle of the dimension line, as read.
+        double readable = textAngle;
+        if (readable > std::numbers::pi / 2 + 1e-9) readable -= std::numbers::pi;
+        if (readable <= -std::numbers::pi / 2 + 1e-9) readable += std::numbers::pi;
+        const double up = size / 4 + size / 2;
+        place = {true, {(q13.x + q14.x) / 2 - std::sin(readable) * up, (q13.y + q14.y) / 2 + std::cos(readable) * up},
+                 textAngle};
+    } else if (!LinesFromPoints(e, ctx, base, size, place)) {
+        return;
     }
+    // A text the file places itself stands at group 11; otherwise where the program puts it.
+    if (place.given && !e.textPlaced) textAngle = place.angle;
     if (e.text < 0 || d_.texts[static_cast<size_t>(e.text)].empty()) return;
     Vec2 dir = ctx.toWorld.Direction({std::cos(textAngle), std::sin(textAngle)});
     double angle = std::atan2(dir.y, dir.x);
@@ -713,14 +752,172 @@ void Expander::DimensionFromPoints(const RawEntity& e, const Context& ctx) {
     s.kind = ShapeKind::Text;
     s.height = size * std::sqrt(std::fabs(ctx.toWorld.Det()));
     s.rotation = angle;
-    // The text's middle is group 11: its baseline lies half a height below.
-    Vec2 mid = ctx.toWorld.Apply(e.p2);
+    // The text's middle (group 11 where the file places it): its baseline lies half a height below.
+    Vec2 mid = ctx.toWorld.Apply(place.given && !e.textPlaced ? place.middle : e.p2);
     s.a = {mid.x + std::sin(angle) * s.height / 2, mid.y - std::cos(angle) * s.height / 2};
     s.mtext = true;
     s.halign = 8;  // bottom centre
     s.text = e.text;
     s.piece = piece_++;
     Push(s);
+}
+
+void Expander::ArrowHead(const Shape& base, const Context& ctx, Vec2 tip, Vec2 dir, double size) {
+    double l = std::hypot(dir.x, dir.y);
+    if (!(l > 0) || !(size > 0)) return;
+    Vec2 d{dir.x / l, dir.y / l}, n{-d.y * size / 6, d.x * size / 6};
+    Vec2 root{tip.x - d.x * size, tip.y - d.y * size};
+    FillShape f;
+    f.solid = true;
+    f.fromDimension = true;
+    f.own = base.own;
+    f.source = base.source;
+    f.layer = base.layer;
+    f.colour = base.colour;
+    for (Vec2 p : {tip, Vec2{root.x + n.x, root.y + n.y}, Vec2{root.x - n.x, root.y - n.y}})
+        f.points.push_back(ctx.toWorld.Apply(p));
+    f.loops.push_back(3);
+    PushFill(std::move(f));
+}
+
+bool Expander::LinesFromPoints(const RawEntity& e, const Context& ctx, const Shape& base, double size,
+                               TextPlace& text) {
+    auto line = [&](Vec2 a, Vec2 b) {
+        Shape s = base;
+        s.kind = ShapeKind::Line;
+        s.a = ctx.toWorld.Apply(a);
+        s.b = ctx.toWorld.Apply(b);
+        s.piece = piece_++;
+        return Push(s);
+    };
+    auto vertex = [&](uint32_t i) { return d_.vertices[e.firstVertex + i].p; };
+    switch (e.dimensionType) {
+    case 2:  // two lines (13 to 14, 15 to 10), the arc through 16
+        if (e.vertexCount < 3 || !e.arcPoint || !e.curvePoint) return true;
+        return AngleFromPoints(base, ctx, {}, vertex(0), vertex(1), e.p3, e.p1, vertex(2), size, text);
+    case 5: {  // the vertex (15) and a point on each ray (13, 14), the arc through 10
+        if (e.vertexCount < 2 || !e.curvePoint) return true;
+        Vec2 v = e.p3;
+        return AngleFromPoints(base, ctx, v, v, vertex(0), v, vertex(1), e.p1, size, text);
+    }
+    case 3:  // diameter: the two ends on the circle (15, 10)
+    case 4: {  // radius: the centre (10) and the point on the circle (15)
+        if (!e.curvePoint) return true;
+        Vec2 a = e.p1, b = e.p3;
+        if (std::hypot(b.x - a.x, b.y - a.y) <= 0) return true;
+        if (!line(a, b)) return false;
+        ArrowHead(base, ctx, b, {b.x - a.x, b.y - a.y}, size);
+        if (e.dimensionType == 3) ArrowHead(base, ctx, a, {a.x - b.x, a.y - b.y}, size);
+        return true;
+    }
+    case 6:  // ordinate: from the feature (13) to the leader's end (14)
+        if (e.vertexCount < 2) return true;
+        return line(vertex(0), vertex(1));
+    default: return true;
+    }
+}
+
+// With a zero vertex and two lines (ray1 to end1, ray2 to end2), the vertex is where the lines
+// meet; each ray runs from it toward the side of its line the arc point's angle lies on.
+bool Expander::AngleFromPoints(const Shape& base, const Context& ctx, Vec2 vertex, Vec2 ray1, Vec2 end1,
+                               Vec2 ray2, Vec2 end2, Vec2 arcPoint, double size, TextPlace& text) {
+    const AngleSector angle = AngleOfLines(vertex, ray1, end1, ray2, end2, arcPoint);
+    if (!angle.found) return true;
+    vertex = angle.vertex;
+    const double radius = angle.radius, start = angle.start, sweep = angle.sweep;
+    Shape arc = base;
+    arc.kind = ShapeKind::Arc;
+    arc.piece = piece_++;
+    Vec2 c = ctx.toWorld.Apply(vertex);
+    Vec2 a = ctx.toWorld.Apply({vertex.x + radius * std::cos(start), vertex.y + radius * std::sin(start)});
+    Vec2 b = ctx.toWorld.Apply({vertex.x + radius * std::cos(start + sweep), vertex.y + radius * std::sin(start + sweep)});
+    if (ctx.toWorld.Det() < 0) std::swap(a, b);
+    arc.centre = c;
+    arc.radius = std::hypot(a.x - c.x, a.y - c.y);
+    arc.a = a;
+    arc.b = b;
+    arc.start = std::atan2(a.y - c.y, a.x - c.x);
+    arc.end = std::atan2(b.y - c.y, b.x - c.x);
+    if (!Push(arc)) return false;
+    // The text outside the arc's middle, along it.
+    const double middle = start + sweep / 2;
+    const double out = radius + size / 4 + size / 2;
+    text = {true, {vertex.x + out * std::cos(middle), vertex.y + out * std::sin(middle)}, middle - std::numbers::pi / 2};
+    // Extension lines from the nearer end of the line on each ray out to the arc, and an arrow
+    // at each end of the arc along it.
+    for (int end = 0; end < 2; ++end) {
+        double angle = end == 0 ? start : start + sweep;
+        Vec2 dir{std::cos(angle), std::sin(angle)};
+        Vec2 onArc{vertex.x + radius * dir.x, vertex.y + radius * dir.y};
+        double nearest = 0;
+        for (Vec2 q : {ray1, end1, ray2, end2}) {
+            Vec2 rel{q.x - vertex.x, q.y - vertex.y};
+            double along = rel.x * dir.x + rel.y * dir.y;
+            double off = std::fabs(rel.x * dir.y - rel.y * dir.x);
+            if (along > 0 && off <= 1e-6 * std::max(1.0, radius) &&
+                std::fabs(along - radius) < std::fabs(nearest - radius))
+                nearest = along;
+        }
+        if (nearest > 0 && std::fabs(nearest - radius) > 1e-9 * radius) {
+            Shape s = base;
+            s.kind = ShapeKind::Line;
+            s.a = ctx.toWorld.Apply({vertex.x + nearest * dir.x, vertex.y + nearest * dir.y});
+            s.b = ctx.toWorld.Apply(onArc);
+            s.piece = piece_++;
+            if (!Push(s)) return false;
+        }
+        Vec2 tangent = end == 0 ? Vec2{dir.y, -dir.x} : Vec2{-dir.y, dir.x};  // out of the arc
+        ArrowHead(base, ctx, onArc, tangent, std::min(size, radius * sweep / 3));
+    }
+    return true;
+}
+
+// A SOLID or TRACE is its four corners drawn 1, 2, 4, 3; a HATCH is its loops, arcs of bulged
+// vertices flattened in steps of at most 5 degrees.
+void Expander::Fill(const RawEntity& e, const Context& ctx, const Transform& ocs) {
+    Shape base = Base(e, ctx);
+    FillShape f;
+    f.solid = e.solidFill;
+    f.fromDimension = ctx.dimension;
+    f.own = base.own;
+    f.source = base.source;
+    f.layer = base.layer;
+    f.colour = base.colour;
+    if (e.loopCount == 0) {
+        if (e.vertexCount != 4) return;
+        for (uint32_t i : {0u, 1u, 3u, 2u}) f.points.push_back(ocs.Apply(d_.vertices[e.firstVertex + i].p));
+        f.loops.push_back(4);
+        PushFill(std::move(f));
+        return;
+    }
+    uint32_t first = e.firstVertex;
+    for (uint32_t l = 0; l < e.loopCount; ++l) {
+        const uint32_t n = d_.fillLoops[e.firstLoop + l];
+        const size_t before = f.points.size();
+        for (uint32_t i = 0; i < n; ++i) {
+            const PolyVertex& v = d_.vertices[first + i];
+            const Vec2 next = d_.vertices[first + (i + 1) % n].p;
+            f.points.push_back(ocs.Apply(v.p));
+            const double sweep = 4 * std::atan(v.bulge);
+            const double chord = std::hypot(next.x - v.p.x, next.y - v.p.y);
+            if (std::fabs(sweep) < 1e-9 || !(chord > 0)) continue;
+            // The arc from v to next: its centre lies off the chord's middle.
+            const double r = chord / (2 * std::sin(std::fabs(sweep) / 2));
+            const Vec2 mid{(v.p.x + next.x) / 2, (v.p.y + next.y) / 2};
+            const Vec2 along{(next.x - v.p.x) / chord, (next.y - v.p.y) / chord};
+            const double off = r * std::cos(sweep / 2) * (sweep > 0 ? 1 : -1);
+            const Vec2 c{mid.x - along.y * off, mid.y + along.x * off};
+            const double a0 = std::atan2(v.p.y - c.y, v.p.x - c.x);
+            const int steps = std::min(360, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 36))));
+            for (int k = 1; k < steps; ++k) {
+                double a = a0 + sweep * k / steps;
+                f.points.push_back(ocs.Apply({c.x + r * std::cos(a), c.y + r * std::sin(a)}));
+            }
+        }
+        f.loops.push_back(static_cast<uint32_t>(f.points.size() - before));
+        first += n;
+    }
+    PushFill(std::move(f));
 }
 
 // An ELLIPSE (or elliptical arc) becomes a polyline through points of it, within a thousandth
@@ -926,6 +1123,9 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
     case EntityKind::Ellipse:
         Ellipse(e, ctx);
         return;
+    case EntityKind::Fill:
+        Fill(e, ctx, ocs);
+        [[fallthrough]];
     case EntityKind::Other:
         // Kept in the written file and the picture's source, but not part of the pick.
         if (!ctx.dimension && !ctx.own && !Annotation(TypeName(d_, e))) LeftOut(e, "", "it is not analysed");

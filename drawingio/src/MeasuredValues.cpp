@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <string_view>
+#include <utility>
 
 namespace drawingio {
 
@@ -96,6 +98,35 @@ std::string ShownMeasuredText(const DxfDrawing& d, const std::string& text) {
         shown = buf;
     }
     return text.substr(0, begin) + SuppressZeros(shown, Zeros(d)) + text.substr(end);
+}
+
+AngleSector AngleOfLines(Vec2 vertex, Vec2 ray1, Vec2 end1, Vec2 ray2, Vec2 end2, Vec2 arcPoint) {
+    AngleSector out;
+    Vec2 u1{end1.x - ray1.x, end1.y - ray1.y}, u2{end2.x - ray2.x, end2.y - ray2.y};
+    const double l1 = std::hypot(u1.x, u1.y), l2 = std::hypot(u2.x, u2.y);
+    if (!(l1 > 0) || !(l2 > 0) || !std::isfinite(l1) || !std::isfinite(l2)) return out;
+    u1 = {u1.x / l1, u1.y / l1};
+    u2 = {u2.x / l2, u2.y / l2};
+    if (ray1.x != vertex.x || ray1.y != vertex.y || ray2.x != vertex.x || ray2.y != vertex.y) {
+        const double cross = u1.x * u2.y - u1.y * u2.x;
+        if (std::fabs(cross) < 1e-12) return out;  // parallel lines make no angle
+        const double t = ((ray2.x - ray1.x) * u2.y - (ray2.y - ray1.y) * u2.x) / cross;
+        vertex = {ray1.x + u1.x * t, ray1.y + u1.y * t};
+    }
+    const double radius = std::hypot(arcPoint.x - vertex.x, arcPoint.y - vertex.y);
+    if (!(radius > 0) || !std::isfinite(radius)) return out;
+    const double twoPi = 2 * std::numbers::pi;
+    auto angleOf = [](Vec2 d) { return std::atan2(d.y, d.x); };
+    auto ccwFrom = [&](double a, double b) { return std::fmod(b - a + 2 * twoPi, twoPi); };
+    const double at = angleOf({arcPoint.x - vertex.x, arcPoint.y - vertex.y});
+    for (double s1 : {1.0, -1.0})
+        for (double s2 : {1.0, -1.0}) {
+            double a = angleOf({u1.x * s1, u1.y * s1}), b = angleOf({u2.x * s2, u2.y * s2});
+            if (ccwFrom(a, b) > std::numbers::pi) std::swap(a, b);
+            const double w = ccwFrom(a, b);
+            if (!out.found && w > 0 && ccwFrom(a, at) <= w + 1e-12) out = {true, vertex, radius, a, w};
+        }
+    return out;
 }
 
 }  // namespace drawingio

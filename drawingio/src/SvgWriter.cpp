@@ -168,9 +168,28 @@ void AddArcBounds(Bounds& b, const Shape& s) {
     }
 }
 
-std::wstring ShapeText(const DxfDrawing& d, const Shape& s) {
+// A text's lines: one for TEXT, an MTEXT's paragraphs.
+std::vector<std::wstring> ShapeLines(const DxfDrawing& d, const Shape& s, const TextDecoder& decoder) {
     if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size()) return {};
-    return DecodeDxfText(d.texts[static_cast<size_t>(s.text)], d.Utf8Text(), s.mtext);
+    const std::string& raw = d.texts[static_cast<size_t>(s.text)];
+    if (s.mtext) return DecodeMtextLines(raw, decoder);
+    return {DecodeDxfText(raw, decoder, false)};
+}
+
+// The baseline of an MTEXT's first line below its insertion point: the block of lines hangs
+// from the point (attachment top), stands on it (bottom) or is centred on it (middle). Lines
+// follow each other at 5/3 of the text height, CAD programs' usual spacing. A TEXT stands on
+// its point.
+constexpr double kLineSpacing = 5.0 / 3.0;
+double FirstBaselineBelow(const Shape& s, double height, size_t lines) {
+    if (!s.mtext) return 0.0;
+    const int row = s.halign > 0 ? (s.halign - 1) / 3 : 0;  // top, middle, bottom
+    const double block = height + kLineSpacing * height * static_cast<double>(lines - 1);
+    return row == 0 ? height : row == 1 ? height - block / 2 : height - block;
+}
+
+void AddFillBounds(Bounds& b, const FillShape& f) {
+    for (Vec2 p : f.points) b.Add(p);
 }
 
 void AddLabelBounds(Bounds& b, const DimLabel& l, double h) {
@@ -181,11 +200,36 @@ void AddLabelBounds(Bounds& b, const DimLabel& l, double h) {
             b.Add({l.middle.x + c * dx - s * dy, l.middle.y + s * dx + c * dy});
 }
 
+// A fill as one path of its loops: a solid one filled even-odd in its colour, a pattern hatch
+// drawn by its outline in the layer's stroke.
+void AppendFill(std::string& out, const Picture& pic, const FillShape& f, int layerColour) {
+    if (f.points.empty()) return;
+    out += "<path d=\"";
+    size_t at = 0;
+    for (uint32_t n : f.loops) {
+        for (uint32_t i = 0; i < n && at + i < f.points.size(); ++i) {
+            Vec2 m = pic.Map(f.points[at + i]);
+            Append(out, i == 0 ? "M" : " L", m.x, " ", m.y);
+        }
+        out += " Z ";
+        at += n;
+    }
+    out.back() = '"';
+    const std::string colour = Colour(f.colour > 0 && f.colour < 256 ? f.colour : layerColour);
+    if (f.solid)
+        out += " fill=\"" + colour + "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
+    else if (f.colour != layerColour && f.colour > 0 && f.colour < 256)
+        out += " stroke=\"" + colour + "\"/>\n";
+    else
+        out += "/>\n";
+}
+
 }  // namespace
 
 std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
                      const std::vector<DimGraphic>& dims, const DimSizes& z, SvgFrame* frame) {
     const double h = z.text;
+    const TextDecoder decoder(drawing.Utf8Text(), drawing.codePage);
     Bounds b;
     for (const Shape& s : expanded.shapes) {
         switch (s.kind) {
@@ -197,14 +241,21 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
             break;
         case ShapeKind::Arc: AddArcBounds(b, s); break;
         case ShapeKind::Text: {
-            std::wstring t = ShapeText(drawing, s);
-            b.Add(s.a);
-            b.Add({s.a.x + std::cos(s.rotation) * TextWidth(t, s.height),
-                   s.a.y + std::sin(s.rotation) * TextWidth(t, s.height) + s.height});
+            const std::vector<std::wstring> lines = ShapeLines(drawing, s, decoder);
+            const double c = std::cos(s.rotation), n = std::sin(s.rotation);
+            const double below = FirstBaselineBelow(s, s.height, lines.size());
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const double down = below + kLineSpacing * s.height * static_cast<double>(i);
+                const Vec2 at{s.a.x + n * down, s.a.y - c * down};
+                const double w = TextWidth(lines[i], s.height);
+                b.Add(at);
+                b.Add({at.x + c * w, at.y + n * w + s.height});
+            }
             break;
         }
         }
     }
+    for (const FillShape& f : expanded.fills) AddFillBounds(b, f);
     for (const DimGraphic& g : dims) {
         for (const auto& l : g.lines) { b.Add(l[0]); b.Add(l[1]); }
         for (const auto& a : g.arrows) for (Vec2 p : a) b.Add(p);
@@ -230,13 +281,19 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
     const std::string font =
         "font-family=\"'Noto Sans CJK KR', 'Noto Sans KR', 'NanumGothic', 'Noto Sans CJK JP', sans-serif\"";
 
-    // Geometry by layer, in the order layers first appear.
+    // Geometry by layer, in the order layers first appear; in each layer its fills first, so
+    // that the lines stay on top of them.
     std::vector<int32_t> order;
     std::map<int32_t, std::vector<const Shape*>> byLayer;
+    std::map<int32_t, std::vector<const FillShape*>> fillsByLayer;
     for (const Shape& s : expanded.shapes) {
         auto& list = byLayer[s.layer];
         if (list.empty()) order.push_back(s.layer);
         list.push_back(&s);
+    }
+    for (const FillShape& f : expanded.fills) {
+        if (!byLayer.count(f.layer) && !fillsByLayer.count(f.layer)) order.push_back(f.layer);
+        fillsByLayer[f.layer].push_back(&f);
     }
     const double stroke = 0.1 * h;
     for (int32_t layer : order) {
@@ -245,6 +302,7 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
         int colour = info ? std::abs(info->colour) : 7;
         out += "<g id=\"layer-" + EscapeAttr(drawing.Name(layer)) + "\" stroke=\"" + Colour(colour) +
                "\" stroke-width=\"" + F(stroke) + "\" fill=\"none\" stroke-linecap=\"round\">\n";
+        for (const FillShape* f : fillsByLayer[layer]) AppendFill(out, pic, *f, colour);
         // The dash pattern by linetype: a layer's shapes share a few.
         std::map<int32_t, std::string> dashes;
         for (const Shape* sp : list) {
@@ -294,17 +352,24 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
                 break;
             }
             case ShapeKind::Text: {
-                std::wstring t = ShapeText(drawing, s);
-                if (t.empty()) break;
+                const std::vector<std::wstring> lines = ShapeLines(drawing, s, decoder);
                 const char* anchor = "start";
                 if (!s.mtext && (s.halign == 1 || s.halign == 4)) anchor = "middle";
                 if (!s.mtext && s.halign == 2) anchor = "end";
                 if (s.mtext && (s.halign % 3 == 2)) anchor = "middle";
                 if (s.mtext && s.halign > 0 && s.halign % 3 == 0) anchor = "end";
-                double shift = s.mtext && s.halign >= 1 && s.halign <= 3 ? s.height : 0.0;
-                std::string text = pic.Text(t, s.a, s.height > 0 ? s.height : h, s.rotation, anchor, shift);
-                text.insert(5, " stroke=\"none\" fill=\"" + Colour(s.colour > 0 ? s.colour : colour) + "\" " + font);
-                out += text + "\n";
+                const double th = s.height > 0 ? s.height : h;
+                const double below = FirstBaselineBelow(s, th, lines.size());
+                const double c = std::cos(s.rotation), n = std::sin(s.rotation);
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    if (lines[i].empty()) continue;
+                    // Each line from the first baseline, its point moved down the text's turn.
+                    const double down = kLineSpacing * th * static_cast<double>(i);
+                    const Vec2 at{s.a.x + n * down, s.a.y - c * down};
+                    std::string text = pic.Text(lines[i], at, th, s.rotation, anchor, below);
+                    text.insert(5, " stroke=\"none\" fill=\"" + Colour(s.colour > 0 ? s.colour : colour) + "\" " + font);
+                    out += text + "\n";
+                }
                 break;
             }
             }

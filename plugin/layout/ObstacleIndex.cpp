@@ -220,6 +220,19 @@ bool ObstacleIndex::OutsideHits(const Rect& r) const {
     return false;
 }
 
+std::vector<Rect> ObstacleIndex::OutsideBoxes(const Rect& r) const {
+    std::vector<Rect> out;
+    for (size_t i : outside_) {
+        const Shape& s = shapes_[i];
+        if (!ShapeHitsRect(s, r)) continue;
+        if (s.kind == ShapeKind::Text) out.push_back(s.box);
+        else if (s.kind == ShapeKind::Disc || s.kind == ShapeKind::Arc)
+            out.push_back({s.centre.x - s.radius, s.centre.y - s.radius, s.centre.x + s.radius, s.centre.y + s.radius});
+        else out.push_back(SegmentRect(s.a, s.b));
+    }
+    return out;
+}
+
 bool ObstacleIndex::AnyHits(const Rect& grown, FigPoint a, FigPoint b) const {
     if (!everything_) {
         // Everything added so far, in one index, made when a first dimension must move.

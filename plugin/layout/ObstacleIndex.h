@@ -79,6 +79,8 @@ public:
 
     // Whether a shape from around the pick touches the rectangle.
     bool OutsideHits(const Rect& r) const;
+    // The boxes of the shapes from around the pick that touch the rectangle.
+    std::vector<Rect> OutsideBoxes(const Rect& r) const;
     // Whether anything added before the first such question (one index of everything, made
     // then) touches the grown text box, or a text the dimension line from a to b.
     bool AnyHits(const Rect& grown, FigPoint a, FigPoint b) const;

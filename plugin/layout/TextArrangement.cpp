@@ -458,6 +458,28 @@ private:
             if (distance - k * step >= nearest && tryAt(farEdge, -outward, distance - k * step)) return true;
             if (tryAt(farEdge, -outward, distance + k * step)) return true;
         }
+        // No place beside the view (parts nested a few millimetres apart on a sheet): inside
+        // the view's own box, from its edge inward, where the text touches none of its lines,
+        // so that the dimension stands on its own part and not on a neighbour.
+        const double depth = outward * (edge - farEdge);
+        for (double at = 2.0 * m_.height; at <= depth - 2.0 * m_.height; at += step)
+            if (tryAt(edge, -outward, at)) return true;
+        // Then beyond whatever stands in the way, on either side: as far past it as the line
+        // stood from its view.
+        const double lo = across ? std::min(d.x1, d.x2) : std::min(d.y1, d.y2);
+        const double hi = across ? std::max(d.x1, d.x2) : std::max(d.y1, d.y2);
+        for (const auto& [from, out] : {std::pair{edge, outward}, std::pair{farEdge, -outward}}) {
+            const double far = out * std::numeric_limits<double>::max() / 4;
+            const Rect band = across ? Rect{lo, std::min(from, far), hi, std::max(from, far)}
+                                     : Rect{std::min(from, far), lo, std::max(from, far), hi};
+            std::vector<double> past;
+            for (const Rect& b : index_.OutsideBoxes(band))
+                past.push_back(out * ((across ? (out > 0 ? b.y1 : b.y0) : (out > 0 ? b.x1 : b.x0)) - from));
+            std::sort(past.begin(), past.end());
+            for (double p : past)
+                for (int k = 0; k <= kMaxLineSteps; k += 4)
+                    if (p > 0 && tryAt(from, out, p + distance + k * step)) return true;
+        }
         return false;
     }
 

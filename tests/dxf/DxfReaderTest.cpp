@@ -41,13 +41,13 @@ struct BadInput {
     const char* message;  // a part of the one line the reader gives
 };
 
-// Every way of not being a whole ASCII DXF file is refused with a line naming the file and,
-// where there is one, the line.
-TEST(DxfReader, RefusesWhatIsNotAWholeAsciiDxf) {
+// Every way of not being a whole DXF file is refused with a line naming the file and, where
+// there is one, the line.
+TEST(DxfReader, RefusesWhatIsNotAWholeDxf) {
     const std::string rect = LineEntity(0, 0, 10, 0) + LineEntity(10, 0, 10, 5);
     const std::string whole = R12Drawing(rect);
     const BadInput cases[] = {
-        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xx", "binary DXF"},
+        {"cut binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "xx", "byte 22: the file ends inside a group (truncated)"},
         {"text", "hello world\n", "not an ASCII DXF file (line 1: group code expected"},
         {"empty", "", "not a DXF file"},
         {"no section", "0\nLINE\n8\n0\n", "does not start with a SECTION"},
@@ -162,7 +162,8 @@ TEST(DxfReader, ReadsThroughTheSmallFaultsOtherReadersPassOver) {
         EXPECT_FALSE(run.graphics.empty()) << c.what;
 
         if (c.asDxflib) {
-            std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(text);
+            // dxflib reads ASCII only: a binary drawing is given to it as the text we read it as.
+        std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(d.binary ? d.source : text);
             std::stable_partition(theirs.begin(), theirs.end(), [](const EntityRecord& r) { return !r.block.empty(); });
             ASSERT_EQ(ours.size(), theirs.size()) << c.what;
             for (size_t i = 0; i < ours.size(); ++i) EXPECT_TRUE(SameRecord(ours[i], theirs[i])) << c.what << " " << i;
@@ -248,7 +249,8 @@ TEST(DxfReader, AgreesWithDxflibOnEveryShippedDrawing) {
         drawingio::DxfDrawing d;
         std::string error;
         if (!drawingio::ReadDxfText(text, path, d, error)) continue;  // dxflib reads anything
-        std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(text);
+        // dxflib reads ASCII only: a binary drawing is given to it as the text we read it as.
+        std::vector<EntityRecord> ours = RecordsOf(d), theirs = ReadWithDxflib(d.binary ? d.source : text);
         // We list the blocks' entities before the model's, dxflib in the file's order (a BLOCKS
         // section may follow ENTITIES).
         std::stable_partition(theirs.begin(), theirs.end(), [](const EntityRecord& r) { return !r.block.empty(); });

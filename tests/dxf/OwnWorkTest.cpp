@@ -64,7 +64,8 @@ json Ezdxf(const std::string& path) {
 json Made(const json& report) {
     json out = json::array();
     for (json d : report["dimensions"]) {
-        for (const char* id : {"id", "segment", "element"}) d.erase(id);
+        // Ids, and the handles a second run counts on from the first's $HANDSEED, differ.
+        for (const char* id : {"id", "segment", "element", "handle"}) d.erase(id);
         out.push_back(d);
     }
     return out;

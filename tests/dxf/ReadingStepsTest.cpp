@@ -1859,3 +1859,87 @@ TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
         EXPECT_EQ(arcs, 0u) << c.what;  // no radii to call out
     }
 }
+
+// A trapezoid plate with rounded corners is measured to its material however it is drawn: as a
+// polyline with bulges, as lines and tangent arcs, or as those written to three decimals (a
+// hair off tangent). Its slanted sides are not run on to sharp corners outside the plate (once
+// 100 wide as a polyline, 95.23 as lines and arcs).
+TEST(ReadingSteps, RoundedSlantedCornersAreMeasuredToTheMaterialHoweverDrawn) {
+    const std::string lw =
+        "0\nLWPOLYLINE\n8\n0\n90\n8\n70\n1\n"
+        "10\n18.742781\n20\n3.143047\n42\n0.306678\n10\n23.385165\n20\n0\n"
+        "10\n76.614835\n20\n0\n42\n0.306678\n10\n81.257219\n20\n3.143047\n"
+        "10\n97.257219\n20\n43.143047\n42\n0.530598\n10\n92.614835\n20\n50\n"
+        "10\n7.385165\n20\n50\n42\n0.530598\n10\n2.742781\n20\n43.143047\n";
+    auto arc = [](double cx, double cy, double a0, double a1, int digits) {
+        std::ostringstream o;
+        o.setf(std::ios::fixed);
+        o.precision(digits);
+        o << "0\nARC\n8\n0\n10\n" << cx << "\n20\n" << cy << "\n30\n0\n40\n5\n50\n" << a0 << "\n51\n" << a1 << "\n";
+        return o.str();
+    };
+    auto line = [](double x1, double y1, double x2, double y2, int digits) {
+        std::ostringstream o;
+        o.setf(std::ios::fixed);
+        o.precision(digits);
+        o << "0\nLINE\n8\n0\n10\n" << x1 << "\n20\n" << y1 << "\n30\n0\n11\n" << x2 << "\n21\n" << y2 << "\n31\n0\n";
+        return o.str();
+    };
+    auto linesAndArcs = [&](int d) {
+        return arc(23.385165, 5, -158.198591, -90, d) + line(23.385165, 0, 76.614835, 0, d) +
+               arc(76.614835, 5, -90, -21.801409, d) + line(81.257219, 3.143047, 97.257219, 43.143047, d) +
+               arc(92.614835, 45, -21.801409, 90, d) + line(92.614835, 50, 7.385165, 50, d) +
+               arc(7.385165, 45, 90, -158.198591, d) + line(2.742781, 43.143047, 18.742781, 3.143047, d);
+    };
+    const struct { const char* what; std::string entities; } cases[] = {
+        {"a polyline with bulges", lw},
+        {"lines and tangent arcs", linesAndArcs(6)},
+        {"lines and arcs to three decimals", linesAndArcs(3)},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false)) << c.what << ": " << run.error;
+        double lo = 1e9, hi = -1e9;
+        size_t arcs = 0, fillets = 0;
+        for (const vex::Segment* s : Segments())
+            for (size_t i = 0; i < s->elements.size(); ++i) {
+                VexFigure f = Figure(*s, i);
+                arcs += f.kind == VEX_FIG_ARC;
+                fillets += f.kind == VEX_FIG_FILLET;
+                if (f.kind != VEX_FIG_LINE) continue;
+                lo = std::min({lo, f.u.line.x1, f.u.line.x2});
+                hi = std::max({hi, f.u.line.x1, f.u.line.x2});
+            }
+        // The two lower corners' sharps lie on the plate's bottom edge: those may be fillets.
+        EXPECT_EQ(arcs + fillets, 4u) << c.what;
+        EXPECT_GE(arcs, 2u) << c.what;
+        EXPECT_GT(lo, 2.7) << c.what;  // the slanted sides end where they meet their arcs
+        EXPECT_LT(hi, 97.3) << c.what;
+    }
+}
+
+// A smooth outline written as a polyline of thousands of vertices (a scan, a styled cover) is
+// no row of fillets and no row of micro-chamfers: runs that follow each other along the curve
+// on changing radii stay lines, and lines that turn by hundredths of a degree cut off no corner.
+TEST(ReadingSteps, ReadsADensePolylineOfASmoothCurveAsLines) {
+    const int n = 6000;
+    std::ostringstream o;
+    o.precision(17);
+    o << "0\nLWPOLYLINE\n8\n0\n90\n" << n << "\n70\n1\n";
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * std::numbers::pi * i / n, r = 1 + 0.15 * std::cos(3 * t);
+        o << "10\n" << 60 + 52 * r * std::cos(t) << "\n20\n" << 35 + 30 * r * std::sin(t) << "\n";
+    }
+    DxfRun run;
+    ASSERT_TRUE(LoadDxfText(R12Drawing(o.str() + CircleEntity(60, 35, 8, "0")), run, false)) << run.error;
+    EXPECT_EQ(run.summary.chamfers, 0);
+    size_t arcs = 0, lines = 0;
+    for (const vex::Segment* s : Segments())
+        for (size_t i = 0; i < s->elements.size(); ++i) {
+            int kind = Figure(*s, i).kind;
+            arcs += kind == VEX_FIG_ARC || kind == VEX_FIG_FILLET;
+            lines += kind == VEX_FIG_LINE;
+        }
+    EXPECT_LE(arcs, 6u);  // once hundreds of runs read as arcs
+    EXPECT_GT(lines, 5000u);
+}

@@ -53,7 +53,7 @@ std::string Write(const std::string& name, const std::string& text) {
 TEST(VexhostDxf, RefusesBrokenDrawingsAndWritesNothing) {
     std::string whole = R12Drawing(LineEntity(0, 0, 10, 0) + LineEntity(10, 0, 10, 10));
     const struct { const char* name; std::string text; const char* says; } cases[] = {
-        {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "binary DXF"},
+        {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION", 31), "byte 22: the file ends inside a group"},
         {"notes.dxf", "just some notes\n", "not an ASCII DXF file"},
         {"folder.dxf", "", "folder.dxf: cannot be read (Is a directory)"},
         {"cut.dxf", whole.substr(0, whole.size() / 2), "truncated"},
@@ -334,6 +334,94 @@ TEST(VexhostDxf, CallsOutChamfersWhereThreadLinesEnd) {
     auto made = Measured(SourcePath("tests/dxf/fixtures/threaded-tip.dxf"), 0);
     std::vector<std::pair<std::string, double>> expected = {{"linear", 20}, {"linear", 10}, {"chamfer", 1.5}};
     EXPECT_EQ(made, expected);
+}
+
+// The report names where each dimension is in the written DXF, as a script finds it there: the
+// entity of its handle (a DIMENSION or LEADER; in R12 the insert of the callout's block) is on the layer the
+// report names, read in the drawing's code page, and shows the report's text. A run without -o
+// names the same places (only the writer's notes are not said then).
+TEST(VexhostDxf, ReportNamesWhereEachDimensionIsWritten) {
+    std::string plate;
+    {
+        std::ifstream in(SourcePath("tests/dxf/fixtures/cyrillic-plate.dxf"), std::ios::binary);
+        plate.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string clayer = "$CLAYER\n  8\n0\n";
+    ASSERT_NE(plate.find(clayer), std::string::npos);
+    // Its current layer named in cp1251: "Размеры".
+    plate.replace(plate.find(clayer), clayer.size(), "$CLAYER\n  8\n\xD0\xE0\xE7\xEC\xE5\xF0\xFB\n");
+    const struct {
+        const char* what;
+        std::string drawing;
+        const char* layer;  // of every dimension
+    } cases[] = {
+        {"featured plate", SourcePath("examples/featured-plate.dxf"), "0"},
+        {"binary R12 in cp1251", SourcePath("tests/dxf/fixtures/cyrillic-plate-r12-binary.dxf"), "0"},
+        {"a current layer named in cp1251", Write("clayer.dxf", plate), "Размеры"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = fs::path(TempPath("x")).parent_path().string();
+        Result r = Vexhost("dimension '" + c.drawing + "' -o '" + dir + "/out.dxf' --report '" + dir + "/r.json'");
+        ASSERT_EQ(r.code, 0) << r.out;
+        Result alone = Vexhost("dimension '" + c.drawing + "' --report '" + dir + "/alone.json'");
+        ASSERT_EQ(alone.code, 0) << alone.out;
+        nlohmann::json report = nlohmann::json::parse(std::ifstream(dir + "/r.json"));
+        EXPECT_EQ(report["dimensions"], nlohmann::json::parse(std::ifstream(dir + "/alone.json"))["dimensions"]);
+        std::string out;
+        ASSERT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {dir + "/out.dxf"}, out), 0) << out;
+        const nlohmann::json seen = nlohmann::json::parse(out)["by_handle"];
+        ASSERT_FALSE(report["dimensions"].empty());
+        bool callout = false;
+        for (const nlohmann::json& d : report["dimensions"]) {
+            SCOPED_TRACE(d.dump());
+            ASSERT_TRUE(d["handle"].is_string());
+            const std::string handle = d["handle"];
+            ASSERT_TRUE(seen.contains(handle));
+            const nlohmann::json& e = seen[handle];
+            const bool linear = d["kind"] == "linear" || d["kind"] == "ordinate";
+            callout = callout || !linear;
+            EXPECT_EQ(e["type"], linear ? "DIMENSION" : c.drawing.find("r12") != std::string::npos ? "INSERT" : "LEADER");
+            EXPECT_EQ(e["layer"], d["layerName"]);
+            EXPECT_EQ(d["layerName"], c.layer);
+            EXPECT_EQ(e["text"], d["shownText"]);
+        }
+        EXPECT_TRUE(callout);
+    }
+}
+
+// The report gives the unit the run takes the drawing in: its $INSUNITS, or for a unitless one
+// inches or millimetres as $MEASUREMENT says, or millimetres where the part's size says the
+// header is wrong; a scene states none.
+TEST(VexhostDxf, ReportGivesTheDrawingsUnits) {
+    const struct {
+        const char* header;  // variables after $ACADVER
+        double side;         // of the part, in drawing units
+        nlohmann::json units;
+    } cases[] = {
+        {"", 40, "mm"},
+        {"9\n$INSUNITS\n70\n1\n", 4, "in"},
+        {"9\n$INSUNITS\n70\n2\n", 2, "ft"},
+        {"9\n$INSUNITS\n70\n6\n", 0.4, "m"},
+        {"9\n$INSUNITS\n70\n6\n", 40, "mm"},  // a 40 m plate: its values are millimetres
+        {"9\n$INSUNITS\n70\n21\n", 2, "us_ft"},
+        {"9\n$INSUNITS\n70\n0\n9\n$MEASUREMENT\n70\n0\n", 4, "in"},
+        {"9\n$INSUNITS\n70\n20\n9\n$MEASUREMENT\n70\n1\n", 40, "mm"},  // parsecs: not a length we take
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + " " + std::to_string(c.side));
+        const double w = c.side, h = c.side / 2;
+        std::string text =
+            R12Drawing(LineEntity(0, 0, w, 0) + LineEntity(w, 0, w, h) + LineEntity(w, h, 0, h) + LineEntity(0, h, 0, 0));
+        text.insert(text.find("0\nENDSEC"), c.header);
+        const std::string path = Write("u.dxf", text);
+        Result r = Vexhost("dimension '" + path + "' --report '" + path + ".json'");
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(nlohmann::json::parse(std::ifstream(path + ".json"))["units"], c.units);
+    }
+    Result scene = Vexhost("dimension '" + SourcePath("examples/plain-plate.json") + "'");
+    ASSERT_EQ(scene.code, 0);
+    EXPECT_THAT(scene.out, HasSubstr("\"units\": null"));
 }
 
 #endif

@@ -4,7 +4,8 @@ errors and fixes, every DIMENSION (type, measurement, text, layer, its block's e
 LEADERs with their annotation text, the callouts an R12 file holds as inserts of their blocks with
 their texts, the plain texts of TEXT and MTEXT entities, how many entities carry the given
 application's XDATA, $DIMTXT and the text height of every dimension style, the settings of our
-own style MENSOR, the layers with their colour and linetype, and the extents."""
+own style MENSOR, the layers with their colour and linetype, the extents, and by handle the type, layer
+and shown text of every DIMENSION, LEADER, TEXT and INSERT."""
 import json
 import sys
 
@@ -58,6 +59,19 @@ def main(path):
     tagged = sum(1 for e in msp if e.has_xdata("MENSOR"))
     texts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("TEXT")]
     mtexts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("MTEXT")]
+    by_handle = {}
+    for e in msp.query("DIMENSION LEADER TEXT INSERT"):
+        if e.dxftype() == "LEADER":
+            mt = doc.entitydb.get(e.dxf.annotation_handle) if e.dxf.hasattr("annotation_handle") else None
+            shown = mt.plain_text() if mt is not None else ""
+        elif e.dxftype() == "TEXT":
+            shown = e.plain_text()
+        else:  # what its block shows, the text a viewer draws
+            block = e.get_geometry_block() if e.dxftype() == "DIMENSION" else doc.blocks.get(e.dxf.name)
+            drawn = [t.plain_text() for t in block.query("TEXT MTEXT")] if block is not None else []
+            shown = drawn[0] if drawn else e.dxf.get("text", "") if e.dxftype() == "DIMENSION" else ""
+        by_handle[e.dxf.handle] = {"type": e.dxftype(), "layer": e.dxf.layer,
+                                   "text": decode_dxf_unicode(shown).replace("%%c", "Ø")}
     mensor = {}
     if doc.dimstyles.has_entry("MENSOR"):
         style = doc.dimstyles.get("MENSOR")
@@ -81,6 +95,7 @@ def main(path):
         "dimtxt": doc.header.get("$DIMTXT"),
         "dimstyles": {s.dxf.name: s.dxf.get("dimtxt") for s in doc.dimstyles},
         "handseed": doc.header.get("$HANDSEED"),
+        "by_handle": by_handle,
         "mensor": mensor,
         "layers": layers,
         "extmin": list(doc.header.get("$EXTMIN", (0, 0, 0)))[:2],

@@ -50,3 +50,9 @@ add_test(NAME golden:no-orphan-references
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/golden.py
     --source-dir ${PROJECT_SOURCE_DIR} --orphans)
 set_tests_properties(golden:no-orphan-references PROPERTIES LABELS golden)
+
+# The report's schema refuses what it should (and takes a whole report); every golden run checks
+# its report against it.
+add_test(NAME golden:report-schema
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/report_schema.py --self-test)
+set_tests_properties(golden:report-schema PROPERTIES LABELS golden)

@@ -58,7 +58,8 @@ protected:
 
 }  // namespace
 
-// The report holds exactly messages, dimensions and notes (none here); the plate gets its width and height with
+// The report holds exactly its version, the drawing's units (none for a scene), messages,
+// dimensions and notes (none here); the plate gets its width and height with
 // every common field, and the dimension line is where the offset puts it.
 TEST_F(DimensionCommand, ReportOfPlainPlate) {
     VexhostResult r = RunVexhost({"dimension", ExamplePath("plain-plate.json")});
@@ -67,7 +68,9 @@ TEST_F(DimensionCommand, ReportOfPlainPlate) {
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(r.out);
     for (const auto& item : ordered.items()) keys.push_back(item.key());
     json report = json::parse(r.out);
-    EXPECT_EQ(keys, (std::vector<std::string>{"messages", "dimensions", "notes"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "units", "messages", "dimensions", "notes"}));
+    EXPECT_EQ(report["version"], 1);
+    EXPECT_EQ(report["units"], nullptr);
     EXPECT_EQ(report["notes"], json::array());
     EXPECT_TRUE(Has(report["messages"], "message", "부품형상 범위지시 ::"));
     EXPECT_TRUE(Has(report["messages"], "cursor", "부품지시"));
@@ -575,4 +578,24 @@ TEST_F(DimensionCommand, WritesNoDimensionOfNoLength) {
     bool noted = false;
     for (const json& n : report["notes"]) noted = noted || n["code"] == "zero-length-dimension";
     EXPECT_TRUE(noted);
+}
+
+// An inch drawing gets one decimal place more than the settings' (a hundredth of an inch is a
+// quarter millimetre): its Ø0.205 hole is called out with three, not as Ø0.20; a decimal place
+// the run sets is taken as given, and a millimetre drawing keeps the settings'.
+TEST_F(DimensionCommand, AnInchDrawingShowsOneDecimalPlaceMore) {
+    auto drawing = [&](int units) {
+        return WriteFile("inch.dxf", "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + std::to_string(units) +
+                                         "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + DxfLine(0, 0, 2, 0) +
+                                         DxfLine(2, 0, 2, 1.5) + DxfLine(2, 1.5, 0, 1.5) + DxfLine(0, 1.5, 0, 0) +
+                                         "0\nCIRCLE\n8\n0\n10\n1\n20\n0.75\n40\n0.1025\n0\nENDSEC\n0\nEOF\n");
+    };
+    auto decimals = [](const json& report) {
+        std::set<int> out;
+        for (const json& d : report["dimensions"]) out.insert(d["decimals"].get<int>());
+        return out;
+    };
+    EXPECT_EQ(decimals(Dimension({drawing(1)})), std::set<int>{3});
+    EXPECT_EQ(decimals(Dimension({drawing(1), "--set", "m_DecimalPlace=2"})), std::set<int>{2});
+    EXPECT_EQ(decimals(Dimension({drawing(4)})), std::set<int>{2});
 }

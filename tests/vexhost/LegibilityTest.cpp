@@ -538,12 +538,13 @@ TEST_F(LegibilityTest, PartsOfASheetKeepClearOfTheirNeighbours) {
 // A linear dimension moves only as far as its text needs: a part 20 x 28 between two others,
 // its height 8 to its left. With the left neighbour 10 away the line comes in to 6.125 from
 // the part; 5 away there is no room on that side and it goes 8 right of the part; with both
-// neighbours 5 away nothing is clear and it stays where the method put it.
+// neighbours 5 away nothing beside the part is clear and it goes into the part, two text heights
+// in from its edge, rather than stand on a neighbour.
 TEST_F(LegibilityTest, LinearDimensionsMoveOnlyAsFarAsTheirTextsNeed) {
     struct Case {
         double left, right;  // the neighbours' distances
         double line;         // where the middle part's height line ends up
-    } cases[] = {{10, 40, -6.125}, {5, 40, 28}, {5, 5, -8}};
+    } cases[] = {{10, 40, -6.125}, {5, 40, 28}, {5, 5, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + " / " + std::to_string(c.right));
         std::vector<std::string> e = DxfRectangle(-c.left - 20, 0, -c.left, 28);
@@ -668,7 +669,9 @@ TEST_F(LegibilityTest, LeadersKeepOutOfFansOfExtensionLines) {
     struct Case {
         std::filesystem::path drawing;
         int most;  // lines of dimensions crossed by all the callouts' leaders together
-    } cases[] = {{source / "tests/corpus/openscad/example009.dxf", 13},
+    } cases[] = {// 14 since the drawing's own angle and its dimensions' texts stand where CAD
+                 // programs draw them, beside the views, and take a place a callout had
+                 {source / "tests/corpus/openscad/example009.dxf", 14},
                  {source / "examples/featured-plate.dxf", 0}};
     const auto distance = [](drawingio::Vec2 p, drawingio::Vec2 a, drawingio::Vec2 b) {
         const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;

@@ -39,6 +39,9 @@ protected:
             d.erase("id");
             d.erase("segment");
             d.erase("element");
+            // Where the DXF holds it: the page's state names no file (저장 writes one).
+            d.erase("handle");
+            d.erase("layerName");
             out.push_back(d);
         }
         return out;

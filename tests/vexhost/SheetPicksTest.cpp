@@ -2,6 +2,11 @@
 // of a sheet, and what each part's dimensions keep clear of.
 #include "VexhostRunner.h"
 
+#include "DimensionCommand.h"
+#include "VexHost.h"
+#include "drawingio/DimensionGraphics.h"
+#include "drawingio/TextCodec.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -73,4 +78,69 @@ TEST_F(SheetPicks, TwoOutlinesCloseTogetherAreTwoParts) {
         for (const json& n : report["notes"]) sheet = sheet || n["code"] == "sheet-of-parts";
         EXPECT_EQ(sheet, c.sheet);
     }
+}
+
+namespace {
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+bool Overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+Box TextBox(const drawingio::DimLabel& l, double h) {
+    const double w = drawingio::TextWidth(l.text, h);
+    const bool upright = std::fabs(std::sin(l.rotation)) > 0.5;
+    const double hx = (upright ? h : w) / 2, hy = (upright ? w : h) / 2;
+    return {l.middle.x - hx, l.middle.y - hy, l.middle.x + hx, l.middle.y + hy};
+}
+
+}  // namespace
+
+// A sheet of nine plates nested 1 to 3 apart: no room for a dimension between two of them.
+// Each plate's width and height stand clear of every other plate, inside the plate itself
+// where nothing beside it is free, never on a neighbour.
+TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
+    const double rows[3][3][2] = {{{60, 40}, {50, 40}, {70, 40}}, {{60, 30}, {50, 25}, {70, 30}}, {{60, 45}, {50, 45}, {70, 40}}};
+    const double gaps[3] = {1, 2, 3};
+    std::string entities;
+    std::vector<Box> plates;
+    double top = 0;
+    for (int r = 0; r < 3; ++r) {
+        double x = 0, tallest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const double w = rows[r][c][0], h = rows[r][c][1];
+            entities += Plate(x, top - h, x + w, top) + Circle(x + 8, top - h + 8, 2 + 0.5 * c) +
+                        Circle(x + w - 8, top - 8, 2 + 0.5 * c);
+            plates.push_back({x, top - h, x + w, top});
+            x += w + gaps[c];
+            tallest = std::max(tallest, h);
+        }
+        top -= tallest + gaps[r];
+    }
+    vexhost::DimensionOptions options;
+    options.drawing = WriteFile("nested.dxf", Dxf(entities));
+    ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
+    const vex::Host& host = vex::TheHost();
+    const drawingio::DimSizes z = drawingio::SizesOfHost(host);
+    int linears = 0;
+    for (const vex::Dimension& d : host.Dimensions()) {
+        if (d.kind != vex::DimensionKind::Linear) continue;
+        ++linears;
+        const drawingio::DimGraphic g = drawingio::GraphicOf(host, d, z);
+        SCOPED_TRACE(drawingio::Utf8FromWide(g.label.text));
+        const Box text = TextBox(g.label, z.text);
+        const auto on = [](double v, double a) { return std::fabs(v - a) < 1e-6; };
+        for (const Box& p : plates) {
+            // The plate it measures: both measured points on the plate's box.
+            const bool own = (on(d.line.x1, p.x0) || on(d.line.x1, p.x1) || on(d.line.y1, p.y0) || on(d.line.y1, p.y1)) &&
+                             d.line.x1 >= p.x0 - 1e-6 && d.line.x1 <= p.x1 + 1e-6 && d.line.y1 >= p.y0 - 1e-6 &&
+                             d.line.y1 <= p.y1 + 1e-6 && d.line.x2 >= p.x0 - 1e-6 && d.line.x2 <= p.x1 + 1e-6 &&
+                             d.line.y2 >= p.y0 - 1e-6 && d.line.y2 <= p.y1 + 1e-6;
+            if (!own) {
+                EXPECT_FALSE(Overlap(text, p)) << "stands on the plate from " << p.x0 << "," << p.y0;
+            }
+        }
+    }
+    EXPECT_EQ(linears, 18);
 }

@@ -12,6 +12,10 @@ namespace drawingio {
 // $MEASUREMENT is 0 (imperial), else in millimetres.
 double MillimetresPerUnit(const DxfDrawing& drawing);
 
+// The short name of the unit the drawing is in as MillimetresPerUnit takes it: "mm", "in",
+// "ft", "m", "us_ft", ... (a unitless drawing's "mm" or "in").
+const char* UnitSymbol(const DxfDrawing& drawing);
+
 // A part drawn to be plotted enlarged (a screw 2.7 long with texts 2.5 high): when the largest
 // part (partSize, its larger side) is under three text heights across, the smallest standard
 // enlargement (2, 5, 10, 20, 50, 100, 200, ...) at which it is three text heights across;

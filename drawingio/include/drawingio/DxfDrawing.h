@@ -4,6 +4,7 @@
 // ExpandDrawing turns the raw entities into world-coordinate shapes with blocks expanded.
 #pragma once
 
+#include "drawingio/BinaryDxf.h"
 #include "drawingio/InputFiles.h"
 #include "drawingio/Notes.h"
 
@@ -33,6 +34,8 @@ enum class EntityKind : uint8_t {
     Spline,     // control points in vertices, weights, knots, fit points
     Ellipse,    // centre p1, major axis end p2 (from the centre), axis ratio in radius,
                 // start and end parameters (radians) in angle1 and angle2
+    Fill,       // SOLID, TRACE and HATCH: boundary loops (see RawEntity), kept in the file and
+                // drawn in the picture, not analysed
     Other,      // hatches, images, ...: kept in the file, not analysed
 };
 
@@ -55,6 +58,9 @@ struct RawEntity {
     bool mtext = false;          // texts: MTEXT rather than TEXT
     bool measured = false;       // dimensions: the text is the measured value ("<>" or none)
     bool curvePoint = false;     // dimensions: p3 holds the point on the circle (15)
+    bool arcPoint = false;       // dimensions: a third vertex holds the angle's arc point (16)
+    bool textPlaced = false;     // dimensions: the text stands where group 11 says (70 bit 128)
+    bool solidFill = false;      // fills: filled (a SOLID, a solid HATCH), not a pattern
     bool own = false;            // written by an earlier run of ours (see DxfDrawing::ownWork)
     int16_t colour = 256;        // 256 BYLAYER, 0 BYBLOCK
     int32_t layer = 0;           // index into DxfDrawing::names
@@ -75,9 +81,13 @@ struct RawEntity {
     int32_t name = -1;           // insert and dimension: block name index; other: entity type
     int32_t text = -1;           // index into DxfDrawing::texts
     // Polylines: their vertices, a range in DxfDrawing::vertices. Dimensions: the extension
-    // lines' origins (groups 13 and 14), two vertices when the dimension gives them.
+    // lines' origins (groups 13 and 14), two vertices when the dimension gives them, and the
+    // angle's arc point (16) as a third. Fills: the vertices of all their loops, one after
+    // another (a SOLID's four corners as the file gives them); a range in
+    // DxfDrawing::fillLoops holds each loop's vertex count.
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
+    uint32_t firstLoop = 0, loopCount = 0;
     // Splines: degree, knots, weights and fit points (ranges in DxfDrawing::knots, weights and
     // fitPoints); closed holds the closed or periodic flag.
     int16_t degree = 3;
@@ -186,8 +196,13 @@ struct DimStyleEntry {
 };
 
 struct DxfDrawing {
-    std::string source;        // the file's text, unchanged
+    // The file's text, unchanged; of a binary file its ASCII text (BinaryDxf.h), whose lines
+    // the notes name: the group counted from 0 as k is on lines 2k + 1 and 2k + 2.
+    std::string source;
     std::string path;
+    bool binary = false;       // the file is binary DXF, and is written back so
+    BinaryDxfForm binaryForm;
+    std::string codePage;      // $DWGCODEPAGE ("ANSI_1251"); empty when absent
     std::string version;       // $ACADVER, "AC1009" when the file states none
     uint64_t handseed = 0;     // $HANDSEED; 0 when absent
     bool crlf = false;         // the file's line ends
@@ -210,6 +225,7 @@ struct DxfDrawing {
     std::vector<double> knots;    // of splines
     std::vector<double> weights;  // of splines
     std::vector<Vec2> fitPoints;  // of splines
+    std::vector<uint32_t> fillLoops;  // vertex counts of the fills' boundary loops
     std::vector<RawEntity> entities;  // blocks' entities first (in file order), then the model's
     uint32_t modelFirst = 0, modelCount = 0;
     std::vector<Layer> layers;
@@ -243,8 +259,20 @@ std::string MeasuredValueText(const DxfDrawing& drawing, double value);
 // the drawing's rule ("80", "R30" with $DIMZIN 8); any other text is returned as it is.
 std::string ShownMeasuredText(const DxfDrawing& drawing, const std::string& text);
 
-// Reads an ASCII DXF file (R12 to current). On failure returns false with a message that names
-// the file and, where it can, the line; nothing of the drawing is to be used then. Small faults
+// The angle an angular dimension measures: between the line through ray1 and end1 and the line
+// through ray2 and end2, from where they cross (or from vertex when both rays start there), the
+// sector of the four that holds arcPoint; angles in radians, counter-clockwise from start.
+struct AngleSector {
+    bool found = false;
+    Vec2 vertex;
+    double radius = 0.0;  // of the arc through arcPoint
+    double start = 0.0, sweep = 0.0;
+};
+AngleSector AngleOfLines(Vec2 vertex, Vec2 ray1, Vec2 end1, Vec2 ray2, Vec2 end2, Vec2 arcPoint);
+
+// Reads a DXF file, ASCII or binary (R12 to current). On failure returns false with a message
+// that names the file and, where it can, the line (and in a binary file the byte); nothing of
+// the drawing is to be used then. Small faults
 // that LibreCAD and ezdxf's recover mode pass over (a stray ENDSEC, a missing ENDSEC, ENDTAB,
 // ENDBLK or EOF, a section no DXF version defines) are read through with a note each, and the
 // writer mends them in its output.
@@ -282,6 +310,19 @@ struct Shape {
     int32_t text = -1;
 };
 
+// A filled or hatched area in world coordinates, drawn in the picture only: a solid one filled
+// (its loops even-odd, so an island stays open), a pattern hatch by its outline.
+struct FillShape {
+    bool solid = false;
+    bool fromDimension = false;  // an arrow head in an existing dimension's block
+    bool own = false;            // drawn by what an earlier run of ours wrote
+    uint32_t source = 0;         // the model-space entity it comes from (file order)
+    int32_t layer = 0;           // effective layer name index
+    int16_t colour = 7;          // effective colour number
+    std::vector<Vec2> points;    // the loops' points, one loop after another
+    std::vector<uint32_t> loops; // each loop's point count
+};
+
 // Inserts can multiply without end (arrays of arrays, blocks that insert themselves); expansion
 // stops at either limit.
 constexpr size_t kMaxExpandedShapes = 1'000'000;
@@ -289,6 +330,8 @@ constexpr size_t kMaxBlockPlacements = 1'000'000;
 
 struct ExpandResult {
     std::vector<Shape> shapes;
+    std::vector<FillShape> fills;  // SOLIDs, TRACEs and HATCHes, and the arrow heads of
+                                   // dimensions drawn from their points
     Notes notes;  // what expansion left out
     int skipped = 0;  // shapes left out: tilted, or circles and arcs under a non-uniform scale
     bool stopped = false;  // a limit was reached: the rest of the model space is missing

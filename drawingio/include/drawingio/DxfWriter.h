@@ -20,6 +20,15 @@
 
 namespace drawingio {
 
+// Where one of the host's dimensions went in the written file.
+struct WrittenDimension {
+    int32_t id = -1;     // the host's dimension id
+    // The handle of its DIMENSION or LEADER (in R12, which has no LEADER, of the callout's TEXT);
+    // empty when the file holds no handles.
+    std::string handle;
+    std::string layer;   // its DXF layer name, as the file spells it
+};
+
 struct DxfWriteOptions {
     // One flag per item of the input's ownWork (what earlier runs of ours wrote): taken out, as
     // this run's dimensions replace it.
@@ -35,6 +44,7 @@ struct DxfWriteOptions {
 struct DxfWriteSummary {
     int dimensions = 0;  // DIMENSION entities written
     int leaders = 0;     // chamfer, radius, diameter and hole callouts
+    std::vector<WrittenDimension> written;  // in the order of the graphics given
     int ordinates = 0;   // of the DIMENSIONs, ordinates
     int removed = 0;     // entities of earlier runs of ours taken out
     Notes notes;  // what the file's version cannot hold as asked, and how LibreCAD will draw it

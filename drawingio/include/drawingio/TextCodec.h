@@ -5,16 +5,52 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drawingio {
 
 std::string Utf8FromWide(std::wstring_view text);
 std::wstring WideFromUtf8(std::string_view text);  // invalid bytes are taken as Latin-1
 
+// How a drawing's bytes read as characters: UTF-8 from R2007 on; before that the code page its
+// header names ($DWGCODEPAGE: ANSI_1251, ANSI_949, DOS866, ...; ANSI_1252 when it names none or
+// one we do not know). A text that is wholly valid UTF-8 is read as UTF-8 there too (writers
+// that ignore the header leave such texts), except where the multi-byte code page (932, 936,
+// 949, 950, 1361) reads the bytes as well.
+class TextDecoder {
+public:
+    // UTF-8, bytes that start no valid sequence taken as Latin-1.
+    TextDecoder();
+    TextDecoder(bool utf8, std::string_view codePage);
+    ~TextDecoder();
+    TextDecoder(TextDecoder&&) noexcept;
+    TextDecoder& operator=(TextDecoder&&) noexcept;
+    TextDecoder(const TextDecoder&) = delete;
+    TextDecoder& operator=(const TextDecoder&) = delete;
+
+    std::wstring Decode(std::string_view bytes) const;
+    // Whether the code page named is one we read (an empty name counts as known).
+    bool Known() const { return known_; }
+    static bool Knows(std::string_view codePage);
+
+private:
+    struct Converter;
+    bool utf8_ = true;
+    bool known_ = true;
+    bool singleByte_ = true;
+    std::wstring high_;  // a single-byte code page's characters 0x80 to 0xFF
+    Converter* multi_ = nullptr;  // a multi-byte code page's converter
+};
+
 // Encodes a text for a DXF group: utf8 for R2007 and later files, mtext for MTEXT contents.
 std::string EncodeDxfText(std::wstring_view text, bool utf8, bool mtext);
-// The plain text a reader sees: escapes decoded, MTEXT formatting codes dropped.
+// The plain text a reader sees: bytes decoded, escapes (%%c, \U+XXXX, \M+NXXXX) decoded, MTEXT
+// formatting codes dropped (paragraph breaks become blanks).
+std::wstring DecodeDxfText(std::string_view text, const TextDecoder& decoder, bool mtext);
+// The same, the bytes read as UTF-8 (invalid bytes as Latin-1).
 std::wstring DecodeDxfText(std::string_view text, bool utf8, bool mtext);
+// An MTEXT's paragraphs (split at \P), each decoded as DecodeDxfText decodes it.
+std::vector<std::wstring> DecodeMtextLines(std::string_view text, const TextDecoder& decoder);
 
 // Width of a text of the given height as drawn in an ordinary sans-serif font (estimate).
 double TextWidth(std::wstring_view text, double height);

@@ -197,6 +197,10 @@ Corner CornerRun(const std::vector<Piece>& ps, size_t i, bool closed) {
         double step = 0;
         if (!RunRound(ps, i, i + n, c.fit, c.turned, step)) break;
         const Piece& after = ps[(i + n) % ps.size()];
+        // The sides are sides: longer than two of the corner's lines (on a dense polyline of a
+        // smooth curve every short stretch lies between lines leaving it along its tangents).
+        const double line = Dist(ps[i].a, ps[i].b);
+        if (Dist(ps[before].a, ps[before].b) <= 2 * line || Dist(after.a, after.b) <= 2 * line) continue;
         Side in = CornerSide(ps[before], ps[i].a, true, c.fit, step);
         Side out = CornerSide(after, ps[i + n - 1].b, false, c.fit, step);
         if (in == Side::None || out == Side::None) continue;
@@ -275,6 +279,14 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     }
     std::vector<Piece> out;
     bool changed = false;
+    // The arcs made: runs (their place in out, their lines in ps, their step) and corners.
+    struct Run {
+        size_t at, from, to;
+        double step;
+        Fit fit;
+    };
+    std::vector<Run> runs;
+    std::vector<size_t> corners, cornerLines;
     for (size_t i = 0; i < ps.size();) {
         Fit fit;
         double turned = 0, step = 0;
@@ -306,8 +318,8 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
                 (after < i ? out.front() : ps[after]).a = corner.to;
             }
             out.push_back(arc);
-            tally.Add(corner.lines, corner.fit);
-            arcsMade.push_back(out.size() - 1);
+            cornerLines.push_back(corner.lines);
+            corners.push_back(out.size() - 1);
             changed = true;
             i += corner.lines;
             continue;
@@ -342,13 +354,62 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
         arc.radius = kept.radius;
         arc.clockwise = keptTurn < 0;
         out.push_back(arc);
-        tally.Add(verified - i, kept);
-        arcsMade.push_back(out.size() - 1);
+        runs.push_back({out.size() - 1, i, verified, std::fabs(step), kept});
         changed = true;
         i = verified;
     }
-    if (changed) chain.pieces = std::move(out);
-    else arcsMade.clear();
+    // Three or more runs in a row, each leaving the last along its tangent on another radius, are
+    // stretches of one free-form curve (a dense polyline of a scanned or styled outline), not fillets: their lines
+    // stay as drawn.
+    std::vector<bool> freeForm(out.size(), false);
+    for (size_t k = 0; k < runs.size();) {
+        size_t m = k + 1;
+        // Runs follow each other directly or across a line or two that left one circle for the next.
+        while (m < runs.size() && runs[m].at <= runs[m - 1].at + 3 &&
+               std::none_of(out.begin() + static_cast<long>(runs[m - 1].at) + 1, out.begin() + static_cast<long>(runs[m].at),
+                            [](const Piece& q) { return q.arc; })) {
+            const size_t between = runs[m].at - runs[m - 1].at;
+            const Piece& a = out[runs[m - 1].at];
+            const Piece& b = out[runs[m].at];
+            Vec2 ta = Unit(a.centre, a.b), tb = Unit(b.centre, b.a);
+            Vec2 da = a.clockwise ? Vec2{ta.y, -ta.x} : Vec2{-ta.y, ta.x};
+            Vec2 db = b.clockwise ? Vec2{tb.y, -tb.x} : Vec2{-tb.y, tb.x};
+            double turn = std::atan2(std::fabs(Cross(da, db)), Dot(da, db));
+            // A free-form curve's radius changes from run to run; one circle's runs are one arc.
+            if (turn > 2 * static_cast<double>(between) * std::max(runs[m - 1].step, runs[m].step) ||
+                std::fabs(a.radius - b.radius) <= 1e-3 * std::max(a.radius, b.radius))
+                break;
+            ++m;
+        }
+        if (m - k >= 3)
+            for (size_t j = k; j < m; ++j) freeForm[runs[j].at] = Dist(out[runs[j].at].a, ps[runs[j].from].a) <= kJoin;
+        k = m;
+    }
+    if (changed) {
+        std::vector<Piece> kept;
+        kept.reserve(out.size());
+        size_t next = 0;
+        for (size_t k = 0; k < out.size(); ++k) {
+            const bool run = next < runs.size() && runs[next].at == k;
+            if (run && freeForm[k]) {
+                kept.insert(kept.end(), ps.begin() + static_cast<long>(runs[next].from),
+                            ps.begin() + static_cast<long>(runs[next].to));
+            } else {
+                auto corner = std::find(corners.begin(), corners.end(), k);
+                if (run || corner != corners.end()) {
+                    arcsMade.push_back(kept.size());
+                    tally.Add(run ? runs[next].to - runs[next].from
+                                  : cornerLines[static_cast<size_t>(corner - corners.begin())],
+                              Fit{out[k].centre, out[k].radius});
+                }
+                kept.push_back(out[k]);
+            }
+            if (run) ++next;
+        }
+        changed = !arcsMade.empty();
+        if (changed) chain.pieces = std::move(kept);
+    }
+    if (!changed) arcsMade.clear();
 }
 
 // One size of a group read as one: its value as the callout shows it (a diameter or a radius,

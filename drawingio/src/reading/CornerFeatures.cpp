@@ -1,7 +1,9 @@
 // Corner features: in a chain, an arc between two lines and tangent to both is a fillet, and a
 // line between two lines that cuts off a corner with equal legs (each line at least twice the
-// leg) is a chamfer. The neighbouring lines are then run on to the sharp corner they cut off, as the host
-// holds them, so that dimensions measure to that corner and the chamfer legs can be found.
+// leg) is a chamfer, unless the corner is sharp (a gear tooth's or a star point's tip cut flat,
+// which is material to measure to, not a chamfered corner). The neighbouring lines are then run
+// on to the sharp corner they cut off, as the host holds them, so that dimensions measure to that
+// corner and the chamfer legs can be found.
 // Where other lines meet a chamfer's ends (a screw's thread lines ending at its tip chamfers, an
 // inner line of the view starting at one), the chains met there may have run on into those lines
 // instead of the chamfer's neighbours; such chains are cut and joined again so that the chamfer
@@ -20,6 +22,8 @@ namespace drawingio::reading {
 namespace {
 
 constexpr double kTangent = 1e-6;  // sine of the angle still taken as tangent
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLeastCornerTurn = 10 * kPi / 180;  // a chamfer cuts off a corner of at least this
 
 // Where the infinite lines of two pieces meet; false when they are parallel.
 bool Intersect(const Piece& p, const Piece& n, Vec2& at) {
@@ -39,6 +43,15 @@ Vec2 ArcTangent(const Piece& arc, Vec2 at) {
     return arc.clockwise ? Vec2{r.y, -r.x} : Vec2{-r.y, r.x};
 }
 
+// The sharpest corner a chamfer cuts off. A flat across a sharper point is the tip of a tooth:
+// involute teeth and racks meet at 40 to 70 degrees past their tips.
+constexpr double kSharpestChamferedCorner = 75 * 3.14159265358979323846 / 180;
+
+// Whether the lines p (arriving) and n (leaving) meet in a corner sharper than a chamfer cuts.
+bool SharpCorner(const Piece& p, const Piece& n) {
+    return Dot(Unit(p.b, p.a), Unit(n.a, n.b)) > std::cos(kSharpestChamferedCorner);
+}
+
 bool Tangent(Vec2 lineDir, Vec2 arcDir) {
     return Dot(lineDir, arcDir) > 0 && std::fabs(Cross(lineDir, arcDir)) <= kTangent;
 }
@@ -54,12 +67,19 @@ bool CornerFits(const Piece& p, const Piece& n, Vec2 corner) {
     return true;
 }
 
+// Whether the way turns from p to n by kLeastCornerTurn or more: a dense polyline of a smooth
+// curve turns by hundredths of a degree from line to line and cuts off no corner.
+bool TurnsAsACorner(const Piece& p, const Piece& n) {
+    Vec2 dp = Unit(p.a, p.b), dn = Unit(n.a, n.b);
+    return std::atan2(std::fabs(Cross(dp, dn)), Dot(dp, dn)) >= kLeastCornerTurn;
+}
+
 // Whether self, a line, cuts off the corner between p (arriving at self's start) and n (leaving
 // its end) as a chamfer: equal legs, each neighbour at least twice the leg.
 bool CutsCorner(const Piece& p, const Piece& self, const Piece& n) {
     if (p.arc || self.arc || n.arc) return false;
     // A piece of a flattened spline or ellipse is a stretch of a smooth curve, never a chamfer.
-    if (self.flattened) return false;
+    if (self.flattened || SharpCorner(p, n) || !TurnsAsACorner(p, n)) return false;
     Vec2 corner;
     if (!Intersect(p, n, corner) || !CornerFits(p, n, corner)) return false;
     double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
@@ -428,12 +448,44 @@ struct FeatureCount {
     int fillets = 0, chamfers = 0;
 };
 
+// The box of what a chain draws: its lines' ends and its arcs' own extremes.
+void MaterialBox(const std::vector<Piece>& ps, Vec2& lo, Vec2& hi) {
+    lo = {INFINITY, INFINITY}, hi = {-INFINITY, -INFINITY};
+    auto add = [&](Vec2 q) { lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)}, hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)}; };
+    for (const Piece& p : ps) {
+        add(p.a);
+        add(p.b);
+        if (!p.arc) continue;
+        // The points farthest along x and y that the arc passes.
+        double a0 = std::atan2(p.a.y - p.centre.y, p.a.x - p.centre.x);
+        double a1 = std::atan2(p.b.y - p.centre.y, p.b.x - p.centre.x);
+        double sweep = std::remainder(a1 - a0, 2 * kPi);
+        if (p.clockwise ? sweep > 0 : sweep < 0) sweep += p.clockwise ? -2 * kPi : 2 * kPi;
+        for (int k = 0; k < 4; ++k) {
+            double t = k * kPi / 2;
+            double along = std::remainder(t - a0, 2 * kPi);
+            if (sweep > 0 ? along < 0 : along > 0) along += sweep > 0 ? 2 * kPi : -2 * kPi;
+            if (std::fabs(along) <= std::fabs(sweep))
+                add({p.centre.x + p.radius * std::cos(t), p.centre.y + p.radius * std::sin(t)});
+        }
+    }
+}
+
 FeatureCount CornersOf(Chain& chain) {
     FeatureCount count;
     std::vector<Piece>& ps = chain.pieces;
     size_t n = ps.size();
     if (n < 3) return count;
     std::vector<Piece> original = ps;
+    // A rounded corner whose sharp corner would stand outside what the chain draws (two slanted
+    // sides) stays an arc: its lines are not run on, so the outline is measured to its material
+    // however it is drawn (a polyline's bulge, or lines and arcs a hair off tangent).
+    Vec2 lo, hi;
+    MaterialBox(original, lo, hi);
+    const double beyond = kJoin * std::max({1.0, hi.x - lo.x, hi.y - lo.y});
+    auto outside = [&](Vec2 c) {
+        return c.x < lo.x - beyond || c.x > hi.x + beyond || c.y < lo.y - beyond || c.y > hi.y + beyond;
+    };
     auto neighbour = [&](size_t i, int step) -> long {
         long j = static_cast<long>(i) + step;
         if (j < 0 || j >= static_cast<long>(n)) {
@@ -457,10 +509,12 @@ FeatureCount CornersOf(Chain& chain) {
         if (self.arc) {
             if (!Tangent(Unit(op.a, op.b), ArcTangent(self, self.a))) continue;
             if (!Tangent(Unit(on.a, on.b), ArcTangent(self, self.b))) continue;
+            if (outside(corner)) continue;
             ps[i].kind = VEX_FIG_FILLET;
             ++count.fillets;
         } else {
-            if (self.flattened) continue;  // a stretch of a smooth curve
+            if (self.flattened || !TurnsAsACorner(op, on)) continue;  // a stretch of a smooth curve
+            if (SharpCorner(op, on)) continue;  // a tooth's tip
             double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
             if (l1 <= kJoin || std::fabs(l1 - l2) >= kJoin * std::max(1.0, l1)) continue;
             // A chamfer cuts a corner between two clearly longer lines: each neighbour at least

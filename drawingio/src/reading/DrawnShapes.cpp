@@ -12,21 +12,19 @@
 
 namespace drawingio::reading {
 
-VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
+// The lower left corner, width and height of a text's box, turned with the text about its
+// insertion point. TEXT aligns by its 72/73 groups, MTEXT by its attachment point; an MTEXT of
+// several lines runs down from the top at the usual line spacing.
+VexFigure TextBox(const DxfDrawing& d, const Shape& s, const TextDecoder& decoder) {
     if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size() || !(s.height > 0.0)) return {};
     // MTEXT's paragraphs (\P) are lines of their own.
     const std::string& raw = d.texts[static_cast<size_t>(s.text)];
+    const std::vector<std::wstring> texts =
+        s.mtext ? DecodeMtextLines(raw, decoder) : std::vector<std::wstring>{DecodeDxfText(raw, decoder, false)};
     double width = 0.0;
-    int lines = 0;
-    for (size_t start = 0; start <= raw.size();) {
-        size_t end = s.mtext ? raw.find("\\P", start) : std::string::npos;
-        if (end == std::string::npos) end = raw.size();
-        const std::wstring line = DecodeDxfText(raw.substr(start, end - start), d.Utf8Text(), s.mtext);
-        // A CAD stroke font (LibreCAD's) runs about a third wider than the picture's sans-serif.
-        width = std::max(width, TextWidth(line, s.height) * 4.0 / 3.0);
-        ++lines;
-        start = end + 2;
-    }
+    const int lines = static_cast<int>(texts.size());
+    // A CAD stroke font (LibreCAD's) runs about a third wider than the picture's sans-serif.
+    for (const std::wstring& line : texts) width = std::max(width, TextWidth(line, s.height) * 4.0 / 3.0);
     if (!(width > 0.0)) return {};
     const double h = s.height;
     const double height = h * (1.0 + 1.667 * (lines - 1)) + 0.25 * h;  // with the descenders
@@ -44,6 +42,10 @@ VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
     }
     const double c = std::cos(s.rotation), n = std::sin(s.rotation);
     return vex::TextFigure({s.a.x + c * dx - n * dy, s.a.y + n * dx + c * dy}, width, height, s.rotation);
+}
+
+VexFigure TextBox(const DxfDrawing& d, const Shape& s) {
+    return TextBox(d, s, TextDecoder(d.Utf8Text(), d.codePage));
 }
 
 void HandOverDrawnShape(const DxfDrawing& d, const Shape& s, vex::Host& host) {

@@ -28,6 +28,8 @@
 // existing dimensions, frames), which no segment holds.
 #pragma once
 
+#include "drawingio/TextCodec.h"
+
 #include "drawingio/HostDrawing.h"
 
 #include <cstdint>
@@ -120,6 +122,8 @@ int DropChains(Reading& r, const std::vector<bool>& drop);
 // point; an MTEXT of several lines runs down from the top at the usual line spacing. A figure of
 // another kind when the text has no size.
 VexFigure TextBox(const DxfDrawing& d, const Shape& s);
+// The same with the drawing's texts read by decoder (made once for many texts).
+VexFigure TextBox(const DxfDrawing& d, const Shape& s, const TextDecoder& decoder);
 
 void SortOutNonPart(Reading& r);
 void MarkCentreLines(Reading& r);

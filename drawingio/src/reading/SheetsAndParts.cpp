@@ -6,6 +6,7 @@
 // in reading order: rows from the top, each from the left, each with its host segments.
 #include "Geometry.h"
 #include "Reading.h"
+#include "drawingio/DrawingUnits.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
@@ -596,6 +597,41 @@ void GroupParts(Reading& r) {
             AddNote(r.summary.notes, "left-out-lettering",
                     std::to_string(marks) + (marks == 1 ? " group" : " groups") +
                         " of strokes beside the parts (lettering, marks) left out (" + std::to_string(pieces) +
+                        (pieces == 1 ? " piece)" : " pieces)"));
+            GroupParts(r);
+            return;
+        }
+    }
+    // A reference square beside the parts: a plain square of one inch in a millimetre drawing,
+    // alone in its group (no hole, no other outline), while a larger part lies beside it. Laser
+    // cutting files carry one to check the cutter's scale; it is no part.
+    if (groups.size() > 1) {
+        double largest = 0;
+        for (const Box& g : groups) largest = std::max(largest, Side(g));
+        const double mm = PartMillimetresPerUnit(r.drawing, largest);
+        std::vector<bool> drop(r.chains.size(), false);
+        int squares = 0;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (members[g].size() != 1 || sources[members[g][0]].from != From::Chain) continue;
+            const Chain& c = r.chains[sources[members[g][0]].index];
+            const double w = groups[g].hi.x - groups[g].lo.x, h = groups[g].hi.y - groups[g].lo.y;
+            if (!c.closed || !(Side(groups[g]) < 0.75 * largest)) continue;
+            if (std::fabs(w * mm - 25.4) > 0.025 || std::fabs(h * mm - 25.4) > 0.025) continue;
+            double length = 0;
+            bool straight = true;
+            for (const Piece& p : c.pieces) {
+                straight = straight && !p.arc && (std::fabs(p.a.x - p.b.x) <= 1e-6 * w || std::fabs(p.a.y - p.b.y) <= 1e-6 * h);
+                length += Dist(p.a, p.b);
+            }
+            if (!straight || std::fabs(length - 2 * (w + h)) > 1e-4 * (w + h)) continue;
+            drop[sources[members[g][0]].index] = true;
+            ++squares;
+        }
+        if (squares > 0) {
+            int pieces = DropChains(r, drop);
+            AddNote(r.summary.notes, "left-out-reference-square",
+                    std::to_string(squares) + (squares == 1 ? " square" : " squares") +
+                        " of one inch beside the parts (a scale check) left out (" + std::to_string(pieces) +
                         (pieces == 1 ? " piece)" : " pieces)"));
             GroupParts(r);
             return;
