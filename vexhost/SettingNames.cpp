@@ -84,6 +84,7 @@ bool IsSettingName(const std::string& name) {
     // Read by the plug-in apart from its record: "0" keeps the callout texts where the slots
     // put them (vexhost dimension --placement as-placed).
     if (name == kPlacementSettingName) return true;
+    if (name == "mIsCompleteDim") return true;  // LOCAL-HACK
     const auto& names = SettingNames();
     return std::find(names.begin(), names.end(), name) != names.end();
 }

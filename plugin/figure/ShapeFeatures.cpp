@@ -585,16 +585,19 @@ public:
         return false;
     }
 
-    // Whether an element of a segment other than `except` reaches into the ring, whose box is b.
-    bool AnyIn(const Box& b, size_t except, const std::vector<FigPoint>& ring) const {
+    // Whether an element of a segment other than `except` reaches into the ring, whose box is
+    // b; ringOf() gives the ring, made only when something comes near.
+    template <typename RingOf>
+    bool AnyIn(const Box& b, size_t except, const RingOf& ringOf) const {
+        std::optional<std::vector<FigPoint>> ring;
         for (int j = Row(b.y0); j <= Row(b.y1); ++j)
             for (int i = Column(b.x0); i <= Column(b.x1); ++i)
                 for (uint32_t at = cellStarts_[static_cast<size_t>(j) * side_ + i];
                      at < cellStarts_[static_cast<size_t>(j) * side_ + i + 1]; ++at) {
                     const Item& item = items_[cells_[at]];
-                    if (item.segment != except && item.box.Meets(b) && Reaches(*item.figure, b) &&
-                        ReachesInto(*item.figure, ring))
-                        return true;
+                    if (item.segment == except || !item.box.Meets(b) || !Reaches(*item.figure, b)) continue;
+                    if (!ring) ring = ringOf();
+                    if (ReachesInto(*item.figure, *ring)) return true;
                 }
         return false;
     }
@@ -717,7 +720,7 @@ std::vector<ShapeFeature> FindShapeFeatures(const VxStFigAreaNode& view) {
                 });
             Box inside = s.box;
             inside.x0 += tol.size, inside.y0 += tol.size, inside.x1 -= tol.size, inside.y1 -= tol.size;
-            if (grid->AnyIn(inside, k, Ring(runs->runs)) || grid->Held(k)) continue;
+            if (grid->AnyIn(inside, k, [&] { return Ring(runs->runs); }) || grid->Held(k)) continue;
             here.push_back(*f);
         }
         for (ShapeFeature& f : here) {
