@@ -178,18 +178,21 @@ void UseScratchRegistry() {
 void BM_DimensionPick(benchmark::State& state) {
     UseScratchRegistry();
     SetSetting(kSettingsSubKey, L"mIsArrangeDim", L"1");  // the default: texts arranged
+    SetSetting(kSettingsSubKey, L"mIsCompleteDim", L"0");  // the method alone
     int segments = static_cast<int>(state.range(0));
     bool holes = state.range(1) != 0;
     TimePicks(state, [&](vex::Host& host) { BuildPlate(host, segments, holes); }, segments);
 }
 
-// The many separate features plate. Second argument 1: the callout texts are arranged at the
-// end of the run (the default); 0: they stay where their slots put them, which shows the cost
-// of the pick without the arrangement.
+// The many separate features plate, the method alone. Second argument 1: the callout texts are
+// arranged at the end of the run (the default); 0: they stay where their slots put them, which
+// shows the cost of the pick without the arrangement; 2: arranged, and the method's dimensions
+// completed (the holes then go into a hole table).
 void BM_FeaturePlatePick(benchmark::State& state) {
     UseScratchRegistry();
     const int features = static_cast<int>(state.range(0));
     SetSetting(kSettingsSubKey, L"mIsArrangeDim", state.range(1) != 0 ? L"1" : L"0");
+    SetSetting(kSettingsSubKey, L"mIsCompleteDim", state.range(1) == 2 ? L"1" : L"0");
     TimePicks(state, [&](vex::Host& host) { BuildFeaturePlate(host, features); }, features);
 }
 
@@ -208,6 +211,22 @@ std::string SmoothSplineDrawing(int n) {
     return o.str();
 }
 
+// The same outline written as one closed LWPOLYLINE of n vertices (as exporters flatten a
+// spline), around twelve holes of different sizes.
+std::string DensePolylineDrawing(int n) {
+    std::ostringstream o;
+    o.precision(17);
+    o << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n" << n << "\n70\n1\n";
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * std::numbers::pi * i / n, r = 1 + 0.15 * std::cos(3 * t);
+        o << "10\n" << 60 + 52 * r * std::cos(t) << "\n20\n" << 35 + 30 * r * std::sin(t) << "\n";
+    }
+    for (int k = 0; k < 12; ++k)
+        o << "0\nCIRCLE\n8\n0\n10\n" << 30 + 6 * k << "\n20\n" << 35 + (k % 3 - 1) * 12 << "\n40\n" << 1 + 0.25 * k << "\n";
+    o << "0\nENDSEC\n0\nEOF\n";
+    return o.str();
+}
+
 // Everything vexhost does between the file's text and the last dimension on that drawing:
 // reading, flattening, the host drawing, the pick and the arranged callouts. Counters: the
 // segments' elements the host holds and the chamfer callouts made (a smooth curve has none).
@@ -215,7 +234,7 @@ void BM_SmoothSplineOutline(benchmark::State& state) {
     UseScratchRegistry();
     SetSetting(kSettingsSubKey, L"mIsArrangeDim", L"1");
     const int n = static_cast<int>(state.range(0));
-    const std::string text = SmoothSplineDrawing(n);
+    const std::string text = state.range(1) != 0 ? DensePolylineDrawing(n) : SmoothSplineDrawing(n);
     size_t elements = 0, chamfers = 0, dims = 0;
     for (auto _ : state) {
         drawingio::DxfDrawing drawing;
@@ -250,11 +269,15 @@ void BM_SmoothSplineOutline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SmoothSplineOutline)->Arg(6250)->Arg(12500)->Unit(benchmark::kMillisecond);
+// Second argument 0: one SPLINE of n control points; 1: one LWPOLYLINE of n vertices with
+// twelve holes.
+BENCHMARK(BM_SmoothSplineOutline)->Args({6250, 0})->Args({12500, 0})->Args({25000, 1})->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FeaturePlatePick)->Args({100, 1})->Args({1000, 1})->Args({9999, 1})
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FeaturePlatePick)->Args({100, 0})->Args({1000, 0})->Args({9999, 0})
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FeaturePlatePick)->Args({100, 2})->Args({1000, 2})->Args({9999, 2})
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Second argument 1: holes among the features (as above); 0: circles only, which shows the

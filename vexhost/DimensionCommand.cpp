@@ -1,12 +1,14 @@
 // The dimension run and its command line. The command is driven as a user drives it in the
 // host: start, window pick, end of pick (event 0), then one answer per reference-point prompt.
 #include "DimensionCommand.h"
+#include "Audit.h"
 #include "RepeatedDimensions.h"
 #include "InchSpacing.h"
 
 #include "Commands.h"
 #include "Drawing.h"
 #include "DrawingOutputs.h"
+#include "PickPlan.h"
 #include "Plugin.h"
 #include "PreviousWork.h"
 #include "SettingsRegistry.h"
@@ -34,12 +36,11 @@ namespace vexhost {
 namespace {
 
 // Status 2 from an execute callback: it armed a ready callback, which the host has run, and
-// the command now asks for a reference point. Status 3 leaves the open prompt as it was.
-void AnswerReferencePrompts(vex::Host& host, int32_t status,
-                            const std::vector<ReferenceAnswer>& answers,
-                            drawingio::Notes& notes) {
+// the command now asks for a reference point. Status 3 leaves the open prompt as it was. The
+// answers are taken from next on; next is left after the last one taken.
+void AnswerReferencePrompts(vex::Host& host, int32_t status, const std::vector<ReferenceAnswer>& answers,
+                            size_t& next, drawingio::Notes& notes) {
     bool asking = status == 2 && host.EventMask() == VEX_EVENT_POINT;
-    size_t next = 0;
     while (asking && next < answers.size()) {
         const ReferenceAnswer& a = answers[next++];
         status = a.confirm ? host.SendEvent(VEX_CODE_CONFIRM) : host.SendPoint({a.x, a.y});
@@ -49,6 +50,9 @@ void AnswerReferencePrompts(vex::Host& host, int32_t status,
         drawingio::AddNote(notes, "waiting-for-reference",
                            "the command is still waiting for a reference point "
                            "(answer it with --ref X,Y or --ref confirm)");
+}
+
+void NoteUnusedReferences(const std::vector<ReferenceAnswer>& answers, size_t next, drawingio::Notes& notes) {
     if (next < answers.size())
         drawingio::AddNote(notes, "unused-ref",
                            std::to_string(answers.size() - next) +
@@ -70,6 +74,10 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
                                                              drawingio::Notes& notes) {
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
+    if (options.complete) settings.emplace_back(kCompleteSettingName, *options.complete ? "1" : "0");
+    if (options.holeTable)
+        settings.emplace_back(kHoleTableSettingName,
+                              *options.holeTable == "on" ? "1" : *options.holeTable == "off" ? "0" : "2");
     if (loaded.fromDxf)
         for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
@@ -77,6 +85,14 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
         for (auto& value : InchDecimals(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
     return settings;
+}
+
+bool AuditWanted(const DimensionOptions& options) {
+    if (options.audit) return true;
+    if (options.complete) return *options.complete;
+    // As the plug-in reads it: completion unless the store says "0".
+    std::string text, error;
+    return GetSettingValue(kCompleteSettingName, text, error) != Lookup::Found || text != "0";
 }
 
 Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
@@ -171,60 +187,13 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     if ((!settings.empty() || options.defaultSettings) && !overlay.Begin(settings, error, options.defaultSettings))
         return fail(error);
     // A sheet of parts is dimensioned part by part, one pick each in reading order, unless the
-    // user names the window; so are two parts whose boxes overlap (a block in an L's notch, a
-    // disc in a plate's hole), which one pick would give the command as one view.
-    struct Pick {
-        std::optional<vex::Box> window;
-        int part = -1;  // the part picked alone: what belongs to the other parts is left out
-    };
-    std::vector<Pick> picks{Pick{options.window}};
-    const std::vector<drawingio::PartGroup>& parts = loaded.parts;
-    const bool overlapping = parts.size() == 2 && parts[0].lo.x <= parts[1].hi.x &&
-                             parts[1].lo.x <= parts[0].hi.x && parts[0].lo.y <= parts[1].hi.y &&
-                             parts[1].lo.y <= parts[0].hi.y;
-    // Two views of one part are drawn with room for a dimension between them; two outlines
-    // closer than two text heights are parts nested on a sheet (two stays cut side by side),
-    // which one pick would give the command as front and side view sharing a size.
+    // user names the window (and does not ask for its parts apart); so are two parts whose
+    // boxes overlap (a block in an L's notch, a disc in a plate's hole), which one pick would
+    // give the command as one view, and two nested closer than two text heights.
     const double textHeight = options.textHeight ? *options.textHeight : loaded.scale.textHeight;
-    const bool nested = parts.size() == 2 && !overlapping &&
-                        std::max({parts[0].lo.x - parts[1].hi.x, parts[1].lo.x - parts[0].hi.x,
-                                  parts[0].lo.y - parts[1].hi.y, parts[1].lo.y - parts[0].hi.y}) <
-                            2 * textHeight;
-    std::unordered_map<int32_t, int> partOfSegment;
-    if (!options.window && (parts.size() > 2 || overlapping || nested)) {
-        // Each pick looks through the whole drawing: a sheet of thousands of parts is
-        // dimensioned up to a limit, and the user is told.
-        constexpr size_t kMaxSheetParts = 100;
-        size_t count = parts.size();
-        picks.clear();
-        for (size_t i = 0; i < count; ++i)
-            for (int32_t id : parts[i].segmentIds) partOfSegment.emplace(id, static_cast<int>(i));
-        for (size_t i = 0; i < count && i < kMaxSheetParts; ++i) {
-            // The part's box as the host holds its segments (an arc fitted to a run of short
-            // lines may stand a little out of them), a hair wider, so that the window holds
-            // every segment of it.
-            const drawingio::PartGroup& g = parts[i];
-            vex::Box box{g.lo.x, g.lo.y, g.hi.x, g.hi.y};
-            for (int32_t id : g.segmentIds)
-                if (std::optional<vex::Box> e = host.SegmentExtentOf(id))
-                    box = vex::Box{std::min(box.minX, e->minX), std::min(box.minY, e->minY),
-                                   std::max(box.maxX, e->maxX), std::max(box.maxY, e->maxY)};
-            double margin = 1e-9 * std::max({1.0, std::fabs(box.minX), std::fabs(box.minY),
-                                             std::fabs(box.maxX), std::fabs(box.maxY)});
-            picks.push_back(Pick{vex::Box{box.minX - margin, box.minY - margin, box.maxX + margin,
-                                          box.maxY + margin},
-                                 static_cast<int>(i)});
-        }
-        drawingio::AddNote(outcome.notes, "sheet-of-parts",
-                           (overlapping ? std::string("2 parts whose boxes overlap")
-                            : nested    ? std::string("2 parts less than two text heights apart")
-                                        : "a sheet of " + std::to_string(count) + " parts") +
-                               "; each is dimensioned on its own, in reading order" +
-                               (count > kMaxSheetParts ? " (the first " + std::to_string(kMaxSheetParts) +
-                                                             " only; use --window for the others)"
-                                                       : ""),
-                           options.drawing);
-    }
+    const PickPlan plan = PlanPicks(loaded.parts, host, options.window, options.apart, textHeight);
+    const std::vector<PartPick>& picks = plan.picks;
+    if (plan.Apart()) drawingio::AddNote(outcome.notes, "sheet-of-parts", plan.Note(), options.drawing);
     MarkPhase(times, "settings");
     // What earlier runs of ours wrote on the views this run picks is replaced: the run keeps
     // clear of the rest only, as of the drawing's own dimensions, and what a pick that makes
@@ -233,7 +202,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     std::vector<bool> replacing(loaded.dxf.ownWork.size(), false);
     if (loaded.fromDxf && !options.keepPrevious)
         for (size_t k = 0; k < picks.size(); ++k) {
-            onPick[k] = OwnWorkOnPick(loaded, host, picks[k].window, partOfSegment, picks[k].part);
+            onPick[k] = OwnWorkOnPick(loaded, host, WindowOf(plan, picks[k]), plan.partOfSegment, picks[k].part);
             AddFlags(replacing, onPick[k]);
         }
     if (loaded.fromDxf) drawingio::HandOverOwnWork(loaded.dxf, loaded.shapes, Kept(replacing), host);
@@ -244,25 +213,21 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // they would in the host; once the sheet is done the drawn shapes are the drawing's own
     // again.
     const size_t drawnOfDrawing = host.DrawnShapeCount();
-    std::vector<HostIdPair> own;
+    AuditInput audit;
+    // The answers: each part of the whole drawing's sheet is given them from the first; the
+    // parts of a window read apart take them in turn.
+    const bool answersInTurn = plan.window && plan.Apart();
+    size_t answered = 0;
     for (size_t k = 0; k < picks.size(); ++k) {
-        const Pick& pick = picks[k];
         std::unordered_set<int32_t> before;
         for (const vex::Dimension& d : host.Dimensions()) before.insert(d.id);
         host.StartCommand();
-        host.WindowPick(pick.window);
-        if (pick.part >= 0) {
-            // The part's window may hold another part (lying in its hole or notch): the pick
-            // keeps what is this part's and what belongs to none.
-            own.clear();
-            for (const HostIdPair& p : host.Selection()) {
-                auto at = partOfSegment.find(p.id);
-                if (at == partOfSegment.end() || at->second == pick.part) own.push_back(p);
-            }
-            if (own.size() != host.Selection().size()) host.SetSelection(own);
-        }
+        SelectPick(host, plan, picks[k]);
+        audit.picks.push_back(host.Selection());
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
-        AnswerReferencePrompts(host, status, options.references, outcome.notes);
+        if (!answersInTurn) answered = 0;
+        AnswerReferencePrompts(host, status, options.references, answered, outcome.notes);
+        if (!answersInTurn) NoteUnusedReferences(options.references, answered, outcome.notes);
         host.EndCommand();
         // A dimension of no length or one measuring what another of the pick measures says nothing.
         LeaveOutEmptyAndRepeated(host, before, options.keepDuplicates, outcome.notes, options.drawing);
@@ -271,6 +236,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         if (!madeBy[k].empty()) AddFlags(replaced, onPick[k]);
         if (picks.size() > 1) drawingio::DrawDimensionsMadeSince(host, before);
     }
+    if (answersInTurn) NoteUnusedReferences(options.references, answered, outcome.notes);
     host.DropDrawnShapesFrom(drawnOfDrawing);
     overlay.End();
     MarkPhase(times, "pick and run");
@@ -306,6 +272,13 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     for (auto& [field, value] : made.items()) outcome.report[field] = std::move(value);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
     MarkPhase(times, "build report");
+    if (AuditWanted(options)) {
+        if (loaded.fromDxf) audit.own = drawingio::MeasuresOfDrawing(loaded.dxf);
+        if (outcome.report.contains("holeTable")) audit.holeTables = outcome.report["holeTable"];
+        if (outcome.report.contains("patterns")) audit.patterns = outcome.report["patterns"];
+        outcome.report["audit"] = BuildAudit(host, audit, outcome.notes);
+        MarkPhase(times, "audit");
+    }
     // The drawing, the picture and the report appear together or not at all. The report goes
     // last, with what writing the others noted and where the dimensions went in the DXF.
     drawingio::OutputFiles files;

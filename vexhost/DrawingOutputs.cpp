@@ -125,13 +125,16 @@ drawingio::DimSizes SizesOfLoaded(const LoadedDrawing& loaded, const vex::Host& 
 }
 
 bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
-                    drawingio::SvgFrame& frame, std::string& error, const OutputOptions& options) {
+                    drawingio::SvgFrame& frame, std::string& error, const OutputOptions& options,
+                    bool withDimensions) {
     WrittenDrawing written;
     if (!written.Take(loaded, host, error)) return false;
     const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host, options);
     drawingio::ExpandResult kept;
     const drawingio::ExpandResult* shapes = ShapesKept(*written.drawing, *written.shapes, options.removeOwn, kept);
-    svg = drawingio::BuildSvg(*written.drawing, *shapes, drawingio::DimensionGraphics(host, sizes), sizes, &frame);
+    svg = drawingio::BuildSvg(*written.drawing, *shapes,
+                              withDimensions ? drawingio::DimensionGraphics(host, sizes) : std::vector<drawingio::DimGraphic>{},
+                              sizes, &frame);
     return true;
 }
 

@@ -40,10 +40,12 @@ bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
                        PhaseTimes* times = nullptr, const OutputOptions& options = {},
                        std::vector<drawingio::WrittenDimension>* written = nullptr);
 
-// The SVG picture of the loaded drawing with the dimensions now in the host, as --svg draws it,
-// and where the drawing lies on its sheet. False with a reason when it cannot be drawn.
+// The SVG picture of the loaded drawing with the dimensions now in the host (or without them),
+// as --svg draws it, and where the drawing lies on its sheet. False with a reason when it
+// cannot be drawn.
 bool DrawingPicture(const LoadedDrawing& loaded, const vex::Host& host, std::string& svg,
-                    drawingio::SvgFrame& frame, std::string& error, const OutputOptions& options = {});
+                    drawingio::SvgFrame& frame, std::string& error, const OutputOptions& options = {},
+                    bool withDimensions = true);
 
 // How our dimensions are drawn on the loaded drawing: the host's sizes in the drawing's
 // dimension style (its separator, zero suppression and arrowheads).

@@ -12,6 +12,7 @@
 #include "dialogkit/BrowserPresenter.h"
 #include "dialogkit/PageLauncher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -44,6 +45,12 @@ struct OpenArguments {
     double timeout = 600.0;
 };
 
+// How long a page that was just answered on its waiting request may take to send the next one
+// before its silence counts.
+constexpr auto kAnswerGrace = std::chrono::seconds(2);
+// The longest a page's waiting request is held before it is answered with the state as it is.
+constexpr auto kLongestWait = std::chrono::seconds(10);
+
 // Between the server threads and the session's thread.
 class Mailbox {
 public:
@@ -51,7 +58,13 @@ public:
 
     void Touch() {
         std::lock_guard<std::mutex> lock(mutex_);
-        lastRequest_ = Clock::now();
+        lastRequest_ = std::max(lastRequest_, Clock::now());
+    }
+
+    // The last sign of life of a page: now while one waits on a request.
+    Clock::time_point LastSignOfLife() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return waiting_ > 0 ? Clock::now() : lastRequest_;
     }
 
     // Server thread: runs job on the session's thread and waits for its answer.
@@ -60,7 +73,7 @@ public:
         std::future<dk::WebResponse> answer = task->get_future();
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            lastRequest_ = Clock::now();
+            lastRequest_ = std::max(lastRequest_, Clock::now());
             if (closed_) return Closed();
             jobs_.push_back([task] { (*task)(); });
             cv_.notify_all();
@@ -72,10 +85,14 @@ public:
         }
     }
 
-    // Session thread: the next job, or nothing when the page has been silent too long.
+    // Session thread: the next job, or nothing when the pages have been silent too long.
     std::function<void()> Next() {
         std::unique_lock<std::mutex> lock(mutex_);
         while (jobs_.empty()) {
+            if (waiting_ > 0) {
+                cv_.wait(lock);
+                continue;
+            }
             Clock::time_point deadline = lastRequest_ + idle_;
             if (Clock::now() >= deadline) return nullptr;
             cv_.wait_until(lock, deadline);
@@ -92,21 +109,56 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             closed_ = true;
             dropped.swap(jobs_);
+            published_.notify_all();
         }
     }
 
-    void Publish(std::string state, std::string picture) {
+    // Session thread: the state after an input; the pictures of the runs drawn anew (by run
+    // number), and the numbers of the runs there are.
+    void Publish(std::string state, uint64_t version, const Json& pictures, const std::vector<std::string>& runs) {
         std::lock_guard<std::mutex> lock(mutex_);
         state_ = std::move(state);
-        if (!picture.empty()) picture_ = std::move(picture);
+        version_ = version;
+        for (auto it = pictures_.begin(); it != pictures_.end();)
+            it = std::find(runs.begin(), runs.end(), it.key()) == runs.end() ? pictures_.erase(it) : std::next(it);
+        for (auto it = pictures.begin(); it != pictures.end(); ++it) pictures_[it.key()] = it.value();
+        published_.notify_all();
+    }
+    void SetPicture(std::string picture) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        picture_ = std::move(picture);
     }
     std::string State() {
         std::lock_guard<std::mutex> lock(mutex_);
         return state_;
     }
+    // The state once its version passes since, or as it is after a while; the page waits on it,
+    // and is alive while it does.
+    dk::WebResponse WaitForState(uint64_t since) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (closed_) return Closed();
+        ++waiting_;
+        published_.wait_for(lock, kLongestWait, [&] { return version_ > since || closed_; });
+        --waiting_;
+        lastRequest_ = std::max(lastRequest_, Clock::now() + kAnswerGrace);
+        cv_.notify_all();
+        if (closed_) return Closed();
+        return dk::WebResponse{200, "application/json", state_, {}};
+    }
     std::string PictureJson() {
         std::lock_guard<std::mutex> lock(mutex_);
         return picture_;
+    }
+    // The runs' pictures the page does not have in the drawing it names ("3:2,4:1": run 3 as
+    // drawn the second time, run 4 the first).
+    std::string RunPictures(const std::string& seen) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Json out = Json::object();
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
+            std::string mine = it.key() + ":" + std::to_string(it.value().value("drawn", uint64_t(0)));
+            if (("," + seen + ",").find("," + mine + ",") == std::string::npos) out[it.key()] = it.value();
+        }
+        return out.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
 
     static dk::WebResponse Closed() {
@@ -116,11 +168,15 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable cv_;
+    std::condition_variable published_;
     std::deque<std::function<void()>> jobs_;
     Clock::time_point lastRequest_ = Clock::now();
+    int waiting_ = 0;
     std::chrono::milliseconds idle_;
     bool closed_ = false;
     std::string state_ = "{}";
+    uint64_t version_ = 0;
+    Json pictures_ = Json::object();
     std::string picture_ = "{}";
 };
 
@@ -149,7 +205,12 @@ bool Apply(OpenSession& session, const Json& input, bool& quit, std::string& err
         const Json& w = input.contains("window") ? input["window"] : Json();
         if (!w.is_array() || w.size() != 4 || !Finite(w[0]) || !Finite(w[1]) || !Finite(w[2]) || !Finite(w[3]))
             return false;
-        session.Window(vex::Box{w[0].get<double>(), w[1].get<double>(), w[2].get<double>(), w[3].get<double>()});
+        std::string mode = input.value("mode", std::string("ask"));
+        if (mode != "ask" && mode != "replace" && mode != "add") return false;
+        // A group picked from a refusal's list starts the command again.
+        if (session.Phase() == CommandPhase::Idle) session.Start();
+        session.Window(vex::Box{w[0].get<double>(), w[1].get<double>(), w[2].get<double>(), w[3].get<double>()},
+                       mode == "replace" ? PickMode::Replace : mode == "add" ? PickMode::Add : PickMode::Ask);
     } else if (action == "point") {
         const Json& p = input.contains("point") ? input["point"] : Json();
         if (!p.is_array() || p.size() != 2 || !Finite(p[0]) || !Finite(p[1])) return false;
@@ -191,33 +252,67 @@ int RunOpen(const OpenArguments& args) {
     browserOptions.port = args.port;
     browserOptions.idleTimeout = idle;
     browserOptions.page = OpenPageHtml();
+    // The settings dialog shown over the drawing stays while the drawing's page is alive.
+    browserOptions.pageAlive = [&mailbox] { return mailbox.LastSignOfLife(); };
     dk::BrowserPresenter presenter(browserOptions);
 
     bool quit = false;
     std::string lastError;
-    auto publish = [&] {
-        Json state = session.State();
-        if (!lastError.empty()) state["error"] = lastError;
-        std::string picture;
+    // The drawing alone is drawn once (and again only when a run replaces earlier work of ours
+    // that it holds); each input then sends the state, and the pictures of the runs it drew anew.
+    uint64_t pictureSent = 0;
+    auto drawingPicture = [&] {
         drawingio::SvgFrame frame;
         std::string pictureError;
         const std::string& svg = session.Picture(frame, pictureError);
-        if (!pictureError.empty()) state["error"] = pictureError;
+        if (!pictureError.empty()) lastError = pictureError;
+        if (session.PictureVersion() == pictureSent) return;
+        pictureSent = session.PictureVersion();
+        mailbox.SetPicture(Json{{"drawingVersion", pictureSent},
+                                {"frame", {frame.left, frame.top, frame.width, frame.height}},
+                                {"svg", svg}}
+                               .dump(-1, ' ', false, Json::error_handler_t::replace));
+    };
+    drawingPicture();
+    std::vector<std::pair<int, uint64_t>> published;
+    auto publish = [&](Json* answer) {
+        drawingPicture();
+        Json state = session.State();
+        if (!lastError.empty()) state["error"] = lastError;
+        const drawingio::SvgFrame& frame = session.RunsFrame();
         state["frame"] = {frame.left, frame.top, frame.width, frame.height};
-        picture = Json{{"drawingVersion", session.DrawingVersion()},
-                       {"frame", {frame.left, frame.top, frame.width, frame.height}},
-                       {"svg", svg}}
-                      .dump(-1, ' ', false, Json::error_handler_t::replace);
-        mailbox.Publish(state.dump(-1, ' ', false, Json::error_handler_t::replace), std::move(picture));
+        Json pictures = session.RunPictures(published);
+        published.clear();
+        std::vector<std::string> runs;
+        for (const Json& run : state["runs"]) {
+            published.emplace_back(run["number"].get<int>(), run["drawn"].get<uint64_t>());
+            runs.push_back(std::to_string(run["number"].get<int>()));
+        }
+        if (answer) {
+            *answer = state;
+            (*answer)["pictures"] = pictures;
+        }
+        mailbox.Publish(state.dump(-1, ' ', false, Json::error_handler_t::replace), session.Version(), pictures, runs);
     };
 
     presenter.AddRoute("GET", "/api/state", [&mailbox](const dk::WebRequest&) {
         mailbox.Touch();
         return dk::WebResponse{200, "application/json", mailbox.State(), {}};
     });
+    // The page waits here for the next change; while it does, it is open.
+    presenter.AddRoute("GET", "/api/wait", [&mailbox](const dk::WebRequest& req) {
+        auto since = req.params.find("since");
+        uint64_t version = since == req.params.end() ? 0 : std::strtoull(since->second.c_str(), nullptr, 10);
+        return mailbox.WaitForState(version);
+    });
     presenter.AddRoute("GET", "/api/drawing", [&mailbox](const dk::WebRequest&) {
         mailbox.Touch();
         return dk::WebResponse{200, "application/json", mailbox.PictureJson(), {}};
+    });
+    presenter.AddRoute("GET", "/api/dimensions", [&mailbox](const dk::WebRequest& req) {
+        mailbox.Touch();
+        auto seen = req.params.find("seen");
+        return dk::WebResponse{200, "application/json", mailbox.RunPictures(seen == req.params.end() ? "" : seen->second), {}};
     });
     presenter.AddRoute("POST", "/api/input", [&](const dk::WebRequest& req) {
         Json input = Json::parse(req.body, nullptr, false);
@@ -227,8 +322,9 @@ int RunOpen(const OpenArguments& args) {
             lastError.clear();
             if (!Apply(session, input, quit, lastError))
                 return dk::WebResponse{400, "text/plain", "bad input\n", {}};
-            publish();
-            return dk::WebResponse{200, "application/json", mailbox.State(), {}};
+            Json answer;
+            publish(&answer);
+            return dk::WebResponse{200, "application/json", answer.dump(-1, ' ', false, Json::error_handler_t::replace), {}};
         });
     });
     for (const std::string kind : {"dxf", "svg"}) {
@@ -246,7 +342,7 @@ int RunOpen(const OpenArguments& args) {
         });
     }
 
-    publish();
+    publish(nullptr);
     if (!presenter.Start(error)) {
         std::cerr << "vexhost: " << EscapeForTerminal(error) << "\n";
         return kExitBadInput;

@@ -70,9 +70,12 @@ struct Picked {
 
 }  // namespace
 
-std::vector<ViewGroup> FindViewGroups(const vex::Host& host, const std::optional<vex::Box>& window) {
+namespace {
+
+std::vector<ViewGroup> GroupsOf(const vex::Host& host, const std::vector<int32_t>& ids,
+                                const std::optional<vex::Box>& window) {
     std::vector<Picked> picked;
-    for (int32_t id : host.SegmentIds()) {
+    for (int32_t id : ids) {
         const vex::Segment* s = host.FindSegment(id);
         if (!s || s->type < 0 || s->type > kLastPickedType) continue;
         std::optional<vex::Box> box = host.SegmentExtentOf(id);
@@ -141,6 +144,19 @@ std::vector<ViewGroup> FindViewGroups(const vex::Host& host, const std::optional
     groups.erase(std::remove_if(groups.begin(), groups.end(), [](const ViewGroup& v) { return v.segments == 0; }),
                  groups.end());
     return groups;
+}
+
+}  // namespace
+
+std::vector<ViewGroup> FindViewGroups(const vex::Host& host, const std::optional<vex::Box>& window) {
+    return GroupsOf(host, host.SegmentIds(), window);
+}
+
+std::vector<ViewGroup> FindViewGroupsOf(const vex::Host& host, const std::vector<HostIdPair>& selection) {
+    std::vector<int32_t> ids;
+    ids.reserve(selection.size());
+    for (const HostIdPair& p : selection) ids.push_back(p.id);
+    return GroupsOf(host, ids, std::nullopt);
 }
 
 void NoteViewGroups(const vex::Host& host, const std::optional<vex::Box>& window, drawingio::Notes& notes) {

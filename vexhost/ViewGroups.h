@@ -23,6 +23,8 @@ struct ViewGroup {
 // or a centre line joins the group its box meets and is a group of its own when it meets none.
 // In the order of their first segment.
 std::vector<ViewGroup> FindViewGroups(const vex::Host& host, const std::optional<vex::Box>& window);
+// The same for the segments of a selection (owner, segment), in its order.
+std::vector<ViewGroup> FindViewGroupsOf(const vex::Host& host, const std::vector<HostIdPair>& selection);
 
 // After the command refused the pick as more than two views, notes what the pick held: the
 // groups, their boxes and windows. Nothing when the command said no such thing, or the pick

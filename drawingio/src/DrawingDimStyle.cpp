@@ -155,6 +155,11 @@ DrawingDimStyle DimStyleOfDrawing(const DxfDrawing& d) {
     if (style.textStyle.empty() && text) style.textStyle = *text;
     style.shownSeparator = shown;
     if (shown) style.groups[278] = std::to_string(static_cast<int>(*shown));
+    // A separator that only the style entry states, with the header silent and no dimension of
+    // the drawing showing it, is its writer's default, not the draughtsman's choice: dxflib
+    // (OpenSCAD's exports, among others) writes a comma into every style it makes, and
+    // LibreCAD shows such a drawing's dimensions with a point.
+    if (!shown && header.groups.count(278) == 0 && style.groups.count(278) != 0) style.groups[278] = "46";
     return style;
 }
 

@@ -25,7 +25,8 @@ constexpr double kStraightBulge = 1e-4;
 // A smooth spline is flattened within this part of its size (the diagonal of its box), from
 // this many samples per knot span.
 constexpr double kSmoothCurveTolerance = 1e-3;
-constexpr int kSamplesPerSpan = 8;
+constexpr size_t kSamplesPerSpan = 8;
+constexpr size_t kMostSamples = 400000;
 // A LINE whose ends lie closer than this (the chains' own tolerance) is a point: it draws no
 // edge, and an outline's end on it would meet it rather than the end across its gap.
 constexpr double kPointLine = 1e-6;
@@ -617,9 +618,13 @@ std::vector<Vec2> SplinePoints(const DxfDrawing& d, const RawEntity& e) {
         SplineCurve curve(control, weights, knots, degree);
         std::vector<double> breaks = curve.Breaks();
         Samples dense;
+        // Fewer a span on a spline of very many spans, so the samples stay within kMostSamples.
+        const int perSpan = static_cast<int>(std::clamp<size_t>(kMostSamples / breaks.size(), 2, kSamplesPerSpan));
+        dense.t.reserve(breaks.size() * static_cast<size_t>(perSpan));
+        dense.p.reserve(breaks.size() * static_cast<size_t>(perSpan));
         for (size_t i = 0; i + 1 < breaks.size(); ++i)
-            for (int k = 0; k < kSamplesPerSpan; ++k) {
-                double t = breaks[i] + (breaks[i + 1] - breaks[i]) * k / kSamplesPerSpan;
+            for (int k = 0; k < perSpan; ++k) {
+                double t = breaks[i] + (breaks[i + 1] - breaks[i]) * k / perSpan;
                 dense.t.push_back(t);
                 dense.p.push_back(curve.At(t));
             }

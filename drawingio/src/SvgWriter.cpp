@@ -119,6 +119,13 @@ std::string Colour(int aci) {
 class Picture {
 public:
     Picture(Bounds b, double margin) : b_(b), margin_(margin) {}
+    // The sheet of an earlier picture: its points fall where they fell there.
+    explicit Picture(const SvgFrame& frame) : margin_(0.0) {
+        b_.minX = frame.left;
+        b_.maxY = frame.top;
+        b_.maxX = frame.left + frame.width;
+        b_.minY = frame.top - frame.height;
+    }
     Vec2 Map(Vec2 p) const { return {p.x - b_.minX + margin_, b_.maxY - p.y + margin_}; }
     double Width() const { return b_.maxX - b_.minX + 2 * margin_; }
     double Height() const { return b_.maxY - b_.minY + 2 * margin_; }
@@ -200,6 +207,57 @@ void AddLabelBounds(Bounds& b, const DimLabel& l, double h) {
             b.Add({l.middle.x + c * dx - s * dy, l.middle.y + s * dx + c * dy});
 }
 
+
+constexpr const char* kFont =
+    "font-family=\"'Noto Sans CJK KR', 'Noto Sans KR', 'NanumGothic', 'Noto Sans CJK JP', sans-serif\"";
+constexpr const char* kDimensionColour = "#1a5fb4";
+
+// One <g class="dimension KIND"> a dimension: its lines, arrow heads and text; with ids, the
+// group names the host's dimension in data-id.
+void AppendDimensions(std::string& out, const Picture& pic, const std::vector<DimGraphic>& dims, double h,
+                      bool ids) {
+    for (const DimGraphic& g : dims) {
+        out += g.form == DimForm::Drawn ? std::string("<g class=\"drawing\"")
+                                        : "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\"";
+        if (ids) out += " data-id=\"" + std::to_string(g.id) + "\"";
+        out += ">";
+        for (const auto& l : g.lines) pic.AppendLine(out, l[0], l[1]);
+        for (const auto& a : g.arrows) {
+            out += "<polygon points=\"";
+            for (Vec2 p : a) {
+                Vec2 m = pic.Map(p);
+                Append(out, m.x, ",", m.y, " ");
+            }
+            out.back() = '"';
+            out += "/>";
+        }
+        const DimLabel& l = g.label;
+        const char* anchor = "middle";
+        double shift = 0.0;
+        switch (l.anchor) {
+        case TextAnchor::BottomCentre: anchor = "middle"; break;
+        case TextAnchor::BottomLeft: anchor = "start"; break;
+        case TextAnchor::BottomRight: anchor = "end"; break;
+        case TextAnchor::MiddleLeft: anchor = "start"; shift = 0.36 * h; break;
+        case TextAnchor::MiddleRight: anchor = "end"; shift = 0.36 * h; break;
+        }
+        if (g.form != DimForm::Drawn || !l.text.empty()) {
+            std::string text = pic.Text(l.text, l.at, l.height > 0 ? l.height : h, l.rotation, anchor, shift);
+            text.insert(5, std::string(" stroke=\"none\" ") + kFont);
+            out += text;
+        }
+        out += "</g>\n";
+    }
+}
+
+void AddDimensionBounds(Bounds& b, const std::vector<DimGraphic>& dims, double h) {
+    for (const DimGraphic& g : dims) {
+        for (const auto& l : g.lines) { b.Add(l[0]); b.Add(l[1]); }
+        for (const auto& a : g.arrows) for (Vec2 p : a) b.Add(p);
+        if (g.form != DimForm::Drawn || !g.label.text.empty()) AddLabelBounds(b, g.label, g.label.height > 0 ? g.label.height : h);
+    }
+}
+
 // A fill as one path of its loops: a solid one filled even-odd in its colour, a pattern hatch
 // drawn by its outline in the layer's stroke.
 void AppendFill(std::string& out, const Picture& pic, const FillShape& f, int layerColour) {
@@ -256,11 +314,7 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
         }
     }
     for (const FillShape& f : expanded.fills) AddFillBounds(b, f);
-    for (const DimGraphic& g : dims) {
-        for (const auto& l : g.lines) { b.Add(l[0]); b.Add(l[1]); }
-        for (const auto& a : g.arrows) for (Vec2 p : a) b.Add(p);
-        AddLabelBounds(b, g.label, h);
-    }
+    AddDimensionBounds(b, dims, h);
     if (b.Empty()) b = Bounds{0, 0, 100, 100};
     double extent = std::max(b.maxX - b.minX, b.maxY - b.minY);
     if (extent <= 0) extent = 10 * h;
@@ -278,8 +332,7 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
            F(height * px) + "\" viewBox=\"0 0 " + F(width) + " " + F(height) + "\">\n";
     out += "<title>" + Escape(WideFromUtf8(drawing.path)) + "</title>\n";
     out += "<rect width=\"" + F(width) + "\" height=\"" + F(height) + "\" fill=\"#ffffff\"/>\n";
-    const std::string font =
-        "font-family=\"'Noto Sans CJK KR', 'Noto Sans KR', 'NanumGothic', 'Noto Sans CJK JP', sans-serif\"";
+    const std::string font = kFont;
 
     // Geometry by layer, in the order layers first appear; in each layer its fills first, so
     // that the lines stay on top of them.
@@ -377,37 +430,25 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
         out += "</g>\n";
     }
 
-    const std::string dimColour = "#1a5fb4";
-    out += "<g id=\"dimensions\" stroke=\"" + dimColour + "\" stroke-width=\"" + F(0.05 * h) +
-           "\" fill=\"" + dimColour + "\">\n";
-    for (const DimGraphic& g : dims) {
-        out += "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\">";
-        for (const auto& l : g.lines) pic.AppendLine(out, l[0], l[1]);
-        for (const auto& a : g.arrows) {
-            out += "<polygon points=\"";
-            for (Vec2 p : a) {
-                Vec2 m = pic.Map(p);
-                Append(out, m.x, ",", m.y, " ");
-            }
-            out.back() = '"';
-            out += "/>";
-        }
-        const DimLabel& l = g.label;
-        const char* anchor = "middle";
-        double shift = 0.0;
-        switch (l.anchor) {
-        case TextAnchor::BottomCentre: anchor = "middle"; break;
-        case TextAnchor::BottomLeft: anchor = "start"; break;
-        case TextAnchor::BottomRight: anchor = "end"; break;
-        case TextAnchor::MiddleLeft: anchor = "start"; shift = 0.36 * h; break;
-        case TextAnchor::MiddleRight: anchor = "end"; shift = 0.36 * h; break;
-        }
-        std::string text = pic.Text(l.text, l.at, h, l.rotation, anchor, shift);
-        text.insert(5, " stroke=\"none\" " + font);
-        out += text + "</g>\n";
-    }
+    out += "<g id=\"dimensions\" stroke=\"" + std::string(kDimensionColour) + "\" stroke-width=\"" + F(0.05 * h) +
+           "\" fill=\"" + kDimensionColour + "\">\n";
+    AppendDimensions(out, pic, dims, h, false);
     out += "</g>\n</svg>\n";
     return out;
+}
+
+std::string DimensionsSvg(const std::vector<DimGraphic>& dims, const DimSizes& sizes, const SvgFrame& frame) {
+    std::string out;
+    out.reserve(dims.size() * 400);
+    AppendDimensions(out, Picture(frame), dims, sizes.text, true);
+    return out;
+}
+
+std::optional<SvgBox> DimensionsBox(const std::vector<DimGraphic>& dims, const DimSizes& sizes) {
+    Bounds b;
+    AddDimensionBounds(b, dims, sizes.text);
+    if (b.Empty()) return std::nullopt;
+    return SvgBox{b.minX, b.minY, b.maxX, b.maxY};
 }
 
 }  // namespace drawingio

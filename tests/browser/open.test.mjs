@@ -3,67 +3,18 @@
 // same window, undo, the axis-coordinate method with a picked origin switched on in the settings
 // dialog, a reference point clicked near a corner and snapped onto it, save, and the saved DXF
 // compared byte for byte with the command line's; an inch drawing dimensioned as the command line
-// does it. Also: the page's refusals, Escape, and pan and
-// zoom frame times on a drawing of 10 000 entities (printed). Screenshots of the page go to $SCREENSHOTS.
-import { chromium } from "playwright-core";
-import { startPage } from "./vexhostPage.mjs";
+// does it. Also: the page's refusals, Escape, pan and zoom frame times on a drawing of 10 000
+// entities, and on the plate of 9 999 features the time to open it and from the mouse's release
+// to the dimensions on screen (printed). Screenshots of the page go to $SCREENSHOTS.
+import { check, dragWindow, finish, launch, newDir, openPage, pageRows, reportRows, root, runVexhost, screen,
+         screenshots, settled, startOpen, state, test, withTimeout } from "./openPage.mjs";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { request } from "node:http";
-import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { join } from "node:path";
 
-const vexhost = process.env.VEXHOST;
-const screenshots = process.env.SCREENSHOTS;
-if (!vexhost || !screenshots) {
-  console.error("VEXHOST and SCREENSHOTS must be set (tests/browser/run.sh sets them)");
-  process.exit(2);
-}
-const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 // Relative to the tree, as a user types it (and as the screenshots show it).
 const plate = "examples/featured-plate.dxf";
-
-function findChromium() {
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error("no chromium on PATH");
-}
-
-function check(cond, message) {
-  if (!cond) throw new Error(message);
-}
-
-function withTimeout(promise, ms, what) {
-  return Promise.race([promise, new Promise((_, reject) =>
-    setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), ms))]);
-}
-
-const results = [];
-async function test(name, body) {
-  try {
-    await body();
-    results.push(true);
-    console.log(`ok - ${name}`);
-  } catch (e) {
-    results.push(false);
-    console.log(`not ok - ${name}\n  ${String(e && e.stack || e).split("\n").join("\n  ")}`);
-  }
-}
-
-function newDir() { return mkdtempSync(join(tmpdir(), "mensor-open-")); }
-
-function runVexhost(dir, args) {
-  return execFileSync(vexhost, args, { cwd: root, encoding: "utf8", env: { ...process.env, VEX_REGISTRY: join(dir, "registry.db") } });
-}
-
-// Starts `vexhost open` and resolves the page's address once it is printed.
-function startOpen(dir, args) {
-  return startPage(vexhost, "open", args, { registry: join(dir, "registry.db"), cwd: root });
-}
 
 // A raw request, so that Host and Origin can be anything.
 function raw(address, path, headers, method = "GET") {
@@ -79,36 +30,7 @@ function raw(address, path, headers, method = "GET") {
   });
 }
 
-const state = page => page.evaluate(() => state);
-const screen = (page, x, y) => page.evaluate(([x, y]) => {
-  const [sx, sy] = toScreen(x, y);
-  const r = document.getElementById("view").getBoundingClientRect();
-  return [r.left + sx, r.top + sy];
-}, [x, y]);
-
-async function dragWindow(page, from, to, photo) {
-  const [x0, y0] = await screen(page, from[0], from[1]);
-  const [x1, y1] = await screen(page, to[0], to[1]);
-  await page.mouse.move(x0, y0);
-  await page.mouse.down();
-  await page.mouse.move((x0 + x1) / 2, (y0 + y1) / 2, { steps: 4 });
-  await page.mouse.move(x1, y1, { steps: 4 });
-  if (photo) await page.screenshot({ path: join(screenshots, photo) });
-  await page.mouse.up();
-}
-
-// What a page's dimension list holds, and what a report lists, as comparable rows.
-const pageRows = page => page.$$eval("#dims tr", rows => rows.map(r => `${r.dataset.kind} ${Number(r.dataset.value)}`));
-const reportRows = report => report.dimensions.map(d => `${d.kind} ${d.value}`);
-
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  headless: true,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync",
-         "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"],
-});
-mkdirSync(screenshots, { recursive: true });
+const browser = await launch();
 
 await test("the page refuses requests without its token, from another Host or another origin", async () => {
   const dir = newDir();
@@ -118,7 +40,7 @@ await test("the page refuses requests without its token, from another Host or an
     const u = new URL(address);
     const token = u.searchParams.get("t");
     const host = { Host: u.host };
-    for (const path of ["/", "/api/state", "/api/drawing", "/dialogs", "/download/dxf", `/api/state?t=${token.slice(1)}x`])
+    for (const path of ["/", "/api/state", "/api/drawing", "/api/wait", "/api/dimensions", "/dialogs", "/download/dxf", `/api/state?t=${token.slice(1)}x`])
       check(await raw(address, path, host) === 403, `${path} without the token`);
     check(await raw(address, "/api/input", host, "POST") === 403, "an input without the token");
     check(await raw(address, `/api/state?t=${token}`, { Host: "evil.example:" + u.port }) === 403, "another Host");
@@ -139,10 +61,8 @@ await test("window picks, prompts, settings, a snapped reference point and save 
   const dir = newDir();
   const saved = join(dir, "plate.dxf");
   const run = startOpen(dir, [plate, "--timeout", "60", "-o", saved, "--svg", join(dir, "plate.svg")]);
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 }, acceptDownloads: true });
+  const page = await openPage(browser, run, { acceptDownloads: true });
   try {
-    await page.goto(await withTimeout(run.address, 15000, "the page's address"));
-    await page.waitForSelector("body[data-ready]");
     await page.waitForFunction(() => document.querySelectorAll("#drawing g[id^=layer-] > *").length > 0);
     await page.screenshot({ path: join(screenshots, "open-drawing.png") });
     const layers = await page.$$eval("#layers input", inputs => inputs.map(i => i.dataset.layer));
@@ -157,7 +77,7 @@ await test("window picks, prompts, settings, a snapped reference point and save 
     // Right to left around the plate (0..120 x 0..80), photographed while dragging.
     await dragWindow(page, [126, -6], [-6, 86], "open-window-pick.png");
     await page.waitForFunction(() => !busy && state.phase === "idle" && state.dimensions.length > 0);
-    await page.waitForFunction(() => document.querySelectorAll("#drawing g.dimension").length === state.dimensions.length);
+    await page.waitForFunction(() => document.querySelectorAll("#runs g.dimension").length === state.dimensions.length);
     const first = await state(page);
     const cli = JSON.parse(runVexhost(dir, first.lastPick.dimension));
     check(first.lastPick.dimension.includes("--window"), `the same run: ${first.lastPick.dimension}`);
@@ -170,7 +90,7 @@ await test("window picks, prompts, settings, a snapped reference point and save 
 
     // Undo takes the run away; left to right gives the same dimensions again.
     await page.click("#undo");
-    await page.waitForFunction(() => state.dimensions.length === 0 && !document.querySelector("#drawing g.dimension"));
+    await page.waitForFunction(() => state.dimensions.length === 0 && !document.querySelector("#runs g.dimension"));
     await page.click("#dimension");
     await page.waitForFunction(() => !busy && state.phase === "picking");
     await dragWindow(page, [-6, 86], [126, -6]);
@@ -208,6 +128,7 @@ await test("window picks, prompts, settings, a snapped reference point and save 
 
     // A clean drawing, then the axis-coordinate run with the origin clicked near the corner.
     await page.click("#clear");
+    await page.click('#boxButtons [data-button="clear"]');  // it asks first
     await page.waitForFunction(() => !busy && state.dimensions.length === 0);
     await page.click("#dimension");
     await page.waitForFunction(() => !busy && state.phase === "picking");
@@ -253,10 +174,8 @@ await test("an inch drawing is dimensioned as vexhost dimension does it, its dis
   const dir = newDir();
   const run = startOpen(dir, ["tests/corpus/own/inch-plate.dxf", "--timeout", "60", "-o", join(dir, "inch.dxf"),
                               "--svg", join(dir, "inch.svg")]);
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const page = await openPage(browser, run);
   try {
-    await page.goto(await withTimeout(run.address, 15000, "the page's address"));
-    await page.waitForSelector("body[data-ready]");
     await page.waitForFunction(() => document.querySelectorAll("#drawing g[id^=layer-] > *").length > 0);
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => !busy && state.phase === "picking");
@@ -270,8 +189,12 @@ await test("an inch drawing is dimensioned as vexhost dimension does it, its dis
     const height = s.dimensions.find(d => d.kind === "linear" && d.angle === 90);
     check(height && Math.abs(height.offset - 8 / 25.4) < 1e-6, `the height stands 8 mm off: ${JSON.stringify(height)}`);
     check((await page.textContent("#lines")).includes("taken in inches"), "the command area notes the inch spacing");
+    // 닫기 with the run unsaved asks first; closing without saving writes nothing.
     await page.click("#quit");
+    await page.waitForSelector('#boxButtons [data-button="discard"]');
+    await page.click('#boxButtons [data-button="discard"]');
     check(await withTimeout(run.exited, 15000, "vexhost to end") === 0, `exit: ${run.output().stderr}`);
+    check(!existsSync(join(dir, "inch.dxf")), "closing without saving wrote the drawing");
   } finally {
     await page.close();
     run.proc.kill();
@@ -303,10 +226,8 @@ await test("pan and zoom on a drawing of 10 000 entities", async () => {
   const big = join(dir, "big.dxf");
   bigDrawing(big);
   const run = startOpen(dir, [big, "--timeout", "60"]);
-  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const page = await openPage(browser, run);
   try {
-    await page.goto(await withTimeout(run.address, 15000, "the page's address"));
-    await page.waitForSelector("body[data-ready]");
     const count = await page.evaluate(() => document.querySelectorAll("#drawing g[id^=layer-] > *").length);
     check(count === 10000, `drawn: ${count}`);
     const view = await page.$eval("#view", v => { const r = v.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; });
@@ -361,8 +282,50 @@ await test("pan and zoom on a drawing of 10 000 entities", async () => {
   }
 });
 
+// The plate of 9 999 separate features (1.9 MB): the page opens it and shows a run's dimensions
+// at once, being sent the drawing once, uncompressed, and then only what each run made.
+await test("the plate of 9 999 features opens and shows a run at once (figures printed)", async () => {
+  const dir = newDir();
+  const big = join(dir, "F.dxf");
+  execFileSync(join(root, "bench/make_features_dxf.py"), [big, "9999"]);
+  const run = startOpen(dir, [big, "--timeout", "60"]);
+  const page = await browser.newPage({ viewport: { width: 1280, height: 820 } });
+  const answers = [];
+  page.on("response", r => answers.push({ path: new URL(r.url()).pathname, encoding: r.headers()["content-encoding"] }));
+  try {
+    const address = await withTimeout(run.address, 15000, "the page's address");
+    const t0 = Date.now();
+    await page.goto(address);
+    await page.waitForSelector("body[data-ready]");
+    await settled(page);
+    const openMs = Date.now() - t0;
+    const drawn = await page.evaluate(() => document.querySelectorAll("#drawing g[id^=layer-] > *").length);
+    check(drawn > 30000, `drawn: ${drawn}`);
+    await page.keyboard.press("Enter");
+    await settled(page, "picking");
+    const [l, t, w, h] = await page.evaluate(() => frame);
+    const [x0, y0] = await screen(page, l + w * 0.01, t - h * 0.01);
+    const [x1, y1] = await screen(page, l + w * 0.99, t - h * 0.99);
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+    await page.mouse.move(x1, y1, { steps: 5 });
+    const drawings = answers.filter(a => a.path === "/api/drawing").length;
+    const t1 = Date.now();
+    await page.mouse.up();
+    await page.waitForFunction(() => !busy && state.phase === "idle" && document.querySelectorAll("#runs g.dimension").length > 0,
+                               null, { timeout: 60000 });
+    await settled(page);
+    const runMs = Date.now() - t1;
+    check(answers.filter(a => a.path === "/api/drawing").length === drawings, "the drawing was sent again");
+    check(answers.every(a => !a.encoding), `compressed answers: ${JSON.stringify(answers.filter(a => a.encoding))}`);
+    const made = await page.evaluate(() => state.dimensions.length);
+    console.log(`  9 999-feature plate: ${JSON.stringify({ openMs, releaseToShownMs: runMs, dimensions: made })}`);
+  } finally {
+    await page.close();
+    run.proc.kill();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 await browser.close();
-const passed = results.filter(Boolean).length;
-const failed = results.length - passed;
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The browser tests of `vexhost settings` and `vexhost open` (open.test.mjs: the drawing page).
+# The browser tests of `vexhost settings` and `vexhost open` (open.test.mjs: the drawing page and
+# its figures; open-work.test.mjs: the mouse, the keyboard and a day's work on it).
 # For settings: the settings dialogs driven in headless Chromium on
 # an empty store, the token check of the page, the timeout of an unanswered page, and
 # screenshots of the five dialogs in docs/screenshots/. Uses the vexhost of $MENSOR_BUILD_DIR
@@ -16,4 +17,5 @@ fi
 status=0
 VEXHOST="$build/vexhost/vexhost" SCREENSHOTS="$root/docs/screenshots" node "$here/settings.test.mjs" || status=1
 VEXHOST="$build/vexhost/vexhost" SCREENSHOTS="$root/docs/screenshots" node "$here/open.test.mjs" || status=1
+VEXHOST="$build/vexhost/vexhost" SCREENSHOTS="$root/docs/screenshots" node "$here/open-work.test.mjs" || status=1
 exit $status

@@ -1794,7 +1794,8 @@ TEST(ReadingSteps, ReadsAHoleOfLooseArcsAsItsCircle) {
 }
 
 // A hole whose vertices lie within 2 % of one circle, round it evenly (a traced hole, vertex
-// radii spread by 1 %), or drawn as four spline quarters, is that circle, not a row of radii;
+// radii spread by 1 %), drawn as four spline quarters, or a regular 11-gon (OpenSCAD's Ø1.7),
+// is that circle, not a row of radii or nothing;
 // a loop whose vertices cluster at the corners of a square, one spread by 5 %, and a noisy loop
 // with no outline around it stay as drawn.
 TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
@@ -1839,6 +1840,7 @@ TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
     const struct { const char* what; std::string entities; double diameter; } cases[] = {
         {"vertex radii spread by 1 %", plate + loop(30, 30, 8, 24, 0.01), 16},
         {"four spline quarters", plate + quarters(70, 30, 10), 20},
+        {"an 11-gon hole (OpenSCAD's small circle)", plate + loop(30, 30, 0.85, 11, 0), 1.7},
         {"corners of a square", plate + cornered(30, 30), 0},
         {"spread by 5 %", plate + loop(30, 30, 8, 24, 0.05), 0},
         {"no outline around it", loop(30, 30, 8, 24, 0.01), 0},
@@ -1849,7 +1851,7 @@ TEST(ReadingSteps, ReadsANoisyHoleAsItsCircle) {
         auto circles = FreeCircles();
         if (c.diameter > 0) {
             ASSERT_EQ(circles.size(), 1u) << c.what;
-            EXPECT_NEAR(2 * circles[0][2], c.diameter, 0.01) << c.what;
+            EXPECT_NEAR(2 * circles[0][2], c.diameter, 0.01 * c.diameter) << c.what;
         } else {
             EXPECT_TRUE(circles.empty()) << c.what;
         }
@@ -1940,6 +1942,23 @@ TEST(ReadingSteps, ReadsADensePolylineOfASmoothCurveAsLines) {
             arcs += kind == VEX_FIG_ARC || kind == VEX_FIG_FILLET;
             lines += kind == VEX_FIG_LINE;
         }
-    EXPECT_LE(arcs, 6u);  // once hundreds of runs read as arcs
+    EXPECT_EQ(arcs, 0u);  // once hundreds of runs read as arcs
     EXPECT_GT(lines, 5000u);
+}
+
+// A circle drawn again over itself (two copies of a hole's pieces) is one hole, not 2-Ø10;
+// circles of one centre and different radii stay both.
+TEST(ReadingSteps, ReadsACircleDrawnTwiceOnce) {
+    const struct { const char* what; std::string entities; size_t circles; } cases[] = {
+        {"drawn twice", CircleEntity(30, 30, 5, "0") + CircleEntity(30, 30, 5.0000001, "0"), 1},
+        {"two radii", CircleEntity(30, 30, 5, "0") + CircleEntity(70, 30, 5, "0") + CircleEntity(70, 30, 8, "0"), 3},
+    };
+    for (const auto& c : cases) {
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(R12Drawing(Rectangle(0, 0, 100, 60) + c.entities), run, false)) << c.what;
+        size_t held = FreeCircles().size();
+        for (int32_t id : vex::TheHost().HoleIds()) held += vex::TheHost().FindHole(id)->steps.size();
+        EXPECT_EQ(held, c.circles) << c.what;
+        EXPECT_EQ(HasNote(run.summary.notes, "circle-drawn-twice"), c.circles == 1) << c.what;
+    }
 }

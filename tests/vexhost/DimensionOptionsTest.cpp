@@ -19,6 +19,7 @@ std::string Describe(const vexhost::DimensionOptions& o) {
     std::string s;
     if (o.window) s += "w" + std::to_string(o.window->minX) + "," + std::to_string(o.window->minY) +
                        "," + std::to_string(o.window->maxX) + "," + std::to_string(o.window->maxY);
+    if (o.apart) s += " apart";
     for (const auto& [name, text] : o.settings) s += " set " + name + "=" + text;
     for (const auto& r : o.references)
         s += r.confirm ? std::string(" confirm") : " ref " + std::to_string(r.x) + "," + std::to_string(r.y);
@@ -43,6 +44,7 @@ TEST(DimensionOptions, PassedOnAsTheyWereRead) {
          "/x/libmensor.so", "--no-corner-features"},
         {"--set", "mLayer=", "--set", "Method=1", "--ref", "0.1,0.2", "--placement", "as-placed"},
         {"--placement", "arranged", "--keep-duplicates"},
+        {"--window", "0,0,300,200", "--apart", "--ref", "1,2", "--ref", "confirm"},
         {"--keep-previous", "--layer", "Maße 2", "--ordinates-as", "linear"},
         {"--ordinates-as", "ordinate", "--layer", "DIMENSIONS"},
     };

@@ -7,6 +7,7 @@
 #include "dialogkit/ScriptedPresenter.h"
 
 #include <algorithm>
+#include <cmath>
 
 using nlohmann::json;
 
@@ -39,6 +40,7 @@ protected:
             d.erase("id");
             d.erase("segment");
             d.erase("element");
+            for (const char* shown : {"kindName", "shown", "run"}) d.erase(shown);
             // Where the DXF holds it: the page's state names no file (저장 writes one).
             d.erase("handle");
             d.erase("layerName");
@@ -67,9 +69,10 @@ TEST_F(OpenSessionTest, RunsUndoAndClearSaveWhatDimensionWrites) {
     EXPECT_EQ(Dimensions(first["dimensions"]), Dimensions(cli["dimensions"]));
     EXPECT_EQ(first["lastPick"]["window"], json::array({-5.0, -5.0, 125.0, 85.0}));
 
-    // A second run on the same window adds its own dimensions; undo takes only those away.
+    // A second run on the same window, asked to add, adds its own dimensions; undo takes only
+    // those away.
     session.Start();
-    session.Window(kAroundPlate);
+    session.Window(kAroundPlate, vexhost::PickMode::Add);
     EXPECT_GT(State()["dimensions"].size(), first["dimensions"].size());
     EXPECT_TRUE(session.Undo());
     EXPECT_EQ(Dimensions(State()["dimensions"]), Dimensions(cli["dimensions"]));
@@ -161,22 +164,43 @@ TEST_F(OpenSessionTest, EscapeEndsTheCommandWithoutARun) {
     EXPECT_EQ(State()["prompt"], "부품형상 범위지시 ::");
 }
 
-// On a drawing that an earlier run dimensioned, a run replaces that run's dimensions of the
-// picked view, as `vexhost dimension --window` does, byte for byte once saved; undone, they are
-// back, and with --keep-previous the run adds to them.
+// On a drawing that an earlier run dimensioned, a pick of the view asks first; replacing takes
+// that run's dimensions of the picked view away, as `vexhost dimension --window` does, byte for
+// byte once saved; undone, they are back; adding gives what --keep-previous gives, and with
+// --keep-previous the session adds without asking.
 TEST_F(OpenSessionTest, ARunReplacesTheEarlierRunsOfItsWindow) {
     const std::string first = PathIn("first.dxf");
     Dimension({ExamplePath("featured-plate.dxf"), "-o", first});
     json cli = Dimension({first, "--window", "-5,-5,125,85", "-o", PathIn("cli.dxf")});
+    Dimension({first, "--window", "-5,-5,125,85", "--keep-previous", "-o", PathIn("cli-keep.dxf")});
     Open(first);
     session.Start();
     session.Window(kAroundPlate);
+    json asked = State();
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Picking);
+    EXPECT_GT(asked["question"]["inDrawing"].get<int>(), 0);
+    EXPECT_TRUE(asked["question"]["runs"].empty());
+    drawingio::SvgFrame sheet;
+    std::string error;
+    const std::string withEarlier = session.Picture(sheet, error);
+    session.Window(kAroundPlate, vexhost::PickMode::Replace);
     EXPECT_EQ(Dimensions(State()["dimensions"]), Dimensions(cli["dimensions"]));
+    // The page is sent the drawing again, without the earlier work.
+    const uint64_t drawn = session.PictureVersion();
+    EXPECT_LT(session.Picture(sheet, error).size(), withEarlier.size());
+    EXPECT_GT(session.PictureVersion(), drawn);
     Save();
     EXPECT_TRUE(ReadText(PathIn("open.dxf")) == ReadText(PathIn("cli.dxf")));
     EXPECT_TRUE(session.Undo());
     Save();
     EXPECT_TRUE(ReadText(PathIn("open.dxf")) == ReadText(first));
+    session.Start();
+    session.Window(kAroundPlate, vexhost::PickMode::Add);
+    Save();
+    EXPECT_TRUE(ReadText(PathIn("open.dxf")) == ReadText(PathIn("cli-keep.dxf")));
+    std::vector<std::string> same = State()["lastPick"]["dimension"].get<std::vector<std::string>>();
+    EXPECT_NE(std::find(same.begin(), same.end(), "--keep-previous"), same.end());
+    EXPECT_TRUE(session.Undo());
 
     vexhost::DimensionOptions keep;
     keep.drawing = first;
@@ -184,12 +208,11 @@ TEST_F(OpenSessionTest, ARunReplacesTheEarlierRunsOfItsWindow) {
     keep.outputDxf = PathIn("keep.dxf");
     keep.outputSvg = PathIn("keep.svg");
     keep.plugin = MENSOR_PLUGIN_PATH;
-    Dimension({first, "--window", "-5,-5,125,85", "--keep-previous", "-o", PathIn("cli-keep.dxf")});
     vexhost::OpenSession other;
-    std::string error;
     ASSERT_TRUE(other.Load(keep, error)) << error;
     other.Start();
     other.Window(kAroundPlate);
+    EXPECT_FALSE(json::parse(other.State().dump()).contains("question"));
     ASSERT_TRUE(other.Save(error)) << error;
     EXPECT_TRUE(ReadText(PathIn("keep.dxf")) == ReadText(PathIn("cli-keep.dxf")));
 }
@@ -259,11 +282,199 @@ TEST_F(OpenSessionTest, LaterRunsKeepClearOfEarlierRuns) {
     EXPECT_EQ(Dimensions(State()["dimensions"]), secondAlone);
 }
 
-// The offset of the first upright linear dimension (the height, mDimHeight beyond the view).
+// A second pick of a view asks first; replacing gives what the run gives alone (saved, the
+// command line's DXF), undo brings the replaced dimensions back, adding keeps both.
+TEST_F(OpenSessionTest, ASecondPickOfAViewReplacesOrAdds) {
+    std::string plate = ExamplePath("featured-plate.dxf");
+    json cli = Dimension({plate, "--window", "-5,-5,125,85", "-o", PathIn("cli.dxf")});
+    Open(plate);
+    EXPECT_FALSE(session.Unsaved());
+    session.Start();
+    session.Window(kAroundPlate);
+    const json first = Dimensions(State()["dimensions"]);
+    EXPECT_TRUE(session.Unsaved());
+    Save();
+    EXPECT_FALSE(session.Unsaved());
+
+    session.Start();
+    session.Window(kAroundPlate);
+    json asked = State();
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Picking);
+    EXPECT_EQ(asked["question"]["runs"], json::array({1}));
+    EXPECT_EQ(Dimensions(asked["dimensions"]), first);
+    EXPECT_FALSE(session.Unsaved());
+
+    session.Window(kAroundPlate, vexhost::PickMode::Replace);
+    json replaced = State();
+    EXPECT_FALSE(replaced.contains("question"));
+    EXPECT_EQ(Dimensions(replaced["dimensions"]), Dimensions(cli["dimensions"]));
+    EXPECT_EQ(replaced["runs"].back()["replaced"], first.size());
+    for (const json& d : replaced["dimensions"]) EXPECT_EQ(d["run"], 2);
+    Save();
+    EXPECT_EQ(ReadText(PathIn("open.dxf")), ReadText(PathIn("cli.dxf")));
+
+    EXPECT_TRUE(session.Undo());
+    EXPECT_TRUE(session.Unsaved());
+    json back = State();
+    EXPECT_EQ(Dimensions(back["dimensions"]), first);
+    for (const json& d : back["dimensions"]) EXPECT_EQ(d["run"], 1);
+
+    session.Start();
+    session.Window(kAroundPlate, vexhost::PickMode::Add);
+    EXPECT_EQ(State()["dimensions"].size(), 2 * first.size());
+}
+
+// A window around a sheet picks it part by part, as `vexhost dimension` picks the whole drawing
+// (a sheet of three plates; five parts, a disc in a ring's bore among them), and names the run
+// with --apart.
+TEST_F(OpenSessionTest, AWindowAroundASheetReadsItsPartsApart) {
+    const std::string corpus = std::string(MENSOR_SOURCE_DIR) + "/tests/corpus/";
+    for (const char* name : {"own/sheet-of-three.dxf", "openscad-examples/example017-parts.dxf"}) {
+        SCOPED_TRACE(name);
+        const std::string sheet = corpus + name;
+        const json cli = Dimension({sheet});
+        vexhost::OpenSession fresh;
+        vexhost::DimensionOptions options;
+        options.drawing = sheet;
+        options.outputDxf = PathIn("sheet.dxf");
+        options.outputSvg = PathIn("sheet.svg");
+        options.plugin = MENSOR_PLUGIN_PATH;
+        std::string error;
+        ASSERT_TRUE(fresh.Load(options, error)) << error;
+        fresh.Start();
+        fresh.Window(vex::Box{-1e4, -1e4, 1e4, 1e4});
+        json state = json::parse(fresh.State().dump());
+        EXPECT_EQ(Dimensions(state["dimensions"]), Dimensions(cli["dimensions"]));
+        ASSERT_EQ(state["runs"].size(), 1u);
+        EXPECT_GE(state["runs"][0]["parts"].get<int>(), 3);
+        std::vector<std::string> same = state["lastPick"]["dimension"].get<std::vector<std::string>>();
+        EXPECT_NE(std::find(same.begin(), same.end(), "--apart"), same.end());
+        EXPECT_EQ(Dimensions(Dimension({same.begin() + 1, same.end()})["dimensions"]), Dimensions(cli["dimensions"]));
+    }
+}
+
+// A window that holds nothing is told so and leaves the pick armed; a window holding three
+// separate plates of a scene is refused by the command, and the state lists the three with a
+// window each, without the command's error number.
+TEST_F(OpenSessionTest, EmptyAndRefusedPicksSayWhatTheyHeld) {
+    std::string scene = R"({"textHeight": 2.5, "scale": 1.0, "segments": [)";
+    for (int k = 0; k < 3; ++k) {
+        const double x = 100.0 * k;
+        auto line = [](double x0, double y0, double x1, double y1) {
+            return R"({"kind": "line", "from": [)" + std::to_string(x0) + "," + std::to_string(y0) + "], \"to\": [" +
+                   std::to_string(x1) + "," + std::to_string(y1) + "]}";
+        };
+        scene += std::string(k ? "," : "") + R"({"closed": true, "elements": [)" + line(x, 0, x + 50, 0) + "," +
+                 line(x + 50, 0, x + 50, 30) + "," + line(x + 50, 30, x, 30) + "," + line(x, 30, x, 0) + "]}";
+    }
+    Open(WriteFile("three.json", scene + "]}"));
+    session.Start();
+    session.Window(vex::Box{500, 500, 600, 600});
+    json empty = State();
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Picking);
+    EXPECT_EQ(empty["notice"]["text"], "범위 안에 선택된 도형이 없습니다. 범위를 다시 지시하십시오.");
+    EXPECT_FALSE(empty.contains("box"));
+
+    session.Window(vex::Box{-10, -10, 260, 40});
+    json refused = State();
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Idle);
+    ASSERT_TRUE(refused.contains("box"));
+    const std::string text = refused["box"]["text"];
+    EXPECT_EQ(text.find("(error="), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("투영면은 2개까지 선택하실수 있습니다.", 0), 0u) << text;
+    ASSERT_EQ(refused["box"]["groups"].size(), 3u);
+    const json& second = refused["box"]["groups"][1];
+    EXPECT_EQ(second["size"], "50 x 30");
+    EXPECT_EQ(second["from"], "100,0");
+    ASSERT_TRUE(second["window"].is_array());
+    EXPECT_TRUE(refused["dimensions"].empty());
+
+    // The second group's window dimensions that plate alone.
+    const json& w = second["window"];
+    session.Start();
+    session.Window(vex::Box{w[0].get<double>(), w[1].get<double>(), w[2].get<double>(), w[3].get<double>()});
+    json one = State();
+    ASSERT_EQ(one["dimensions"].size(), 2u);
+    for (const json& d : one["dimensions"]) EXPECT_GE(d["p1"][0].get<double>(), 100.0);
+}
+
+// At the reference-point prompts the views of the pick are numbered as the command takes their
+// points: the view a first point is the origin of is view 1, whichever side the projection
+// option puts first.
+TEST_F(OpenSessionTest, ViewsAreNumberedAsTheirReferencePointsAreTaken) {
+    std::string views = ExamplePath("two-views.json");  // front 0..100, side 150..180
+    ASSERT_EQ(RunVexhost({"reg", "set", "Method", "3"}).exitCode, 0);
+    ASSERT_EQ(RunVexhost({"reg", "set", "mIsMethod4OriginPt", "1"}).exitCode, 0);
+    for (const char* rightSide : {"0", "1"}) {
+        SCOPED_TRACE(std::string("m_ProjRightSide ") + rightSide);
+        ASSERT_EQ(RunVexhost({"reg", "set", "m_ProjRightSide", rightSide}).exitCode, 0);
+        vexhost::OpenSession fresh;
+        vexhost::DimensionOptions options;
+        options.drawing = views;
+        options.outputDxf = PathIn("views.dxf");
+        options.plugin = MENSOR_PLUGIN_PATH;
+        std::string error;
+        ASSERT_TRUE(fresh.Load(options, error)) << error;
+        fresh.Start();
+        fresh.Window(vex::Box{-1000, -1000, 1000, 1000});
+        json state = json::parse(fresh.State().dump());
+        ASSERT_EQ(state["views"].size(), 2u);
+        double firstLeft = 0;
+        for (const json& v : state["views"])
+            if (v["number"] == 1) firstLeft = v["box"][0].get<double>();
+        fresh.Point(vex::Point{firstLeft, 0});
+        EXPECT_EQ(json::parse(fresh.State().dump())["prompt"], "두번째 기준점지시 : (확정=원점)");
+        fresh.Confirm();
+        // The first point is the origin of the ordinates of view 1's points, the second (confirmed)
+        // of the other's.
+        int checked = 0;
+        const json done = json::parse(fresh.State().dump());
+        for (const json& d : done["dimensions"]) {
+            if (d["kind"] != "ordinate" || d["angle"] != 0.0) continue;
+            const double x = d["point"][0].get<double>();
+            const bool inFirst = firstLeft == 0 ? x <= 100 : x >= 150;
+            EXPECT_EQ(d["origin"][0].get<double>(), inFirst ? firstLeft : 0.0) << d.dump();
+            ++checked;
+        }
+        EXPECT_GE(checked, 3);
+    }
+}
+
+// Escape at a later part's prompt keeps the parts already dimensioned as a run; undo takes it.
+TEST_F(OpenSessionTest, EscapeDuringASheetKeepsThePartsDone) {
+    ASSERT_EQ(RunVexhost({"reg", "set", "Method", "3"}).exitCode, 0);
+    ASSERT_EQ(RunVexhost({"reg", "set", "mIsMethod4OriginPt", "1"}).exitCode, 0);
+    Open(std::string(MENSOR_SOURCE_DIR) + "/tests/corpus/own/sheet-of-three.dxf");
+    session.Start();
+    session.Window(vex::Box{-1e4, -1e4, 1e4, 1e4});
+    ASSERT_EQ(session.Phase(), vexhost::CommandPhase::Point);
+    EXPECT_EQ(State()["part"], json::parse(R"({"index": 1, "count": 3})"));
+    session.Confirm();
+    ASSERT_EQ(session.Phase(), vexhost::CommandPhase::Point);
+    EXPECT_EQ(State()["part"]["index"], 2);
+    const size_t made = State()["dimensions"].size();
+    ASSERT_GT(made, 0u);
+    session.Cancel();
+    json kept = State();
+    EXPECT_EQ(session.Phase(), vexhost::CommandPhase::Idle);
+    EXPECT_EQ(kept["dimensions"].size(), made);
+    ASSERT_EQ(kept["runs"].size(), 1u);
+    EXPECT_TRUE(session.Undo());
+    EXPECT_TRUE(State()["dimensions"].empty());
+}
+
+// The offset of the innermost upright linear dimension on the left, mDimHeight beyond the view
+// (each measures from the left edge).
 double HeightOffset(const json& dims) {
+    double offset = 0.0;
+    bool any = false;
     for (const json& d : dims)
-        if (d["kind"] == "linear" && d["angle"] == 90.0) return d["offset"].get<double>();
-    return 0.0;
+        if (d["kind"] == "linear" && d["angle"] == 90.0 && d["offset"].get<double>() > 0 &&
+            (!any || d["offset"].get<double>() < offset)) {
+            offset = d["offset"].get<double>();
+            any = true;
+        }
+    return offset;
 }
 
 // A drawing in inches is dimensioned as `vexhost dimension` does it: the settings' millimetres

@@ -6,6 +6,7 @@
 #include "drawingio/DimensionGraphics.h"
 #include "drawingio/DxfDrawing.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,16 @@ struct SvgFrame {
 std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& shapes,
                      const std::vector<DimGraphic>& dims, const DimSizes& sizes,
                      SvgFrame* frame = nullptr);
+
+// The dimensions alone as BuildSvg draws them on the sheet of frame, one <g> a dimension whose
+// data-id names the host's dimension: for a page that shows the drawing already.
+std::string DimensionsSvg(const std::vector<DimGraphic>& dims, const DimSizes& sizes, const SvgFrame& frame);
+
+// Drawing units, y up.
+struct SvgBox {
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+};
+// What the dimensions cover with their texts; none without any.
+std::optional<SvgBox> DimensionsBox(const std::vector<DimGraphic>& dims, const DimSizes& sizes);
 
 }  // namespace drawingio

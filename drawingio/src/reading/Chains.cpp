@@ -1,8 +1,8 @@
 // Chains: contour pieces (lines, arcs, the pieces of open polylines) are chained through shared
 // end points (within kJoin) into chains, in chain order, each piece turned so that it runs from
 // where the previous one ends; where three or more pieces meet, the one earliest in the file is
-// taken; an edge drawn a second time over the one just walked is read once. A closed polyline is
-// a closed chain as it stands.
+// taken; an edge drawn a second time over the one just walked is read once, and so is an open
+// polyline drawn twice. A closed polyline is a closed chain as it stands.
 #include "Geometry.h"
 #include "Reading.h"
 
@@ -119,6 +119,57 @@ bool CopyOf(const Item& item, const Piece& p) {
     return same || turned;
 }
 
+bool SamePiece(const Piece& p, const Piece& q) {
+    if (p.arc != q.arc || Dist(p.a, q.a) > kJoin || Dist(p.b, q.b) > kJoin) return false;
+    return !p.arc || (p.clockwise == q.clockwise && Dist(p.centre, q.centre) <= kJoin &&
+                      std::fabs(p.radius - q.radius) <= kJoin);
+}
+
+// Whether item b draws item a's pieces again, in the same order or the other way round.
+bool SameItem(const Item& a, const Item& b) {
+    size_t n = a.pieces.size();
+    if (b.pieces.size() != n) return false;
+    bool same = true, turned = true;
+    for (size_t k = 0; k < n && (same || turned); ++k) {
+        same = same && SamePiece(a.pieces[k], b.pieces[k]);
+        turned = turned && SamePiece(a.pieces[k], Reversed(b.pieces[n - 1 - k]));
+    }
+    return same || turned;
+}
+
+// Marks used each item of two or more pieces that draws an earlier one again (a polyline drawn
+// twice). Walked as it stands, the copy would carry a chain back along the first one, from
+// where the two miss closing by a hair, instead of letting the first close; returns how many.
+int LeaveOutRepeatedItems(std::vector<Item>& items) {
+    std::unordered_map<CellKey, std::vector<size_t>, CellHash> byStart;
+    int repeated = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item& item = items[i];
+        if (item.pieces.size() < 2) continue;
+        bool copy = false;
+        for (Vec2 end : {item.Start(), item.End()}) {
+            for (const CellKey& key : CellsAround(end)) {
+                auto cell = byStart.find(key);
+                if (cell == byStart.end()) continue;
+                for (size_t j : cell->second)
+                    if (SameItem(items[j], item)) {
+                        copy = true;
+                        break;
+                    }
+                if (copy) break;
+            }
+            if (copy) break;
+        }
+        if (copy) {
+            item.used = true;
+            ++repeated;
+            continue;
+        }
+        byStart[CellAt(item.Start())].push_back(i);
+    }
+    return repeated;
+}
+
 std::vector<Chain> ChainItems(std::vector<Item>& items, int& doubles) {
     EndIndex index(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -207,6 +258,11 @@ void ChainContours(Reading& r) {
             open.push_back(std::move(item));
         }
     }
+    int repeated = LeaveOutRepeatedItems(open);
+    if (repeated > 0)
+        AddNote(r.summary.notes, "merged-double",
+                std::to_string(repeated) + (repeated == 1 ? " polyline" : " polylines") +
+                    " drawn twice read once");
     int doubles = 0;
     std::vector<Chain> joined = ChainItems(open, doubles);
     if (doubles > 0)

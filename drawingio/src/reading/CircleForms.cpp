@@ -364,6 +364,7 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     std::vector<bool> freeForm(out.size(), false);
     for (size_t k = 0; k < runs.size();) {
         size_t m = k + 1;
+        bool changes = false;  // the radius changes somewhere along the runs
         // Runs follow each other directly or across a line or two that left one circle for the next.
         while (m < runs.size() && runs[m].at <= runs[m - 1].at + 3 &&
                std::none_of(out.begin() + static_cast<long>(runs[m - 1].at) + 1, out.begin() + static_cast<long>(runs[m].at),
@@ -375,13 +376,13 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
             Vec2 da = a.clockwise ? Vec2{ta.y, -ta.x} : Vec2{-ta.y, ta.x};
             Vec2 db = b.clockwise ? Vec2{tb.y, -tb.x} : Vec2{-tb.y, tb.x};
             double turn = std::atan2(std::fabs(Cross(da, db)), Dot(da, db));
-            // A free-form curve's radius changes from run to run; one circle's runs are one arc.
-            if (turn > 2 * static_cast<double>(between) * std::max(runs[m - 1].step, runs[m].step) ||
-                std::fabs(a.radius - b.radius) <= 1e-3 * std::max(a.radius, b.radius))
-                break;
+            if (turn > 2 * static_cast<double>(between) * std::max(runs[m - 1].step, runs[m].step)) break;
+            // A free-form curve's radius changes along its runs (and stays a while where its
+            // curvature turns back); runs of one circle alone are one arc.
+            changes = changes || std::fabs(a.radius - b.radius) > 1e-3 * std::max(a.radius, b.radius);
             ++m;
         }
-        if (m - k >= 3)
+        if (m - k >= 3 && changes)
             for (size_t j = k; j < m; ++j) freeForm[runs[j].at] = Dist(out[runs[j].at].a, ps[runs[j].from].a) <= kJoin;
         k = m;
     }
@@ -420,6 +421,19 @@ struct Sized {
     std::function<void(double)> set;
 };
 
+// Whether two of sizes[from, to) lie about one centre. By x, each is compared only with those
+// within kJoin of it: a plate of thousands of equal corners is one run.
+bool AnyConcentric(const std::vector<Sized>& sizes, size_t from, size_t to) {
+    std::vector<Vec2> centres;
+    centres.reserve(to - from);
+    for (size_t k = from; k < to; ++k) centres.push_back(sizes[k].centre);
+    std::sort(centres.begin(), centres.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; });
+    for (size_t a = 0; a < centres.size(); ++a)
+        for (size_t b = a + 1; b < centres.size() && centres[b].x - centres[a].x <= kJoin; ++b)
+            if (Dist(centres[a], centres[b]) <= kJoin) return true;
+    return false;
+}
+
 // Runs of sizes that differ only by rounding noise, each made one size, their mean: each within
 // kOneSizeStep of the next and all within kOneSize of the smallest, no two about one centre (a ring, a thin step, an arc drawn twice). Returns how
 // many were set, and the range they spanned.
@@ -433,10 +447,7 @@ int OneSize(std::vector<Sized> sizes, double millimetresPerUnit, double& smalles
                sizes[j].value <= sizes[i].value * (1 + kOneSize))
             ++j;
         const double lo = sizes[i].value, hi = sizes[j - 1].value;
-        bool concentric = false;
-        for (size_t a = i; a < j && !concentric; ++a)
-            for (size_t b = a + 1; b < j && !concentric; ++b) concentric = Dist(sizes[a].centre, sizes[b].centre) <= kJoin;
-        if (j - i >= 2 && hi - lo > 1e-9 * hi && !concentric) {
+        if (j - i >= 2 && hi - lo > 1e-9 * hi && !AnyConcentric(sizes, i, j)) {
             double sum = 0;
             for (size_t k = i; k < j; ++k) sum += sizes[k].value;
             for (size_t k = i; k < j; ++k) sizes[k].set(sum / static_cast<double>(j - i));
@@ -673,6 +684,38 @@ std::vector<Holder> Holders(const std::vector<Chain>& chains) {
     return out;
 }
 
+// Whether the circle lies inside one of the closed outlines, clear of its sides: a hole.
+bool InsideOutline(const Fit& fit, const std::vector<Holder>& holders) {
+    return std::any_of(holders.begin(), holders.end(), [&](const Holder& h) {
+        return h.hi.x - h.lo.x > 2.2 * fit.radius && h.hi.y - h.lo.y > 2.2 * fit.radius && h.Contains(fit.centre);
+    });
+}
+
+// A closed loop of kFewestHoleSides to kMinVertices - 1 lines inside a larger outline whose
+// vertices lie on one circle in equal steps is a small hole written with few sides (OpenSCAD
+// gives a Ø1.7 hole eleven); fewer sides make shapes of their own (a square, a hexagon's nut
+// trap) and stay as drawn.
+constexpr size_t kFewestHoleSides = 7;
+constexpr double kSideStepSpread = 0.02;  // of the first step
+
+bool CoarseHole(const Chain& chain, const std::vector<Holder>& holders, Fit& fit) {
+    const std::vector<Piece>& ps = chain.pieces;
+    if (!chain.closed || ps.size() < kFewestHoleSides || ps.size() >= kMinVertices) return false;
+    std::vector<Vec2> pts{ps.front().a};
+    for (const Piece& p : ps) {
+        if (p.arc || p.flattened) return false;
+        pts.push_back(p.b);
+    }
+    double turned = 0;
+    if (!RoundPolygon(pts, fit, turned) || std::fabs(std::fabs(turned) - 2 * std::numbers::pi) > 1e-6)
+        return false;
+    const double step = StepAngle(pts[0], pts[1], fit.centre);
+    for (size_t k = 1; k + 1 < pts.size(); ++k)
+        if (std::fabs(StepAngle(pts[k], pts[k + 1], fit.centre) - step) > kSideStepSpread * std::fabs(step))
+            return false;
+    return InsideOutline(fit, holders);
+}
+
 // A closed chain of at least kMinVertices vertices (lines, or pieces of nearby circles) inside
 // a larger outline, all within kHoleRoundTolerance of one circle and going round it once: a
 // hole drawn with noisy vertices (traced, or of several spline pieces), not a row of radii.
@@ -685,14 +728,25 @@ bool NoisyHole(const Chain& chain, const std::vector<Holder>& holders, Fit& fit)
     double turned = 0;
     if (!RoundPolygon(round, fit, turned, kHoleRoundTolerance)) return false;
     if (std::fabs(std::fabs(turned) - 2 * std::numbers::pi) > 1e-6) return false;
-    // Round all the way: no step longer than half again the mean one (a square whose rounded
-    // corners all lie on one circle has its vertices in four clusters).
-    const double most = 1.5 * 2 * std::numbers::pi / static_cast<double>(pts.size());
-    for (size_t i = 0; i < pts.size(); ++i)
-        if (std::fabs(StepAngle(pts[i], pts[(i + 1) % pts.size()], fit.centre)) > most) return false;
-    return std::any_of(holders.begin(), holders.end(), [&](const Holder& h) {
-        return h.hi.x - h.lo.x > 2.2 * fit.radius && h.hi.y - h.lo.y > 2.2 * fit.radius && h.Contains(fit.centre);
-    });
+    const bool arcs = std::any_of(chain.pieces.begin(), chain.pieces.end(),
+                                  [](const Piece& p) { return p.arc; });
+    if (arcs) {
+        // Arcs joined by short lines (a hole exported in pieces): round all the way when each
+        // line keeps to the circle in its middle too, as a square's sides between rounded
+        // corners on one circle do not.
+        for (const Piece& p : chain.pieces) {
+            Vec2 mid{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
+            double off = std::fabs(Dist(mid, fit.centre) - fit.radius);
+            if (!p.arc && off > kHoleRoundTolerance * fit.radius) return false;
+        }
+    } else {
+        // Round all the way: no step longer than half again the mean one (a square whose
+        // rounded corners all lie on one circle has its vertices in four clusters).
+        const double most = 1.5 * 2 * std::numbers::pi / static_cast<double>(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i)
+            if (std::fabs(StepAngle(pts[i], pts[(i + 1) % pts.size()], fit.centre)) > most) return false;
+    }
+    return InsideOutline(fit, holders);
 }
 
 // Open chains of arcs on one centre and radius (within 1/10000 of it) that together go all the
@@ -784,6 +838,36 @@ int RingsOfLooseArcs(Reading& r) {
     return made;
 }
 
+// Free circles that another one draws again (the same centre and radius within 1/10000 of it,
+// as two copies of a hole's spline pieces make) are read once. Returns how many were left out.
+int CirclesDrawnTwice(Reading& r) {
+    std::vector<size_t> circles;
+    for (size_t i = 0; i < r.entries.size(); ++i) {
+        const Entry& e = r.entries[i];
+        if (e.role == Role::FreeCircle && !e.centre && e.shape->kind == ShapeKind::Circle && e.shape->radius > 0)
+            circles.push_back(i);
+    }
+    auto shape = [&](size_t i) -> const Shape& { return *r.entries[i].shape; };
+    std::sort(circles.begin(), circles.end(), [&](size_t a, size_t b) {
+        return shape(a).centre.x < shape(b).centre.x || (shape(a).centre.x == shape(b).centre.x && a < b);
+    });
+    int left = 0;
+    for (size_t k = 0; k < circles.size(); ++k) {
+        const Shape& a = shape(circles[k]);
+        if (r.entries[circles[k]].role != Role::FreeCircle) continue;
+        const double tol = 1e-4 * a.radius;
+        for (size_t m = k + 1; m < circles.size() && shape(circles[m]).centre.x - a.centre.x <= tol; ++m) {
+            Entry& b = r.entries[circles[m]];
+            if (b.role != Role::FreeCircle) continue;
+            if (Dist(b.shape->centre, a.centre) <= tol && std::fabs(b.shape->radius - a.radius) <= tol) {
+                b.role = Role::Left;
+                ++left;
+            }
+        }
+    }
+    return left;
+}
+
 void RoundChains(Reading& r) {
     const int looseRings = RingsOfLooseArcs(r);
     if (looseRings > 0)
@@ -839,6 +923,10 @@ void RoundChains(Reading& r) {
                        p.clockwise == ps.front().clockwise;
             });
             if (circle) arcRings.Add(ps.size(), fit);
+        }
+        if (!circle && CoarseHole(chain, holders, fit)) {
+            circle = lineCircle = true;
+            polygons.Add(ps.size(), fit);
         }
         if (!circle && chain.closed && NoisyHole(chain, holders, fit)) {
             circle = lineCircle = true;
@@ -899,6 +987,11 @@ void RoundChains(Reading& r) {
                 std::to_string(arcRings.count) + " ring" + (arcRings.count == 1 ? "" : "s") +
                     " of arcs on one centre read as circle" + (arcRings.count == 1 ? "" : "s"),
                 arcRings.where);
+    const int twice = CirclesDrawnTwice(r);
+    if (twice > 0)
+        AddNote(r.summary.notes, "circle-drawn-twice",
+                std::to_string(twice) + (twice == 1 ? " circle" : " circles") +
+                    " drawn again over another of the same centre and radius read once");
     OneSizeForCloseCircles(r);
 }
 

@@ -13,6 +13,7 @@
 #include "Reading.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +47,15 @@ Vec2 ArcTangent(const Piece& arc, Vec2 at) {
 // The sharpest corner a chamfer cuts off. A flat across a sharper point is the tip of a tooth:
 // involute teeth and racks meet at 40 to 70 degrees past their tips.
 constexpr double kSharpestChamferedCorner = 75 * 3.14159265358979323846 / 180;
+
+// A chamfer's two legs, and the legs of chamfers of one size, may differ by the rounding of the
+// exported vertices: by this part of the leg (at least of one unit). Fusion's and Inkscape's four
+// decimals give a C25 legs of 24.9995 and 25.
+constexpr double kLegNoise = 2e-4;
+
+bool EqualLegs(double l1, double l2) {
+    return std::fabs(l1 - l2) <= kLegNoise * std::max({1.0, l1, l2});
+}
 
 // Whether the lines p (arriving) and n (leaving) meet in a corner sharper than a chamfer cuts.
 bool SharpCorner(const Piece& p, const Piece& n) {
@@ -83,7 +93,7 @@ bool CutsCorner(const Piece& p, const Piece& self, const Piece& n) {
     Vec2 corner;
     if (!Intersect(p, n, corner) || !CornerFits(p, n, corner)) return false;
     double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
-    if (l1 <= kJoin || std::fabs(l1 - l2) >= kJoin * std::max(1.0, l1)) return false;
+    if (l1 <= kJoin || !EqualLegs(l1, l2)) return false;
     return 2 * l1 <= Dist(p.a, p.b) && 2 * l1 <= Dist(n.a, n.b);
 }
 
@@ -516,7 +526,7 @@ FeatureCount CornersOf(Chain& chain) {
             if (self.flattened || !TurnsAsACorner(op, on)) continue;  // a stretch of a smooth curve
             if (SharpCorner(op, on)) continue;  // a tooth's tip
             double l1 = Dist(corner, self.a), l2 = Dist(corner, self.b);
-            if (l1 <= kJoin || std::fabs(l1 - l2) >= kJoin * std::max(1.0, l1)) continue;
+            if (l1 <= kJoin || !EqualLegs(l1, l2)) continue;
             // A chamfer cuts a corner between two clearly longer lines: each neighbour at least
             // twice the leg, so that a polygon's own sides (a hexagon) are never chamfers.
             if (2 * l1 > Dist(op.a, op.b) || 2 * l1 > Dist(on.a, on.b)) continue;
@@ -527,6 +537,50 @@ FeatureCount CornersOf(Chain& chain) {
         next.a = corner;
     }
     return count;
+}
+
+// Chamfers whose legs differ by rounding noise (its two legs, or one chamfer's against
+// another's) get one leg, their mean, so that they are called out as one size: each chamfer's
+// ends move along its neighbours from the sharp corner they run on to. Returns how many moved,
+// with the shortest and the longest leg among them as drawn.
+int OneLegForNearlyEqualChamfers(std::vector<Chain>& chains, double& shortest, double& longest) {
+    struct Cut {
+        Piece* chamfer;
+        Vec2 corner;
+        double leg;
+    };
+    std::vector<Cut> cuts;
+    for (Chain& chain : chains) {
+        const size_t n = chain.pieces.size();
+        for (size_t i = 0; i < n; ++i) {
+            Piece& p = chain.pieces[i];
+            if (p.kind != VEX_FIG_CHAMFER || (!chain.closed && (i == 0 || i + 1 == n))) continue;
+            Vec2 corner = chain.pieces[(i + n - 1) % n].b;
+            cuts.push_back({&p, corner, (Dist(corner, p.a) + Dist(corner, p.b)) / 2});
+        }
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.leg < b.leg; });
+    int moved = 0;
+    for (size_t i = 0; i < cuts.size();) {
+        size_t j = i + 1;
+        double sum = cuts[i].leg;
+        while (j < cuts.size() && EqualLegs(cuts[i].leg, cuts[j].leg)) sum += cuts[j++].leg;
+        const double leg = sum / static_cast<double>(j - i);
+        for (size_t k = i; k < j; ++k) {
+            Piece& c = *cuts[k].chamfer;
+            Vec2 at = cuts[k].corner;
+            Vec2 a = Unit(at, c.a), b = Unit(at, c.b);
+            Vec2 na{at.x + a.x * leg, at.y + a.y * leg}, nb{at.x + b.x * leg, at.y + b.y * leg};
+            if (Dist(na, c.a) > kJoin || Dist(nb, c.b) > kJoin) {
+                if (moved++ == 0) shortest = longest = Dist(at, c.a);
+                for (double drawn : {Dist(at, c.a), Dist(at, c.b)})
+                    shortest = std::min(shortest, drawn), longest = std::max(longest, drawn);
+            }
+            c.a = na, c.b = nb;
+        }
+        i = j;
+    }
+    return moved;
 }
 
 }  // namespace
@@ -545,6 +599,15 @@ void RecogniseCorners(Reading& r) {
         FeatureCount f = CornersOf(chain);
         r.summary.fillets += f.fillets;
         r.summary.chamfers += f.chamfers;
+    }
+    double shortest = 0, longest = 0;
+    if (int moved = OneLegForNearlyEqualChamfers(r.chains, shortest, longest); moved > 0) {
+        char range[64];
+        std::snprintf(range, sizeof range, "C%.6g to C%.6g", shortest, longest);
+        AddNote(r.summary.notes, "chamfers-one-size",
+                std::to_string(moved) + (moved == 1 ? " chamfer" : " chamfers") +
+                    " whose legs differ by rounding noise (" + range + ") read as one size each, " +
+                    (moved == 1 ? "its" : "their") + " mean");
     }
 }
 

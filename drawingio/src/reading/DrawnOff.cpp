@@ -18,6 +18,10 @@ namespace drawingio::reading {
 namespace {
 
 constexpr double kGapOfSize = 5e-4;  // of the drawing's diagonal
+// An end lying on the circle of the other end's arc (to this part of its radius) may miss it by
+// up to this many gaps: the arc stops short of where its neighbour ran on round it.
+constexpr double kOnCircle = 1e-4;
+constexpr double kRunOnGaps = 4;
 
 std::string Gap(double g) {
     char buf[32];
@@ -68,6 +72,17 @@ void Meet(Piece& from, Piece& to) {
     }
     if (!to.arc) to.a = from.b;
     else if (!from.arc) from.b = to.a;
+}
+
+bool OnCircleOf(const Piece& arc, Vec2 p) {
+    return arc.arc && std::fabs(Dist(p, arc.centre) - arc.radius) <= kOnCircle * arc.radius;
+}
+
+// Meet, for ends where one lies on the other's arc: the arc runs on round its circle to it.
+void MeetRunningOn(Piece& from, Piece& to) {
+    if (OnCircleOf(to, from.b)) to.a = from.b;
+    else if (OnCircleOf(from, to.a)) from.b = to.a;
+    else Meet(from, to);
 }
 
 struct GridKey {
@@ -167,25 +182,31 @@ void CloseGaps(Reading& r) {
     struct Pair {
         double gap;
         size_t a, b;
+        bool runsOn;  // beyond the plain gap: one end lies on the other's arc
     };
     std::vector<Pair> pairs;
     for (size_t end = 0; end < 2 * openChains.size(); ++end) {
         Vec2 p = endPoint(end);
         GridKey c = cell(p);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy) {
+        // Cells are tol wide; an end on the circle of this end's arc may lie kRunOnGaps away.
+        const bool arcEnd = endPiece(end).arc;
+        const int64_t reach = arcEnd ? static_cast<int64_t>(kRunOnGaps) : 1;
+        for (int64_t dx = -reach; dx <= reach; ++dx)
+            for (int64_t dy = -reach; dy <= reach; ++dy) {
                 auto it = grid.find({c.x + dx, c.y + dy});
                 // Ends crowding one spot (a star of lines, copies) are no slip of the pen.
                 if (it == grid.end() || it->second.size() > 32) continue;
                 for (size_t other : it->second) {
-                    if (other <= end) continue;
+                    if (other == end) continue;
+                    bool runsOn = arcEnd && OnCircleOf(endPiece(end), endPoint(other));
+                    if (other < end && !runsOn) continue;  // a plain pair once, from its first end
                     double gap = Dist(p, endPoint(other));
-                    if (gap > tol || gap <= kJoin) continue;
+                    if (gap > (runsOn ? kRunOnGaps * tol : tol) || gap <= kJoin) continue;
                     if (gap >= 0.5 * Length(endPiece(end)) || gap >= 0.5 * Length(endPiece(other)))
                         continue;
                     if (other / 2 == end / 2 && r.chains[openChains[end / 2]].pieces.size() < 3)
                         continue;  // a chain closing on itself needs a few pieces
-                    pairs.push_back({gap, end, other});
+                    pairs.push_back({gap, std::min(end, other), std::max(end, other), gap > tol});
                 }
             }
     }
@@ -193,10 +214,12 @@ void CloseGaps(Reading& r) {
     std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.gap < y.gap; });
     std::vector<size_t> partner(2 * openChains.size(), SIZE_MAX);
     std::vector<double> gapAt(2 * openChains.size(), 0);
+    std::vector<bool> runsOnAt(2 * openChains.size(), false);
     for (const Pair& p : pairs) {
         if (partner[p.a] != SIZE_MAX || partner[p.b] != SIZE_MAX) continue;
         partner[p.a] = p.b, partner[p.b] = p.a;
         gapAt[p.a] = gapAt[p.b] = p.gap;
+        runsOnAt[p.a] = runsOnAt[p.b] = p.runsOn;
     }
 
     // Walk the joined chains: from a chain end with no partner, or round a ring.
@@ -217,7 +240,8 @@ void CloseGaps(Reading& r) {
             if (enter % 2 == 1) TurnChain(c);  // entered at its end: run it backwards
             out.order = std::min(out.order, c.order);
             if (!out.pieces.empty()) {
-                Meet(out.pieces.back(), c.pieces.front());
+                if (runsOnAt[enter]) MeetRunningOn(out.pieces.back(), c.pieces.front());
+                else Meet(out.pieces.back(), c.pieces.front());
                 ++joins;
                 AddNote(r.summary.notes, "joined-gap",
                         "outline ends " + Gap(gapAt[enter]) + " apart joined",
@@ -228,7 +252,8 @@ void CloseGaps(Reading& r) {
             size_t next = partner[leave];
             if (next == SIZE_MAX) break;
             if (done[next / 2]) {  // back at the first chain: a ring
-                Meet(out.pieces.back(), out.pieces.front());
+                if (runsOnAt[leave]) MeetRunningOn(out.pieces.back(), out.pieces.front());
+                else Meet(out.pieces.back(), out.pieces.front());
                 ++joins;
                 AddNote(r.summary.notes, "joined-gap",
                         "outline ends " + Gap(gapAt[leave]) + " apart joined",

@@ -12,6 +12,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -228,6 +229,31 @@ double RingArea(const std::vector<Vec2>& ring) {
     return std::fabs(twice) / 2;
 }
 
+// The least and greatest distance from the points of one ring to the edges of another.
+std::pair<double, double> RingDistances(const std::vector<Vec2>& from, const std::vector<Vec2>& to) {
+    double least = INFINITY, most = 0;
+    for (Vec2 p : from) {
+        double d = INFINITY;
+        for (size_t i = 0, j = to.size() - 1; i < to.size(); j = i++) {
+            const Vec2 a = to[j], b = to[i];
+            const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+            const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+            d = std::min(d, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+        }
+        least = std::min(least, d);
+        most = std::max(most, d);
+    }
+    return {least, most};
+}
+
+// A chain of level and upright lines only whose ring fills its box: a plain rectangle.
+bool PlainRectangle(const Chain& c, const Box& box, double area) {
+    for (const Piece& p : c.pieces)
+        if (p.arc || (p.a.x != p.b.x && p.a.y != p.b.y)) return false;
+    const double boxArea = (box.hi.x - box.lo.x) * (box.hi.y - box.lo.y);
+    return boxArea > 0 && std::fabs(area - boxArea) <= 1e-6 * boxArea;
+}
+
 }  // namespace
 
 void GroupParts(Reading& r) {
@@ -375,6 +401,85 @@ void GroupParts(Reading& r) {
             }
         l.depth = l.parent >= 0 ? loops[static_cast<size_t>(l.parent)].depth + 1 : 0;
         if (l.parent >= 0) filled[static_cast<size_t>(l.parent)] = true;
+    }
+    // Outlines round the parts that are no part: a stock sheet's plain rectangle holding two or
+    // more parts, each with holes of its own, and nothing of its own (no hole, no line); and a
+    // cutter's path drawn round a part, the part's outline grown by a constant distance (at
+    // most a twentieth of the part) holding that outline alone, which holds the holes.
+    {
+        std::vector<std::vector<size_t>> children(loops.size());
+        for (size_t k = 0; k < loops.size(); ++k)
+            if (loops[k].parent >= 0) children[static_cast<size_t>(loops[k].parent)].push_back(k);
+        auto chainOf = [&](size_t k) { return sources[loops[k].item].index; };
+        std::vector<bool> drop(r.chains.size(), false);
+        int borders = 0, paths = 0;
+        for (size_t k = 0; k < loops.size(); ++k) {
+            const Loop& l = loops[k];
+            if (l.parent >= 0 || !l.chain || children[k].empty()) continue;
+            bool allChains = true, eachHolds = true;
+            for (size_t c : children[k]) {
+                allChains = allChains && loops[c].chain;
+                eachHolds = eachHolds && !children[c].empty();
+            }
+            if (!allChains || !eachHolds) continue;
+            // Nothing of its own: no open line whose box lies in it outside every child.
+            bool ownLines = false;
+            for (size_t i = 0; i < items.size() && !ownLines; ++i) {
+                if (loopOf[i] >= 0 || sources[i].from != From::Chain || !l.box.Contains(items[i])) continue;
+                bool inChild = false;
+                for (size_t c : children[k]) inChild = inChild || loops[c].box.Contains(items[i]);
+                ownLines = !inChild;
+            }
+            if (ownLines) continue;
+            const Chain& chain = r.chains[chainOf(k)];
+            if (children[k].size() >= 2 && PlainRectangle(chain, l.box, l.area)) {
+                drop[chainOf(k)] = true;
+                ++borders;
+                continue;
+            }
+            if (children[k].size() != 1 || l.ring.size() > 4096) continue;
+            const Loop& in = loops[children[k].front()];
+            if (in.ring.size() > 4096) continue;
+            const double sides[4] = {in.box.lo.x - l.box.lo.x, in.box.lo.y - l.box.lo.y, l.box.hi.x - in.box.hi.x,
+                                     l.box.hi.y - in.box.hi.y};
+            const double d = sides[0];
+            const double smaller = std::min(in.box.hi.x - in.box.lo.x, in.box.hi.y - in.box.lo.y);
+            if (!(d > margin) || d > 0.05 * smaller) continue;
+            bool even = true;
+            for (double side : sides) even = even && std::fabs(side - d) <= 0.02 * d;
+            if (!even) continue;
+            // Probed along its straight pieces' middles and its arcs (lines round a fillet are
+            // held running on to the sharp corner): round the part's sharp corners the path
+            // runs on arcs, where a pocket's wall of constant width in a plate keeps them sharp.
+            std::vector<Vec2> probes;
+            bool arcs = false;
+            for (const Piece& p : chain.pieces) {
+                if (p.arc) {
+                    arcs = true;
+                    AddArcPoints(p, probes);
+                } else {
+                    probes.push_back({(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2});
+                }
+            }
+            if (!arcs) continue;
+            const auto [least, most] = RingDistances(probes, in.ring);
+            if (least < 0.85 * d || most > 1.15 * d) continue;
+            drop[chainOf(k)] = true;
+            ++paths;
+        }
+        if (borders + paths > 0) {
+            DropChains(r, drop);
+            if (borders > 0)
+                AddNote(r.summary.notes, "left-out-stock-border",
+                        std::to_string(borders) + (borders == 1 ? " plain rectangle" : " plain rectangles") +
+                            " round several parts (the stock sheet) left out");
+            if (paths > 0)
+                AddNote(r.summary.notes, "left-out-tool-path",
+                        std::to_string(paths) + (paths == 1 ? " loop" : " loops") +
+                            " at a constant distance round a part (a cutter's path) left out");
+            GroupParts(r);
+            return;
+        }
     }
     std::vector<bool> bored(loops.size(), false);  // an empty circle lies in it
     for (size_t k = 0; k < loops.size(); ++k)
@@ -632,6 +737,68 @@ void GroupParts(Reading& r) {
             AddNote(r.summary.notes, "left-out-reference-square",
                     std::to_string(squares) + (squares == 1 ? " square" : " squares") +
                         " of one inch beside the parts (a scale check) left out (" + std::to_string(pieces) +
+                        (pieces == 1 ? " piece)" : " pieces)"));
+            GroupParts(r);
+            return;
+        }
+    }
+    // A scale bar beside the parts: a thin group of level and upright lines only (a bar and its
+    // ticks), no circle, with three or more numbers written along it (0, 10, 20 ...), while a
+    // part with a loop lies beside it. It is no part.
+    if (groups.size() > 1) {
+        std::vector<bool> drop(r.chains.size(), false);
+        int bars = 0;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const Box& b = groups[g];
+            const double w = b.hi.x - b.lo.x, h = b.hi.y - b.lo.y;
+            const bool level = w >= h;
+            const double length = std::max(w, h), across = std::min(w, h);
+            if (!(length > 6 * across) || !(length > 0)) continue;
+            bool lines = true;
+            for (size_t i : members[g]) {
+                if (sources[i].from != From::Chain) {
+                    lines = false;
+                    break;
+                }
+                for (const Piece& p : r.chains[sources[i].index].pieces)
+                    lines = lines && !p.arc && (p.a.x == p.b.x || p.a.y == p.b.y);
+            }
+            if (!lines) continue;
+            bool partBeside = false;
+            for (size_t o = 0; o < groups.size() && !partBeside; ++o)
+                if (o != g)
+                    for (size_t i : members[o])
+                        partBeside = partBeside || sources[i].from != From::Chain || r.chains[sources[i].index].closed;
+            if (!partBeside) continue;
+            // Numbers by the bar: within three of their heights of it across, within its length.
+            std::vector<double> along;
+            for (const Entry& e : r.entries) {
+                const Shape& t = *e.shape;
+                if (t.kind != ShapeKind::Text || t.fromDimension || t.text < 0 ||
+                    static_cast<size_t>(t.text) >= r.drawing.texts.size())
+                    continue;
+                const std::string& v = r.drawing.texts[static_cast<size_t>(t.text)];
+                const bool number = !v.empty() && v.size() <= 8 &&
+                                    std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ','; }) &&
+                                    std::isdigit(static_cast<unsigned char>(v.front()));
+                if (!number) continue;
+                const double reach = 3 * std::max(t.height, 1e-9);
+                const double u = level ? t.a.x : t.a.y, q = level ? t.a.y : t.a.x;
+                const double u0 = level ? b.lo.x : b.lo.y, u1 = level ? b.hi.x : b.hi.y;
+                const double q0 = level ? b.lo.y : b.lo.x, q1 = level ? b.hi.y : b.hi.x;
+                if (u >= u0 - reach && u <= u1 + reach && q >= q0 - reach && q <= q1 + reach) along.push_back(u);
+            }
+            if (along.size() < 3) continue;
+            std::sort(along.begin(), along.end());
+            if (along.back() - along.front() < 0.5 * length) continue;
+            for (size_t i : members[g]) drop[sources[i].index] = true;
+            ++bars;
+        }
+        if (bars > 0) {
+            int pieces = DropChains(r, drop);
+            AddNote(r.summary.notes, "left-out-scale-bar",
+                    std::to_string(bars) + (bars == 1 ? " scale bar" : " scale bars") +
+                        " beside the parts (lines with numbers along them) left out (" + std::to_string(pieces) +
                         (pieces == 1 ? " piece)" : " pieces)"));
             GroupParts(r);
             return;

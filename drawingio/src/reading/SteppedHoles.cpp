@@ -25,6 +25,8 @@ namespace drawingio::reading {
 namespace {
 
 constexpr double kMaxStepRatio = 3.0;
+// The widest engraved ring, as the ratio of its outer circle to its inner one.
+constexpr double kRingWidth = 1.04;
 
 // A closed chain as a polygon (arcs by a few points) with its box.
 struct Outline {
@@ -220,13 +222,30 @@ void GatherSteppedHoles(Reading& r) {
         groups[found].entries.push_back(i);
     }
     OutlineIndex outlines(r);
-    int made = 0;
+    int made = 0, rings = 0;
     for (const Group& g : groups) {
         if (g.entries.size() < 2) continue;
         std::vector<size_t> circles = g.entries;
         std::stable_sort(circles.begin(), circles.end(), [&](size_t a, size_t b) {
             return r.entries[a].shape->radius < r.entries[b].shape->radius;
         });
+        // An engraved ring round a hole: two circles at most 4 % apart (a thin groove), both
+        // beyond twice the hole's own size. No machining step draws that (a counterbore is
+        // wider, a chamfer's circle hugs its hole): the ring is left out, the hole stays.
+        for (size_t k = 2; k < circles.size(); ++k) {
+            const double inner = r.entries[circles[k - 1]].shape->radius, outer = r.entries[circles[k]].shape->radius;
+            const double drill = r.entries[circles.front()].shape->radius;
+            if (outer - inner <= kJoin || outer > kRingWidth * inner || inner <= 2 * drill) continue;
+            if (!outlines.Holds(g.centre, outer, circles)) break;
+            for (size_t j : {circles[k - 1], circles[k]}) {
+                r.entries[j].role = Role::Left;
+                ++r.summary.leftOut;
+            }
+            circles.erase(circles.begin() + static_cast<long>(k - 1), circles.begin() + static_cast<long>(k + 1));
+            ++rings;
+            --k;
+        }
+        if (circles.size() < 2) continue;
         // A counterbore, countersink or spot face is at most a few times the step below it; a
         // much larger circle round the same centre is a bore or a body of its own, and stays a
         // free circle.
@@ -256,6 +275,10 @@ void GatherSteppedHoles(Reading& r) {
         r.holes.push_back(std::move(h));
         ++made;
     }
+    if (rings > 0)
+        AddNote(r.summary.notes, "left-out-engraved-ring",
+                std::to_string(rings) + (rings == 1 ? " thin ring" : " thin rings") +
+                    " of two concentric circles round a hole (an engraving, no machining step) left out");
     if (made > 0)
         AddNote(r.summary.notes, "stepped-hole",
                 std::to_string(made) + " set" + (made == 1 ? "" : "s") +

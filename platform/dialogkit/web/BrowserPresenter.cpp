@@ -12,6 +12,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -223,8 +224,13 @@ struct BrowserPresenter::Impl {
     bool NextAction(Action& out) {
         std::unique_lock<std::mutex> lock(mutex);
         while (actions.empty()) {
-            Clock::time_point deadline = lastAction + options.idleTimeout;
-            if (Clock::now() >= deadline) return false;
+            Clock::time_point last = lastAction;
+            if (options.pageAlive) last = std::max(last, options.pageAlive());
+            Clock::time_point deadline = last + options.idleTimeout;
+            Clock::time_point now = Clock::now();
+            if (now >= deadline) return false;
+            // The caller's page says it is alive without waking this thread: look again soon.
+            if (options.pageAlive) deadline = std::min(deadline, now + std::chrono::milliseconds(250));
             actionCv.wait_until(lock, deadline);
         }
         out = std::move(actions.front());
@@ -267,6 +273,10 @@ struct BrowserPresenter::Impl {
             return HostAllowed(req) && OriginAllowed(req) && req.get_param_value("t") == token;
         });
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            // On loopback, compressing costs far more than sending: Debian's cpp-httplib would
+            // answer a browser in Brotli at its highest quality (seconds for a drawing of
+            // megabytes). The request is the server's own, not a const object.
+            const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
             res.set_header("Cache-Control", "no-store");
             res.set_header("Referrer-Policy", "no-referrer");
             if (!HostAllowed(req) || !OriginAllowed(req) || req.get_param_value("t") != token) {

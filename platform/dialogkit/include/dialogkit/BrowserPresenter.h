@@ -23,6 +23,10 @@ struct BrowserOptions {
     // A page of the caller's own served at "/" in place of the dialog page, which then lives at
     // "/dialogs" (for the caller's page to show over itself). Empty: the dialog page at "/".
     std::string page;
+    // When the caller's page tells it is still open in its own way: the last time it did (now
+    // while it waits on a request). The dialogs' idle time counts from the later of that and
+    // the dialogs' own last action.
+    std::function<std::chrono::steady_clock::time_point()> pageAlive;
 };
 
 // A request to one of the caller's routes, after the token, Host and Origin checks passed.
