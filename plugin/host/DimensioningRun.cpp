@@ -145,6 +145,7 @@ void LeaveTabledCallouts(const std::vector<HoleTablePlan>& tables, const std::ve
         if (table.view < 0 || static_cast<size_t>(table.view) >= views.size()) continue;
         ViewModel& v = *views[static_cast<size_t>(table.view)];
         v.holes.mNodes.clear();
+        v.patterns.clear();  // they name groups that are gone, and the table lists every hole
         const RoundOutlineRecord& round = v.coord.mRoundOutline;
         v.diameters.mNodes.remove_if([&round](const std::unique_ptr<VxStFigDiameterNode>& node) {
             for (size_t i = 0; i < node->mElementIds.size() && i < node->mOwnerIds.size(); ++i)
