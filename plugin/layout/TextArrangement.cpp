@@ -189,7 +189,10 @@ public:
             pictures.push_back(LinearPictureOf(d));
         }
         for (size_t i = 0; index_.HasOutside() && i < read.size(); ++i) {
-            if (!index_.OutsideHits(Grown(pictures[i].text, m_.margin))) continue;
+            // Its text on what lies around, or its line on a neighbouring part's edge.
+            if (!index_.OutsideHits(Grown(pictures[i].text, m_.margin)) &&
+                !index_.PartGeometryHits(Grown(SegmentRect(pictures[i].lines[0][0], pictures[i].lines[0][1]), m_.margin), true))
+                continue;
             DimLineData moved = data[i];
             if (MoveClear(moved, pictures, i) && VexDimAmendDimension(read[i], &moved) == 0)
                 pictures[i] = LinearPictureOf(moved);
@@ -413,6 +416,14 @@ private:
     bool Clear(const LinearPicture& p, const std::vector<LinearPicture>& others, size_t self) const {
         const Rect grown = Grown(p.text, m_.margin);
         if (index_.AnyHits(grown, p.lines[0][0], p.lines[0][1])) return false;
+        // The dimension line runs across no part's edge between its arrows (it would read as
+        // measuring to it), nor along one.
+        Rect line = SegmentRect(p.lines[0][0], p.lines[0][1]);
+        const double trim = 0.5 * m_.height;
+        if (line.x1 - line.x0 > line.y1 - line.y0) line.x0 += trim, line.x1 -= trim;
+        else line.y0 += trim, line.y1 -= trim;
+        if (line.x0 <= line.x1 && line.y0 <= line.y1 && index_.PartGeometryHits(Grown(line, m_.margin), false))
+            return false;
         for (size_t j = 0; j < others.size(); ++j) {
             if (j == self) continue;
             if (Overlap(grown, others[j].text)) return false;

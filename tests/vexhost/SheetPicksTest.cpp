@@ -171,3 +171,26 @@ TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
         EXPECT_LE(on, 1) << drawingio::Utf8FromWide(g.label.text);
     }
 }
+
+// A plate's width where the method puts it, 11 below the plate, would lie on the top edge of
+// the part below it, 11 away: it moves off that edge; the far plate's width, with nothing
+// below it, stays where the method put it.
+TEST_F(SheetPicks, ALinearDimensionKeepsOffANeighboursEdge) {
+    const json report = Dimension({WriteFile("edge.dxf", Dxf(Plate(0, 20, 60, 60) + Plate(-10, -20, 70, 9) +
+                                                            Plate(200, 20, 260, 60))),
+                                   "--set", "Method=0"});
+    int widths = 0;
+    for (const json& d : report["dimensions"]) {
+        if (d["kind"] != "linear" || std::fabs(d.value("angle", 0.0)) > 1.0 || std::fabs(d["value"].get<double>() - 60) > 1e-6)
+            continue;
+        ++widths;
+        const double line = d["line"].get<double>();
+        if (d["p1"][0].get<double>() < 100) {
+            EXPECT_GT(std::fabs(line - 9), 0.1) << "on the edge of the part below";
+            EXPECT_LT(line, 20);
+        } else {
+            EXPECT_NEAR(line, 9, 1e-9);
+        }
+    }
+    EXPECT_EQ(widths, 2);
+}
