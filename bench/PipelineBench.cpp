@@ -178,18 +178,21 @@ void UseScratchRegistry() {
 void BM_DimensionPick(benchmark::State& state) {
     UseScratchRegistry();
     SetSetting(kSettingsSubKey, L"mIsArrangeDim", L"1");  // the default: texts arranged
+    SetSetting(kSettingsSubKey, L"mIsCompleteDim", L"0");  // the method alone
     int segments = static_cast<int>(state.range(0));
     bool holes = state.range(1) != 0;
     TimePicks(state, [&](vex::Host& host) { BuildPlate(host, segments, holes); }, segments);
 }
 
-// The many separate features plate. Second argument 1: the callout texts are arranged at the
-// end of the run (the default); 0: they stay where their slots put them, which shows the cost
-// of the pick without the arrangement.
+// The many separate features plate, the method alone. Second argument 1: the callout texts are
+// arranged at the end of the run (the default); 0: they stay where their slots put them, which
+// shows the cost of the pick without the arrangement; 2: arranged, and the method's dimensions
+// completed (the holes then go into a hole table).
 void BM_FeaturePlatePick(benchmark::State& state) {
     UseScratchRegistry();
     const int features = static_cast<int>(state.range(0));
     SetSetting(kSettingsSubKey, L"mIsArrangeDim", state.range(1) != 0 ? L"1" : L"0");
+    SetSetting(kSettingsSubKey, L"mIsCompleteDim", state.range(1) == 2 ? L"1" : L"0");
     TimePicks(state, [&](vex::Host& host) { BuildFeaturePlate(host, features); }, features);
 }
 
@@ -273,6 +276,8 @@ BENCHMARK(BM_SmoothSplineOutline)->Args({6250, 0})->Args({12500, 0})->Args({2500
 BENCHMARK(BM_FeaturePlatePick)->Args({100, 1})->Args({1000, 1})->Args({9999, 1})
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FeaturePlatePick)->Args({100, 0})->Args({1000, 0})->Args({9999, 0})
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FeaturePlatePick)->Args({100, 2})->Args({1000, 2})->Args({9999, 2})
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Second argument 1: holes among the features (as above); 0: circles only, which shows the

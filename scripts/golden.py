@@ -9,6 +9,10 @@ without a leading "tests/". An optional tests/golden/NAME.args holds extra comma
 arguments for the run, one a line. A drawing may have further runs with other arguments: each
 tests/golden/NAME@VARIANT.args is one more run, kept as NAME@VARIANT.report and .texts.
 
+Every reference there is the method run alone: the run gets `--complete off`. The same runs
+with the completion (the default: every hole and circle located, hole tables, the audit) are
+kept under tests/golden/complete/ with the same names (--complete-run).
+
 On a mismatch (or a missing reference) the new output is written beside the reference as
 NAME.report.out / NAME.texts.out with a unified diff in NAME.report.diff / NAME.texts.diff, and
 the check fails. scripts/accept-golden.sh moves the .out files over the references once a
@@ -28,6 +32,7 @@ import xml.etree.ElementTree as ET
 import report_schema
 
 DIGITS = 6  # positions and values are compared to 1e-6 drawing units
+COMPLETE = "complete"  # the folder of the references of the runs with the completion
 
 
 def reference_base(refs, rel):
@@ -89,11 +94,11 @@ def svg_text_lines(svg_path):
     return lines
 
 
-def run(vexhost, src, rel, args_file):
-    extra = []
+def run(vexhost, src, rel, args_file, complete):
+    extra = [] if complete else ["--complete", "off"]
     if os.path.exists(args_file):
         with open(args_file, encoding="utf-8") as f:
-            extra = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+            extra += [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
     with tempfile.TemporaryDirectory(prefix="golden-") as tmp:
         env = dict(os.environ)
         env["VEX_REGISTRY"] = os.path.join(tmp, "registry.db")  # defaults, never the user's store
@@ -151,6 +156,11 @@ def orphans(src):
                     continue
                 rel = os.path.relpath(os.path.join(folder, f[: -len(suffix)]), refs)
                 rel = rel.split("@")[0]
+                if rel.startswith(COMPLETE + os.sep):
+                    rel = rel[len(COMPLETE) + 1:]
+                    if suffix == ".args":
+                        found.append(os.path.relpath(os.path.join(folder, f), src))
+                        continue
                 drawing = rel if rel.startswith("examples" + os.sep) else os.path.join("tests", rel)
                 if not os.path.exists(os.path.join(src, drawing)):
                     found.append(os.path.relpath(os.path.join(folder, f), src))
@@ -165,6 +175,8 @@ def main():
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("--variant", default="", help="the run NAME@VARIANT.args describes")
     parser.add_argument("--orphans", action="store_true", help="list references without a drawing")
+    parser.add_argument("--complete-run", action="store_true",
+                        help="run with the completion, against the references under complete/")
     parser.add_argument("drawing", nargs="?", help="the drawing, relative to the source directory")
     opts = parser.parse_args()
     src = os.path.abspath(opts.source_dir)
@@ -172,10 +184,17 @@ def main():
         return orphans(src)
     if not opts.vexhost or not opts.drawing:
         parser.error("--vexhost and a drawing are needed")
-    base = reference_base(os.path.join(src, "tests", "golden"), opts.drawing)
+    refs = os.path.join(src, "tests", "golden")
+    args_file = reference_base(refs, opts.drawing)
     if opts.variant:
-        base += "@" + opts.variant
-    report, texts, raw = run(os.path.abspath(opts.vexhost), src, opts.drawing, base + ".args")
+        args_file += "@" + opts.variant
+    base = args_file
+    if opts.complete_run:
+        base = reference_base(os.path.join(refs, COMPLETE), opts.drawing)
+        if opts.variant:
+            base += "@" + opts.variant
+    report, texts, raw = run(os.path.abspath(opts.vexhost), src, opts.drawing, args_file + ".args",
+                        opts.complete_run)
     ok = compare(base, ".report", report, src)
     ok = compare(base, ".texts", texts, src) and ok
     # Every report holds to the schema scripts read it by.

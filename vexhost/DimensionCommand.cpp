@@ -1,6 +1,7 @@
 // The dimension run and its command line. The command is driven as a user drives it in the
 // host: start, window pick, end of pick (event 0), then one answer per reference-point prompt.
 #include "DimensionCommand.h"
+#include "Audit.h"
 #include "RepeatedDimensions.h"
 #include "InchSpacing.h"
 
@@ -73,6 +74,10 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
                                                              drawingio::Notes& notes) {
     std::vector<std::pair<std::string, std::string>> settings = options.settings;
     if (options.arranged) settings.emplace_back(kPlacementSettingName, *options.arranged ? "1" : "0");
+    if (options.complete) settings.emplace_back(kCompleteSettingName, *options.complete ? "1" : "0");
+    if (options.holeTable)
+        settings.emplace_back(kHoleTableSettingName,
+                              *options.holeTable == "on" ? "1" : *options.holeTable == "off" ? "0" : "2");
     if (loaded.fromDxf)
         for (auto& value : InchSpacing(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
@@ -80,6 +85,14 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
         for (auto& value : InchDecimals(loaded.dxf, options.settings, notes, loaded.scale))
             settings.push_back(value);
     return settings;
+}
+
+bool AuditWanted(const DimensionOptions& options) {
+    if (options.audit) return true;
+    if (options.complete) return *options.complete;
+    // As the plug-in reads it: completion unless the store says "0".
+    std::string text, error;
+    return GetSettingValue(kCompleteSettingName, text, error) != Lookup::Found || text != "0";
 }
 
 Report LeaveOutDuplicates(const DimensionOptions& options, const LoadedDrawing& loaded, vex::Host& host,
@@ -200,6 +213,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     // they would in the host; once the sheet is done the drawn shapes are the drawing's own
     // again.
     const size_t drawnOfDrawing = host.DrawnShapeCount();
+    AuditInput audit;
     // The answers: each part of the whole drawing's sheet is given them from the first; the
     // parts of a window read apart take them in turn.
     const bool answersInTurn = plan.window && plan.Apart();
@@ -209,6 +223,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
         for (const vex::Dimension& d : host.Dimensions()) before.insert(d.id);
         host.StartCommand();
         SelectPick(host, plan, picks[k]);
+        audit.picks.push_back(host.Selection());
         int32_t status = host.SendEvent(VEX_CODE_PICK_DONE);
         if (!answersInTurn) answered = 0;
         AnswerReferencePrompts(host, status, options.references, answered, outcome.notes);
@@ -257,6 +272,13 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     for (auto& [field, value] : made.items()) outcome.report[field] = std::move(value);
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
     MarkPhase(times, "build report");
+    if (AuditWanted(options)) {
+        if (loaded.fromDxf) audit.own = drawingio::MeasuresOfDrawing(loaded.dxf);
+        if (outcome.report.contains("holeTable")) audit.holeTables = outcome.report["holeTable"];
+        if (outcome.report.contains("patterns")) audit.patterns = outcome.report["patterns"];
+        outcome.report["audit"] = BuildAudit(host, audit, outcome.notes);
+        MarkPhase(times, "audit");
+    }
     // The drawing, the picture and the report appear together or not at all. The report goes
     // last, with what writing the others noted and where the dimensions went in the DXF.
     drawingio::OutputFiles files;

@@ -40,6 +40,10 @@ std::vector<std::pair<std::string, std::string>> RunSettings(const DimensionOpti
                                                              const LoadedDrawing& loaded,
                                                              drawingio::Notes& notes);
 
+// Whether the report gets its audit: with the completion (as --complete or the store says) or
+// when --audit asks for it.
+bool AuditWanted(const DimensionOptions& options);
+
 // Takes out of the host the dimensions the run made that the drawing's own dimensions already
 // give (DimensionsTheDrawingHas), each with a note, and returns them as the report's
 // "duplicates" list them. What earlier runs of ours wrote and this run replaces (one flag per

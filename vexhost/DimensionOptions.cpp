@@ -191,6 +191,19 @@ void AddRunOptions(CLI::App& sub, DimensionOptions& options) {
            "arranged (default): callout texts moved clear of texts, dimension lines and the "
            "outline; as-placed: left where the free slots put them")
         ->check(CLI::IsMember({"arranged", "as-placed"}));
+    sub.add_option_function<std::string>(
+           "--complete", [o](const std::string& text) { o->complete = text == "on"; },
+           "on (default): after the method, every hole and circle centre located from its datum "
+           "in the method's style; off: the method's dimensions alone")
+        ->check(CLI::IsMember({"on", "off"}));
+    sub.add_option_function<std::string>(
+           "--hole-table", [o](const std::string& text) { o->holeTable = text; },
+           "auto (default): a view with more than 12 holes to locate gets a hole table instead of "
+           "location dimensions; on: every view with holes; off: never")
+        ->check(CLI::IsMember({"auto", "on", "off"}));
+    sub.add_flag_callback(
+        "--audit", [o] { o->audit = true; },
+        "Add the audit (what is sized and located) to the report also with --complete off");
     sub.add_flag_callback(
         "--keep-duplicates", [o] { o->keepDuplicates = true; },
         "DXF input: keep the dimensions that the drawing's own dimensions already give");
@@ -246,6 +259,9 @@ std::vector<std::string> ArgumentsOf(const DimensionOptions& o) {
     if (o.layer) v.insert(v.end(), {"--layer", *o.layer});
     if (o.ordinatesAsLinear) v.insert(v.end(), {"--ordinates-as", "linear"});
     if (o.arranged) v.insert(v.end(), {"--placement", *o.arranged ? "arranged" : "as-placed"});
+    if (o.complete) v.insert(v.end(), {"--complete", *o.complete ? "on" : "off"});
+    if (o.holeTable) v.insert(v.end(), {"--hole-table", *o.holeTable});
+    if (o.audit) v.push_back("--audit");
     return v;
 }
 

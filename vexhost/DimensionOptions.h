@@ -50,6 +50,14 @@ struct DimensionOptions {
     // --placement: arranged (the callout texts moved clear of each other) or as-placed (where
     // the slot search put them); none: as the store says, arranged by default.
     std::optional<bool> arranged;
+    // --complete: after the method, every hole and circle centre located (on) or the method's
+    // dimensions alone (off); none: as the store says, on by default.
+    std::optional<bool> complete;
+    // --hole-table: "auto" (a view with more than 12 holes to locate gets a table), "on" or
+    // "off"; none: as the store says, auto by default.
+    std::optional<std::string> holeTable;
+    // --audit: the report's audit also without the completion.
+    bool audit = false;
     // Host calls made to fail, for tests ($VEXHOST_FAIL_CALLS); counted from the command's start.
     std::vector<HostFailure> failures;
     bool phaseTimes = false;            // --phase-times: each phase's time on stderr
@@ -59,13 +67,14 @@ struct DimensionOptions {
 
 // Declares on sub the options every run takes (--window, --apart, --set, --ref, --text-height,
 // --scale, --plugin, --no-corner-features, --placement, --keep-duplicates, --keep-previous,
-// --layer, --ordinates-as), checked as they are parsed and stored into options. The drawing and
-// the output paths are the subcommand's own.
+// --layer, --ordinates-as, --complete, --hole-table, --audit), checked as they are parsed and
+// stored into options. The drawing and the output paths are the subcommand's own.
 void AddDimensionOptions(CLI::App& sub, DimensionOptions& options);
 
 // Of those, the ones that shape a run but not its pick (--text-height, --scale,
 // --no-corner-features, --placement, --keep-duplicates, --keep-previous, --layer, --ordinates-as,
-// --plugin): `vexhost open` takes these alone, as the page gives the window and the answers.
+// --complete, --hole-table, --audit, --plugin): `vexhost open` takes these alone, as the page
+// gives the window and the answers.
 void AddRunOptions(CLI::App& sub, DimensionOptions& options);
 
 // Those options as command-line arguments that AddDimensionOptions reads back the same.

@@ -281,7 +281,6 @@ int RunOpen(const OpenArguments& args) {
         if (!lastError.empty()) state["error"] = lastError;
         const drawingio::SvgFrame& frame = session.RunsFrame();
         state["frame"] = {frame.left, frame.top, frame.width, frame.height};
-        state["heartbeat"] = std::chrono::duration_cast<std::chrono::milliseconds>(kLongestWait).count();
         Json pictures = session.RunPictures(published);
         published.clear();
         std::vector<std::string> runs;

@@ -30,12 +30,35 @@ vex::Box PartBox(const drawingio::PartGroup& g, const vex::Host& host) {
     return vex::Box{box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
 }
 
+// Whether a part holds a hole or a circle of its own.
+bool HoldsCircles(const drawingio::PartGroup& g, const vex::Host& host) {
+    for (int32_t id : g.segmentIds) {
+        const vex::Segment* s = host.FindSegment(id);
+        if (!s) continue;
+        if (std::find(s->attributes.begin(), s->attributes.end(), vex::kHoleAttribute) != s->attributes.end())
+            return true;
+        for (int32_t e : s->elements)
+            if (const VexFigure* f = host.FindFigure(e); f && f->kind == VEX_FIG_CIRCLE) return true;
+    }
+    return false;
+}
+
+// Two parts of one width and one height that both hold holes: a top and a bottom plate. Two
+// views of one part are that alike only for a cube's faces, and then its holes would show in
+// one view as circles and in the other as hidden lines.
+bool Twins(const drawingio::PartGroup& a, const drawingio::PartGroup& b, const vex::Host& host) {
+    const auto same = [](double x, double y) { return std::fabs(x - y) <= std::max(1e-6, 1e-3 * std::max(x, y)); };
+    return same(a.hi.x - a.lo.x, b.hi.x - b.lo.x) && same(a.hi.y - a.lo.y, b.hi.y - b.lo.y) &&
+           HoldsCircles(a, host) && HoldsCircles(b, host);
+}
+
 }  // namespace
 
 std::string PickPlan::Note() const {
     if (!Apart()) return {};
     std::string what = overlapping ? std::string("2 parts whose boxes overlap")
                        : nested    ? std::string("2 parts less than two text heights apart")
+                       : twins     ? std::string("2 parts of one size, each with holes")
                                    : "a sheet of " + std::to_string(parts) + " parts";
     std::string limit = parts > kMaxSheetParts
                             ? " (the first " + std::to_string(kMaxSheetParts) + " only; use --window for the others)"
@@ -64,8 +87,9 @@ PickPlan PlanPicks(const std::vector<drawingio::PartGroup>& parts, const vex::Ho
     if (held.size() == 2 && !plan.overlapping) {
         const drawingio::PartGroup &a = parts[held[0]], &b = parts[held[1]];
         plan.nested = std::max({a.lo.x - b.hi.x, b.lo.x - a.hi.x, a.lo.y - b.hi.y, b.lo.y - a.hi.y}) < 2 * textHeight;
+        plan.twins = !plan.nested && Twins(a, b, host);
     }
-    if (held.size() <= 2 && !plan.overlapping && !plan.nested) return plan;
+    if (held.size() <= 2 && !plan.overlapping && !plan.nested && !plan.twins) return plan;
     plan.picks.clear();
     for (size_t i = 0; i < parts.size(); ++i)
         for (int32_t id : parts[i].segmentIds) plan.partOfSegment.emplace(id, static_cast<int>(i));

@@ -32,6 +32,7 @@ struct PickPlan {
     size_t parts = 0;                // parts the window holds
     bool overlapping = false;        // two parts whose boxes overlap
     bool nested = false;             // two parts closer than two text heights
+    bool twins = false;              // two parts of one width and height, each with holes
     std::unordered_map<int32_t, int> partOfSegment;
 
     bool Apart() const { return picks.size() > 1 || (!picks.empty() && picks[0].part >= 0); }
@@ -40,9 +41,9 @@ struct PickPlan {
 };
 
 // The picks of window among the drawing's parts. Without a window the whole drawing is read
-// apart when it holds more than two parts, two that overlap, or two closer than two text
+// apart when it holds more than two parts, two that overlap, two closer than two text
 // heights (two views of one part are drawn with room for a dimension between them; parts
-// nested on a sheet are not); with one only when apart is set (and the same rule holds for the
+// nested on a sheet are not), or two of one width and height that both hold holes; with one only when apart is set (and the same rule holds for the
 // parts the window holds: a part is held when any segment of it lies wholly within the window).
 PickPlan PlanPicks(const std::vector<drawingio::PartGroup>& parts, const vex::Host& host,
                    const std::optional<vex::Box>& window, bool apart, double textHeight);

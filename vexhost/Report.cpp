@@ -121,7 +121,22 @@ Report BuildReport(const vex::Host& host, const drawingio::DimSizes* sizes) {
     for (const vex::Dimension& dim : host.Dimensions()) dimensions.push_back(DimensionReport(host, dim, &shown));
     report["messages"] = std::move(messages);
     report["dimensions"] = std::move(dimensions);
+    AddPluginEntries(host, report);
     return report;
+}
+
+void AddPluginEntries(const vex::Host& host, Report& report) {
+    for (int32_t segment : host.SegmentsWithAppData(kPluginApplication)) {
+        const std::optional<std::wstring> data = host.AppDataOf(segment, kPluginApplication);
+        if (!data) continue;
+        Report entry = Report::parse(ToUtf8(*data), nullptr, false);
+        if (!entry.is_object()) continue;
+        for (auto& [key, value] : entry.items()) {
+            Report& list = report[key];
+            if (!list.is_array()) list = Report::array();
+            list.push_back(value);
+        }
+    }
 }
 
 Report NotesJson(const drawingio::Notes& notes) {

@@ -23,6 +23,14 @@ using Report = nlohmann::ordered_json;
 // its meaning raises it. docs/report.schema.json describes this version.
 inline constexpr int kReportVersion = 1;
 
+// The application name under which the plug-in leaves report entries on its segments.
+inline constexpr wchar_t kPluginApplication[] = L"MENSOR";
+
+// Each segment's data under kPluginApplication is a JSON object; each of its members is
+// appended to the report's list of that name, in segment order (the plug-in's "holeTable"
+// and "patterns"). Data that is not a JSON object is passed over.
+void AddPluginEntries(const vex::Host& host, Report& report);
+
 // {"messages": [...], "dimensions": [...]} of the host as it stands. Shown texts are drawn with
 // sizes (the drawing's separator and zeros), else with the host's.
 Report BuildReport(const vex::Host& host, const drawingio::DimSizes* sizes = nullptr);

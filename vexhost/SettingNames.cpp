@@ -84,6 +84,9 @@ bool IsSettingName(const std::string& name) {
     // Read by the plug-in apart from its record: "0" keeps the callout texts where the slots
     // put them (vexhost dimension --placement as-placed).
     if (name == kPlacementSettingName) return true;
+    // Likewise "0" for the method's dimensions alone (--complete off), and the hole table's
+    // "0", "1" or auto (--hole-table).
+    if (name == kCompleteSettingName || name == kHoleTableSettingName) return true;
     const auto& names = SettingNames();
     return std::find(names.begin(), names.end(), name) != names.end();
 }

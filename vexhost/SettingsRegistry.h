@@ -31,6 +31,10 @@ bool SettingsStoreReadable(std::string& error);
 
 // The value the plug-in reads for the placement of its callout texts ("0": as placed).
 inline constexpr const char* kPlacementSettingName = "mIsArrangeDim";
+// The values the plug-in reads for its completion after the method ("0": the method alone)
+// and for hole tables ("0" never, "1" every view with holes, anything else: auto).
+inline constexpr const char* kCompleteSettingName = "mIsCompleteDim";
+inline constexpr const char* kHoleTableSettingName = "mHoleTableDim";
 
 struct SettingValue {
     std::string name;

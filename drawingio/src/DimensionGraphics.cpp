@@ -521,12 +521,32 @@ DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const Dim
     return g;
 }
 
+DimGraphic GraphicOfDrawing(const vex::Host& host, const vex::DrawingElement& drawing) {
+    DimGraphic g;
+    g.form = DimForm::Drawn;
+    g.id = drawing.id;
+    const vex::Segment* seg = host.FindSegment(drawing.segment);
+    g.layer = seg ? seg->layer : 0;
+    const VexFigure& f = drawing.figure;
+    if (f.kind == VEX_FIG_LINE) {
+        g.lines.push_back({Vec2{f.u.line.x1, f.u.line.y1}, Vec2{f.u.line.x2, f.u.line.y2}});
+    } else if (f.kind == VEX_FIG_TEXT) {
+        g.label.text = drawing.text;
+        g.label.at = {f.u.v[0], f.u.v[1]};
+        g.label.anchor = TextAnchor::BottomLeft;
+        g.label.height = drawing.height;
+        g.label.middle = MiddleOf(g.label, TextWidth(drawing.text, drawing.height), drawing.height);
+    }
+    return g;
+}
+
 std::vector<DimGraphic> DimensionGraphics(const vex::Host& host) { return DimensionGraphics(host, SizesOfHost(host)); }
 
 std::vector<DimGraphic> DimensionGraphics(const vex::Host& host, const DimSizes& z) {
     std::vector<DimGraphic> out;
     for (const vex::Dimension& dim : host.Dimensions()) out.push_back(GraphicOf(host, dim, z));
     if (z.ordinatesAsLinear) OrdinatesAsLinear(host, out, z);
+    for (const vex::DrawingElement& d : host.DrawingElements()) out.push_back(GraphicOfDrawing(host, d));
     return out;
 }
 

@@ -60,8 +60,10 @@ public:
             open_ = true;
         }
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%3d", code);
-        s_ += buf;
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, code);
+        const size_t n = ec == std::errc() ? static_cast<size_t>(end - buf) : 0;
+        if (n < 3) s_.append(3 - n, ' ');
+        s_.append(buf, n);
         s_ += eol_;
         s_ += value;
         s_ += eol_;
@@ -95,6 +97,7 @@ private:
 // The point an entity of ours measures from: a linear dimension's first measured point, an
 // ordinate's feature, a callout's arrow tip. A later run replaces what stands on its pick.
 Vec2 FeaturePoint(const DimGraphic& g) {
+    if (g.form == DimForm::Drawn) return g.lines.empty() ? g.label.at : g.lines.front()[0];
     if (!g.leader.empty()) return g.leader.front();
     return g.form == DimForm::Leader ? g.label.at : g.p13;
 }
@@ -215,13 +218,14 @@ private:
         double deg = l.rotation * 180.0 / std::numbers::pi;
         // The first alignment point: where the baseline starts (readers place the text by the
         // second one, group 11, when alignments are given).
-        double w = TextWidth(l.text, z_.text);
+        const double th = l.height > 0 ? l.height : z_.text;
+        double w = TextWidth(l.text, th);
         double c = std::cos(l.rotation), s = std::sin(l.rotation);
         Vec2 mid = l.middle;
-        Vec2 start{mid.x - c * w / 2 + s * z_.text / 2, mid.y - s * w / 2 - c * z_.text / 2};
+        Vec2 start{mid.x - c * w / 2 + s * th / 2, mid.y - s * w / 2 - c * th / 2};
         o.G(0, "TEXT");
         Owned(o, owner, "AcDbText", layer, colour);
-        o.P(10, start).G(40, z_.text).G(1, Text(l.text, false));
+        o.P(10, start).G(40, th).G(1, Text(l.text, false));
         if (std::fabs(deg) > 1e-9) o.G(50, deg);
         o.G(7, std::string(kOwnTextStyle));
         if (h) o.I(72, h);
@@ -254,6 +258,7 @@ private:
     // The handle the next entity written gets.
     std::string NextHandle() const { return handles_ ? Hex(next_) : std::string(); }
     bool ExtentsGrown(const std::vector<DimGraphic>& dims, Vec2& lo, Vec2& hi) const;
+    void DrawnEntities(Out& o, const DimGraphic& g, const std::string& layer);
 
     const DxfDrawing& d_;
     DimSizes z_;
@@ -279,7 +284,9 @@ std::string Splicer::Tag(const DimGraphic& g) const {
     if (modern_ && g.form != DimForm::Leader && !WrittenAsLeader(g) && g.decimals >= 0 && g.decimals != styleDecimals_)
         x.G(1001, "ACAD").G(1000, "DSTYLE").G(1002, "{").I(1070, 271).I(1070, g.decimals).G(1002, "}");
     const Vec2 p = FeaturePoint(g);
-    x.G(1001, std::string(kOwnApplication)).G(1000, vex::DimensionKindName(g.kind));
+    // A line or text the command drew (a hole table, tags) is ours as a drawing.
+    const std::string kind = g.form == DimForm::Drawn ? "drawing" : vex::DimensionKindName(g.kind);
+    x.G(1001, std::string(kOwnApplication)).G(1000, kind);
     x.G(1010, p.x).G(1020, p.y).G(1030, 0.0);
     return x.Take();
 }
@@ -389,7 +396,8 @@ std::string Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::str
     case DimForm::OrdinateY: type = 6; break;
     case DimForm::Radius: type = 4; break;
     case DimForm::Diameter: type = 3; break;
-    case DimForm::Leader: return {};
+    case DimForm::Leader:
+    case DimForm::Drawn: return {};
     }
     const std::string handle = NextHandle();
     o.G(0, "DIMENSION");
@@ -424,7 +432,8 @@ std::string Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::str
         if (modern_) o.G(100, "AcDbDiametricDimension");
         o.P(15, g.p15).G(40, g.leaderLength);
         break;
-    case DimForm::Leader: break;
+    case DimForm::Leader:
+    case DimForm::Drawn: break;
     }
     return handle;
 }
@@ -443,6 +452,15 @@ void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, con
     BlockContents(blocks, record, g);
     blocks.G(0, "ENDBLK");
     Owned(blocks, record, "AcDbBlockEnd", "0");
+}
+
+void Splicer::DrawnEntities(Out& o, const DimGraphic& g, const std::string& layer) {
+    for (const auto& line : g.lines) {
+        o.G(0, "LINE");
+        Owned(o, d_.splice.modelSpaceHandle, "AcDbLine", layer);
+        o.P(10, line[0]).P(11, line[1]);
+    }
+    if (!g.label.text.empty()) TextEntity(o, d_.splice.modelSpaceHandle, g.label, layer, -1);
 }
 
 std::string Splicer::LeaderEntities(Out& o, Out& blocks, Out& records, const DimGraphic& g, const std::string& layer) {
@@ -597,6 +615,11 @@ DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& s
         std::string layer = LayerName(g.layer);
         wanted.insert(layer);
         entities.Tag(Tag(g));
+        if (g.form == DimForm::Drawn) {
+            DrawnEntities(entities, g, layer);
+            ++summary.drawn;
+            continue;
+        }
         if (WrittenAsLeader(g)) {
             summary.written.push_back({g.id, LeaderEntities(entities, blocks, records, g, layer), layer});
             ++summary.leaders;

@@ -176,4 +176,12 @@ std::vector<DuplicateDimension> DimensionsTheDrawingHas(const DxfDrawing& drawin
     return out;
 }
 
+std::vector<OwnMeasure> MeasuresOfDrawing(const DxfDrawing& drawing) {
+    std::vector<OwnMeasure> out;
+    for (uint32_t i = drawing.modelFirst; i < drawing.modelFirst + drawing.modelCount; ++i)
+        if (auto m = MeasuredBy(drawing, drawing.entities[i]); m && !(m->stated && std::isnan(*m->stated)))
+            out.push_back(OwnMeasure{m->radial, m->axis, m->a, m->b, m->centre, m->radius, m->line});
+    return out;
+}
+
 }  // namespace drawingio

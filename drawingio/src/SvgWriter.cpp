@@ -217,7 +217,8 @@ constexpr const char* kDimensionColour = "#1a5fb4";
 void AppendDimensions(std::string& out, const Picture& pic, const std::vector<DimGraphic>& dims, double h,
                       bool ids) {
     for (const DimGraphic& g : dims) {
-        out += "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\"";
+        out += g.form == DimForm::Drawn ? std::string("<g class=\"drawing\"")
+                                        : "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\"";
         if (ids) out += " data-id=\"" + std::to_string(g.id) + "\"";
         out += ">";
         for (const auto& l : g.lines) pic.AppendLine(out, l[0], l[1]);
@@ -240,9 +241,12 @@ void AppendDimensions(std::string& out, const Picture& pic, const std::vector<Di
         case TextAnchor::MiddleLeft: anchor = "start"; shift = 0.36 * h; break;
         case TextAnchor::MiddleRight: anchor = "end"; shift = 0.36 * h; break;
         }
-        std::string text = pic.Text(l.text, l.at, h, l.rotation, anchor, shift);
-        text.insert(5, std::string(" stroke=\"none\" ") + kFont);
-        out += text + "</g>\n";
+        if (g.form != DimForm::Drawn || !l.text.empty()) {
+            std::string text = pic.Text(l.text, l.at, l.height > 0 ? l.height : h, l.rotation, anchor, shift);
+            text.insert(5, std::string(" stroke=\"none\" ") + kFont);
+            out += text;
+        }
+        out += "</g>\n";
     }
 }
 
@@ -250,7 +254,7 @@ void AddDimensionBounds(Bounds& b, const std::vector<DimGraphic>& dims, double h
     for (const DimGraphic& g : dims) {
         for (const auto& l : g.lines) { b.Add(l[0]); b.Add(l[1]); }
         for (const auto& a : g.arrows) for (Vec2 p : a) b.Add(p);
-        AddLabelBounds(b, g.label, h);
+        if (g.form != DimForm::Drawn || !g.label.text.empty()) AddLabelBounds(b, g.label, g.label.height > 0 ? g.label.height : h);
     }
 }
 

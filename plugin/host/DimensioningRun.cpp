@@ -8,7 +8,9 @@
 #include "figure/HoleCollection.h"
 #include "figure/VxStFigArea.h"
 #include "figure/VxStFigDimCoord.h"
+#include "layout/CompletionDims.h"
 #include "layout/DimensionMethods.h"
+#include "layout/HoleTable.h"
 #include "layout/MadeDims.h"
 #include "layout/TextArrangement.h"
 #include "layout/TwoViewArrangement.h"
@@ -17,6 +19,7 @@
 #include "settings/SettingsStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <memory>
 #include <vector>
@@ -25,6 +28,7 @@ namespace {
 
 // The figure model and frame of one view.
 struct ViewModel {
+    VxStFigAreaNode* node = nullptr;
     VxStFigDimCoord coord;
     VxStFigRadiusStack radii;
     VxStFigDiameterStack diameters;
@@ -36,6 +40,7 @@ struct ViewModel {
 
 std::unique_ptr<ViewModel> AnalysedView(VxStFigAreaNode& view) {
     auto model = std::make_unique<ViewModel>();
+    model->node = &view;
     const DimSettings& s = gDimSettings;
     const int32_t decimals[10] = {s.m_DecimalPlace1, s.m_DecimalPlace2, s.m_DecimalPlace3,
                                   s.m_DecimalPlace4, s.m_DecimalPlace5, s.m_DecimalPlace6,
@@ -63,6 +68,81 @@ bool ArrangementWanted() {
     std::wstring text = L"1";
     GetSetting(kSettingsSubKey, kArrangeSettingName, text);
     return text != L"0";
+}
+
+// How the method locates, for a view it dimensioned with these choices (serial: the datum ends
+// its directions choose; axis-coordinate: the origin and the side priorities).
+CompletionStyle StyleOf(const PlacementChoices& c, FigPoint origin) {
+    CompletionStyle style;
+    switch (gDimSettings.Method) {
+    case 1:
+    case 2: style.kind = CompletionStyleKind::Baseline; break;
+    case 3:
+        style.kind = CompletionStyleKind::Chain;
+        style.highX = c.leftRightDir != 0;
+        style.highY = c.upDownDir != 1;
+        break;
+    default:
+        style.kind = CompletionStyleKind::Ordinate;
+        style.origin = origin;
+        style.upDown = c.upDown;
+        style.leftRight = c.leftRight;
+        break;
+    }
+    return style;
+}
+
+// The origin the method's ordinates of the view count from; else the given one.
+FigPoint OrdinateOriginOf(const ViewModel& v, const MadeDims& made, FigPoint otherwise) {
+    for (const MadeOrdinate& o : made.ordinates)
+        if (o.data.px >= v.coord.MinX() - kCoordTolerance && o.data.px <= v.coord.MaxX() + kCoordTolerance &&
+            o.data.py >= v.coord.MinY() - kCoordTolerance && o.data.py <= v.coord.MaxY() + kCoordTolerance)
+            return FigPoint{o.data.ox, o.data.oy};
+    return otherwise;
+}
+
+// The completion of each view in the order the method dimensioned them; the tables to draw once
+// the texts are arranged.
+std::vector<HoleTablePlan> CompleteViews(const std::vector<ViewModel*>& order,
+                                         const std::vector<ViewModel*>& views,
+                                         const std::vector<CompletionStyle>& styles) {
+    std::vector<HoleTablePlan> plans;
+    const HoleTableMode mode = HoleTableWanted();
+    for (size_t k = 0; k < order.size(); ++k) {
+        ViewModel* v = order[k];
+        const int32_t index = static_cast<int32_t>(std::find(views.begin(), views.end(), v) - views.begin());
+        CompletionView view{*v->node, v->coord, v->frame, v->holeDecimals.mDecimalByCode, index};
+        if (order.size() == 2) {
+            // One above the other the views show the same widths, side by side the same heights.
+            const VxStFigDimCoord& a = order[0]->coord;
+            const VxStFigDimCoord& b = order[1]->coord;
+            const bool stacked = std::fabs((a.MinY() + a.MaxY()) - (b.MinY() + b.MaxY())) >
+                                 std::fabs((a.MinX() + a.MaxX()) - (b.MinX() + b.MaxX()));
+            view.partner = &order[1 - k]->coord;
+            view.shareX = stacked;
+            view.shareY = !stacked;
+        }
+        if (auto plan = CompleteView(view, styles[k], mode)) plans.push_back(std::move(*plan));
+    }
+    return plans;
+}
+
+// A view whose holes a table lists has their sizes there: its hole and circle callouts are left
+// out, all but that of a round view's outline, which sizes the view.
+void LeaveTabledCallouts(const std::vector<HoleTablePlan>& tables, const std::vector<ViewModel*>& views) {
+    for (const HoleTablePlan& table : tables) {
+        if (table.view < 0 || static_cast<size_t>(table.view) >= views.size()) continue;
+        ViewModel& v = *views[static_cast<size_t>(table.view)];
+        v.holes.mNodes.clear();
+        const RoundOutlineRecord& round = v.coord.mRoundOutline;
+        v.diameters.mNodes.remove_if([&round](const std::unique_ptr<VxStFigDiameterNode>& node) {
+            for (size_t i = 0; i < node->mElementIds.size() && i < node->mOwnerIds.size(); ++i)
+                if (round.present && static_cast<int32_t>(node->mElementIds[i]) == round.elementId &&
+                    static_cast<int32_t>(node->mOwnerIds[i]) == round.ownerId)
+                    return false;
+            return true;
+        });
+    }
 }
 
 // The feature passes in their fixed order; each pass handles the views in the order given.
@@ -104,7 +184,7 @@ void RunFeaturePasses(const std::vector<ViewModel*>& order, const std::vector<Vi
     }
 }
 
-void RunOneView(VxStFigAreaNode& view, MadeDims& made) {
+void RunOneView(VxStFigAreaNode& view, MadeDims& made, bool complete) {
     const DimSettings& s = gDimSettings;
     std::unique_ptr<ViewModel> m = AnalysedView(view);
     m->frame.Init(m->coord.mBox, 1.0, 1.5);
@@ -135,10 +215,21 @@ void RunOneView(VxStFigAreaNode& view, MadeDims& made) {
         break;
     }
     }
+    std::vector<HoleTablePlan> tables;
+    if (complete) {
+        PlacementChoices choices;
+        choices.upDownDir = s.m_Method3_UpDown_Dir_0;
+        choices.leftRightDir = s.m_Method3_LeftRight_Dir_0;
+        choices.upDown = s.m_Method4_UpDown_0;
+        choices.leftRight = s.m_Method4_LeftRight_0;
+        tables = CompleteViews({m.get()}, {m.get()}, {StyleOf(choices, SingleViewOrigin(m->coord))});
+        LeaveTabledCallouts(tables, {m.get()});
+    }
     RunFeaturePasses({m.get()}, {m.get()}, made);
+    DrawHoleTables(tables, made);
 }
 
-void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second, MadeDims& made) {
+void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second, MadeDims& made, bool complete) {
     const DimSettings& s = gDimSettings;
     std::unique_ptr<ViewModel> m0 = AnalysedView(first);
     std::unique_ptr<ViewModel> m1 = AnalysedView(second);
@@ -170,10 +261,24 @@ void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second, MadeDims& made
                          outFlag);
         break;
     }
-    if (outFlag)
-        RunFeaturePasses({m1.get(), m0.get()}, {m0.get(), m1.get()}, made);
-    else
-        RunFeaturePasses({m0.get(), m1.get()}, {m0.get(), m1.get()}, made);
+    const std::vector<ViewModel*> views{m0.get(), m1.get()};
+    const std::vector<ViewModel*> order = outFlag ? std::vector<ViewModel*>{m1.get(), m0.get()} : views;
+    std::vector<HoleTablePlan> tables;
+    if (complete) {
+        const TwoViewOrder arrangement = ArrangeTwoViews(m0->coord, m1->coord);
+        std::vector<CompletionStyle> styles;
+        for (int32_t k = 0; k < 2; ++k) {
+            const PlacementChoices c = TwoViewChoices(s.Method >= 1 && s.Method <= 3 ? s.Method : 4,
+                                                      arrangement.configuration, k + 1);
+            FigPoint corner{order[k]->coord.MinX(), order[k]->coord.MinY()};
+            OriginCorner(order[k]->coord.mBox, c.originCorner, corner);
+            styles.push_back(StyleOf(c, OrdinateOriginOf(*order[k], made, corner)));
+        }
+        tables = CompleteViews(order, views, styles);
+        LeaveTabledCallouts(tables, views);
+    }
+    RunFeaturePasses(order, views, made);
+    DrawHoleTables(tables, made);
 }
 
 }  // namespace
@@ -181,13 +286,14 @@ void RunTwoViews(VxStFigAreaNode& first, VxStFigAreaNode& second, MadeDims& made
 void DimensioningRun() {
     MadeDims made;
     made.arrange = ArrangementWanted();
+    const bool complete = CompletionWanted();
     MadeDimsScope recording(made);
     VxStFigAreaStack views;
     GroupIntoViews(views, &SelectionTable[1], SelectionCount);
 
     switch (views.mNodes.size()) {
     case 1:
-        RunOneView(*views.mNodes.back(), made);
+        RunOneView(*views.mNodes.back(), made, complete);
         break;
     case 2: {
         // View 0 is the oldest node (the tail), view 1 the one before it.
@@ -197,7 +303,7 @@ void DimensioningRun() {
             VexDlgMessageBox(L"메모리할당이 잘못 되었습니다.");
             break;
         }
-        RunTwoViews(*view0, *view1, made);
+        RunTwoViews(*view0, *view1, made, complete);
         break;
     }
     default:

@@ -14,3 +14,9 @@ void ApplyLayerRule(int32_t dimensionId) {
     if (segment == -1) return;
     VexSgmChangeLayer(segment, layer);
 }
+
+void ApplyLayerRuleToSegment(int32_t segment) {
+    if (gDimSettings.mIsCurLayer != 0 || segment == -1) return;
+    const int32_t layer = WideToInt(gDimSettings.mLayer.c_str());
+    if (layer != 0) VexSgmChangeLayer(segment, layer);
+}

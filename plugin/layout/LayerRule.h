@@ -6,3 +6,5 @@
 
 // Moves the dimension's segment to mLayer when mIsCurLayer is 0 and mLayer reads non-zero.
 void ApplyLayerRule(int32_t dimensionId);
+// The same for a segment of the command's own lines and texts.
+void ApplyLayerRuleToSegment(int32_t segment);

@@ -40,7 +40,7 @@ await test("the page refuses requests without its token, from another Host or an
     const u = new URL(address);
     const token = u.searchParams.get("t");
     const host = { Host: u.host };
-    for (const path of ["/", "/api/state", "/api/drawing", "/dialogs", "/download/dxf", `/api/state?t=${token.slice(1)}x`])
+    for (const path of ["/", "/api/state", "/api/drawing", "/api/wait", "/api/dimensions", "/dialogs", "/download/dxf", `/api/state?t=${token.slice(1)}x`])
       check(await raw(address, path, host) === 403, `${path} without the token`);
     check(await raw(address, "/api/input", host, "POST") === 403, "an input without the token");
     check(await raw(address, `/api/state?t=${token}`, { Host: "evil.example:" + u.port }) === 403, "another Host");

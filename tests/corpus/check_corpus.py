@@ -4,8 +4,9 @@
 Every drawing NAME.dxf under tests/corpus/ has NAME.expect beside it, written by hand
 before the drawing was run: the overall width and height of each view, the holes with their
 diameters and counts, the chamfers (and, where given, the corner radii and the text height).
-This script runs `vexhost dimension NAME.dxf --set Method=0` (overall dimensions, so that the
-linear dimensions are exactly the views' overall sizes) and compares:
+This script runs `vexhost dimension NAME.dxf --set Method=0 --complete off` (overall
+dimensions alone, so that the linear dimensions are exactly the views' overall sizes) and
+compares:
 
 - views: the horizontal linear dimensions are the expected widths and the vertical ones the
   expected heights, no more and no fewer (a border or a centre line taken for a view shows);
@@ -20,6 +21,10 @@ linear dimensions are exactly the views' overall sizes) and compares:
   report's "duplicates") count as made;
 - nothing else: no ordinate dimensions, and the output's $DIM* header values are the input's;
 - textHeight, where given: the text height of the written dimensions.
+
+It then runs the same with the completion (the default) and checks that the callouts are
+still as expected and that the audit finds every hole and circle located in x and y (by
+dimensions, a pattern or a hole table).
 
 tests/corpus/known-failures.json names the drawings that fail today with the reason; they
 count as expected failures, and one that passes is reported so its mark comes off.
@@ -111,6 +116,20 @@ def callouts(report):
             (widths if abs(d["angle"]) < 1e-6 else heights).append(d["value"])
         else:
             others.append(kind)
+    # A hole table lists each hole with its size in place of the callouts: one size, one callout.
+    # Rows of one size text are one size, as a callout would be; the text rounds, the first
+    # row's diameter (the largest circle's) is exact.
+    sizes = {}
+    for table in report.get("holeTable", []):
+        for row in table["rows"]:
+            if row["size"] not in sizes:
+                diameters = [float(x) for x in re.findall(r"Ø\s*([0-9]+(?:\.[0-9]+)?)", row["size"])]
+                if diameters and "diameter" in row:
+                    diameters[diameters.index(max(diameters))] = row["diameter"]
+                sizes[row["size"]] = [0, sorted(diameters)]
+            sizes[row["size"]][0] += 1
+    for count, diameters in sizes.values():
+        holes.append((count, diameters))
     return holes, chamfers, radii, widths, heights, others
 
 
@@ -171,6 +190,47 @@ def compare_sizes(what, actual, expected, tol):
     return faults
 
 
+def run_vexhost(vexhost, dxf, tmp, complete):
+    report_path, out_path = os.path.join(tmp, "report.json"), os.path.join(tmp, "out.dxf")
+    run = subprocess.run([vexhost, "dimension", dxf, "--set", "Method=0", "--complete", complete,
+                          "--report", report_path, "-o", out_path], capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        return None, out_path, ["vexhost exit %d: %s" % (run.returncode, run.stderr.strip().splitlines()[-1:] or "")]
+    with open(report_path, encoding="utf-8") as f:
+        return json.load(f), out_path, []
+
+
+def unlocated_holes(report):
+    """Every hole and circle the audit finds not located, as faults."""
+    faults = []
+    for view in report.get("audit", []):
+        for f in view["features"]:
+            if f["kind"] in ("hole", "circle") and not f["located"]:
+                faults.append("completed: %s %s at %g, %g not located" % (
+                    f["kind"], f.get("size", ""), f["at"][0], f["at"][1]))
+    if "audit" not in report:
+        faults.append("completed: the report has no audit")
+    return faults
+
+
+def check_callouts(expect, holes, chamfers, radii, tol, prefix=""):
+    faults = []
+    round_views = [(1, [v["diameter"]]) for v in expect["views"] if "diameter" in v]
+    if expect.get("holes") is not None:
+        faults += compare_counted("hole Ø", holes, [(h["count"], h["diameters"]) for h in expect["holes"]]
+                                  + round_views, tol)
+        if len(expect["views"]) == 1:
+            faults += split_callouts("hole Ø", holes, tol)
+    else:
+        made = [sizes[0] for _, sizes in holes if len(sizes) == 1]
+        faults += ["round view Ø%g: no diameter callout" % sizes[0] for _, sizes in round_views
+                   if not any(abs(m - sizes[0]) <= tol for m in made)]
+    faults += compare_counted("chamfer C", chamfers, [(c["count"], [c["leg"]]) for c in expect["chamfers"]], tol)
+    if expect.get("radii") is not None:
+        faults += compare_counted("radius R", radii, [(r["count"], [r["radius"]]) for r in expect["radii"]], tol)
+    return [prefix + f for f in faults]
+
+
 def default_drawings_dir():
     if os.environ.get("MENSOR_CORPUS_DRAWINGS"):
         return os.environ["MENSOR_CORPUS_DRAWINGS"]
@@ -196,31 +256,20 @@ def check(vexhost, expect_path, drawings_dir=None):
     dxf = drawing_of(expect_path, drawings_dir)
     tol = expect.get("tolerance", 0.01)
     with tempfile.TemporaryDirectory() as tmp:
-        report_path, out_path = os.path.join(tmp, "report.json"), os.path.join(tmp, "out.dxf")
-        run = subprocess.run([vexhost, "dimension", dxf, "--set", "Method=0", "--report", report_path,
-                              "-o", out_path], capture_output=True, text=True, timeout=120)
-        if run.returncode != 0:
-            return ["vexhost exit %d: %s" % (run.returncode, run.stderr.strip().splitlines()[-1:] or "")]
-        with open(report_path, encoding="utf-8") as f:
-            report = json.load(f)
+        completed, _, faults = run_vexhost(vexhost, dxf, tmp, "on")
+        if completed is not None:
+            c_holes, c_chamfers, c_radii, _, _, c_others = callouts(completed)
+            faults += check_callouts(expect, c_holes, c_chamfers, c_radii, tol, "completed: ")
+            faults += ["completed: %s dimension made, none expected" % k for k in sorted(set(c_others))]
+            faults += unlocated_holes(completed)
+        report, out_path, failed = run_vexhost(vexhost, dxf, tmp, "off")
+        if report is None:
+            return faults + failed
         holes, chamfers, radii, widths, heights, others = callouts(report)
-        faults = []
         square_views = [v for v in expect["views"] if "diameter" not in v]
-        round_views = [(1, [v["diameter"]]) for v in expect["views"] if "diameter" in v]
         faults += compare_sizes("width", widths, [v["width"] for v in square_views], tol)
         faults += compare_sizes("height", heights, [v["height"] for v in square_views], tol)
-        if expect.get("holes") is not None:
-            faults += compare_counted("hole Ø", holes, [(h["count"], h["diameters"]) for h in expect["holes"]]
-                                      + round_views, tol)
-            if len(expect["views"]) == 1:
-                faults += split_callouts("hole Ø", holes, tol)
-        else:
-            made = [sizes[0] for _, sizes in holes if len(sizes) == 1]
-            faults += ["round view Ø%g: no diameter callout" % sizes[0] for _, sizes in round_views
-                       if not any(abs(m - sizes[0]) <= tol for m in made)]
-        faults += compare_counted("chamfer C", chamfers, [(c["count"], [c["leg"]]) for c in expect["chamfers"]], tol)
-        if expect.get("radii") is not None:
-            faults += compare_counted("radius R", radii, [(r["count"], [r["radius"]]) for r in expect["radii"]], tol)
+        faults += check_callouts(expect, holes, chamfers, radii, tol)
         faults += ["%s dimension made, none expected" % k for k in sorted(set(others))]
         before, after = read_groups(dxf), read_groups(out_path)
         changed = sorted(k for k, v in header_dim_values(before).items() if header_dim_values(after).get(k) != v)

@@ -5,8 +5,9 @@ The templates are LibreCAD's own (/usr/share/librecad/library/sheets, Debian pac
 librecad-data, GPL-2); they are read where the package installed them and never copied here.
 On each, a 100 x 60 plate with two Ø10 holes is drawn in the middle of the sheet (with
 ezdxf, Debian's python3-ezdxf, into a temporary folder). A draughtsman expects what the plate
-alone gets: its width 100 and height 60 and one callout 2-Ø10, nothing of the border, frame,
-title block or the symbols printed on the sheet.
+alone gets: its width 100 and height 60, one callout 2-Ø10 and the holes located (20 from
+either end, 30 from the lower edge), nothing of the border, frame, title block or the symbols
+printed on the sheet.
 
 KNOWN lists the templates that fail today, with why; an unexpected pass fails too, so the entry
 is removed once the reading is mended.
@@ -60,7 +61,8 @@ def draw_plate(template, out):
 def faults(report):
     dims = report.get("dimensions", [])
     found = sorted((d["kind"], round(d["value"], 3), d.get("note", "")) for d in dims)
-    wanted = sorted([("linear", 100.0, ""), ("linear", 60.0, ""), ("diameter", 10.0, "2-")])
+    wanted = sorted([("linear", 100.0, ""), ("linear", 60.0, ""), ("diameter", 10.0, "2-"),
+                     ("linear", 20.0, ""), ("linear", 20.0, ""), ("linear", 30.0, "")])
     if found == wanted:
         return []
     return ["dimensions %s, expected %s" % (found, wanted)]

@@ -15,6 +15,13 @@
 
 class DialogTest : public HostTest {
 public:
+    // The dialogs see an empty store, without the value that keeps the command to the method.
+    void SetUp() override {
+        HostTest::SetUp();
+        RemovePrivateRegistry(registryPath_);
+        registryPath_ = UsePrivateRegistry();
+    }
+
     // The stored text, or "<missing>" when the value cannot be read.
     static std::wstring Stored(const std::wstring& name) {
         std::wstring text;

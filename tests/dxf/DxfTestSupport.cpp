@@ -4,6 +4,7 @@
 #include "DxfTestSupport.h"
 
 #include "host/Startup.h"
+#include "support/HostFixture.h"
 
 #include <array>
 #include <cstdio>
@@ -30,6 +31,13 @@ bool Finish(DxfRun& run, bool pick, const drawingio::BuildOptions& options) {
     vex::Host& host = vex::TheHost();
     run.summary = drawingio::BuildHostDrawing(run.drawing, run.shapes, host, options);
     if (pick) {
+        // A private store, in which the command runs the method alone: these tests count the
+        // method's dimensions as the reading and writing carry them.
+        static const std::string registry = [] {
+            std::string path = UsePrivateRegistry();
+            SetCompletion(false);
+            return path;
+        }();
         host.SetCallLog(false);
         if (Startup() < 0) {
             run.error = "Startup failed";

@@ -1,6 +1,6 @@
 // Shapes drawn beside or on a part that are no part geometry: a scale-check square beside the
-// parts, an engraved ring round a hole, a stock sheet's rectangle round the parts, a cutter's
-// path round a part; and the shapes of the same kind that are parts and must stay.
+// parts, a scale bar, an engraved ring round a hole, a stock sheet's rectangle round the parts,
+// a cutter's path round a part; and the shapes of the same kind that are parts and must stay.
 #include "DxfTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,20 @@ std::string Rounded(double x0, double y0, double x1, double y1, double r) {
            LineEntity(x0, y1 - r, x0, y0 + r) + Arc(x0 + r, y0 + r, r, 180, 270);
 }
 
+std::string Text(double x, double y, double h, const std::string& t) {
+    std::ostringstream o;
+    o << "0\nTEXT\n8\n0\n10\n" << x << "\n20\n" << y << "\n40\n" << h << "\n1\n" << t << "\n";
+    return o.str();
+}
+
+// A bar 50 long and 3 high from (x, y), with a tick and its number every 10 (steps of them).
+std::string ScaleBar(double x, double y, int steps) {
+    std::string s = Rect(x, y, x + 50, y + 3);
+    for (int k = 0; k <= 5; ++k) s += LineEntity(x + 10 * k, y + 3, x + 10 * k, y + 5);
+    for (int k = 0; k < steps; ++k) s += Text(x + 10 * k - 1, y + 6, 2.5, std::to_string(10 * k));
+    return s;
+}
+
 bool HasNote(const drawingio::Notes& notes, const std::string& code) {
     for (const drawingio::Note& n : notes)
         if (n.code == code) return true;
@@ -37,8 +51,9 @@ bool HasNote(const drawingio::Notes& notes, const std::string& code) {
 }  // namespace
 
 // A plain square of one inch beside the parts of a millimetre drawing is the laser cutter's
-// scale check. A square of another size, one holding a hole, or the square alone are parts.
-TEST(NonPartShapes, AOneInchSquareBesideThePartsIsAScaleCheck) {
+// scale check, and a bar of lines with numbers along it a scale bar. A square of another size,
+// one holding a hole, a bar with fewer numbers, or either alone are parts.
+TEST(NonPartShapes, AOneInchSquareOrAScaleBarBesideThePartsIsNoPart) {
     const std::string plate = Rect(0, 0, 67, 28) + CircleEntity(5, 14, 1.475, "0") + CircleEntity(62, 14, 1.475, "0");
     const struct {
         const char* what;
@@ -55,6 +70,9 @@ TEST(NonPartShapes, AOneInchSquareBesideThePartsIsAScaleCheck) {
         {"one-inch square with a hole", plate + Rect(20, 35, 45.4, 60.4) + CircleEntity(32.7, 47.7, 3, "0"), 2, false},
         {"one-inch by two-inch plate", plate + Rect(20, 35, 45.4, 85.8), 2, false},
         {"one-inch square alone", Rect(20, 35, 45.4, 60.4), 1, false},
+        {"scale bar under a plate", plate + ScaleBar(0, -20, 6), 1, false},
+        {"strip with two numbers under a plate", plate + ScaleBar(0, -20, 2), 2, false},
+        {"scale bar alone", ScaleBar(0, -20, 6), 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,6 +80,7 @@ TEST(NonPartShapes, AOneInchSquareBesideThePartsIsAScaleCheck) {
         ASSERT_TRUE(LoadDxfText(R12Drawing(c.entities), run, false));
         EXPECT_EQ(run.summary.parts.size(), c.parts);
         EXPECT_EQ(HasNote(run.summary.notes, "left-out-reference-square"), c.left);
+        EXPECT_EQ(HasNote(run.summary.notes, "left-out-scale-bar"), std::string(c.what) == "scale bar under a plate");
     }
 }
 

@@ -222,7 +222,8 @@ TEST(OwnWork, LinearValuesFollowAGeometryEdit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.drawing);
         const std::string out = TempPath("edit.dxf");
-        ASSERT_EQ(Dimension(SourcePath(c.drawing), out).code, 0);
+        // The method's width and height alone, which the stretch moves.
+        ASSERT_EQ(Dimension(SourcePath(c.drawing), out, "--complete off").code, 0);
         std::string said;
         ASSERT_EQ(RunPython(SourcePath("tests/dxf/ezdxf_edit.py"), {"stretch", out}, said), 0) << said;
         std::vector<std::string> shown;

@@ -1942,7 +1942,7 @@ TEST(ReadingSteps, ReadsADensePolylineOfASmoothCurveAsLines) {
             arcs += kind == VEX_FIG_ARC || kind == VEX_FIG_FILLET;
             lines += kind == VEX_FIG_LINE;
         }
-    EXPECT_LE(arcs, 6u);  // once hundreds of runs read as arcs
+    EXPECT_EQ(arcs, 0u);  // once hundreds of runs read as arcs
     EXPECT_GT(lines, 5000u);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <sys/wait.h>
 
@@ -154,13 +155,35 @@ TEST(VexhostDxf, WritesTheDrawingAndThePicture) {
     ASSERT_EQ(r.code, 0) << r.out;
     std::ifstream report(dir + "/f.json");
     nlohmann::json j = nlohmann::json::parse(report);
-    EXPECT_EQ(j["dimensions"].size(), 7u);
+    // The overall width and height, five columns and three rows of centres, five callouts.
+    EXPECT_EQ(j["dimensions"].size(), 15u);
     std::string out;
     ASSERT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {dir + "/f.dxf"}, out), 0) << out;
     nlohmann::json e = nlohmann::json::parse(out);
     EXPECT_EQ(e["errors"], 0);
-    EXPECT_EQ(e["dimensions"].size() + e["leaders"].size(), 7u);
+    EXPECT_EQ(e["dimensions"].size() + e["leaders"].size(), 15u);
     EXPECT_GT(fs::file_size(dir + "/f.svg"), 1000u);
+}
+
+// A hole table is written as plain entities every reader takes: a TEXT per tag, per cell and
+// for the datum, the table's ruling as LINEs; the picture shows the texts too.
+TEST(VexhostDxf, WritesAHoleTableAsTextsAndLines) {
+    std::string dir = fs::path(TempPath("x")).parent_path().string();
+    Result r = Vexhost("dimension '" + SourcePath("examples/featured-plate.dxf") + "' --hole-table on -o '" + dir +
+                       "/t.dxf' --svg '" + dir + "/t.svg' --report '" + dir + "/t.json'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string out;
+    ASSERT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {dir + "/t.dxf"}, out), 0) << out;
+    nlohmann::json e = nlohmann::json::parse(out);
+    EXPECT_EQ(e["errors"], 0);
+    std::multiset<std::string> texts(e["texts"].begin(), e["texts"].end());
+    // Eight tags and eight rows, the header, "0,0".
+    for (const char* tag : {"A1", "A2", "A3", "A4", "B1", "B2", "C1", "C2"}) EXPECT_EQ(texts.count(tag), 2u) << tag;
+    for (const char* head : {"기호", "X", "Y", "규격", "0,0", "Ø6.6 / Ø11 C'B"}) EXPECT_GE(texts.count(head), 1u) << head;
+    std::ifstream svg(dir + "/t.svg");
+    const std::string picture((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+    EXPECT_NE(picture.find("<g class=\"drawing\">"), std::string::npos);
+    EXPECT_NE(picture.find(">C2<"), std::string::npos);
 }
 
 // --phase-times adds one stderr line per phase and a total, and changes no output: the
@@ -213,7 +236,7 @@ TEST(VexhostDxf, BatchDoesEveryDrawingAndReportsFailures) {
 TEST(VexhostDxf, DimensionsASheetPartByPart) {
     std::string drawing = SourcePath("tests/dxf/fixtures/sheet-of-parts.dxf");
     std::string report = TempPath("sheet.json");
-    Result r = Vexhost("dimension '" + drawing + "' --set Method=0 --report '" + report + "'");
+    Result r = Vexhost("dimension '" + drawing + "' --set Method=0 --complete off --report '" + report + "'");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr("sheet-of-parts.dxf: a sheet of 3 parts; each is dimensioned on its own"));
     std::ifstream in(report);
@@ -223,7 +246,7 @@ TEST(VexhostDxf, DimensionsASheetPartByPart) {
         if (d["kind"] == "linear") linear.push_back(d["value"].get<double>());
     EXPECT_EQ(linear, (std::vector<double>{30, 30, 40, 25, 70, 20}));
 
-    Result window = Vexhost("dimension '" + drawing + "' --set Method=0 --window -10,-10,80,30");
+    Result window = Vexhost("dimension '" + drawing + "' --set Method=0 --complete off --window -10,-10,80,30");
     ASSERT_EQ(window.code, 0) << window.out;
     EXPECT_THAT(window.out, ::testing::Not(HasSubstr("a sheet of")));
     nlohmann::json one = nlohmann::json::parse(window.out.substr(window.out.find('{')));
@@ -239,7 +262,7 @@ TEST(VexhostDxf, DimensionsASheetPartByPart) {
 TEST(VexhostDxf, DimensionsNestedPartsEachOnItsOwn) {
     std::string drawing = SourcePath("tests/dxf/fixtures/nested-parts.dxf");
     std::string report = TempPath("nested.json");
-    Result r = Vexhost("dimension '" + drawing + "' --set Method=0 --report '" + report + "'");
+    Result r = Vexhost("dimension '" + drawing + "' --set Method=0 --complete off --report '" + report + "'");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_THAT(r.out, HasSubstr("nested-parts.dxf: a sheet of 4 parts; each is dimensioned on its own"));
     auto made = [](const nlohmann::json& json) {
@@ -254,7 +277,7 @@ TEST(VexhostDxf, DimensionsNestedPartsEachOnItsOwn) {
                     {"linear", 80}, {"linear", 80}, {"diameter", 50},
                     {"linear", 30}, {"linear", 27.99}, {"radius", 15}, {"diameter", 5}}));
 
-    Result window = Vexhost("dimension '" + drawing + "' --set Method=0 --window 125,-5,215,85");
+    Result window = Vexhost("dimension '" + drawing + "' --set Method=0 --complete off --window 125,-5,215,85");
     ASSERT_EQ(window.code, 0) << window.out;
     EXPECT_THAT(window.out, ::testing::Not(HasSubstr("dimensioned on its own")));
     Made one = made(nlohmann::json::parse(window.out.substr(window.out.find('{'))));

@@ -10,22 +10,32 @@ file(GLOB golden_examples CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
 file(GLOB_RECURSE golden_corpus CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/tests/corpus/*.dxf ${PROJECT_SOURCE_DIR}/tests/corpus/*.DXF)
 file(GLOB_RECURSE golden_variants CONFIGURE_DEPENDS RELATIVE ${golden_dir} ${golden_dir}/*@*.args)
+list(FILTER golden_variants EXCLUDE REGEX "^complete/")
 list(SORT golden_examples)
 list(SORT golden_corpus)
 list(SORT golden_variants)
 
+# Each run twice: golden:PATH is the method run alone (--complete off), golden-complete:PATH
+# the default run with the completion, against the references under complete/.
 function(add_golden_test drawing)
   set(variant "${ARGN}")
-  set(name golden:${drawing})
+  set(suffix)
   set(extra)
   if(NOT variant STREQUAL "")
-    set(name ${name}@${variant})
+    set(suffix @${variant})
     set(extra --variant ${variant})
   endif()
-  add_test(NAME ${name}
-    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/golden.py
-      --vexhost $<TARGET_FILE:vexhost> --source-dir ${PROJECT_SOURCE_DIR} ${extra} ${drawing})
-  set_tests_properties(${name} PROPERTIES LABELS golden)
+  foreach(kind golden golden-complete)
+    set(name ${kind}:${drawing}${suffix})
+    set(complete)
+    if(kind STREQUAL "golden-complete")
+      set(complete --complete-run)
+    endif()
+    add_test(NAME ${name}
+      COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/golden.py
+        --vexhost $<TARGET_FILE:vexhost> --source-dir ${PROJECT_SOURCE_DIR} ${extra} ${complete} ${drawing})
+    set_tests_properties(${name} PROPERTIES LABELS golden)
+  endforeach()
 endfunction()
 
 foreach(drawing IN LISTS golden_examples golden_corpus)

@@ -1,5 +1,8 @@
 #include "support/HostFixture.h"
 
+#include "layout/CompletionDims.h"
+#include "settings/SettingsStore.h"
+
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
@@ -48,12 +51,15 @@ void RemovePrivateRegistry(const std::string& path) {
         std::filesystem::remove(path + suffix, ignored);
 }
 
+void SetCompletion(bool on) { SetSetting(kSettingsSubKey, kCompleteSettingName, on ? L"1" : L"0"); }
+
 void HostTest::TearDown() { RemovePrivateRegistry(registryPath_); }
 
 void HostTest::SetUp() {
     vex::ResetHost();
     registryPath_ = UsePrivateRegistry();
     SetDefaultSettings();
+    SetCompletion(false);
 }
 
 int32_t HostTest::AddRectangle(double x0, double y0, double x1, double y1, int32_t owner) {

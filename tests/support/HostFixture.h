@@ -16,6 +16,9 @@ void SetDefaultSettings();
 std::string UsePrivateRegistry();
 // Removes such a file with its journal files.
 void RemovePrivateRegistry(const std::string& path);
+// Stores whether the command completes the method's dimensions (locating every hole and
+// circle) in the registry in use. The fixtures run the method alone unless a test asks.
+void SetCompletion(bool on);
 
 class HostTest : public ::testing::Test {
 protected:

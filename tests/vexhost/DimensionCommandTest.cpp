@@ -59,7 +59,7 @@ protected:
 }  // namespace
 
 // The report holds exactly its version, the drawing's units (none for a scene), messages,
-// dimensions and notes (none here); the plate gets its width and height with
+// dimensions, the audit and notes (none here); the plate gets its width and height with
 // every common field, and the dimension line is where the offset puts it.
 TEST_F(DimensionCommand, ReportOfPlainPlate) {
     VexhostResult r = RunVexhost({"dimension", ExamplePath("plain-plate.json")});
@@ -68,7 +68,7 @@ TEST_F(DimensionCommand, ReportOfPlainPlate) {
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(r.out);
     for (const auto& item : ordered.items()) keys.push_back(item.key());
     json report = json::parse(r.out);
-    EXPECT_EQ(keys, (std::vector<std::string>{"version", "units", "messages", "dimensions", "notes"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "units", "messages", "dimensions", "audit", "notes"}));
     EXPECT_EQ(report["version"], 1);
     EXPECT_EQ(report["units"], nullptr);
     EXPECT_EQ(report["notes"], json::array());
@@ -380,8 +380,9 @@ TEST_F(DimensionCommand, FailureInjectionFromTheEnvironment) {
         const char* err;
     };
     const Case cases[] = {
-        {"", 0, 1, 4, ""},
-        {"VexDimCreateHoleDim:1", 0, 0, 3, "VexDimCreateHoleDim called 1 time(s), 1 failed"},
+        // The front view's width and height, the side view's width, the hole located in x and y.
+        {"", 0, 1, 6, ""},
+        {"VexDimCreateHoleDim:1", 0, 0, 5, "VexDimCreateHoleDim called 1 time(s), 1 failed"},
         {"VexSgmCreateSegment:*;VexFigGetFigure:2,3", 0, 0, 0, "VexSgmCreateSegment called"},
         {"VexNoSuchCall:1", 2, 0, 0, "\"VexNoSuchCall\" is no VexLib call"},
         {"VexDimCreateHoleDim:0", 2, 0, 0, "with N from 1"},
@@ -426,15 +427,16 @@ TEST_F(DimensionCommand, DistancesOfTheSettingsInAnInchDrawing) {
         {"set for the run, taken as given", inch, {"--set", "mDimHeight=0.5"}, 0.5},
         {"millimetre drawing", ExamplePath("plain-plate.dxf"), {}, 8},
     };
+    // The method's height alone, where the setting puts it (the completion adds lines inside it).
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> args{c.drawing};
+        std::vector<std::string> args{c.drawing, "--complete", "off"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         EXPECT_NEAR(heightOffset(Dimension(args)), c.offset, 1e-6);
     }
     // A stored value is the user's millimetres.
     ASSERT_EQ(RunVexhost({"reg", "set", "mDimHeight", "12.7"}).exitCode, 0);
-    EXPECT_NEAR(heightOffset(Dimension({inch})), 0.5, 1e-6);
+    EXPECT_NEAR(heightOffset(Dimension({inch, "--complete", "off"})), 0.5, 1e-6);
     EXPECT_NE(RegList().find("mDimHeight=12.7"), std::string::npos) << RegList();
 }
 
@@ -474,9 +476,11 @@ std::string DxfDimension(const OwnDim& d) {
 
 // A plate 100 x 60 with a Ø10 hole, and one dimension of the drawing's own: what it already
 // measures (the width from the other edge, the height as an aligned dimension, the hole's
-// radius or diameter, a text stating the same number) is left out with a note and listed in
-// the report's "duplicates"; a dimension of another span, a text that states another size or a
-// name, or one on Defpoints, which is never plotted, keeps ours. --keep-duplicates keeps everything.
+// radius or diameter, its place from an edge, a text stating the same number) is left out with
+// a note and listed in the report's "duplicates"; a dimension of another span, a text that
+// states another size or a name, or one on Defpoints, which is never plotted, keeps ours.
+// --keep-duplicates keeps everything. Ours are the width, the height, the hole's x and y from
+// the edges nearest it (the right and the upper) and its diameter.
 TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
     struct Case {
         const char* what;
@@ -494,6 +498,9 @@ TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
         {"half the width", {0, nullptr, 0, {0, 70}, {0, 60}, {50, 60}}, {}},
         {"width measured at an angle", {0, nullptr, 30, {0, 70}, {0, 60}, {100, 60}}, {}},
         {"another hole's radius", {4, nullptr, 0, {20, 15}, {}, {}, {25, 15}, false}, {}},
+        {"hole's x from the right edge", {0, nullptr, 0, {0, -20}, {100, 0}, {80, 45}}, {"linear 20"}},
+        {"hole's y from the upper edge", {0, nullptr, 90, {-20, 0}, {0, 60}, {80, 45}}, {"linear 15"}},
+        {"hole's x from the left edge", {0, nullptr, 0, {0, -20}, {0, 0}, {80, 45}}, {}},
         {"width on Defpoints, never plotted", {0, nullptr, 0, {0, 70}, {0, 60}, {100, 60}, {}, true, "Defpoints"}, {}},
     };
     std::string plate = DxfLine(0, 0, 100, 0) + DxfLine(100, 0, 100, 60) + DxfLine(100, 60, 0, 60) +
@@ -510,13 +517,13 @@ TEST_F(DimensionCommand, DimensionsTheDrawingAlreadyHasAreLeftOut) {
                                                              "0\nENDSEC\n0\nEOF\n");
         const json report = Dimension({drawing});
         EXPECT_EQ(leftOut(report), c.left);
-        EXPECT_EQ(report["dimensions"].size() + c.left.size(), 3u);
+        EXPECT_EQ(report["dimensions"].size() + c.left.size(), 5u);
         size_t notes = 0;
         for (const json& n : report["notes"]) notes += n["code"] == "duplicate-dimension";
         EXPECT_EQ(notes, c.left.size());
         if (c.left.empty()) continue;
         const json kept = Dimension({drawing, "--keep-duplicates"});
-        EXPECT_EQ(kept["dimensions"].size(), 3u);
+        EXPECT_EQ(kept["dimensions"].size(), 5u);
         EXPECT_FALSE(kept.contains("duplicates"));
     }
 }

@@ -463,11 +463,18 @@ TEST_F(OpenSessionTest, EscapeDuringASheetKeepsThePartsDone) {
     EXPECT_TRUE(State()["dimensions"].empty());
 }
 
-// The offset of the first upright linear dimension (the height, mDimHeight beyond the view).
+// The offset of the innermost upright linear dimension on the left, mDimHeight beyond the view
+// (each measures from the left edge).
 double HeightOffset(const json& dims) {
+    double offset = 0.0;
+    bool any = false;
     for (const json& d : dims)
-        if (d["kind"] == "linear" && d["angle"] == 90.0) return d["offset"].get<double>();
-    return 0.0;
+        if (d["kind"] == "linear" && d["angle"] == 90.0 && d["offset"].get<double>() > 0 &&
+            (!any || d["offset"].get<double>() < offset)) {
+            offset = d["offset"].get<double>();
+            any = true;
+        }
+    return offset;
 }
 
 // A drawing in inches is dimensioned as `vexhost dimension` does it: the settings' millimetres

@@ -17,8 +17,10 @@ bool IsCallout(const json& d) {
 }
 
 // The report as it would read had nothing moved: every text back at its placed point, ids
-// (which a moved callout changes) left out.
+// (which a moved callout changes) left out, and with them the audit, which names dimensions by
+// their ids.
 json AsIfPlaced(json report) {
+    report.erase("audit");
     for (json& d : report["dimensions"]) {
         d.erase("id");
         if (IsCallout(d)) d["text"] = d["placed"];
@@ -77,8 +79,9 @@ TEST_F(PlacementTest, EveryGroupGetsACallout) {
             if (d["kind"] == "diameter") out.push_back(d);
         return out;
     };
-    const auto placed = diameters(Dimension({scene, "--placement", "as-placed"}));
-    const auto arranged = diameters(Dimension({scene}));
+    // The callouts themselves, not a hole table in their place.
+    const auto placed = diameters(Dimension({scene, "--placement", "as-placed", "--hole-table", "off"}));
+    const auto arranged = diameters(Dimension({scene, "--hole-table", "off"}));
     EXPECT_LT(placed.size(), 17u);
     ASSERT_EQ(arranged.size(), 17u);
     std::set<double> values;

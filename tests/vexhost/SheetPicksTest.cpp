@@ -51,8 +51,9 @@ std::vector<double> Sizes(const json& report, bool horizontal) {
 class SheetPicks : public VexhostTest {};
 
 // Two outlines a few millimetres apart are two parts cut from one sheet, each with its own
-// width and height; two views of one part stand apart with room for a dimension between them
-// and share the size they have in common.
+// width and height, and so are two of one size that both hold holes (a top and a bottom
+// plate); two views of one part stand apart with room for a dimension between them and share
+// the size they have in common.
 TEST_F(SheetPicks, TwoOutlinesCloseTogetherAreTwoParts) {
     struct Case {
         const char* name;
@@ -68,10 +69,20 @@ TEST_F(SheetPicks, TwoOutlinesCloseTogetherAreTwoParts) {
          {80, 80},
          true},
         {"front and side view 40 apart", Plate(0, 0, 100, 60) + Plate(140, 0, 170, 60), {30, 100}, {60}, false},
+        {"top and bottom plate of one size 10 apart, each with holes",
+         Plate(0, 0, 49, 49) + Circle(4, 4, 1.5) + Circle(45, 45, 1.5) + Plate(59, 0, 108, 49) + Circle(63, 4, 1.5) +
+             Circle(104, 45, 1.5),
+         {49, 49},
+         {49, 49},
+         true},
+        {"two views of one size 10 apart, holes in one", Plate(0, 0, 49, 49) + Circle(24.5, 24.5, 5) + Plate(59, 0, 108, 49),
+         {49, 49},
+         {49},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const json report = Dimension({WriteFile("sheet.dxf", Dxf(c.entities)), "--set", "Method=0"});
+        const json report = Dimension({WriteFile("sheet.dxf", Dxf(c.entities)), "--set", "Method=0", "--complete", "off"});
         EXPECT_EQ(Sizes(report, true), c.widths);
         EXPECT_EQ(Sizes(report, false), c.heights);
         bool sheet = false;
@@ -120,6 +131,7 @@ TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
     }
     vexhost::DimensionOptions options;
     options.drawing = WriteFile("nested.dxf", Dxf(entities));
+    options.complete = false;  // the method's width and height of each plate, its holes unlocated
     ASSERT_EQ(vexhost::RunDimensionCommand(options).exitCode, 0);
     const vex::Host& host = vex::TheHost();
     const drawingio::DimSizes z = drawingio::SizesOfHost(host);

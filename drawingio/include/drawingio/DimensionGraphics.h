@@ -52,9 +52,12 @@ struct DimLabel {
     double rotation = 0.0;  // radians
     TextAnchor anchor = TextAnchor::BottomCentre;
     Vec2 middle;            // the text's middle point (DXF group 11)
+    double height = 0.0;    // 0: the dimension text height
 };
 
-enum class DimForm { Linear, OrdinateX, OrdinateY, Radius, Diameter, Leader };
+// Drawn: a line or a text the command drew (a hole table, tags), written as a plain LINE or
+// TEXT entity.
+enum class DimForm { Linear, OrdinateX, OrdinateY, Radius, Diameter, Leader, Drawn };
 
 struct DimGraphic {
     vex::DimensionKind kind = vex::DimensionKind::Linear;
@@ -88,8 +91,11 @@ std::wstring FormatValue(double value, std::optional<int32_t> decimals);
 // The same with the separator and the leading zero the sizes say ("1,61", ".50").
 std::wstring FormatValue(double value, std::optional<int32_t> decimals, const DimSizes& sizes);
 
+// Every dimension of the host, then every line and text the command drew (form Drawn).
 std::vector<DimGraphic> DimensionGraphics(const vex::Host& host);
 std::vector<DimGraphic> DimensionGraphics(const vex::Host& host, const DimSizes& sizes);
+// One line or text the command drew.
+DimGraphic GraphicOfDrawing(const vex::Host& host, const vex::DrawingElement& drawing);
 DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const DimSizes& sizes);
 
 }  // namespace drawingio

@@ -35,4 +35,16 @@ std::vector<DuplicateDimension> DimensionsTheDrawingHas(const DxfDrawing& drawin
                                                         const std::vector<PartGroup>& parts,
                                                         const std::vector<bool>& replaced = {});
 
+// What one of the drawing's own model-space dimensions measures, by the same reading: a span
+// along x (axis 0) or y (axis 1) between two points, or a circle's centre and radius.
+struct OwnMeasure {
+    bool radial = false;
+    int axis = 0;
+    Vec2 a, b;
+    Vec2 centre;
+    double radius = 0.0;
+    int32_t line = 0;  // of the DIMENSION in the drawing
+};
+std::vector<OwnMeasure> MeasuresOfDrawing(const DxfDrawing& drawing);
+
 }  // namespace drawingio

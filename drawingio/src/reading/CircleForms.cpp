@@ -364,6 +364,7 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
     std::vector<bool> freeForm(out.size(), false);
     for (size_t k = 0; k < runs.size();) {
         size_t m = k + 1;
+        bool changes = false;  // the radius changes somewhere along the runs
         // Runs follow each other directly or across a line or two that left one circle for the next.
         while (m < runs.size() && runs[m].at <= runs[m - 1].at + 3 &&
                std::none_of(out.begin() + static_cast<long>(runs[m - 1].at) + 1, out.begin() + static_cast<long>(runs[m].at),
@@ -375,13 +376,13 @@ void RoundRuns(Chain& chain, Tally& tally, std::vector<size_t>& arcsMade) {
             Vec2 da = a.clockwise ? Vec2{ta.y, -ta.x} : Vec2{-ta.y, ta.x};
             Vec2 db = b.clockwise ? Vec2{tb.y, -tb.x} : Vec2{-tb.y, tb.x};
             double turn = std::atan2(std::fabs(Cross(da, db)), Dot(da, db));
-            // A free-form curve's radius changes from run to run; one circle's runs are one arc.
-            if (turn > 2 * static_cast<double>(between) * std::max(runs[m - 1].step, runs[m].step) ||
-                std::fabs(a.radius - b.radius) <= 1e-3 * std::max(a.radius, b.radius))
-                break;
+            if (turn > 2 * static_cast<double>(between) * std::max(runs[m - 1].step, runs[m].step)) break;
+            // A free-form curve's radius changes along its runs (and stays a while where its
+            // curvature turns back); runs of one circle alone are one arc.
+            changes = changes || std::fabs(a.radius - b.radius) > 1e-3 * std::max(a.radius, b.radius);
             ++m;
         }
-        if (m - k >= 3)
+        if (m - k >= 3 && changes)
             for (size_t j = k; j < m; ++j) freeForm[runs[j].at] = Dist(out[runs[j].at].a, ps[runs[j].from].a) <= kJoin;
         k = m;
     }

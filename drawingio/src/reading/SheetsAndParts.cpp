@@ -12,6 +12,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -736,6 +737,68 @@ void GroupParts(Reading& r) {
             AddNote(r.summary.notes, "left-out-reference-square",
                     std::to_string(squares) + (squares == 1 ? " square" : " squares") +
                         " of one inch beside the parts (a scale check) left out (" + std::to_string(pieces) +
+                        (pieces == 1 ? " piece)" : " pieces)"));
+            GroupParts(r);
+            return;
+        }
+    }
+    // A scale bar beside the parts: a thin group of level and upright lines only (a bar and its
+    // ticks), no circle, with three or more numbers written along it (0, 10, 20 ...), while a
+    // part with a loop lies beside it. It is no part.
+    if (groups.size() > 1) {
+        std::vector<bool> drop(r.chains.size(), false);
+        int bars = 0;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const Box& b = groups[g];
+            const double w = b.hi.x - b.lo.x, h = b.hi.y - b.lo.y;
+            const bool level = w >= h;
+            const double length = std::max(w, h), across = std::min(w, h);
+            if (!(length > 6 * across) || !(length > 0)) continue;
+            bool lines = true;
+            for (size_t i : members[g]) {
+                if (sources[i].from != From::Chain) {
+                    lines = false;
+                    break;
+                }
+                for (const Piece& p : r.chains[sources[i].index].pieces)
+                    lines = lines && !p.arc && (p.a.x == p.b.x || p.a.y == p.b.y);
+            }
+            if (!lines) continue;
+            bool partBeside = false;
+            for (size_t o = 0; o < groups.size() && !partBeside; ++o)
+                if (o != g)
+                    for (size_t i : members[o])
+                        partBeside = partBeside || sources[i].from != From::Chain || r.chains[sources[i].index].closed;
+            if (!partBeside) continue;
+            // Numbers by the bar: within three of their heights of it across, within its length.
+            std::vector<double> along;
+            for (const Entry& e : r.entries) {
+                const Shape& t = *e.shape;
+                if (t.kind != ShapeKind::Text || t.fromDimension || t.text < 0 ||
+                    static_cast<size_t>(t.text) >= r.drawing.texts.size())
+                    continue;
+                const std::string& v = r.drawing.texts[static_cast<size_t>(t.text)];
+                const bool number = !v.empty() && v.size() <= 8 &&
+                                    std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ','; }) &&
+                                    std::isdigit(static_cast<unsigned char>(v.front()));
+                if (!number) continue;
+                const double reach = 3 * std::max(t.height, 1e-9);
+                const double u = level ? t.a.x : t.a.y, q = level ? t.a.y : t.a.x;
+                const double u0 = level ? b.lo.x : b.lo.y, u1 = level ? b.hi.x : b.hi.y;
+                const double q0 = level ? b.lo.y : b.lo.x, q1 = level ? b.hi.y : b.hi.x;
+                if (u >= u0 - reach && u <= u1 + reach && q >= q0 - reach && q <= q1 + reach) along.push_back(u);
+            }
+            if (along.size() < 3) continue;
+            std::sort(along.begin(), along.end());
+            if (along.back() - along.front() < 0.5 * length) continue;
+            for (size_t i : members[g]) drop[sources[i].index] = true;
+            ++bars;
+        }
+        if (bars > 0) {
+            int pieces = DropChains(r, drop);
+            AddNote(r.summary.notes, "left-out-scale-bar",
+                    std::to_string(bars) + (bars == 1 ? " scale bar" : " scale bars") +
+                        " beside the parts (lines with numbers along them) left out (" + std::to_string(pieces) +
                         (pieces == 1 ? " piece)" : " pieces)"));
             GroupParts(r);
             return;

@@ -112,6 +112,20 @@ struct Dimension {
     std::optional<Point> placed;
 };
 
+// A line or text the command drew in one of its segments. A text's figure is its box
+// (VEX_FIG_TEXT: lower left corner, width, height, angle 0).
+struct DrawingElement {
+    int32_t id = -1;
+    int32_t segment = -1;
+    VexFigure figure{};
+    std::wstring text;     // texts only
+    double height = 0.0;   // texts only
+};
+
+// The width a one-line text of this height takes: 1.0 height for wide signs (Hangul, CJK),
+// 0.5 for narrow punctuation and the space, 0.8 for everything else, as CAD stroke fonts do.
+double TextWidthOf(const std::wstring& text, double height);
+
 // The text point of a chamfer, radius, diameter or hole callout; none for other kinds.
 std::optional<Point> CalloutTextPoint(const Dimension& dim);
 
@@ -163,6 +177,13 @@ public:
     std::vector<int32_t> HoleIds() const;
     int32_t HoleOfSegment(int32_t segment) const;  // -1 when no hole is drawn by it
     std::optional<Box> SegmentExtentOf(int32_t segment) const;
+
+    // Every line and text the command drew that is still in the drawing, in creation order.
+    std::vector<DrawingElement> DrawingElements() const;
+    // The segment's data under the application's name; none when it has none.
+    std::optional<std::wstring> AppDataOf(int32_t segment, const std::wstring& application) const;
+    // The segments holding data under the application's name, in creation order.
+    std::vector<int32_t> SegmentsWithAppData(const std::wstring& application) const;
 
     // Every dimension still in the drawing, in creation order.
     std::vector<Dimension> Dimensions() const;

@@ -224,6 +224,17 @@ int32_t VexElmGetSegment(int32_t element);
 int32_t VexElmDeleteElement(int32_t element);
 int32_t VexSgmCreateSegment(int32_t a, int32_t b);
 int32_t VexSgmChangeLayer(int32_t segment, int32_t layer);
+/* Application data on a segment (written to DXF as the entities' extended data under the
+ * application's name): a second call for the same application replaces it, an empty data
+ * text removes it. 0 done, -1 failure. */
+int32_t VexSgmSetAppData(int32_t segment, const wchar_t* application, const wchar_t* data);
+
+/* Drawing entities in a segment made with VexSgmCreateSegment: a line from one point to
+ * another, and a one-line text standing on its baseline from at (its lower left corner),
+ * height high, level. The new element's id; -1 on failure. Such elements are never picked;
+ * VexSgmSearchArea hands them as the drawing's own lines and text boxes. */
+int32_t VexElmCreateLine(int32_t segment, const double from[2], const double to[2]);
+int32_t VexElmCreateText(int32_t segment, const double at[2], double height, const wchar_t* text);
 
 /* (owner, element): 0 when the record was filled. */
 int32_t VexFigGetFigure(HostIdPair element, VexFigure* record);

@@ -153,6 +153,12 @@ VexFigure CircleFigure(Point centre, double radius) {
     return f;
 }
 
+bool BoxOfFigure(const VexFigure& figure, Box& box) {
+    bool any = false;
+    ExtendByFigure(box, any, figure);
+    return any;
+}
+
 static VexFigure ArcLike(int32_t kind, Point c, Point s, Point e, bool clockwise) {
     VexFigure f = BlankFigure(kind);
     f.u.arc = {c.x, c.y, s.x, s.y, e.x, e.y, std::hypot(s.x - c.x, s.y - c.y)};
@@ -323,6 +329,56 @@ std::optional<Box> Host::SegmentExtentOf(int32_t segment) const {
     }
     if (!any) return std::nullopt;
     return b;
+}
+
+double TextWidthOf(const std::wstring& text, double height) {
+    double w = 0.0;
+    for (wchar_t c : text) {
+        const uint32_t u = static_cast<uint32_t>(c);
+        if (u >= 0x1100 && (u <= 0x11FF || (u >= 0x2E80 && u <= 0xA4CF) ||
+                            (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                            (u >= 0xFF00 && u <= 0xFF60)))
+            w += 1.0 * height;
+        else if (c == L'.' || c == L',' || c == L'-' || c == L'\'' || c == L' ' || c == L'/')
+            w += 0.5 * height;
+        else
+            w += 0.8 * height;
+    }
+    return w;
+}
+
+std::vector<DrawingElement> Host::DrawingElements() const {
+    std::vector<DrawingElement> out;
+    for (int32_t id : in_->drawingOrder_) {
+        const HostState::Element* el = in_->elements_.Find(id);
+        if (!el || !el->isDrawing) continue;
+        DrawingElement d;
+        d.id = id;
+        d.segment = el->segment;
+        d.figure = el->figure;
+        auto text = in_->drawingTexts_.find(id);
+        if (text != in_->drawingTexts_.end()) {
+            d.text = text->second.text;
+            d.height = text->second.height;
+        }
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::optional<std::wstring> Host::AppDataOf(int32_t segment, const std::wstring& application) const {
+    auto seg = in_->appData_.find(segment);
+    if (seg == in_->appData_.end()) return std::nullopt;
+    auto data = seg->second.find(application);
+    if (data == seg->second.end()) return std::nullopt;
+    return data->second;
+}
+
+std::vector<int32_t> Host::SegmentsWithAppData(const std::wstring& application) const {
+    std::vector<int32_t> out;
+    for (int32_t id : in_->segmentOrder_)
+        if (AppDataOf(id, application)) out.push_back(id);
+    return out;
 }
 
 std::optional<Point> CalloutTextPoint(const Dimension& dim) {

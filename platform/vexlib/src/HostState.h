@@ -23,6 +23,8 @@ struct HostState {
         // Where it stands in its segment's element list, so that a step along the chain needs
         // no search; checked before use, kept where the list changes.
         size_t position = 0;
+        // A line or text the command drew (VexElmCreateLine, VexElmCreateText).
+        bool isDrawing = false;
     };
     struct DrawnShape {
         VexFigure figure{};
@@ -44,6 +46,16 @@ struct HostState {
     std::unordered_map<int32_t, Dimension> dimensions_;
     std::vector<int32_t> dimensionOrder_;
     std::vector<DrawnShape> drawn_;
+    // The lines and texts the command drew, in creation order (deleted ones are passed over),
+    // and each text's string and height.
+    std::vector<int32_t> drawingOrder_;
+    struct DrawingText {
+        std::wstring text;
+        double height = 0.0;
+    };
+    std::unordered_map<int32_t, DrawingText> drawingTexts_;
+    // Application data by segment, then by application name.
+    std::unordered_map<int32_t, std::map<std::wstring, std::wstring>> appData_;
     // The area search's extents of the segments, by place in segmentOrder_, each with what it
     // was taken for (the segment, its element count and end elements: the elements of part
     // geometry change only by deletion).
@@ -82,6 +94,9 @@ struct HostState {
     double scale_ = 1.0;
     bool projectionNewId_ = false;
 };
+
+// The box of a figure record as the host extends extents by it; false for a kind without one.
+bool BoxOfFigure(const VexFigure& figure, Box& box);
 
 // The process-wide host as the C calls reach it: TheHost() without a call into the library's
 // exported face for every host call. Set whenever TheHost() or ResetHost() makes the host.

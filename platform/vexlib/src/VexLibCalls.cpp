@@ -79,6 +79,21 @@ int32_t AddDimension(int32_t segment, DimensionKind kind, Dimension dim) {
     return dim.id;
 }
 
+// A line or text drawn in one of the command's segments: never part of a pick.
+int32_t AddDrawing(int32_t segment, const VexFigure& figure, const std::wstring* text, double height) {
+    vex::Segment* seg = MutableSegmentById(segment);
+    if (!seg || seg->type != vex::kDimensionSegmentType) return -1;
+    HostState& state = H().Internals();
+    const int32_t id = H().NewId();
+    HostState::Element el{segment, figure, false, seg->elements.size()};
+    el.isDrawing = true;
+    state.elements_[id] = el;
+    seg->elements.push_back(id);
+    state.drawingOrder_.push_back(id);
+    if (text) state.drawingTexts_[id] = HostState::DrawingText{*text, height};
+    return id;
+}
+
 // The command appends the marker to a hole's text, so only a text ending with it is marked;
 // the same letters elsewhere in a text are the text's own.
 bool EndsWithMarker(const std::wstring& text) {
@@ -274,6 +289,15 @@ int32_t VexSgmSearchArea(const double area[4], VexAreaFunc func, void* context) 
         ++handed;
         if (func(-1, -1, &d.figure, context) == 0) return handed;
     }
+    // What the command drew itself (a table, tags) shows as the drawing's own lines and texts.
+    for (int32_t id : in.drawingOrder_) {
+        const HostState::Element* el = in.elements_.Find(id);
+        if (!el || !el->isDrawing) continue;
+        vex::Box box;
+        if (!vex::BoxOfFigure(el->figure, box) || !meets(box)) continue;
+        ++handed;
+        if (func(-1, -1, &el->figure, context) == 0) return handed;
+    }
     return handed;
 }
 
@@ -389,6 +413,7 @@ int32_t VexElmDeleteElement(int32_t element) {
         if (at != order.end())
             state.vacatedOrder_[owningSegment] = static_cast<size_t>(at - order.begin());
     }
+    state.drawingTexts_.erase(element);
     state.elements_.Erase(element);
     return 0;
 }
@@ -398,6 +423,38 @@ int32_t VexSgmCreateSegment(int32_t, int32_t) {
     vex::SegmentSpec spec;
     spec.type = vex::kDimensionSegmentType;
     return H().AddSegment(spec);
+}
+
+int32_t VexSgmSetAppData(int32_t segment, const wchar_t* application, const wchar_t* data) {
+    if (!H().Enter("VexSgmSetAppData") || !application || !*application || !data) return -1;
+    if (!SegmentById(segment)) return -1;
+    auto& bySegment = H().Internals().appData_;
+    if (*data) {
+        bySegment[segment][application] = data;
+        return 0;
+    }
+    auto seg = bySegment.find(segment);
+    if (seg != bySegment.end()) {
+        seg->second.erase(application);
+        if (seg->second.empty()) bySegment.erase(seg);
+    }
+    return 0;
+}
+
+int32_t VexElmCreateLine(int32_t segment, const double from[2], const double to[2]) {
+    if (!H().Enter("VexElmCreateLine") || !from || !to) return -1;
+    if (!std::isfinite(from[0]) || !std::isfinite(from[1]) || !std::isfinite(to[0]) || !std::isfinite(to[1]))
+        return -1;
+    return AddDrawing(segment, vex::LineFigure({from[0], from[1]}, {to[0], to[1]}), nullptr, 0.0);
+}
+
+int32_t VexElmCreateText(int32_t segment, const double at[2], double height, const wchar_t* text) {
+    if (!H().Enter("VexElmCreateText") || !at || !text || !*text) return -1;
+    if (!std::isfinite(at[0]) || !std::isfinite(at[1]) || !(height > 0.0) || !std::isfinite(height))
+        return -1;
+    const std::wstring shown(text);
+    const VexFigure box = vex::TextFigure({at[0], at[1]}, vex::TextWidthOf(shown, height), height, 0.0);
+    return AddDrawing(segment, box, &shown, height);
 }
 
 int32_t VexSgmChangeLayer(int32_t segment, int32_t layer) {

@@ -1,0 +1,509 @@
+// Drawing a hole table. The tags go beside their holes, at the first of four diagonal places
+// that meets no circle, tag, callout text or leader. The table stands to the right of everything
+// the run made, its top level with the view's, moved further right past anything the drawing
+// shows there; one row per hole under the header "기호 X Y 규격", the columns as wide as their
+// widest text. The datum gets a cross and "0,0".
+#include "layout/HoleTable.h"
+
+#include "layout/LayerRule.h"
+#include "layout/TextArrangement.h"
+#include "settings/DimSettings.h"
+#include "VexLib.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+#include <cstdlib>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+
+constexpr wchar_t kPluginApplication[] = L"MENSOR";
+const wchar_t* const kHeader[4] = {L"기호", L"X", L"Y", L"규격"};
+
+struct Rect {
+    double minX, minY, maxX, maxY;
+    bool Meets(const Rect& o) const {
+        return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+    }
+};
+
+double TextHeight() {
+    double scale = 1.0;
+    if (VexEnvGetScale(&scale) == -1 || !(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+    const double h = VexDimGetCurrentCharHeight() / scale;
+    return h > 0.0 && std::isfinite(h) ? h : 2.5;
+}
+
+std::wstring JsonNumber(double v) {
+    if (!std::isfinite(v)) return L"null";
+    if (v == 0.0) return L"0";  // not "-0"
+    wchar_t text[40];
+    std::swprintf(text, 40, L"%.17g", v);
+    return text;
+}
+
+std::wstring JsonString(const std::wstring& s) {
+    std::wstring out = L"\"";
+    for (wchar_t c : s) {
+        if (c == L'"' || c == L'\\') {
+            out += L'\\';
+            out += c;
+        } else if (static_cast<uint32_t>(c) < 0x20) {
+            wchar_t esc[8];
+            std::swprintf(esc, 8, L"\\u%04x", static_cast<unsigned>(c));
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    return out + L"\"";
+}
+
+std::wstring JsonPoint(double x, double y) { return L"[" + JsonNumber(x) + L", " + JsonNumber(y) + L"]"; }
+
+void Line(int32_t segment, double x1, double y1, double x2, double y2) {
+    const double a[2] = {x1, y1}, b[2] = {x2, y2};
+    VexElmCreateLine(segment, a, b);
+}
+
+void Text(int32_t segment, double x, double y, double h, const std::wstring& text) {
+    const double at[2] = {x, y};
+    VexElmCreateText(segment, at, h, text.c_str());
+}
+
+// Distance from a point to a rectangle (0 inside).
+double DistanceToRect(FigPoint p, const Rect& r) {
+    const double dx = std::max({r.minX - p.x, 0.0, p.x - r.maxX});
+    const double dy = std::max({r.minY - p.y, 0.0, p.y - r.maxY});
+    return std::hypot(dx, dy);
+}
+
+double DistanceToSegment(FigPoint p, FigPoint a, FigPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+bool SegmentsCross(FigPoint a, FigPoint b, FigPoint c, FigPoint d) {
+    auto side = [](FigPoint p, FigPoint q, FigPoint r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+bool SegmentMeetsRect(FigPoint a, FigPoint b, const Rect& r) {
+    // Clip the segment against the rectangle (Liang-Barsky).
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - r.minX, r.maxX - a.x, a.y - r.minY, r.maxY - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// What a tag must keep clear of: the callouts' texts and leaders.
+struct Callouts {
+    std::vector<Rect> texts;
+    std::vector<std::pair<FigPoint, FigPoint>> leaders;
+};
+
+FigPoint CalloutText(const MadeCallout& c) {
+    switch (c.kind) {
+    case CalloutKind::Chamfer: return {c.chamfer.textX, c.chamfer.textY};
+    case CalloutKind::Radius:
+    case CalloutKind::Diameter: return {c.radius.textX, c.radius.textY};
+    case CalloutKind::Hole: return {c.hole.textX, c.hole.textY};
+    }
+    return {};
+}
+
+FigPoint CalloutFeature(const MadeCallout& c) {
+    if (c.kind == CalloutKind::Hole) return {c.hole.startX, c.hole.startY};
+    return CalloutText(c);
+}
+
+Callouts CalloutShapes(const MadeDims& made, double h) {
+    Callouts out;
+    const double gap = 0.25 * h;
+    for (const MadeCallout& c : made.callouts) {
+        const FigPoint t = CalloutText(c);
+        const FigPoint f = CalloutFeature(c);
+        const double w = TextWidthOf(c.text, h);
+        const bool right = t.x >= f.x;
+        out.texts.push_back(right ? Rect{t.x, t.y, t.x + w + 2 * gap, t.y + h + gap}
+                                  : Rect{t.x - w - 2 * gap, t.y, t.x, t.y + h + gap});
+        if (c.kind == CalloutKind::Hole) out.leaders.push_back({f, t});
+    }
+    return out;
+}
+
+// The far right of everything the run made: lines, ordinate texts and callout texts.
+double RightOfEverything(const MadeDims& made, double right, double h) {
+    for (int32_t id : made.linear) {
+        DimLineData d{};
+        if (VexDimGetDimension(id, &d) != 0) continue;
+        const bool vertical = std::fabs(d.angle) >= 45.0;
+        right = std::max({right, d.x1, d.x2});
+        if (vertical) right = std::max(right, d.x1 - d.offset + 0.5 * h);
+    }
+    for (const MadeOrdinate& o : made.ordinates) {
+        const DimPointData& d = o.data;
+        if (std::fabs(d.angle) < 45.0) {
+            right = std::max(right, d.px + h);
+        } else {
+            const double line = d.ox - d.offset;
+            right = std::max(right, line + TextWidthOf(ShownValue(std::fabs(d.py - d.oy), o.decimals), h) + h);
+        }
+    }
+    for (const Rect& r : CalloutShapes(made, h).texts) right = std::max(right, r.maxX);
+    return right;
+}
+
+// The first shape the drawing shows in the area, if any: its right edge.
+struct AreaHit {
+    bool hit = false;
+    double maxX = 0.0;
+};
+
+int32_t NoteHit(int32_t, int32_t, const VexFigure* shape, void* context) {
+    AreaHit& hit = *static_cast<AreaHit*>(context);
+    double maxX = 0.0;
+    switch (shape->kind) {
+    case VEX_FIG_LINE:
+    case VEX_FIG_CHAMFER: maxX = std::max(shape->u.line.x1, shape->u.line.x2); break;
+    case VEX_FIG_CIRCLE: maxX = shape->u.circle.cx + shape->u.circle.r; break;
+    case VEX_FIG_ARC:
+    case VEX_FIG_FILLET: maxX = shape->u.arc.cx + shape->u.arc.r; break;
+    case VEX_FIG_POINT: maxX = shape->u.point.x; break;
+    case VEX_FIG_TEXT: maxX = shape->u.v[0] + std::fabs(shape->u.v[2]) + std::fabs(shape->u.v[3]); break;
+    default: return 1;
+    }
+    hit.maxX = hit.hit ? std::max(hit.maxX, maxX) : maxX;
+    hit.hit = true;
+    return 1;
+}
+
+// What a tag keeps clear of, filed in a grid of cells a few text heights wide so that each
+// place tried looks at its neighbourhood alone: rectangles (texts), segments (leaders, the
+// outline), circles (holes and circles of the view).
+class TagObstacles {
+public:
+    explicit TagObstacles(double cell) : cell_(cell) {}
+
+    void AddRect(const Rect& r) { File(r, {Kind::Rect, rects_.size()}), rects_.push_back(r); }
+    // A leader: no text on it, no other leader across it.
+    void AddSegment(FigPoint a, FigPoint b) { AddLine(a, b, true); }
+    // An edge of the outline: no text on it; a tag's leader may cross it.
+    void AddEdge(FigPoint a, FigPoint b) { AddLine(a, b, false); }
+    void AddCircle(FigPoint c, double r) {
+        File({c.x - r, c.y - r, c.x + r, c.y + r}, {Kind::Circle, circles_.size()});
+        circles_.push_back({c, r});
+    }
+    // Whether a leader from a to b meets nothing but the circle about `own` it ends on.
+    bool ClearLeader(FigPoint a, FigPoint b, FigPoint own) {
+        const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        ++stamp_;
+        for (long cx = CellOf(box.minX); cx <= CellOf(box.maxX); ++cx)
+            for (long cy = CellOf(box.minY); cy <= CellOf(box.maxY); ++cy) {
+                auto at = cells_.find(Key(cx, cy));
+                if (at == cells_.end()) continue;
+                for (const Entry& e : at->second) {
+                    long& seen = Seen(e);
+                    if (seen == stamp_) continue;
+                    seen = stamp_;
+                    switch (e.kind) {
+                    case Kind::Rect:
+                        if (SegmentMeetsRect(a, b, rects_[e.index])) return false;
+                        break;
+                    case Kind::Segment:
+                        if (!crossable_[e.index] &&
+                            SegmentsCross(a, b, segments_[e.index].first, segments_[e.index].second))
+                            return false;
+                        break;
+                    case Kind::Circle: {
+                        const Circle& c = circles_[e.index];
+                        if (std::hypot(c.c.x - own.x, c.c.y - own.y) < 1e-9) break;
+                        if (DistanceToSegment(c.c, a, b) < c.r) return false;
+                        break;
+                    }
+                    }
+                }
+            }
+        return true;
+    }
+
+    bool Clear(const Rect& r, double margin) {
+        ++stamp_;
+        const long x0 = CellOf(r.minX), x1 = CellOf(r.maxX), y0 = CellOf(r.minY), y1 = CellOf(r.maxY);
+        for (long cx = x0; cx <= x1; ++cx)
+            for (long cy = y0; cy <= y1; ++cy) {
+                auto at = cells_.find(Key(cx, cy));
+                if (at == cells_.end()) continue;
+                for (const Entry& e : at->second) {
+                    long& seen = Seen(e);
+                    if (seen == stamp_) continue;
+                    seen = stamp_;
+                    if (Hits(e, r, margin)) return false;
+                }
+            }
+        return true;
+    }
+
+private:
+    enum class Kind { Rect, Segment, Circle };
+    void AddLine(FigPoint a, FigPoint b, bool leader) {
+        File({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+             {Kind::Segment, segments_.size()});
+        segments_.push_back({a, b});
+        crossable_.push_back(!leader);
+    }
+    struct Entry {
+        Kind kind;
+        size_t index;
+    };
+    struct Circle {
+        FigPoint c;
+        double r;
+    };
+    long CellOf(double v) const { return static_cast<long>(std::floor(v / cell_)); }
+    static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned long>(y); }
+    void File(const Rect& r, Entry e) {
+        Seen(e);  // makes room for its stamp
+        for (long cx = CellOf(r.minX); cx <= CellOf(r.maxX); ++cx)
+            for (long cy = CellOf(r.minY); cy <= CellOf(r.maxY); ++cy) cells_[Key(cx, cy)].push_back(e);
+    }
+    long& Seen(const Entry& e) {
+        std::vector<long>& stamps = e.kind == Kind::Rect ? rectSeen_ : e.kind == Kind::Segment ? segmentSeen_ : circleSeen_;
+        if (stamps.size() <= e.index) stamps.resize(e.index + 1, -1);
+        return stamps[e.index];
+    }
+    bool Hits(const Entry& e, const Rect& r, double margin) const {
+        switch (e.kind) {
+        case Kind::Rect: {
+            const Rect grown{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
+            return rects_[e.index].Meets(grown);
+        }
+        case Kind::Segment: {
+            const Rect grown{r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin};
+            const auto& [a, b] = segments_[e.index];
+            if (std::max(a.x, b.x) < grown.minX || std::min(a.x, b.x) > grown.maxX ||
+                std::max(a.y, b.y) < grown.minY || std::min(a.y, b.y) > grown.maxY)
+                return false;
+            return SegmentMeetsRect(a, b, grown);
+        }
+        case Kind::Circle: {
+            // The circle's edge runs through the rectangle, or the rectangle lies inside it.
+            const Circle& c = circles_[e.index];
+            const double reach = c.r + margin;
+            if (c.c.x + reach < r.minX || c.c.x - reach > r.maxX || c.c.y + reach < r.minY || c.c.y - reach > r.maxY)
+                return false;
+            return DistanceToRect(c.c, r) < reach;
+        }
+        }
+        return false;
+    }
+
+    double cell_;
+    long stamp_ = 0;
+    std::unordered_map<long long, std::vector<Entry>> cells_;
+    std::vector<Rect> rects_;
+    std::vector<std::pair<FigPoint, FigPoint>> segments_;
+    std::vector<bool> crossable_;  // by segment: an edge a leader may cross
+    std::vector<Circle> circles_;
+    std::vector<long> rectSeen_, segmentSeen_, circleSeen_;
+};
+
+// The view's outline, as lines and arc chords, for the tags to keep off.
+void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles, double textHeight) {
+    constexpr int32_t kCentreLineAttribute = 5;
+    for (const HostIdPair& pair : plan.segments) {
+        if (VexSgmHasAttribute(pair.id, kCentreLineAttribute) > 0) continue;
+        for (int32_t e = VexSgmGetHeadElementId(pair.id); e != -1; e = VexElmGetNextElementId(e)) {
+            VexFigure f{};
+            if (VexFigGetFigure(HostIdPair{pair.ownerId, e}, &f) != 0) continue;
+            if (f.kind == VEX_FIG_LINE || f.kind == VEX_FIG_CHAMFER) {
+                obstacles.AddEdge({f.u.line.x1, f.u.line.y1}, {f.u.line.x2, f.u.line.y2});
+            } else if (f.kind == VEX_FIG_ARC || f.kind == VEX_FIG_FILLET) {
+                const auto& a = f.u.arc;
+                double s0 = std::atan2(a.sy - a.cy, a.sx - a.cx), e0 = std::atan2(a.ey - a.cy, a.ex - a.cx);
+                if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s0, e0);
+                const double sweep = std::fmod(e0 - s0 + 4 * Pi(), 2 * Pi());
+                // Chords no longer than a text height (a corner radius of a pocket takes two).
+                const int chords = std::clamp(static_cast<int>(std::ceil(sweep * a.r / textHeight)), 2, 12);
+                FigPoint prev{a.cx + a.r * std::cos(s0), a.cy + a.r * std::sin(s0)};
+                for (int k = 1; k <= chords; ++k) {
+                    const double t = s0 + sweep * k / chords;
+                    const FigPoint next{a.cx + a.r * std::cos(t), a.cy + a.r * std::sin(t)};
+                    obstacles.AddEdge(prev, next);
+                    prev = next;
+                }
+            } else if (f.kind == VEX_FIG_CIRCLE) {
+                obstacles.AddCircle({f.u.circle.cx, f.u.circle.cy}, f.u.circle.r);
+            }
+        }
+    }
+}
+
+// A tag stands at the first free place: diagonally beside its circle, else a little further out
+// in one of eight directions with a short leader to the circle; failing all, diagonally beside
+// it all the same.
+void DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
+    const int32_t segment = VexSgmCreateSegment(1, 0);
+    const double gap = 0.3 * h;
+    TagObstacles obstacles(2 * h);
+    for (const LocationTarget& t : plan.rows) obstacles.AddCircle(t.centre, t.radius);
+    for (const Rect& c : callouts.texts) obstacles.AddRect(c);
+    for (const auto& [a, b] : callouts.leaders) obstacles.AddSegment(a, b);
+    AddOutline(plan, obstacles, h);
+    const double s = std::sqrt(0.5);
+    const FigPoint eight[8] = {{s, s}, {-s, s}, {s, -s}, {-s, -s}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        const LocationTarget& t = plan.rows[i];
+        const std::wstring& tag = plan.tags[i];
+        const double w = TextWidthOf(tag, h);
+        // The tag's rectangle with the corner nearest the circle at p, on the side dir points to.
+        auto rectAt = [&](FigPoint p, FigPoint dir) {
+            const double x0 = dir.x > 1e-9 ? p.x : dir.x < -1e-9 ? p.x - w : p.x - w / 2;
+            const double y0 = dir.y > 1e-9 ? p.y : dir.y < -1e-9 ? p.y - h : p.y - h / 2;
+            return Rect{x0, y0, x0 + w, y0 + h};
+        };
+        const Rect beside = rectAt({t.centre.x + s * (t.radius + gap), t.centre.y + s * (t.radius + gap)}, {1, 1});
+        Rect chosen = beside;
+        bool placed = false;
+        std::optional<std::pair<FigPoint, FigPoint>> leader;
+        for (int d = 0; d < 4 && !placed; ++d) {
+            const FigPoint dir = eight[d];
+            const Rect r = rectAt({t.centre.x + dir.x * (t.radius + gap), t.centre.y + dir.y * (t.radius + gap)}, dir);
+            if (obstacles.Clear(r, 0.1 * h)) chosen = r, placed = true;
+        }
+        for (double reach : {1.5 * h, 3.0 * h, 5.0 * h, 8.0 * h, 12.0 * h}) {
+            for (int d = 0; d < 8 && !placed; ++d) {
+                const FigPoint dir = eight[d];
+                const FigPoint edge{t.centre.x + dir.x * t.radius, t.centre.y + dir.y * t.radius};
+                const FigPoint end{t.centre.x + dir.x * (t.radius + reach), t.centre.y + dir.y * (t.radius + reach)};
+                const FigPoint corner{end.x + dir.x * gap, end.y + dir.y * gap};
+                const Rect r = rectAt(corner, dir);
+                // The way from the leader's end to the text is kept clear too.
+                if (!obstacles.Clear(r, 0.1 * h) || !obstacles.ClearLeader(edge, corner, t.centre)) continue;
+                chosen = r;
+                placed = true;
+                leader = std::make_pair(edge, end);
+            }
+            if (placed) break;
+        }
+        obstacles.AddRect(chosen);
+        if (leader) {
+            obstacles.AddSegment(leader->first, leader->second);
+            Line(segment, leader->first.x, leader->first.y, leader->second.x, leader->second.y);
+        }
+        Text(segment, chosen.minX, chosen.minY, h, tag);
+    }
+    ApplyLayerRuleToSegment(segment);
+}
+
+void DrawDatumMark(const HoleTablePlan& plan, double h) {
+    const int32_t segment = VexSgmCreateSegment(1, 0);
+    const FigPoint d = plan.datum;
+    const double arm = 1.2 * h;
+    Line(segment, d.x - arm, d.y, d.x + arm, d.y);
+    Line(segment, d.x, d.y - arm, d.x, d.y + arm);
+    // "0,0" outward of the view's middle, clear of the cross.
+    const double midX = (plan.box[0].x + plan.box[1].x) / 2, midY = (plan.box[0].y + plan.box[2].y) / 2;
+    const std::wstring label = L"0,0";
+    const double w = TextWidthOf(label, h);
+    const double x = d.x <= midX ? d.x - 0.3 * h - w : d.x + 0.3 * h;
+    const double y = d.y <= midY ? d.y - 0.3 * h - h : d.y + 0.3 * h;
+    Text(segment, x, y, h, label);
+    ApplyLayerRuleToSegment(segment);
+}
+
+void DrawTable(const HoleTablePlan& plan, const MadeDims& made, double h) {
+    std::vector<std::array<std::wstring, 4>> cells;
+    cells.push_back({kHeader[0], kHeader[1], kHeader[2], kHeader[3]});
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        const LocationTarget& t = plan.rows[i];
+        cells.push_back({plan.tags[i], ShownValue(t.centre.x - plan.datum.x, t.decimals),
+                         ShownValue(t.centre.y - plan.datum.y, t.decimals), t.size});
+    }
+    const double pad = 0.5 * h, rowHeight = 1.8 * h;
+    double widths[4] = {};
+    for (const auto& row : cells)
+        for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], TextWidthOf(row[c], h) + 2 * pad);
+    const double width = widths[0] + widths[1] + widths[2] + widths[3];
+    const double height = rowHeight * static_cast<double>(cells.size());
+
+    const double top = plan.box[2].y;
+    double left = RightOfEverything(made, plan.box[1].x, h) + 3 * h;
+    // Past whatever the drawing shows there (a neighbour, a frame, an earlier table).
+    for (int tries = 0; tries < 50; ++tries) {
+        AreaHit hit;
+        const double area[4] = {left - h, top - height - h, left + width + h, top + h};
+        VexSgmSearchArea(area, NoteHit, &hit);
+        if (!hit.hit) break;
+        left = std::max(left + h, hit.maxX + 2 * h);
+    }
+
+    const int32_t segment = VexSgmCreateSegment(1, 0);
+    for (size_t r = 0; r <= cells.size(); ++r) {
+        const double y = top - rowHeight * static_cast<double>(r);
+        Line(segment, left, y, left + width, y);
+    }
+    double x = left;
+    Line(segment, x, top, x, top - height);
+    for (double w : widths) {
+        x += w;
+        Line(segment, x, top, x, top - height);
+    }
+    for (size_t r = 0; r < cells.size(); ++r) {
+        const double baseline = top - rowHeight * static_cast<double>(r + 1) + (rowHeight - h) / 2;
+        double cellLeft = left;
+        for (int c = 0; c < 4; ++c) {
+            const std::wstring& text = cells[r][c];
+            // Numbers stand to the right of their cells, names to the left.
+            const double tw = TextWidthOf(text, h);
+            const bool number = r > 0 && (c == 1 || c == 2);
+            Text(segment, number ? cellLeft + widths[c] - pad - tw : cellLeft + pad, baseline, h, text);
+            cellLeft += widths[c];
+        }
+    }
+    ApplyLayerRuleToSegment(segment);
+    VexSgmSetAppData(segment, kPluginApplication, HoleTableReportEntry(plan).c_str());
+}
+
+}  // namespace
+
+std::wstring HoleTableReportEntry(const HoleTablePlan& plan) {
+    std::wstring rows;
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        const LocationTarget& t = plan.rows[i];
+        if (!rows.empty()) rows += L", ";
+        rows += L"{\"tag\": " + JsonString(plan.tags[i]) + L", \"at\": " +
+                JsonPoint(t.centre.x - plan.datum.x, t.centre.y - plan.datum.y) + L", \"size\": " +
+                JsonString(t.size) + L", \"diameter\": " + JsonNumber(2 * t.radius) + L"}";
+    }
+    return L"{\"holeTable\": {\"origin\": " + JsonPoint(plan.datum.x, plan.datum.y) + L", \"rows\": [" +
+           rows + L"]}}";
+}
+
+void DrawHoleTables(const std::vector<HoleTablePlan>& plans, const MadeDims& made) {
+    if (plans.empty()) return;
+    const double h = TextHeight();
+    const Callouts callouts = CalloutShapes(made, h);
+    for (const HoleTablePlan& plan : plans) {
+        DrawTags(plan, callouts, h);
+        DrawDatumMark(plan, h);
+        DrawTable(plan, made, h);
+    }
+}

@@ -1,0 +1,247 @@
+// The completion after the method: which centres get located, in which style, from which
+// datum, sharing rows and columns; centre lines of symmetry and the other view; hole tables
+// in their place; the order of a side's lines.
+#include "host/Startup.h"
+#include "layout/CompletionDims.h"
+#include "layout/LineOrder.h"
+#include "settings/SettingsStore.h"
+#include "support/HostFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+using vex::DimensionKind;
+
+namespace {
+
+class CompletionTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        ASSERT_EQ(Startup(), 0);
+        SetCompletion(true);
+        // Only the location dimensions and the method's are looked at here.
+        Store(L"mIsChamferDim", L"0");
+        Store(L"mIsFilletDim", L"0");
+        Store(L"mIsArcDim", L"0");
+    }
+    void Store(const wchar_t* name, const wchar_t* text) { ASSERT_TRUE(SetSetting(kSettingsSubKey, name, text)); }
+    void PickAll() {
+        host().StartCommand();
+        host().WindowPick();
+        host().SendEvent(VEX_CODE_PICK_DONE);
+        host().EndCommand();
+    }
+    void AddHole(double x, double y, double d = 6.6) {
+        vex::SegmentSpec spec;
+        spec.attributes = {vex::kHoleAttribute};
+        spec.elements = {vex::CircleFigure({x, y}, d / 2)};
+        const int32_t seg = host().AddSegment(spec);
+        host().AddHole({0, L"Ø6.6", {{101, d}}, {seg}, ""});
+    }
+    void AddCircle(double x, double y, double r) {
+        vex::SegmentSpec spec;
+        spec.elements = {vex::CircleFigure({x, y}, r)};
+        host().AddSegment(spec);
+    }
+    void AddCentreLine(vex::Point a, vex::Point b) {
+        vex::SegmentSpec spec;
+        spec.attributes = {vex::kCentreLineAttribute};
+        spec.elements = {vex::LineFigure(a, b)};
+        host().AddSegment(spec);
+    }
+    // "x 0>20" for a horizontal linear dimension from x 0 to 20 (ascending), "y 15>60" for a
+    // vertical one; "ox 20" for an x ordinate at 20 from its origin's x, "oy 45" for a y one.
+    static std::string Spans() {
+        std::multiset<std::string> spans;
+        char buf[96];
+        for (const vex::Dimension& d : vex::TheHost().Dimensions()) {
+            if (d.kind == DimensionKind::Linear) {
+                const bool x = std::fabs(d.line.angle) < 45.0;
+                const double a = x ? d.line.x1 : d.line.y1, b = x ? d.line.x2 : d.line.y2;
+                std::snprintf(buf, sizeof buf, "%s %g>%g", x ? "x" : "y", std::min(a, b), std::max(a, b));
+            } else if (d.kind == DimensionKind::Ordinate) {
+                const bool x = std::fabs(d.point.angle) < 45.0;
+                std::snprintf(buf, sizeof buf, "%s %g", x ? "ox" : "oy",
+                              x ? d.point.px - d.point.ox : d.point.py - d.point.oy);
+            } else {
+                continue;
+            }
+            spans.insert(buf);
+        }
+        std::string out;
+        for (const std::string& s : spans) out += (out.empty() ? "" : ", ") + s;
+        return out;
+    }
+    static size_t Count(DimensionKind kind) {
+        size_t n = 0;
+        for (const vex::Dimension& d : vex::TheHost().Dimensions()) n += d.kind == kind;
+        return n;
+    }
+};
+
+}  // namespace
+
+// A 100 x 60 plate, holes at (20, 15), (20, 45) and (80, 15), a Ø10 circle at (50, 30): one
+// dimension per distinct x and y, in the method's style. Overall and step: baselines from the
+// nearer edge of each extent (the middle from the lower one); serial: a chain from the datum
+// its directions choose; axis-coordinate: ordinates from the origin. Completion off: the
+// method alone.
+TEST_F(CompletionTest, EachMethodLocatesTheCentresInItsStyle) {
+    struct Case {
+        const wchar_t* method;
+        bool complete;
+        const char* spans;
+    };
+    const Case cases[] = {
+        {L"0", true, "x 0>100, x 0>20, x 0>50, x 80>100, y 0>15, y 0>30, y 0>60, y 45>60"},
+        {L"1", true, "x 0>100, x 0>20, x 0>50, x 80>100, y 0>15, y 0>30, y 0>60, y 45>60"},
+        {L"2", true, "x 0>100, x 0>20, x 20>50, x 50>80, y 0>15, y 0>60, y 15>30, y 30>45"},
+        {L"3", true, "ox 0, ox 100, ox 20, ox 50, ox 80, oy 0, oy 15, oy 30, oy 45, oy 60"},
+        {L"0", false, "x 0>100, y 0>60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.method, c.method + 1) + (c.complete ? " completed" : " alone"));
+        TearDown();
+        SetUp();
+        Store(L"Method", c.method);
+        SetCompletion(c.complete);
+        AddHole(20, 15);
+        AddHole(20, 45);
+        AddHole(80, 15);
+        AddCircle(50, 30, 5);
+        AddRectangle(0, 0, 100, 60);
+        PickAll();
+        EXPECT_EQ(Spans(), c.spans);
+    }
+}
+
+// A centre on a centre line through the middle of the measured width needs no x of its own;
+// one off the middle does.
+TEST_F(CompletionTest, ACentreLineOfSymmetryLocatesWhatLiesOnIt) {
+    Store(L"Method", L"0");
+    AddCentreLine({50, -5}, {50, 65});
+    AddHole(50, 20);
+    AddHole(30, 40);
+    AddRectangle(0, 0, 100, 60);
+    PickAll();
+    EXPECT_EQ(Spans(), "x 0>100, x 0>30, y 0>20, y 0>60, y 40>60");
+}
+
+// Two views side by side show the same heights: a hole's y measured in the front view is not
+// measured again in the side view; its x, in the side view's own width, is.
+TEST_F(CompletionTest, TheOtherViewsHeightsCount) {
+    Store(L"Method", L"0");
+    AddHole(30, 20);
+    AddHole(150, 20);
+    AddRectangle(0, 0, 100, 60);
+    AddRectangle(120, 0, 170, 60);
+    PickAll();
+    const std::string spans = Spans();
+    auto times = [&spans](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = spans.find(what); at != std::string::npos; at = spans.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(times("y 0>20"), 1u) << spans;
+    EXPECT_EQ(times("x 0>30"), 1u) << spans;
+    EXPECT_EQ(times("x 150>170"), 1u) << spans;
+}
+
+// More than twelve holes to locate: tags and a table instead of location dimensions and
+// callouts; twelve still get dimensions. On gives a table to one hole, off never.
+TEST_F(CompletionTest, HoleTablesTakeThePlaceOfLocationsAndCallouts) {
+    struct Case {
+        const char* what;
+        int holes;
+        const wchar_t* mode;  // nullptr: as the store has it (auto)
+        bool table;
+    };
+    const Case cases[] = {{"13 on auto", 13, nullptr, true},
+                          {"12 on auto", 12, nullptr, false},
+                          {"one with the table on", 1, L"1", true},
+                          {"13 with the table off", 13, L"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Store(L"Method", L"0");
+        if (c.mode) Store(kHoleTableSettingName, c.mode);
+        for (int k = 0; k < c.holes; ++k) AddHole(10 + 7 * k, 10 + 3 * k);
+        AddRectangle(0, 0, 110, 60);
+        PickAll();
+        std::vector<vex::DrawingElement> texts;
+        for (const vex::DrawingElement& d : host().DrawingElements())
+            if (d.figure.kind == VEX_FIG_TEXT) texts.push_back(d);
+        const std::vector<int32_t> tables = host().SegmentsWithAppData(L"MENSOR");
+        if (c.table) {
+            ASSERT_EQ(tables.size(), 1u);
+            const std::wstring data = *host().AppDataOf(tables[0], L"MENSOR");
+            EXPECT_EQ(data.rfind(L"{\"holeTable\": {\"origin\": [0, 0], \"rows\": [{\"tag\": \"A1\"", 0), 0u) << data;
+            // A tag per hole, the header's four texts, four a row, "0,0" at the datum.
+            EXPECT_EQ(texts.size(), static_cast<size_t>(c.holes + 4 + 4 * c.holes + 1));
+            EXPECT_EQ(Count(DimensionKind::Hole), 0u);
+            EXPECT_EQ(Spans(), "x 0>110, y 0>60");
+        } else {
+            EXPECT_TRUE(tables.empty());
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(Count(DimensionKind::Hole), 1u);
+            EXPECT_EQ(Count(DimensionKind::Linear), static_cast<size_t>(2 + 2 * c.holes));
+        }
+    }
+}
+
+// Tags: a letter per size in order of first appearance, numbered in reading order; after Z
+// come AA, AB, ...
+TEST(HoleTableTags, LettersBySizeNumbersByReadingOrder) {
+    HoleTablePlan plan;
+    auto row = [](double x, double y, const wchar_t* size) {
+        LocationTarget t;
+        t.centre = {x, y};
+        t.size = size;
+        return t;
+    };
+    plan.rows = {row(10, 10, L"Ø5"), row(20, 30, L"Ø8"), row(30, 30, L"Ø5"), row(10, 30, L"Ø5")};
+    AssignTags(plan);
+    std::vector<std::wstring> got;
+    for (size_t i = 0; i < plan.rows.size(); ++i)
+        got.push_back(plan.tags[i] + L"@" + std::to_wstring(static_cast<int>(plan.rows[i].centre.x)) + L"," +
+                      std::to_wstring(static_cast<int>(plan.rows[i].centre.y)));
+    EXPECT_EQ(got, (std::vector<std::wstring>{L"A1@10,30", L"A2@30,30", L"A3@10,10", L"B1@20,30"}));
+
+    plan.rows.clear();
+    for (int k = 0; k < 28; ++k) plan.rows.push_back(row(k, 0, (L"Ø" + std::to_wstring(k + 1)).c_str()));
+    AssignTags(plan);
+    EXPECT_EQ(plan.tags[25], L"Z1");
+    EXPECT_EQ(plan.tags[26], L"AA1");
+    EXPECT_EQ(plan.tags[27], L"AB1");
+}
+
+// Below a 20.1 wide view, 3.5 high texts: the 5.1 from the left edge and the 5.0 from the
+// right are too short for their texts, which stand past their right ends. Nested (both on
+// the first line, the overall beyond) the 5.1's text would stand on the 5.0's extension line
+// at 15.1, and under the overall's at 20.1; the order keeps the 5.0 nearest and puts the 5.1
+// beyond both, the overall between, its text clear of the 5.1's extension line.
+TEST_F(CompletionTest, TextsTooWideForTheirArrowsKeepOffTheNextExtensionLine) {
+    host().SetCharHeight(3.5);
+    auto dim = [](double x1, double x2) {
+        SideLine l;
+        l.data.x1 = x1;
+        l.data.y1 = 0;
+        l.data.x2 = x2;
+        l.data.y2 = 0;
+        l.data.angle = 0;
+        return l;
+    };
+    const std::vector<SideLine> dims = {dim(0, 20.1), dim(0, 5.1), dim(15.1, 20.1)};
+    const double box[4] = {0, 0, 20.1, 55};
+    const std::vector<DimLineData> placed = OrderSideLines(dims, Side::Down, box, {12.2, 19.9, 19.9});
+    auto distance = [&](size_t i) { return -(placed[i].y1 + placed[i].offset); };
+    EXPECT_NEAR(distance(2), 12.2, 1e-9);  // the 5.0
+    EXPECT_NEAR(distance(0), 19.9, 1e-9);  // the overall
+    EXPECT_NEAR(distance(1), 27.6, 1e-9);  // the 5.1, a gap further out
+}
