@@ -436,7 +436,8 @@ double MeasuredByPoints(const DimGraphic& g) {
 void NoteValue(DimGraphic& g, const vex::Dimension& dim, const std::wstring& value, const DimSizes& z) {
     g.note = dim.note;
     g.decimals = dim.decimals ? *dim.decimals : -1;
-    g.measured = dim.decimals && FormatValue(MeasuredByPoints(g), dim.decimals, z) == value;
+    // Words after the value are written out with it: such a text is never the measured one.
+    g.measured = dim.decimals && dim.noteAfter.empty() && FormatValue(MeasuredByPoints(g), dim.decimals, z) == value;
 }
 
 // Ordinates as linear dimensions: each one from its origin to its feature, those of one side of
@@ -513,41 +514,47 @@ DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const Dim
     g.layer = host.LayerOfDimension(dim);
     g.measurement = dim.value;
     const std::wstring& note = dim.note;
+    const std::wstring& after = dim.noteAfter;
     switch (dim.kind) {
     case vex::DimensionKind::Linear: {
         const std::wstring value = FormatValue(dim.value, dim.decimals, z);
-        Linear(g, dim, z, note + value);
+        Linear(g, dim, z, note + value + after);
         NoteValue(g, dim, value, z);
         break;
     }
     case vex::DimensionKind::Ordinate: {
         const std::wstring value = FormatValue(std::fabs(dim.value), dim.decimals, z);
-        Ordinate(g, dim, z, note + value);
+        Ordinate(g, dim, z, note + value + after);
         g.measurement = std::fabs(dim.value);
         NoteValue(g, dim, value, z);
         break;
     }
     case vex::DimensionKind::Radius:
-        Radius(g, host, dim, z, note + L"R" + FormatValue(dim.value, dim.decimals, z));
+        Radius(g, host, dim, z, note + L"R" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     case vex::DimensionKind::Diameter:
-        Diameter(g, host, dim, z, note + L"Ø" + FormatValue(dim.value, dim.decimals, z));
+        Diameter(g, host, dim, z, note + L"Ø" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     case vex::DimensionKind::Chamfer: {
         g.form = DimForm::Leader;
         Vec2 p{dim.chamfer.textX, dim.chamfer.textY};
         const VexFigure* f = host.FindFigure(dim.chamfer.element);
         Vec2 mid = f ? Vec2{(f->u.line.x1 + f->u.line.x2) / 2, (f->u.line.y1 + f->u.line.y2) / 2} : p;
-        Leader(g, mid, p, z, note + L"C" + FormatValue(dim.value, dim.decimals, z));
+        Leader(g, mid, p, z, note + L"C" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     }
     case vex::DimensionKind::Hole: {
         g.form = DimForm::Leader;
         std::wstring text = dim.label.empty() ? L"Ø" + FormatValue(dim.value, dim.decimals) : dim.label;
         Leader(g, {dim.hole.startX, dim.hole.startY}, {dim.hole.textX, dim.hole.textY}, z,
-               InDrawingNumbers(note + text, z));
+               InDrawingNumbers(note + text + after, z));
         break;
     }
+    case vex::DimensionKind::Note:
+        g.form = DimForm::Leader;
+        Leader(g, {dim.callout.startX, dim.callout.startY}, {dim.callout.textX, dim.callout.textY}, z,
+               InDrawingNumbers(note + dim.label + after, z));
+        break;
     }
     return g;
 }

@@ -110,7 +110,7 @@ Box TextBox(const drawingio::DimLabel& l, double h) {
 
 // A sheet of nine plates nested 1 to 3 apart: no room for a dimension between two of them.
 // Each plate's width and height stand clear of every other plate, inside the plate itself
-// where nothing beside it is free, never on a neighbour.
+// where nothing beside it is free, never on a neighbour; so do the callouts of its holes.
 TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
     const double rows[3][3][2] = {{{60, 40}, {50, 40}, {70, 40}}, {{60, 30}, {50, 25}, {70, 30}}, {{60, 45}, {50, 45}, {70, 40}}};
     const double gaps[3] = {1, 2, 3};
@@ -155,4 +155,42 @@ TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
         }
     }
     EXPECT_EQ(linears, 18);
+
+    // With the holes located too the sheet is fuller still: every callout finds a place, on its
+    // own plate where nothing round it is free, and none stands across a gap on two plates.
+    options.complete = true;
+    const vexhost::DimensionOutcome full = vexhost::RunDimensionCommand(options);
+    ASSERT_EQ(full.exitCode, 0);
+    for (const drawingio::Note& n : full.notes) EXPECT_NE(n.code, "unplaced-texts") << n.text;
+    for (const vex::Dimension& d : vex::TheHost().Dimensions()) {
+        if (d.kind == vex::DimensionKind::Linear || d.kind == vex::DimensionKind::Ordinate) continue;
+        const drawingio::DimGraphic g = drawingio::GraphicOf(vex::TheHost(), d, z);
+        const Box text = TextBox(g.label, z.text);
+        int on = 0;
+        for (const Box& p : plates) on += Overlap(text, p) ? 1 : 0;
+        EXPECT_LE(on, 1) << drawingio::Utf8FromWide(g.label.text);
+    }
+}
+
+// A plate's width where the method puts it, 11 below the plate, would lie on the top edge of
+// the part below it, 11 away: it moves off that edge; the far plate's width, with nothing
+// below it, stays where the method put it.
+TEST_F(SheetPicks, ALinearDimensionKeepsOffANeighboursEdge) {
+    const json report = Dimension({WriteFile("edge.dxf", Dxf(Plate(0, 20, 60, 60) + Plate(-10, -20, 70, 9) +
+                                                            Plate(200, 20, 260, 60))),
+                                   "--set", "Method=0"});
+    int widths = 0;
+    for (const json& d : report["dimensions"]) {
+        if (d["kind"] != "linear" || std::fabs(d.value("angle", 0.0)) > 1.0 || std::fabs(d["value"].get<double>() - 60) > 1e-6)
+            continue;
+        ++widths;
+        const double line = d["line"].get<double>();
+        if (d["p1"][0].get<double>() < 100) {
+            EXPECT_GT(std::fabs(line - 9), 0.1) << "on the edge of the part below";
+            EXPECT_LT(line, 20);
+        } else {
+            EXPECT_NEAR(line, 9, 1e-9);
+        }
+    }
+    EXPECT_EQ(widths, 2);
 }
