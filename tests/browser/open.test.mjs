@@ -172,9 +172,8 @@ await test("window picks, prompts, settings, a snapped reference point and save 
 
 await test("an inch drawing is dimensioned as vexhost dimension does it, its distances in inches", async () => {
   const dir = newDir();
-  // The method's dimensions alone: the completion's locations would take the first lane.
   const run = startOpen(dir, ["tests/corpus/own/inch-plate.dxf", "--timeout", "60", "-o", join(dir, "inch.dxf"),
-                              "--svg", join(dir, "inch.svg"), "--complete", "off"]);
+                              "--svg", join(dir, "inch.svg")]);
   const page = await openPage(browser, run);
   try {
     await page.waitForFunction(() => document.querySelectorAll("#drawing g[id^=layer-] > *").length > 0);
