@@ -491,7 +491,7 @@ function showDimensions() {
     tr.className = "dim";
     tr.tabIndex = 0;
     tr.dataset.kind = d.kind;
-    tr.dataset.value = d.value;
+    if (d.value !== undefined) tr.dataset.value = d.value;  // a note callout measures nothing
     tr.dataset.id = d.id;
     tr.insertCell().textContent = d.kindName;
     tr.insertCell().textContent = d.shown;
