@@ -4,7 +4,9 @@
 // callouts are leaders from the feature to the text position the plug-in chose, ending in a
 // shoulder under the text.
 #include "drawingio/DimensionGraphics.h"
+#include "drawingio/AsciiCase.h"
 #include "drawingio/DrawingDimStyle.h"
+#include "drawingio/HostDrawing.h"
 #include "drawingio/TextCodec.h"
 
 #include <algorithm>
@@ -327,8 +329,7 @@ DimSizes SizesOfDrawing(const vex::Host& host, const DxfDrawing* drawing) {
     DimSizes z = SizesOfHost(host);
     if (!drawing) return z;
     const DrawingDimStyle style = DimStyleOfDrawing(*drawing);
-    if (auto sep = style.Int(278); sep && *sep > 32 && *sep < 127 && !std::isdigit(static_cast<int>(*sep)) && *sep != '-')
-        z.separator = static_cast<wchar_t>(*sep);
+    z.separator = static_cast<wchar_t>(style.Separator());
     z.leadingZero = !(style.Int(78).value_or(0) & 4);
     if (style.Real(142).value_or(0.0) > 0) {  // ticks instead of arrowheads
         z.firstArrow = z.secondArrow = ArrowKind::Tick;
@@ -339,7 +340,37 @@ DimSizes SizesOfDrawing(const vex::Host& host, const DxfDrawing* drawing) {
         z.firstArrow = z.secondArrow = ArrowKindOfBlock(style.arrowBlock);
     }
     z.leaderArrow = ArrowKindOfBlock(style.leaderArrowBlock);
+    z.paint.lines = style.Colour(176);
+    z.paint.extensions = style.Colour(177);
+    z.paint.texts = style.Colour(178);
+    for (const Layer& l : drawing->layers) {
+        const std::string& name = drawing->Name(l.name);
+        if (AsciiUpper(name) == AsciiUpper(drawing->currentLayer)) z.paint.currentLayer = l.colour;
+        if (const int32_t n = HostLayerOfName(name); n != 0) z.paint.numberedLayers.emplace_back(n, l.colour);
+    }
     return z;
+}
+
+namespace {
+
+// A layer's colour as drawn: a layer switched off (negative) keeps its colour; none (0, or
+// BYLAYER/BYBLOCK written into a layer) is white, as CAD programs take it.
+int LayerColourNumber(int colour) {
+    colour = std::abs(colour);
+    return colour >= 1 && colour <= 255 ? colour : 7;
+}
+
+}  // namespace
+
+int DimensionPaint::LayerColour(int32_t hostLayer) const {
+    if (hostLayer == 0) return LayerColourNumber(currentLayer);
+    for (const auto& [layer, colour] : numberedLayers)
+        if (layer == hostLayer) return LayerColourNumber(colour);
+    return 7;
+}
+
+int DimensionPaint::Shown(int code, int32_t hostLayer) const {
+    return code >= 1 && code <= 255 ? code : LayerColour(hostLayer);
 }
 
 std::wstring FormatValue(double value, std::optional<int32_t> decimals) {

@@ -194,3 +194,26 @@ TEST_F(SheetPicks, ALinearDimensionKeepsOffANeighboursEdge) {
     }
     EXPECT_EQ(widths, 2);
 }
+
+// A watermark, a text many times the dimensions' height lying over the part, is printed over
+// everything: the plate is dimensioned as it is without it, every callout placed; a note of
+// ordinary height beside the plate is still kept clear of.
+TEST_F(SheetPicks, AWatermarkOverThePartTakesNoRoom) {
+    const std::string plate = Plate(0, 0, 100, 60) + Circle(10, 10, 3) + Circle(90, 50, 3) + Circle(50, 30, 8);
+    const auto text = [](double x, double y, double h, const char* t, double angle) {
+        return "0\nTEXT\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(h) + "\n1\n" + t + "\n50\n" + Num(angle) + "\n";
+    };
+    const auto lines = [](const json& report) {
+        std::vector<std::pair<double, double>> out;  // each linear dimension's value and line
+        for (const json& d : report["dimensions"])
+            if (d["kind"] == "linear") out.emplace_back(d["value"].get<double>(), d["line"].get<double>());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const json bare = Dimension({WriteFile("bare.dxf", Dxf(plate))});
+    const json marked = Dimension({WriteFile("marked.dxf", Dxf(plate + text(-40, -30, 30, "DRAFT COPY", 20)))});
+    EXPECT_EQ(lines(marked), lines(bare));
+    for (const json& n : marked["notes"]) EXPECT_NE(n["code"], "unplaced-texts") << n.dump();
+    const json noted = Dimension({WriteFile("noted.dxf", Dxf(plate + text(0, -12, 2.5, "BREAK ALL EDGES", 0)))});
+    EXPECT_NE(lines(noted), lines(bare));
+}
