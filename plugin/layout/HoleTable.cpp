@@ -332,8 +332,7 @@ void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles, double textH
 // A tag stands at the first free place: diagonally beside its circle, else a little further out
 // in one of eight directions with a short leader to the circle; failing all, diagonally beside
 // it all the same.
-void DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
-    const int32_t segment = VexSgmCreateSegment(1, 0);
+void DrawTags(int32_t segment, const HoleTablePlan& plan, const Callouts& callouts, double h) {
     const double gap = 0.3 * h;
     TagObstacles obstacles(2 * h);
     for (const LocationTarget& t : plan.rows) obstacles.AddCircle(t.centre, t.radius);
@@ -383,11 +382,9 @@ void DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
         }
         Text(segment, chosen.minX, chosen.minY, h, tag);
     }
-    ApplyLayerRuleToSegment(segment);
 }
 
-void DrawDatumMark(const HoleTablePlan& plan, double h) {
-    const int32_t segment = VexSgmCreateSegment(1, 0);
+void DrawDatumMark(int32_t segment, const HoleTablePlan& plan, double h) {
     const FigPoint d = plan.datum;
     const double arm = 1.2 * h;
     Line(segment, d.x - arm, d.y, d.x + arm, d.y);
@@ -399,10 +396,9 @@ void DrawDatumMark(const HoleTablePlan& plan, double h) {
     const double x = d.x <= midX ? d.x - 0.3 * h - w : d.x + 0.3 * h;
     const double y = d.y <= midY ? d.y - 0.3 * h - h : d.y + 0.3 * h;
     Text(segment, x, y, h, label);
-    ApplyLayerRuleToSegment(segment);
 }
 
-void DrawTable(const HoleTablePlan& plan, const MadeDims& made, double h) {
+void DrawTable(int32_t segment, const HoleTablePlan& plan, const MadeDims& made, double h) {
     std::vector<std::array<std::wstring, 4>> cells;
     cells.push_back({kHeader[0], kHeader[1], kHeader[2], kHeader[3]});
     for (size_t i = 0; i < plan.rows.size(); ++i) {
@@ -428,7 +424,6 @@ void DrawTable(const HoleTablePlan& plan, const MadeDims& made, double h) {
         left = std::max(left + h, hit.maxX + 2 * h);
     }
 
-    const int32_t segment = VexSgmCreateSegment(1, 0);
     for (size_t r = 0; r <= cells.size(); ++r) {
         const double y = top - rowHeight * static_cast<double>(r);
         Line(segment, left, y, left + width, y);
@@ -451,8 +446,6 @@ void DrawTable(const HoleTablePlan& plan, const MadeDims& made, double h) {
             cellLeft += widths[c];
         }
     }
-    ApplyLayerRuleToSegment(segment);
-    VexSgmSetAppData(segment, kPluginApplication, HoleTableReportEntry(plan).c_str());
 }
 
 }  // namespace
@@ -474,9 +467,14 @@ void DrawHoleTables(const std::vector<HoleTablePlan>& plans, const MadeDims& mad
     if (plans.empty()) return;
     const double h = TextHeight();
     const Callouts callouts = CalloutShapes(made, h);
+    // A table with its tags and its datum mark is one segment, which carries the table's report
+    // entry (its datum and rows): the writers keep them together.
     for (const HoleTablePlan& plan : plans) {
-        DrawTags(plan, callouts, h);
-        DrawDatumMark(plan, h);
-        DrawTable(plan, made, h);
+        const int32_t segment = VexSgmCreateSegment(1, 0);
+        DrawTags(segment, plan, callouts, h);
+        DrawDatumMark(segment, plan, h);
+        DrawTable(segment, plan, made, h);
+        ApplyLayerRuleToSegment(segment);
+        VexSgmSetAppData(segment, kPluginApplication, HoleTableReportEntry(plan).c_str());
     }
 }
