@@ -245,3 +245,25 @@ TEST_F(CompletionTest, TextsTooWideForTheirArrowsKeepOffTheNextExtensionLine) {
     EXPECT_NEAR(distance(0), 19.9, 1e-9);  // the overall
     EXPECT_NEAR(distance(1), 27.6, 1e-9);  // the 5.1, a gap further out
 }
+
+// A 1.5 x 4.5 profile with 1.25 high texts, left of it: the 2.25 from the lower edge and the
+// 0.75 from the upper one lie apart, but both are too short for their arrows, which point in
+// from outside on a line drawn on two arrow lengths past each end, and both texts stand past
+// the upper end: on one line the lines run into each other and the 2.25's text stands under
+// the 0.75's. Each takes a line of its own.
+TEST_F(CompletionTest, ShortDimensionsWhoseLinesRunIntoEachOtherTakeTwoLines) {
+    host().SetCharHeight(1.25);
+    auto dim = [](double y1, double y2) {
+        SideLine l;
+        l.data.x1 = l.data.x2 = -0.75;
+        l.data.y1 = y1;
+        l.data.y2 = y2;
+        l.data.angle = 90;
+        return l;
+    };
+    const std::vector<SideLine> dims = {dim(-2.25, 2.25), dim(-2.25, 0), dim(1.5, 2.25)};
+    const double box[4] = {-0.75, -2.25, 0.75, 2.25};
+    const std::vector<DimLineData> placed = OrderSideLines(dims, Side::Left, box, {6.5, 3.75, 3.75});
+    auto distance = [&](size_t i) { return box[0] - (placed[i].x1 - placed[i].offset); };
+    EXPECT_GT(std::fabs(distance(1) - distance(2)), 1.0) << distance(1) << " " << distance(2);
+}
