@@ -152,6 +152,54 @@ TEST_F(CompletionTest, TheOtherViewsHeightsCount) {
     EXPECT_EQ(times("x 150>170"), 1u) << spans;
 }
 
+// Baselines stand on the side nearer their centres: a hole near the upper edge gets its x above
+// the view and one near the right edge its y right of it, where their extension lines are
+// short; what is as near one side as the other stays on the method's side. Not where the
+// drawing shows something beyond that side (a neighbour, a title block): there the method's
+// side keeps them.
+TEST_F(CompletionTest, LocationsStandOnTheSideNearerTheirCentres) {
+    struct Case {
+        const char* what;
+        bool neighbours;
+        const char* sides;
+    };
+    const Case cases[] = {
+        {"free all round", false, "x20 up, x50 down, x80 down, y10 right, y30 left, y50 left"},
+        {"something drawn above and right", true, "x20 down, x50 down, x80 down, y10 left, y30 left, y50 left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Store(L"Method", L"0");
+        AddHole(20, 50);
+        AddHole(80, 10);
+        AddCircle(50, 30, 5);
+        AddRectangle(0, 0, 100, 60);
+        if (c.neighbours) {
+            host().AddDrawnShape(vex::TextFigure({10, 66}, 80, 2.5, 0.0));
+            host().AddDrawnShape(vex::TextFigure({106, 5}, 50, 2.5, std::acos(-1.0) / 2));
+        }
+        PickAll();
+        // The side of each dimension that measures a centre, by the coordinate it measures.
+        std::set<std::string> sides;
+        for (const vex::Dimension& d : vex::TheHost().Dimensions()) {
+            if (d.kind != DimensionKind::Linear) continue;
+            const bool x = std::fabs(d.line.angle) < 45.0;
+            const double a = x ? d.line.x1 : d.line.y1, b = x ? d.line.x2 : d.line.y2;
+            const double edge = x ? 100 : 60;
+            const double centre = std::fabs(a) < 1e-9 || std::fabs(a - edge) < 1e-9 ? b : a;
+            if (std::fabs(centre) < 1e-9 || std::fabs(centre - edge) < 1e-9) continue;  // the overall
+            const double line = x ? d.line.y1 + d.line.offset : d.line.x1 - d.line.offset;
+            const char* side = x ? (line > 60 ? "up" : "down") : (line > 100 ? "right" : "left");
+            sides.insert((x ? "x" : "y") + std::to_string(static_cast<int>(std::lround(centre))) + " " + side);
+        }
+        std::string got;
+        for (const std::string& s : sides) got += (got.empty() ? "" : ", ") + s;
+        EXPECT_EQ(got, c.sides);
+    }
+}
+
 // More than twelve holes to locate: tags and a table instead of location dimensions and
 // callouts; twelve still get dimensions. On gives a table to one hole, off never.
 TEST_F(CompletionTest, HoleTablesTakeThePlaceOfLocationsAndCallouts) {
