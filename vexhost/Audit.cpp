@@ -150,6 +150,7 @@ struct Feature {
     bool fillet = false;
     std::optional<vex::Point> corner;  // fillets and chamfers: the corner they cut off
     std::vector<vex::Point> ends;      // arcs: their end points
+    double across = 0.0, along = 0.0;  // slots and windows: their box's sides, shorter first
     // The coordinates that locate it: x values and y values.
     std::vector<double> xs, ys;
     std::vector<Report> sizedBy;
@@ -296,8 +297,10 @@ ViewFeatures FeaturesOf(const vex::Host& host, const View& view) {
                     w.ys.insert(w.ys.end(), {f->u.arc.cy, f->u.arc.sy, f->u.arc.ey});
                 }
             }
-            w.xs.insert(w.xs.end(), {ext->minX, ext->maxX});
-            w.ys.insert(w.ys.end(), {ext->minY, ext->maxY});
+            w.xs.insert(w.xs.end(), {ext->minX, ext->maxX, w.at.x});
+            w.ys.insert(w.ys.end(), {ext->minY, ext->maxY, w.at.y});
+            w.across = std::min(ext->maxX - ext->minX, ext->maxY - ext->minY);
+            w.along = std::max(ext->maxX - ext->minX, ext->maxY - ext->minY);
             for (int32_t e : w.elements) out.featureOfElement[e] = out.features.size();
             out.features.push_back(std::move(w));
             continue;
@@ -473,6 +476,7 @@ void Size(const vex::Host& host, const View& view, ViewFeatures& vf, const Audit
         case vex::DimensionKind::Radius:
         case vex::DimensionKind::Diameter: element = d.radius.element; break;
         case vex::DimensionKind::Hole: element = d.hole.element; break;
+        case vex::DimensionKind::Note: element = d.callout.element; break;
         default: continue;
         }
         auto at = vf.featureOfElement.find(element);
@@ -490,6 +494,7 @@ void Size(const vex::Host& host, const View& view, ViewFeatures& vf, const Audit
         const vex::Dimension& d = *c.dim;
         const int32_t element = d.kind == vex::DimensionKind::Chamfer ? d.chamfer.element
                                 : d.kind == vex::DimensionKind::Hole  ? d.hole.element
+                                : d.kind == vex::DimensionKind::Note  ? d.callout.element
                                                                       : d.radius.element;
         const Feature& own = fs[vf.featureOfElement.at(element)];
         for (Feature& f : fs) {
@@ -497,6 +502,9 @@ void Size(const vex::Host& host, const View& view, ViewFeatures& vf, const Audit
             bool same = false;
             if (d.kind == vex::DimensionKind::Hole) same = own.kind == Kind::Hole && !own.holeKey.empty() && f.holeKey == own.holeKey;
             else if (d.kind == vex::DimensionKind::Chamfer) same = std::fabs(f.leg - own.leg) < t;
+            // A slot's or window's callout counts those of its box, turned or not.
+            else if (d.kind == vex::DimensionKind::Note)
+                same = std::fabs(f.across - own.across) < 1e3 * t && std::fabs(f.along - own.along) < 1e3 * t;
             else same = std::fabs(f.radius - own.radius) < t && f.fillet == own.fillet;
             if (!same) continue;
             f.sized = true;

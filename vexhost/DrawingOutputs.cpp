@@ -118,9 +118,39 @@ const drawingio::ExpandResult* ShapesKept(const drawingio::DxfDrawing& drawing, 
 
 }  // namespace
 
+namespace {
+
+// Where the writer puts our entities: the layer options, and the layers that hold part geometry
+// (of a scene's drawing, every layer).
+drawingio::DxfWriteOptions WriteOptionsOf(const LoadedDrawing& loaded, const drawingio::DxfDrawing& drawing,
+                                          const OutputOptions& options) {
+    drawingio::DxfWriteOptions write;
+    write.removeOwn = options.removeOwn;
+    if (options.layer) {
+        write.dimensionLayer = *options.layer;
+        write.forceLayer = true;
+    }
+    if (loaded.fromDxf) {
+        write.partLayers = loaded.partLayers;
+    } else {
+        for (uint32_t i = 0; i < drawing.modelCount; ++i)
+            write.partLayers.push_back(drawing.entities[drawing.modelFirst + i].layer);
+    }
+    return write;
+}
+
+}  // namespace
+
 drawingio::DimSizes SizesOfLoaded(const LoadedDrawing& loaded, const vex::Host& host, const OutputOptions& options) {
     drawingio::DimSizes sizes = drawingio::SizesOfDrawing(host, loaded.fromDxf ? &loaded.dxf : nullptr);
     sizes.ordinatesAsLinear = options.ordinatesAsLinear;
+    // Drawn in the colours of the layer the writer puts them on.
+    drawingio::DxfDrawing scene;
+    std::string error;
+    if (loaded.fromDxf)
+        drawingio::PaintWhereWritten(loaded.dxf, WriteOptionsOf(loaded, loaded.dxf, options), sizes.paint);
+    else if (drawingio::ReadDxfText(drawingio::NewDxfOfHost(host), loaded.path, scene, error))
+        drawingio::PaintWhereWritten(scene, WriteOptionsOf(loaded, scene, options), sizes.paint);
     return sizes;
 }
 
@@ -151,18 +181,7 @@ bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
     const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host, options);
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host, sizes);
     MarkPhase(times, "dimension graphics");
-    drawingio::DxfWriteOptions write;
-    write.removeOwn = options.removeOwn;
-    if (options.layer) {
-        write.dimensionLayer = *options.layer;
-        write.forceLayer = true;
-    }
-    if (loaded.fromDxf) {
-        write.partLayers = loaded.partLayers;
-    } else {  // a scene's drawing is all part geometry
-        for (uint32_t i = 0; i < drawing->modelCount; ++i)
-            write.partLayers.push_back(drawing->entities[drawing->modelFirst + i].layer);
-    }
+    const drawingio::DxfWriteOptions write = WriteOptionsOf(loaded, *drawing, options);
     // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes
     // is not held twice).
     drawingio::DxfWriteSummary written;

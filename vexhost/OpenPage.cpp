@@ -28,7 +28,8 @@ const char* const kHead = R"PAGE(<!DOCTYPE html>
   #view svg { position: absolute; left: 0; top: 0; }
   #drawing, #runs { will-change: transform; }
   #runs { pointer-events: none; }
-  #runs g.hl { stroke: #e06000; fill: #e06000; }
+  #runs g.hl, #runs g.hl line { stroke: #e06000; }
+  #runs g.hl, #runs g.hl text { fill: #e06000; }
   #overlay { pointer-events: none; }
   #tip { position: absolute; pointer-events: none; background: #ffffe1; color: #000; border: 1px solid #777;
          padding: 1px 4px; font-size: 12px; display: none; white-space: nowrap; }

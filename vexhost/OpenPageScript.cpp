@@ -114,9 +114,7 @@ function buildDrawing(pic, first) {
   runsLayer.id = "runs";
   runsLayer.setAttribute("preserveAspectRatio", "xMinYMin meet");
   const dims = document.createElementNS(NS, "g");
-  dims.id = "dimensions";
-  dims.setAttribute("stroke", "#1a5fb4");
-  dims.setAttribute("fill", "#1a5fb4");
+  dims.id = "dimensions";  // each dimension comes in its own colours
   runsLayer.append(dims);
 }
 
@@ -491,7 +489,7 @@ function showDimensions() {
     tr.className = "dim";
     tr.tabIndex = 0;
     tr.dataset.kind = d.kind;
-    tr.dataset.value = d.value;
+    if (d.value !== undefined) tr.dataset.value = d.value;  // a note callout measures nothing
     tr.dataset.id = d.id;
     tr.insertCell().textContent = d.kindName;
     tr.insertCell().textContent = d.shown;

@@ -64,6 +64,15 @@ void AddHole(const vex::Dimension& dim, Report& out) {
     out["label"] = ToUtf8(dim.label);
 }
 
+void AddNote(const vex::Dimension& dim, Report& out) {
+    const DimNoteData& d = dim.callout;
+    out["element"] = d.element;
+    out["start"] = PointJson(d.startX, d.startY);
+    out["text"] = PointJson(d.textX, d.textY);
+    AddPlaced(dim, out);
+    out["label"] = ToUtf8(dim.label);
+}
+
 }  // namespace
 
 Report DimensionReport(const vex::Host& host, const vex::Dimension& dim, const drawingio::DimSizes* sizes) {
@@ -76,6 +85,7 @@ Report DimensionReport(const vex::Host& host, const vex::Dimension& dim, const d
     out["layerName"] = nullptr;
     out["decimals"] = dim.decimals ? Report(*dim.decimals) : Report(nullptr);
     out["note"] = ToUtf8(dim.note);
+    if (!dim.noteAfter.empty()) out["noteAfter"] = ToUtf8(dim.noteAfter);
     out["mark"] = dim.mark;
     // What the sheet shows: count, sign and value as drawn ("2-C5.00", "4-Ø6.6").
     out["shownText"] = drawingio::Utf8FromWide(
@@ -87,6 +97,7 @@ Report DimensionReport(const vex::Host& host, const vex::Dimension& dim, const d
     case vex::DimensionKind::Radius:
     case vex::DimensionKind::Diameter: AddRadiusLike(dim, out); break;
     case vex::DimensionKind::Hole: AddHole(dim, out); break;
+    case vex::DimensionKind::Note: AddNote(dim, out); break;
     }
     return out;
 }

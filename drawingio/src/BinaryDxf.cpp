@@ -6,6 +6,8 @@
 #include "drawingio/DxfTokenizer.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 
@@ -170,14 +172,18 @@ void PutCode(std::string& out, int code, BinaryDxfForm form) {
     }
 }
 
+// The integer of an integer group's text, kept to the group's width as a cast does (65535 in
+// a 16-bit group is its bits, -1); a real there is cut toward zero and held within 64 bits.
 template <typename T>
 T IntegerOf(std::string_view text) {
-    auto v = ParseInteger(text);
-    if (!v) {
-        auto r = ParseReal(text);
-        v = r ? static_cast<int64_t>(*r) : 0;
-    }
-    return static_cast<T>(*v);
+    if (auto v = ParseInteger(text)) return static_cast<T>(*v);
+    auto r = ParseReal(text);
+    if (!r || std::isnan(*r)) return 0;
+    constexpr double lo = -9223372036854775808.0, hi = 9223372036854775808.0;  // -2^63, 2^63
+    const int64_t v = *r <= lo ? std::numeric_limits<int64_t>::min()
+                      : *r >= hi ? std::numeric_limits<int64_t>::max()
+                                 : static_cast<int64_t>(std::trunc(*r));
+    return static_cast<T>(v);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // callouts are leaders from the feature to the text position the plug-in chose, ending in a
 // shoulder under the text.
 #include "drawingio/DimensionGraphics.h"
+#include "drawingio/AsciiCase.h"
 #include "drawingio/DrawingDimStyle.h"
+#include "drawingio/HostDrawing.h"
 #include "drawingio/TextCodec.h"
 
 #include <algorithm>
@@ -327,8 +329,7 @@ DimSizes SizesOfDrawing(const vex::Host& host, const DxfDrawing* drawing) {
     DimSizes z = SizesOfHost(host);
     if (!drawing) return z;
     const DrawingDimStyle style = DimStyleOfDrawing(*drawing);
-    if (auto sep = style.Int(278); sep && *sep > 32 && *sep < 127 && !std::isdigit(static_cast<int>(*sep)) && *sep != '-')
-        z.separator = static_cast<wchar_t>(*sep);
+    z.separator = static_cast<wchar_t>(style.Separator());
     z.leadingZero = !(style.Int(78).value_or(0) & 4);
     if (style.Real(142).value_or(0.0) > 0) {  // ticks instead of arrowheads
         z.firstArrow = z.secondArrow = ArrowKind::Tick;
@@ -339,7 +340,37 @@ DimSizes SizesOfDrawing(const vex::Host& host, const DxfDrawing* drawing) {
         z.firstArrow = z.secondArrow = ArrowKindOfBlock(style.arrowBlock);
     }
     z.leaderArrow = ArrowKindOfBlock(style.leaderArrowBlock);
+    z.paint.lines = style.Colour(176);
+    z.paint.extensions = style.Colour(177);
+    z.paint.texts = style.Colour(178);
+    for (const Layer& l : drawing->layers) {
+        const std::string& name = drawing->Name(l.name);
+        if (AsciiUpper(name) == AsciiUpper(drawing->currentLayer)) z.paint.currentLayer = l.colour;
+        if (const int32_t n = HostLayerOfName(name); n != 0) z.paint.numberedLayers.emplace_back(n, l.colour);
+    }
     return z;
+}
+
+namespace {
+
+// A layer's colour as drawn: a layer switched off (negative) keeps its colour; none (0, or
+// BYLAYER/BYBLOCK written into a layer) is white, as CAD programs take it.
+int LayerColourNumber(int colour) {
+    colour = std::abs(colour);
+    return colour >= 1 && colour <= 255 ? colour : 7;
+}
+
+}  // namespace
+
+int DimensionPaint::LayerColour(int32_t hostLayer) const {
+    if (hostLayer == 0) return LayerColourNumber(currentLayer);
+    for (const auto& [layer, colour] : numberedLayers)
+        if (layer == hostLayer) return LayerColourNumber(colour);
+    return 7;
+}
+
+int DimensionPaint::Shown(int code, int32_t hostLayer) const {
+    return code >= 1 && code <= 255 ? code : LayerColour(hostLayer);
 }
 
 std::wstring FormatValue(double value, std::optional<int32_t> decimals) {
@@ -405,7 +436,8 @@ double MeasuredByPoints(const DimGraphic& g) {
 void NoteValue(DimGraphic& g, const vex::Dimension& dim, const std::wstring& value, const DimSizes& z) {
     g.note = dim.note;
     g.decimals = dim.decimals ? *dim.decimals : -1;
-    g.measured = dim.decimals && FormatValue(MeasuredByPoints(g), dim.decimals, z) == value;
+    // Words after the value are written out with it: such a text is never the measured one.
+    g.measured = dim.decimals && dim.noteAfter.empty() && FormatValue(MeasuredByPoints(g), dim.decimals, z) == value;
 }
 
 // Ordinates as linear dimensions: each one from its origin to its feature, those of one side of
@@ -482,41 +514,47 @@ DimGraphic GraphicOf(const vex::Host& host, const vex::Dimension& dim, const Dim
     g.layer = host.LayerOfDimension(dim);
     g.measurement = dim.value;
     const std::wstring& note = dim.note;
+    const std::wstring& after = dim.noteAfter;
     switch (dim.kind) {
     case vex::DimensionKind::Linear: {
         const std::wstring value = FormatValue(dim.value, dim.decimals, z);
-        Linear(g, dim, z, note + value);
+        Linear(g, dim, z, note + value + after);
         NoteValue(g, dim, value, z);
         break;
     }
     case vex::DimensionKind::Ordinate: {
         const std::wstring value = FormatValue(std::fabs(dim.value), dim.decimals, z);
-        Ordinate(g, dim, z, note + value);
+        Ordinate(g, dim, z, note + value + after);
         g.measurement = std::fabs(dim.value);
         NoteValue(g, dim, value, z);
         break;
     }
     case vex::DimensionKind::Radius:
-        Radius(g, host, dim, z, note + L"R" + FormatValue(dim.value, dim.decimals, z));
+        Radius(g, host, dim, z, note + L"R" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     case vex::DimensionKind::Diameter:
-        Diameter(g, host, dim, z, note + L"Ø" + FormatValue(dim.value, dim.decimals, z));
+        Diameter(g, host, dim, z, note + L"Ø" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     case vex::DimensionKind::Chamfer: {
         g.form = DimForm::Leader;
         Vec2 p{dim.chamfer.textX, dim.chamfer.textY};
         const VexFigure* f = host.FindFigure(dim.chamfer.element);
         Vec2 mid = f ? Vec2{(f->u.line.x1 + f->u.line.x2) / 2, (f->u.line.y1 + f->u.line.y2) / 2} : p;
-        Leader(g, mid, p, z, note + L"C" + FormatValue(dim.value, dim.decimals, z));
+        Leader(g, mid, p, z, note + L"C" + FormatValue(dim.value, dim.decimals, z) + InDrawingNumbers(after, z));
         break;
     }
     case vex::DimensionKind::Hole: {
         g.form = DimForm::Leader;
         std::wstring text = dim.label.empty() ? L"Ø" + FormatValue(dim.value, dim.decimals) : dim.label;
         Leader(g, {dim.hole.startX, dim.hole.startY}, {dim.hole.textX, dim.hole.textY}, z,
-               InDrawingNumbers(note + text, z));
+               InDrawingNumbers(note + text + after, z));
         break;
     }
+    case vex::DimensionKind::Note:
+        g.form = DimForm::Leader;
+        Leader(g, {dim.callout.startX, dim.callout.startY}, {dim.callout.textX, dim.callout.textY}, z,
+               InDrawingNumbers(note + dim.label + after, z));
+        break;
     }
     return g;
 }

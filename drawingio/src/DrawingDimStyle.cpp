@@ -99,6 +99,16 @@ std::optional<double> DrawingDimStyle::Real(int code) const {
     return *r;
 }
 
+int DrawingDimStyle::Colour(int code) const {
+    const long c = Int(code).value_or(0);
+    return c >= 0 && c <= 256 ? static_cast<int>(c) : 0;
+}
+
+char DrawingDimStyle::Separator() const {
+    const long sep = Int(278).value_or('.');
+    return sep > 32 && sep < 127 && !std::isdigit(static_cast<int>(sep)) && sep != '-' ? static_cast<char>(sep) : '.';
+}
+
 DrawingDimStyle DimStyleOfDrawing(const DxfDrawing& d) {
     // The settings as the current style entry states them, and as the header does.
     DrawingDimStyle entry, header;

@@ -6,6 +6,7 @@
 // missing EOF, a section of an unknown name), it reads on too, with a note naming the line and
 // a repair the writer makes in its output.
 #include "drawingio/DxfDrawing.h"
+#include "drawingio/DrawingDimStyle.h"
 #include "drawingio/InputFiles.h"
 #include "drawingio/DxfTokenizer.h"
 #include "drawingio/TextCodec.h"
@@ -161,6 +162,12 @@ public:
     void ResolveOwnWork();
     std::string error;
     int failLine = 0;  // the line error names, 0 for none
+    // Where the measured values stand that the reader wrote into dimensions' texts: text index,
+    // offset, length.
+    struct ValueSpan {
+        size_t text, at, length;
+    };
+    std::vector<ValueSpan> measuredValues;
 
 private:
     bool Fail(int line, const std::string& what) {
@@ -676,6 +683,7 @@ void Reader::MeasuredText(RawEntity& e) {
     const std::string value = MeasuredValueText(d_, along);
     if (text.empty()) text = value;
     else text.replace(at, 2, value);
+    measuredValues.push_back({static_cast<size_t>(e.text), at == std::string::npos ? 0 : at, value.size()});
 }
 
 // An angle's, diameter's or radius's "<>" as its measured value: degrees ("%%d"), "%%c" before
@@ -702,6 +710,7 @@ void Reader::MeasuredCurveText(RawEntity& e) {
         value = MeasuredValueText(d_, a.sweep * 180.0 / std::numbers::pi) + "%%d";
     }
     text.replace(at, 2, value);
+    measuredValues.push_back({static_cast<size_t>(e.text), at, value.size()});
 }
 
 bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool lw) {
@@ -1345,6 +1354,35 @@ static void ShowMeasuredValues(DxfDrawing& d) {
     }
 }
 
+// The measured values the drawing's dimensions show, in their blocks and where the reader wrote
+// them, with the decimal separator of the drawing's dimension style (a comma where it says so),
+// as our own dimensions show theirs.
+static void ShowSeparator(DxfDrawing& d, const std::vector<Reader::ValueSpan>& values) {
+    const char separator = DimStyleOfDrawing(d).Separator();
+    if (separator == '.') return;
+    const auto digit = [](const std::string& t, size_t i) {
+        return i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]));
+    };
+    for (const Reader::ValueSpan& v : values) {
+        std::string& t = d.texts[v.text];
+        for (size_t i = v.at + 1; i + 1 < v.at + v.length && i + 1 < t.size(); ++i)
+            if (t[i] == '.' && digit(t, i - 1) && digit(t, i + 1)) t[i] = separator;
+    }
+    std::vector<bool> done(d.texts.size(), false);
+    for (const RawEntity& e : d.entities) {
+        if (e.kind != EntityKind::Dimension || !e.measured || e.name < 0) continue;
+        const Block* block = d.FindBlock(e.name);
+        for (uint32_t i = block ? block->first : 0; block && i < block->first + block->count && i < d.entities.size(); ++i) {
+            const RawEntity& t = d.entities[i];
+            if (t.kind != EntityKind::Text || t.text < 0 || static_cast<size_t>(t.text) >= done.size() ||
+                done[static_cast<size_t>(t.text)])
+                continue;
+            done[static_cast<size_t>(t.text)] = true;
+            d.texts[static_cast<size_t>(t.text)] = ShownMeasuredText(d, d.texts[static_cast<size_t>(t.text)], separator);
+        }
+    }
+}
+
 bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
                  std::string& error) {
     drawing = DxfDrawing{};
@@ -1393,6 +1431,7 @@ bool ReadDxfText(std::string text, const std::string& path, DxfDrawing& drawing,
         return false;
     }
     ShowMeasuredValues(drawing);
+    ShowSeparator(drawing, reader.measuredValues);
     return true;
 }
 

@@ -126,20 +126,10 @@ public:
                 callouts_ = std::max(callouts_, std::atol(name.c_str() + kOwnCalloutBlock.size()));
         }
         continuous_ = ChooseContinuous();
-        colourLines_ = Colour(176);
-        colourExtensions_ = Colour(177);
-        colourTexts_ = Colour(178);
-        // A current layer whose name DXF does not allow (some writers make them) is no place
-        // for new entities that other programs should read without complaint; nor is one that
-        // holds part geometry (the sheet would be cut along the dimensions).
-        const std::string& current = d.currentLayer;
-        const bool allowed = !current.empty() && current.find_first_of("<>/\\\":;?*|=`") == std::string::npos;
-        currentLayer_ = allowed ? current : "0";
-        partOnCurrent_ = std::any_of(options.partLayers.begin(), options.partLayers.end(), [&](int32_t l) {
-            return l >= 0 && static_cast<size_t>(l) < d.names.size() && AsciiUpper(d.Name(l)) == AsciiUpper(currentLayer_);
-        });
-        if ((options.forceLayer || partOnCurrent_) && !options.dimensionLayer.empty())
-            currentLayer_ = options.dimensionLayer;
+        colourLines_ = style_.Colour(176);
+        colourExtensions_ = style_.Colour(177);
+        colourTexts_ = style_.Colour(178);
+        currentLayer_ = LayerOfNewEntities(d, options);
     }
 
     DxfPieces Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& summary);
@@ -167,12 +157,6 @@ private:
             if (AsciiUpper(s) == "CONTINUOUS") return s;
         return modern_ ? "Continuous" : "CONTINUOUS";
     }
-    // A colour of the dimension style (DIMCLRD, DIMCLRE, DIMCLRT) for the entities of our
-    // blocks: 0 (BYBLOCK) when the style gives none.
-    int Colour(int code) const {
-        const long c = style_.Int(code).value_or(0);
-        return c >= 0 && c <= 256 ? static_cast<int>(c) : 0;
-    }
     std::string LayerName(int32_t hostLayer) const {
         if (hostLayer == 0) return currentLayer_;
         // A layer whose name is that number, whatever its spelling ("07" is layer 7).
@@ -184,15 +168,6 @@ private:
         for (const Layer& l : d_.layers)
             if (AsciiUpper(d_.Name(l.name)) == AsciiUpper(name)) return true;
         return false;
-    }
-    // A colour for our own layer that no layer of part geometry has.
-    int OwnLayerColour() const {
-        std::set<int> used;
-        for (int32_t name : options_.partLayers)
-            if (const Layer* l = d_.FindLayer(name)) used.insert(std::abs(l->colour));
-        for (int c : {3, 4, 6, 2, 5, 1})
-            if (!used.count(c)) return c;
-        return 3;
     }
     std::string Text(const std::wstring& t, bool mtext) const { return EncodeDxfText(t, utf8_, mtext); }
     std::string Tag(const DimGraphic& g) const;
@@ -271,7 +246,6 @@ private:
     const std::string dimstyle_{kOwnDimStyle};
     std::string continuous_;
     std::string currentLayer_;  // where entities on the host's current layer go
-    bool partOnCurrent_ = false;
     int colourLines_ = 0, colourExtensions_ = 0, colourTexts_ = 0;
     int styleDecimals_ = -1;      // DIMDEC of our style: the decimals most of our dimensions show
     std::string textStyleHandle_;  // of our text style (R13 on)
@@ -538,6 +512,43 @@ bool WrittenAsLeader(const DimGraphic& g) {
     return g.form == DimForm::Leader || g.form == DimForm::Radius || g.form == DimForm::Diameter;
 }
 
+std::string LayerOfNewEntities(const DxfDrawing& d, const DxfWriteOptions& options) {
+    // A current layer whose name DXF does not allow (some writers make them) is no place for
+    // new entities that other programs should read without complaint; nor is one that holds
+    // part geometry (the sheet would be cut along the dimensions).
+    const std::string& current = d.currentLayer;
+    const bool allowed = !current.empty() && current.find_first_of("<>/\\\":;?*|=`") == std::string::npos;
+    const std::string layer = allowed ? current : "0";
+    const bool partOnCurrent = std::any_of(options.partLayers.begin(), options.partLayers.end(), [&](int32_t l) {
+        return l >= 0 && static_cast<size_t>(l) < d.names.size() && AsciiUpper(d.Name(l)) == AsciiUpper(layer);
+    });
+    if ((options.forceLayer || partOnCurrent) && !options.dimensionLayer.empty()) return options.dimensionLayer;
+    return layer;
+}
+
+int OwnLayerColour(const DxfDrawing& d, const DxfWriteOptions& options) {
+    std::set<int> used;
+    for (int32_t name : options.partLayers)
+        if (const Layer* l = d.FindLayer(name)) used.insert(std::abs(l->colour));
+    for (int c : {3, 4, 6, 2, 5, 1})
+        if (!used.count(c)) return c;
+    return 3;
+}
+
+void PaintWhereWritten(const DxfDrawing& d, const DxfWriteOptions& options, DimensionPaint& paint) {
+    const std::string layer = AsciiUpper(LayerOfNewEntities(d, options));
+    paint.currentLayer = 7;
+    bool found = false;
+    for (const Layer& l : d.layers)
+        if (!found && AsciiUpper(d.Name(l.name)) == layer) {
+            paint.currentLayer = l.colour;
+            found = true;
+        }
+    // A layer the writer makes: ours in its own colour, the drawing's current one (named in the
+    // header, missing in the table) white.
+    if (!found && layer != AsciiUpper(d.currentLayer)) paint.currentLayer = OwnLayerColour(d, options);
+}
+
 namespace {
 
 // LibreCAD draws every dimension, ours too, at the header's $DIMTXT x $DIMSCALE (2.5 and 1 when
@@ -643,7 +654,7 @@ DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& s
             layers.G(100, "AcDbSymbolTableRecord").G(100, "AcDbLayerTableRecord");
         }
         const bool own = name == currentLayer_ && AsciiUpper(name) != AsciiUpper(d_.currentLayer);
-        layers.G(2, name).I(70, 0).I(62, own ? OwnLayerColour() : 7).G(6, continuous_);
+        layers.G(2, name).I(70, 0).I(62, own ? OwnLayerColour(d_, options_) : 7).G(6, continuous_);
     }
 
     // Everything to put in, by offset; at equal offsets by order (see TextRepair), then as

@@ -61,7 +61,7 @@ std::string MeasuredValueText(const DxfDrawing& d, double value) {
     return SuppressZeros(buf, Zeros(d));
 }
 
-std::string ShownMeasuredText(const DxfDrawing& d, const std::string& text) {
+std::string ShownMeasuredText(const DxfDrawing& d, const std::string& text, char separator) {
     // The value is the one decimal number of the text, after a short prefix ("R", "%%c") and
     // MTEXT format codes ("{", "\A1;") and before nothing but blanks and "}"; a text of any
     // other form is left as it is.
@@ -97,7 +97,9 @@ std::string ShownMeasuredText(const DxfDrawing& d, const std::string& text) {
         std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
         shown = buf;
     }
-    return text.substr(0, begin) + SuppressZeros(shown, Zeros(d)) + text.substr(end);
+    shown = SuppressZeros(shown, Zeros(d));
+    if (const size_t point = shown.find('.'); point != std::string::npos) shown[point] = separator;
+    return text.substr(0, begin) + shown + text.substr(end);
 }
 
 AngleSector AngleOfLines(Vec2 vertex, Vec2 ray1, Vec2 end1, Vec2 ray2, Vec2 end2, Vec2 arcPoint) {

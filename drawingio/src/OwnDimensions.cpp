@@ -133,7 +133,8 @@ int32_t LinearMatch(const std::vector<Measured>& own, const std::vector<PartGrou
 
 int32_t RadialMatch(const std::vector<Measured>& own, const std::vector<PartGroup>& parts, const vex::Host& host,
                     const vex::Dimension& d) {
-    if (!d.note.empty()) return -1;  // a count: the callout says more than one dimension of the drawing
+    // A count, or words after the value: the callout says more than one dimension of the drawing.
+    if (!d.note.empty() || !d.noteAfter.empty()) return -1;
     const VexFigure* f = host.FindFigure(d.radius.element);
     if (!f) return -1;
     Vec2 c;

@@ -210,18 +210,26 @@ void AddLabelBounds(Bounds& b, const DimLabel& l, double h) {
 
 constexpr const char* kFont =
     "font-family=\"'Noto Sans CJK KR', 'Noto Sans KR', 'NanumGothic', 'Noto Sans CJK JP', sans-serif\"";
-constexpr const char* kDimensionColour = "#1a5fb4";
-
-// One <g class="dimension KIND"> a dimension: its lines, arrow heads and text; with ids, the
-// group names the host's dimension in data-id.
+// One <g class="dimension KIND"> a dimension: its lines, arrow heads and text, in the colours the
+// written file gives them (the group's stroke and fill those of its dimension line, extension
+// lines and text apart where they differ); with ids, the group names the host's dimension in
+// data-id. What the command drew (a hole table) is in its layer's colour.
 void AppendDimensions(std::string& out, const Picture& pic, const std::vector<DimGraphic>& dims, double h,
-                      bool ids) {
+                      const DimensionPaint& paint, bool ids) {
     for (const DimGraphic& g : dims) {
-        out += g.form == DimForm::Drawn ? std::string("<g class=\"drawing\"")
-                                        : "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\"";
+        const bool drawn = g.form == DimForm::Drawn;
+        const std::string lines = Colour(drawn ? paint.LayerColour(g.layer) : paint.Shown(paint.lines, g.layer));
+        const std::string extensions = drawn ? lines : Colour(paint.Shown(paint.extensions, g.layer));
+        const std::string texts = drawn ? lines : Colour(paint.Shown(paint.texts, g.layer));
+        out += drawn ? std::string("<g class=\"drawing\"")
+                     : "<g class=\"dimension " + std::string(vex::DimensionKindName(g.kind)) + "\"";
         if (ids) out += " data-id=\"" + std::to_string(g.id) + "\"";
-        out += ">";
-        for (const auto& l : g.lines) pic.AppendLine(out, l[0], l[1]);
+        out += " stroke=\"" + lines + "\" fill=\"" + lines + "\">";
+        const std::string extensionAttr = " stroke=\"" + extensions + "\"";
+        for (size_t i = 0; i < g.lines.size(); ++i) {
+            const bool extension = i < g.extension.size() && g.extension[i] && extensions != lines;
+            pic.AppendLine(out, g.lines[i][0], g.lines[i][1], extension ? extensionAttr : std::string());
+        }
         for (const auto& a : g.arrows) {
             out += "<polygon points=\"";
             for (Vec2 p : a) {
@@ -241,9 +249,9 @@ void AppendDimensions(std::string& out, const Picture& pic, const std::vector<Di
         case TextAnchor::MiddleLeft: anchor = "start"; shift = 0.36 * h; break;
         case TextAnchor::MiddleRight: anchor = "end"; shift = 0.36 * h; break;
         }
-        if (g.form != DimForm::Drawn || !l.text.empty()) {
+        if (!drawn || !l.text.empty()) {
             std::string text = pic.Text(l.text, l.at, l.height > 0 ? l.height : h, l.rotation, anchor, shift);
-            text.insert(5, std::string(" stroke=\"none\" ") + kFont);
+            text.insert(5, std::string(" stroke=\"none\" ") + (texts != lines ? "fill=\"" + texts + "\" " : "") + kFont);
             out += text;
         }
         out += "</g>\n";
@@ -430,9 +438,8 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
         out += "</g>\n";
     }
 
-    out += "<g id=\"dimensions\" stroke=\"" + std::string(kDimensionColour) + "\" stroke-width=\"" + F(0.05 * h) +
-           "\" fill=\"" + kDimensionColour + "\">\n";
-    AppendDimensions(out, pic, dims, h, false);
+    out += "<g id=\"dimensions\" stroke-width=\"" + F(0.05 * h) + "\">\n";
+    AppendDimensions(out, pic, dims, h, z.paint, false);
     out += "</g>\n</svg>\n";
     return out;
 }
@@ -440,7 +447,7 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
 std::string DimensionsSvg(const std::vector<DimGraphic>& dims, const DimSizes& sizes, const SvgFrame& frame) {
     std::string out;
     out.reserve(dims.size() * 400);
-    AppendDimensions(out, Picture(frame), dims, sizes.text, true);
+    AppendDimensions(out, Picture(frame), dims, sizes.text, sizes.paint, true);
     return out;
 }
 

@@ -193,6 +193,12 @@ void FinishCountedDim(int32_t dimension, size_t count) {
     ApplyLayerRule(dimension);
 }
 
+void SetNoteAfter(int32_t dimension, const MadeCallout& callout) {
+    if (callout.noteAfter.empty()) return;
+    const bool counted = callout.kind != CalloutKind::Hole && callout.count > 1;
+    VexDimSetNote(dimension, 1, counted ? CountNote(callout.count).c_str() : L"", callout.noteAfter.c_str());
+}
+
 FigPoint WaitingPlace(const VxStFigDimPosition& frame, FigPoint feature) {
     const double a = frame.mFirstGap;
     const double toEdge[4] = {frame.MaxY() - feature.y, feature.y - frame.MinY(),

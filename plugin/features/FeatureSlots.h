@@ -251,6 +251,10 @@ DimRadiusData RadiusBlock(int32_t kind, uint32_t elementId, uint32_t ownerId, Fi
 // Decimal places, the count note for a group of several, then the layer rule.
 void FinishCountedDim(int32_t dimension, size_t count);
 
+// The text after the callout's value, with the count note it carries before it (none for a hole
+// callout, whose host text holds its count); nothing when there is no such text.
+void SetNoteAfter(int32_t dimension, const MadeCallout& callout);
+
 // Where the text of a group waits when no slot is free and the run arranges its texts: beyond
 // the view's edge nearest the feature, at the first gap; the arrangement gives it its place.
 FigPoint WaitingPlace(const VxStFigDimPosition& frame, FigPoint feature);

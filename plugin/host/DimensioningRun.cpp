@@ -6,6 +6,8 @@
 #include "features/FeatureDims.h"
 #include "figure/FeatureCollections.h"
 #include "figure/HoleCollection.h"
+#include "figure/HolePatterns.h"
+#include "figure/ShapeFeatures.h"
 #include "figure/VxStFigArea.h"
 #include "figure/VxStFigDimCoord.h"
 #include "layout/CompletionDims.h"
@@ -36,6 +38,10 @@ struct ViewModel {
     VxStFigHoleStack holes;
     VxStFigHoleDimDecimal holeDecimals;
     VxStFigDimPosition frame;
+    // With the completion: the slots, windows and notches sized by callouts of their own.
+    std::vector<ShapeFeature> shapes;
+    // With the completion: the bolt circles, grids and symmetric pairs of its equal holes.
+    std::vector<HolePattern> patterns;
 };
 
 std::unique_ptr<ViewModel> AnalysedView(VxStFigAreaNode& view) {
@@ -49,6 +55,11 @@ std::unique_ptr<ViewModel> AnalysedView(VxStFigAreaNode& view) {
     for (int i = 0; i < 10; ++i) model->holeDecimals.mDecimalByCode[i] = decimals[i];
     view.AnalyseView(model->coord, model->radii, model->diameters, model->chamfers, model->holes,
                      model->holeDecimals);
+    if (CompletionWanted()) {
+        model->shapes = FindShapeFeatures(view);
+        LeaveOutFeatureCorners(model->radii, model->chamfers, model->shapes);
+        model->patterns = FindHolePatterns(model->holes, model->diameters, model->coord);
+    }
     return model;
 }
 
@@ -134,6 +145,7 @@ void LeaveTabledCallouts(const std::vector<HoleTablePlan>& tables, const std::ve
         if (table.view < 0 || static_cast<size_t>(table.view) >= views.size()) continue;
         ViewModel& v = *views[static_cast<size_t>(table.view)];
         v.holes.mNodes.clear();
+        v.patterns.clear();  // they name groups that are gone, and the table lists every hole
         const RoundOutlineRecord& round = v.coord.mRoundOutline;
         v.diameters.mNodes.remove_if([&round](const std::unique_ptr<VxStFigDiameterNode>& node) {
             for (size_t i = 0; i < node->mElementIds.size() && i < node->mOwnerIds.size(); ++i)
@@ -174,6 +186,11 @@ void RunFeaturePasses(const std::vector<ViewModel*>& order, const std::vector<Vi
             made.currentView = viewIndex(v);
             HoleDims(v->holes, v->frame);
         }
+    for (ViewModel* v : order) {
+        made.currentView = viewIndex(v);
+        ShapeFeatureDims(v->shapes, v->frame);
+        PatternCallouts(made, v->patterns, made.currentView);
+    }
     if (!made.arrange) return;
     std::vector<const VxStFigDimPosition*> frames;
     for (ViewModel* v : views) frames.push_back(&v->frame);

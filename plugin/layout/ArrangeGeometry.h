@@ -44,24 +44,8 @@ inline Rect SegmentRect(FigPoint a, FigPoint b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-// Liang-Barsky: does the segment a-b touch the rectangle?
-inline bool SegmentHitsRect(FigPoint a, FigPoint b, const Rect& r) {
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    return true;
-}
+// Does the segment a-b touch the rectangle?
+inline bool SegmentHitsRect(FigPoint a, FigPoint b, const Rect& r) { return SegmentMeetsBox(a, b, r.x0, r.y0, r.x1, r.y1); }
 
 // Does the rectangle touch the circle's line (not merely lie inside it)?
 inline bool RectTouchesCircle(const Rect& r, FigPoint c, double radius) {

@@ -29,7 +29,7 @@ public:
         c.chamfer.textX = t.x;
         c.chamfer.textY = t.y;
         const int32_t dimension = VexDimCreateChamfer(c.segment, &c.chamfer);
-        if (dimension != -1) FinishCountedDim(dimension, c.count);
+        if (dimension != -1) FinishCountedDim(dimension, c.count), SetNoteAfter(dimension, c);
         return dimension;
     }
 };
@@ -70,7 +70,7 @@ public:
         c.radius.textX = t.x;
         c.radius.textY = t.y;
         const int32_t dimension = VexDimCreateRadius(c.segment, &c.radius);
-        if (dimension != -1) FinishCountedDim(dimension, c.count);
+        if (dimension != -1) FinishCountedDim(dimension, c.count), SetNoteAfter(dimension, c);
         return dimension;
     }
 };
@@ -105,7 +105,7 @@ public:
         c.radius.textX = t.x;
         c.radius.textY = t.y;
         const int32_t dimension = VexDimCreateDiameter(c.segment, &c.radius);
-        if (dimension != -1) FinishCountedDim(dimension, c.count);
+        if (dimension != -1) FinishCountedDim(dimension, c.count), SetNoteAfter(dimension, c);
         return dimension;
     }
 
@@ -130,7 +130,7 @@ public:
         if (c.holeGroup) AddHoleMarker(*c.holeGroup);
         const int32_t dimension = VexDimCreateHoleDim(c.segment, &c.hole);
         if (c.holeGroup) RemoveHoleMarker(*c.holeGroup);
-        if (dimension != -1) ApplyLayerRule(dimension);
+        if (dimension != -1) ApplyLayerRule(dimension), SetNoteAfter(dimension, c);
         return dimension;
     }
 
@@ -138,10 +138,37 @@ private:
     double RadiusOf(const MadeCallout& c) const override { return c.holeRadius; }
 };
 
+// A slot's, window's or notch's size: the leader is aimed at the feature's middle and starts
+// where it last leaves the feature, so it neither runs along nor across the feature itself.
+class NoteCallout final : public CalloutType {
+public:
+    FigPoint TextPoint(const MadeCallout& c) const override { return {c.note.textX, c.note.textY}; }
+    FigPoint FeaturePoint(const MadeCallout& c, FigPoint t, const KnownArc*) const override {
+        return NoteLeaderStart(c, t);
+    }
+    int RayOf(const MadeCallout& c, FigPoint, FigPoint& origin, double& start, const KnownArc*) const override {
+        if (!c.aimed) return -1;
+        origin = c.aim;
+        start = c.inner;
+        return 0;
+    }
+    double Reach(const MadeCallout& c) const override { return c.reach; }
+    double StartSpread(const MadeCallout& c) const override { return c.aimed ? c.outer - c.inner : 0.0; }
+    int32_t Create(MadeCallout& c, FigPoint t) const override {
+        const FigPoint start = NoteLeaderStart(c, t);
+        c.note.startX = start.x;
+        c.note.startY = start.y;
+        c.note.textX = t.x;
+        c.note.textY = t.y;
+        return CreateNoteCallout(c);
+    }
+};
+
 const ChamferCallout kChamfer;
 const RadiusCallout kRadius;
 const DiameterCallout kDiameter;
 const HoleCallout kHole;
+const NoteCallout kNote;
 
 }  // namespace
 
@@ -150,6 +177,7 @@ const CalloutType& TypeOf(CalloutKind kind) {
     case CalloutKind::Chamfer: return kChamfer;
     case CalloutKind::Radius: return kRadius;
     case CalloutKind::Diameter: return kDiameter;
+    case CalloutKind::Note: return kNote;
     case CalloutKind::Hole: break;
     }
     return kHole;

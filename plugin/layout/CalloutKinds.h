@@ -34,6 +34,8 @@ public:
     virtual bool CircleCentre(const MadeCallout&, FigPoint&) const { return false; }
     // How far the feature reaches from the point its leader starts at.
     virtual double Reach(const MadeCallout&) const { return 0.0; }
+    // How much further along its ray than RayOf's start a leader may begin.
+    virtual double StartSpread(const MadeCallout&) const { return 0.0; }
     // What a search may work out once; false when there is nothing.
     virtual bool Known(const MadeCallout&, KnownArc&) const { return false; }
     // Creates the callout again in its segment with its text at t (the old one is deleted

@@ -14,7 +14,8 @@
 
 class VxStFigHoleNode;
 
-enum class CalloutKind { Chamfer, Radius, Diameter, Hole };
+// Note: the size callout of a slot, window or notch (a leader with a text of its own).
+enum class CalloutKind { Chamfer, Radius, Diameter, Hole, Note };
 
 struct MadeOrdinate {
     int32_t dimension = -1;
@@ -36,6 +37,18 @@ struct MadeCallout {
     double holeRadius = 0.0;     // hole callouts: the leader starts on this circle
     FigPoint holeCentre;
     const VxStFigHoleNode* holeGroup = nullptr;  // hole callouts: the holes the marker goes on
+    std::wstring noteAfter;      // shown after the value (a pattern's " EQ SP ..."), when any
+    // Note callouts: the block, the text without the count, the feature's elements, and the
+    // point the leader aims at: it starts where the line from there toward the text last leaves
+    // the feature, between inner and outer from it (no ray from there when aimed is false).
+    DimNoteData note{};
+    std::wstring label;
+    std::vector<VexFigure> outline;
+    std::vector<double> turns;   // parallel to outline: an arc's start direction and sweep
+    FigPoint aim;
+    double inner = 0.0, outer = 0.0;
+    bool aimed = false;
+    double reach = 0.0;          // how far across the feature reaches
     bool slotFound = true;       // false: no free slot was left, the text waits for a place
 };
 

@@ -233,6 +233,27 @@ std::vector<Rect> ObstacleIndex::OutsideBoxes(const Rect& r) const {
     return out;
 }
 
+bool ObstacleIndex::PartGeometryHits(const Rect& r, bool outsideOnly) const {
+    const auto part = [](const Shape& s) {
+        return s.kind == ShapeKind::Outline || s.kind == ShapeKind::Arc || s.kind == ShapeKind::Disc;
+    };
+    if (outsideOnly) {
+        for (size_t i : outside_)
+            if (part(shapes_[i]) && ShapeHitsRect(shapes_[i], r)) return true;
+        return false;
+    }
+    if (!everything_) {
+        std::vector<Indexed> all;
+        for (const auto& pending : pending_) all.insert(all.end(), pending.begin(), pending.end());
+        everything_.emplace(all);
+    }
+    bool hit = false;
+    everything_->query(bgi::intersects(ToBox(r)), boost::make_function_output_iterator([&](const Indexed& v) {
+        if (!hit && part(shapes_[v.second])) hit = ShapeHitsRect(shapes_[v.second], r);
+    }));
+    return hit;
+}
+
 bool ObstacleIndex::AnyHits(const Rect& grown, FigPoint a, FigPoint b) const {
     if (!everything_) {
         // Everything added so far, in one index, made when a first dimension must move.

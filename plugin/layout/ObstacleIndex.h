@@ -81,6 +81,9 @@ public:
     bool OutsideHits(const Rect& r) const;
     // The boxes of the shapes from around the pick that touch the rectangle.
     std::vector<Rect> OutsideBoxes(const Rect& r) const;
+    // Whether an edge, arc or circle of part geometry touches the rectangle: of a neighbouring
+    // part only, or of any part, the picked one's included.
+    bool PartGeometryHits(const Rect& r, bool outsideOnly) const;
     // Whether anything added before the first such question (one index of everything, made
     // then) touches the grown text box, or a text the dimension line from a to b.
     bool AnyHits(const Rect& grown, FigPoint a, FigPoint b) const;

@@ -38,6 +38,8 @@ constexpr double kNearReach = 16.0;
 constexpr double kSurroundReach = 40.0;
 // How many quarter text heights a linear dimension's line may move each way to clear its text.
 constexpr int kMaxLineSteps = 24;
+// A drawn text this many dimension text heights high, over a view, is a watermark.
+constexpr double kWatermarkHeights = 4.0;
 // Rounds of untangling, and pairs tried per callout over all of them.
 constexpr int kUntangleRounds = 4;
 // What a dimension, extension or centre line crossed by a leader costs, in text heights of
@@ -170,7 +172,19 @@ public:
             for (const Rect& v : viewBoxes_) intoView = intoView || Overlap(box, v);
             if (!intoView) index_.AddText(box);
         }
-        for (const VexFigure& f : found.drawn) index_.AddDrawn(f);
+        for (const VexFigure& f : found.drawn) {
+#ifdef VEX_HAS_AREA_SEARCH
+            // A text many times the dimensions' height lying over a view is a watermark (DRAFT,
+            // a licence's notice), printed over everything: nothing keeps clear of it.
+            if (f.kind == VEX_FIG_TEXT && f.u.v[3] >= kWatermarkHeights * m_.height) {
+                const Rect b = BoxOfFigure(f);
+                bool over = false;
+                for (const Rect& v : viewBoxes_) over = over || Overlap(b, v);
+                if (over) continue;
+            }
+#endif
+            index_.AddDrawn(f);
+        }
         index_.MarkOutside(first);
     }
 
@@ -189,7 +203,10 @@ public:
             pictures.push_back(LinearPictureOf(d));
         }
         for (size_t i = 0; index_.HasOutside() && i < read.size(); ++i) {
-            if (!index_.OutsideHits(Grown(pictures[i].text, m_.margin))) continue;
+            // Its text on what lies around, or its line on a neighbouring part's edge.
+            if (!index_.OutsideHits(Grown(pictures[i].text, m_.margin)) &&
+                !index_.PartGeometryHits(Grown(SegmentRect(pictures[i].lines[0][0], pictures[i].lines[0][1]), m_.margin), true))
+                continue;
             DimLineData moved = data[i];
             if (MoveClear(moved, pictures, i) && VexDimAmendDimension(read[i], &moved) == 0)
                 pictures[i] = LinearPictureOf(moved);
@@ -280,6 +297,12 @@ public:
                 foundCrossings <= chosenCrossings && foundLeader <= kAcrossLonger * chosenLeader &&
                 !Crowded(c, found, across))
                 chosen = found;
+            // Parts nested close on a sheet may leave no place round the view: the text goes
+            // on its own part, where it touches none of the part's lines.
+            if (!placed && index_.HasOutside() && SearchInside(c, found)) {
+                chosen = found;
+                placed = true;
+            }
             if (!placed) ++out.unplaced;
             if (Dist(chosen, given) > 1e-9) {
                 if (Recreate(c, chosen)) ++out.moved;
@@ -407,6 +430,14 @@ private:
     bool Clear(const LinearPicture& p, const std::vector<LinearPicture>& others, size_t self) const {
         const Rect grown = Grown(p.text, m_.margin);
         if (index_.AnyHits(grown, p.lines[0][0], p.lines[0][1])) return false;
+        // The dimension line runs across no part's edge between its arrows (it would read as
+        // measuring to it), nor along one.
+        Rect line = SegmentRect(p.lines[0][0], p.lines[0][1]);
+        const double trim = 0.5 * m_.height;
+        if (line.x1 - line.x0 > line.y1 - line.y0) line.x0 += trim, line.x1 -= trim;
+        else line.y0 += trim, line.y1 -= trim;
+        if (line.x0 <= line.x1 && line.y0 <= line.y1 && index_.PartGeometryHits(Grown(line, m_.margin), false))
+            return false;
         for (size_t j = 0; j < others.size(); ++j) {
             if (j == self) continue;
             if (Overlap(grown, others[j].text)) return false;
@@ -514,14 +545,24 @@ private:
     };
 
     // The text box and shoulder touch nothing already there and stay out of every view's box.
-    bool Fits(const MadeCallout& c, FigPoint t) const {
+    bool Fits(const MadeCallout& c, FigPoint t, bool inside = false) const {
         const CalloutPicture p = PictureOf(c, t, m_);
         // Half a text height apart along the line, so neighbours on one line read as two.
         Rect grown = Grown(p.box, m_.margin);
         grown.x0 -= 0.4 * m_.height;
         grown.x1 += 0.4 * m_.height;
-        for (const Rect& v : viewBoxes_)
-            if (Overlap(grown, v)) return false;
+        if (inside) {
+            // On its own view: wholly within its box.
+            const VxStFigDimPosition* f = FrameOf(c);
+            if (!f || grown.x0 < f->MinX() || grown.x1 > f->MaxX() || grown.y0 < f->MinY() || grown.y1 > f->MaxY())
+                return false;
+            for (const Rect& v : viewBoxes_)
+                if (Overlap(grown, v) && !(v.x0 == f->MinX() && v.y0 == f->MinY() && v.x1 == f->MaxX() && v.y1 == f->MaxY()))
+                    return false;
+        } else {
+            for (const Rect& v : viewBoxes_)
+                if (Overlap(grown, v)) return false;
+        }
         for (const Rect& r : stacks_)
             if (Overlap(grown, r)) return false;
         if (index_.AnyTouches(grown)) return false;
@@ -536,6 +577,30 @@ private:
         for (const auto& l : lines)
             if (index_.TextOnSegment(l[0], l[1])) return false;
         return true;
+    }
+
+    // A place on the callout's own view, near its feature, where the text fits among the view's
+    // lines: rings round the feature a half text height apart, out to twenty text heights; the
+    // first ring with a place gives the one whose leader crosses least.
+    bool SearchInside(const MadeCallout& c, FigPoint& found) const {
+        const FigPoint anchor = FeaturePoint(c, TypeOf(c.kind).TextPoint(c));
+        const double step = 0.5 * m_.height;
+        for (int ring = 2; ring <= 40; ++ring) {
+            double best = std::numeric_limits<double>::infinity();
+            for (int k = -ring; k < ring; ++k)
+                for (const FigPoint d : {FigPoint{k * step, -ring * step}, FigPoint{ring * step, k * step},
+                                         FigPoint{-k * step, ring * step}, FigPoint{-ring * step, -k * step}}) {
+                    const FigPoint t{anchor.x + d.x, anchor.y + d.y};
+                    if (!Fits(c, t, true)) continue;
+                    const double cost = Crossings(c, PictureOf(c, t, m_));
+                    if (cost < best) {
+                        best = cost;
+                        found = t;
+                    }
+                }
+            if (std::isfinite(best)) return true;
+        }
+        return false;
     }
 
     // Outline edges the leader crosses, circles of other features it passes through (weighted
@@ -731,8 +796,8 @@ private:
         const int ray = TypeOf(c.kind).RayOf(c, t, origin, start, known);
         if (ray < 0) return 0.0;
         if (!boundBuilt_[ray]) {
-            bounds_[ray].Build(origin, start, std::min(0.5, 0.05 * m_.height), boundEdges_, 1.0, boundDiscs_,
-                               4.0, OwnCentre(c), places_);
+            bounds_[ray].Build(origin, start, std::min(0.5, 0.05 * m_.height) + TypeOf(c.kind).StartSpread(c),
+                               boundEdges_, 1.0, boundDiscs_, 4.0, OwnCentre(c), places_);
             boundBuilt_[ray] = true;
         }
         return bounds_[ray].AtLeast(t);

@@ -186,8 +186,12 @@ await test("an inch drawing is dimensioned as vexhost dimension does it, its dis
     const rows = dims => dims.map(d => `${d.kind} ${d.value} ${d.offset ?? ""}`);
     check(JSON.stringify(rows(s.dimensions)) === JSON.stringify(rows(cli.dimensions)),
           `page ${JSON.stringify(rows(s.dimensions))} against vexhost dimension ${JSON.stringify(rows(cli.dimensions))}`);
-    const height = s.dimensions.find(d => d.kind === "linear" && d.angle === 90);
-    check(height && Math.abs(height.offset - 8 / 25.4) < 1e-6, `the height stands 8 mm off: ${JSON.stringify(height)}`);
+    // The first line beside the view (of the completed run, a hole's place; the height lies
+    // further out) stands the settings' 8 mm off, in inches.
+    const upright = s.dimensions.filter(d => d.kind === "linear" && d.angle === 90);
+    const nearest = upright.reduce((a, d) => (!a || Math.abs(d.offset) < Math.abs(a.offset) ? d : a), null);
+    check(nearest && Math.abs(Math.abs(nearest.offset) - 8 / 25.4) < 1e-6,
+          `the first upright line stands 8 mm off: ${JSON.stringify(nearest)}`);
     check((await page.textContent("#lines")).includes("taken in inches"), "the command area notes the inch spacing");
     // 닫기 with the run unsaved asks first; closing without saving writes nothing.
     await page.click("#quit");

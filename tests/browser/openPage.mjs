@@ -116,5 +116,7 @@ export async function pick(page, from, to, photo) {
 }
 
 // What a page's dimension list holds, and what a report lists, as comparable rows.
-export const pageRows = page => page.$$eval("#dims tr.dim", rows => rows.map(r => `${r.dataset.kind} ${Number(r.dataset.value)}`));
-export const reportRows = report => report.dimensions.map(d => `${d.kind} ${d.value}`);
+// A row of the page's list and of the report: kind and value (none for a note callout).
+export const pageRows = page => page.$$eval("#dims tr.dim", rows =>
+  rows.map(r => `${r.dataset.kind} ${r.dataset.value === undefined ? "" : Number(r.dataset.value)}`));
+export const reportRows = report => report.dimensions.map(d => `${d.kind} ${d.value ?? ""}`);

@@ -114,6 +114,18 @@ def callouts(report):
             radii.append((count_of(d["note"]), [d["value"]]))
         elif kind == "linear":
             (widths if abs(d["angle"]) < 1e-6 else heights).append(d["value"])
+        elif kind == "note":
+            # A slot's, window's or notch's size: its corners' radii or chamfers, and a slot's
+            # half circles, are said by it as by their own callouts.
+            label, count = d.get("label", ""), count_of(d["note"])
+            slot = re.match(r"SLOT ([0-9.]+) x ([0-9.]+)$", label)
+            corner = re.search(r" ([RC])([0-9.]+)$", label)
+            if slot:
+                radii.append((2 * count, [float(slot.group(2)) / 2]))
+            elif corner and not label.startswith("NOTCH"):
+                (radii if corner.group(1) == "R" else chamfers).append((4 * count, [float(corner.group(2))]))
+            elif corner:
+                radii.append((2 * count, [float(corner.group(2))]))
         else:
             others.append(kind)
     # A hole table lists each hole with its size in place of the callouts: one size, one callout.

@@ -56,7 +56,8 @@ TEST(OutlineCorners, AFlatAcrossASharpPointIsATipNotAChamfer) {
         DxfRun run;
         ASSERT_TRUE(LoadDxfText(R12Drawing(entities), run, false));
         EXPECT_EQ(run.summary.chamfers, c.chamfers) << c.angle << " degrees";
-        EXPECT_NEAR(HighestLinePoint(), c.chamfers ? apexY : apexY - dy, 1e-6) << c.angle << " degrees";
+        EXPECT_NEAR(HighestLinePoint(), c.chamfers ? apexY : apexY - dy, 1e-6)
+            << c.angle << " degrees";
     }
 }
 

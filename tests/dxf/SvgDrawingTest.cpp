@@ -3,11 +3,13 @@
 // dimensions without a block (angular, radius) rebuilt from their points.
 #include "DxfTestSupport.h"
 
+#include "drawingio/DxfWriter.h"
 #include "drawingio/NumberText.h"
 #include "drawingio/SvgWriter.h"
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 #include <regex>
 
@@ -182,5 +184,135 @@ TEST(SvgDrawing, ShowsWhatAnAngleOrRadiusWithoutABlockMeasures) {
         const Picture p = Draw(c.entity);
         EXPECT_EQ(Elements(p.svg, ">" + std::string(c.shown) + "</text>").size(), 1u) << p.svg;
         EXPECT_GE(Elements(p.svg, "<path d=\"M[^\"]*Z\" fill=").size(), 1u);  // its arrows
+    }
+}
+
+namespace {
+
+// A 100 x 60 plate with a Ø8 hole on layer PART (green), a free layer NOTES (magenta), the
+// header's current layer and dimension colours as given.
+std::string ColouredPlate(const std::string& currentLayer, const std::string& colours) {
+    std::string header = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$CLAYER\n  8\n" + currentLayer +
+                         "\n" + colours + "  0\nENDSEC\n";
+    const std::string tables = "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n3\n"
+                               "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n"
+                               "  0\nLAYER\n  2\nPART\n 70\n0\n 62\n3\n  6\nCONTINUOUS\n"
+                               "  0\nLAYER\n  2\nNOTES\n 70\n0\n 62\n6\n  6\nCONTINUOUS\n"
+                               "  0\nENDTAB\n  0\nENDSEC\n";
+    std::string entities = "  0\nSECTION\n  2\nENTITIES\n";
+    for (const auto& l : {std::array{0, 0, 100, 0}, {100, 0, 100, 60}, {100, 60, 0, 60}, {0, 60, 0, 0}})
+        entities += LineEntity(l[0], l[1], l[2], l[3], "PART");
+    entities += CircleEntity(30, 30, 4, "PART") + "  0\nENDSEC\n  0\nEOF\n";
+    return header + tables + entities;
+}
+
+}  // namespace
+
+// Our dimensions are drawn in the colours the written file gives them: the style's dimension
+// line, extension line and text colours, each one given BYBLOCK or BYLAYER (or not at all) in
+// the colour of the layer the dimension is written on; a callout's leader in the line colour.
+TEST(SvgDrawing, DrawsOurDimensionsInTheColoursTheFileGivesThem) {
+    const std::string red = "#d01c1c", yellow = "#a88f00", green = "#1f9d2f", cyan = "#0f8f9a",
+                      blue = "#1c3fd0", magenta = "#b01cb0";
+    const struct {
+        const char* what;
+        std::string currentLayer, colours, forcedLayer;
+        const char* layer;  // where the writer puts them
+        std::string lines, extensions, texts;
+    } cases[] = {
+        {"the style's colours", "NOTES", "  9\n$DIMCLRD\n 70\n1\n  9\n$DIMCLRE\n 70\n5\n  9\n$DIMCLRT\n 70\n2\n", "",
+         "NOTES", red, blue, yellow},
+        {"by block on a free current layer", "NOTES", "", "", "NOTES", magenta, magenta, magenta},
+        // The part's layer is green, so our own layer is made cyan.
+        {"by layer, the current layer the part's", "PART", "  9\n$DIMCLRD\n 70\n256\n  9\n$DIMCLRT\n 70\n256\n", "",
+         "DIMENSIONS", cyan, cyan, cyan},
+        {"a layer asked for", "0", "  9\n$DIMCLRE\n 70\n3\n", "NOTES", "NOTES", magenta, green, magenta},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(ColouredPlate(c.currentLayer, c.colours), run)) << run.error;
+        drawingio::DxfWriteOptions options;
+        options.partLayers = run.summary.partLayers;
+        if (!c.forcedLayer.empty()) {
+            options.dimensionLayer = c.forcedLayer;
+            options.forceLayer = true;
+        }
+        drawingio::DimSizes sizes = drawingio::SizesOfDrawing(vex::TheHost(), &run.drawing);
+        drawingio::PaintWhereWritten(run.drawing, options, sizes.paint);
+        const std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(vex::TheHost(), sizes);
+        drawingio::DxfWriteSummary summary;
+        drawingio::BuildDimensionedDxf(run.drawing, graphics, sizes, &summary, options);
+        ASSERT_FALSE(summary.written.empty());
+        for (const drawingio::WrittenDimension& w : summary.written) EXPECT_EQ(w.layer, c.layer);
+
+        const std::string svg = drawingio::BuildSvg(run.drawing, run.shapes, graphics, sizes);
+        const std::vector<std::string> groups = Elements(svg, "<g class=\"dimension [a-z]+\"[^\\n]*</g>");
+        ASSERT_EQ(groups.size(), graphics.size()) << svg;
+        bool callout = false;
+        for (const std::string& g : groups) {
+            EXPECT_EQ(Attribute(g, "stroke"), c.lines) << g;
+            EXPECT_EQ(Attribute(g, "fill"), c.lines);
+            callout = callout || g.find("dimension linear") == std::string::npos;
+            const std::vector<std::string> texts = Elements(g, "<text [^>]*>");
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(Attribute(texts[0], "fill").empty() ? c.lines : Attribute(texts[0], "fill"), c.texts);
+            // A linear dimension's two extension lines in their own colour, its dimension line not.
+            if (g.find("dimension linear") == std::string::npos) continue;
+            size_t extension = 0, other = 0;
+            for (const std::string& l : Elements(g, "<line [^>]*/>"))
+                ++((Attribute(l, "stroke").empty() ? c.lines : Attribute(l, "stroke")) == c.extensions &&
+                           c.extensions != c.lines
+                       ? extension
+                       : other);
+            EXPECT_EQ(extension, c.extensions != c.lines ? 2u : 0u) << g;
+            EXPECT_GE(other, 1u);
+        }
+        EXPECT_TRUE(callout);  // the hole's
+    }
+}
+
+// The drawing's own measured values show the decimal separator its dimension style gives, as
+// the drawing's dimensions show it where they do: in the dimensions rebuilt from their points
+// and in the texts of their blocks; a fixed text stays as written.
+TEST(SvgDrawing, ShowsTheDrawingsMeasuredValuesWithItsSeparator) {
+    const std::string comma = "  9\n$DIMDSEP\n 70\n44\n";
+    const std::string linear = "  0\nDIMENSION\n  8\nDIM\n 10\n100\n 20\n70\n 11\n50\n 21\n71\n 70\n32\n  1\n<>\n"
+                               " 13\n0\n 23\n60\n 14\n100\n 24\n60\n";
+    const std::string radius = "  0\nDIMENSION\n  8\nDIM\n 10\n60\n 20\n0\n 11\n80\n 21\n10\n 70\n4\n  1\n<>\n 15\n90\n 25\n0\n";
+    const std::string fixed = "  0\nDIMENSION\n  8\nDIM\n 10\n100\n 20\n70\n 11\n50\n 21\n71\n 70\n32\n  1\nabout 1.5\n"
+                              " 13\n0\n 23\n60\n 14\n100\n 24\n60\n";
+    // A measured dimension drawn by its block, whose text its writer printed.
+    const auto blocked = [](const std::string& shown) {
+        return std::pair{"  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\n*D1\n 70\n1\n 10\n0\n 20\n0\n"
+                         "  0\nLINE\n  8\n0\n 10\n0\n 20\n-30\n 11\n20\n 21\n-30\n"
+                         "  0\nTEXT\n  8\n0\n 10\n5\n 20\n-29\n 40\n2.5\n  1\n" + shown + "\n"
+                         "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n",
+                         std::string("  0\nDIMENSION\n  8\nDIM\n  2\n*D1\n 10\n20\n 20\n-30\n 11\n10\n 21\n-29\n 70\n32\n"
+                                     " 13\n0\n 23\n-20\n 14\n20\n 24\n-20\n")};
+    };
+    const struct {
+        const char* what;
+        std::string header, entity;
+        std::pair<std::string, std::string> block;  // the BLOCKS section, its dimension
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"linear, comma", comma, linear, {}, {"100,00"}},
+        {"radius, comma", comma, radius, {}, {"R30,00"}},
+        {"fixed text, comma", comma, fixed, {}, {"about 1.5"}},
+        {"linear, point", "", linear, {}, {"100.00"}},
+        // The drawing's own dimensions show a point: that goes over the header's leftover comma.
+        {"the drawing shows a point", comma, linear, blocked("20.00"), {"100.00", "20.00"}},
+        {"the drawing shows a comma", "", linear, blocked("20,00"), {"100,00", "20,00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = R12Drawing(c.entity + c.block.second);
+        text.insert(text.find("0\nENDSEC\n"), c.header);
+        text.insert(text.find("0\nSECTION\n2\nENTITIES"), c.block.first);
+        DxfRun run;
+        ASSERT_TRUE(LoadDxfText(text, run, false)) << run.error;
+        const std::string svg = drawingio::BuildSvg(run.drawing, run.shapes, {}, drawingio::DimSizes{});
+        for (const std::string& shown : c.shown) EXPECT_EQ(Elements(svg, ">" + shown + "</text>").size(), 1u) << svg;
     }
 }

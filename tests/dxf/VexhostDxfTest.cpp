@@ -182,7 +182,7 @@ TEST(VexhostDxf, WritesAHoleTableAsTextsAndLines) {
     for (const char* head : {"기호", "X", "Y", "규격", "0,0", "Ø6.6 / Ø11 C'B"}) EXPECT_GE(texts.count(head), 1u) << head;
     std::ifstream svg(dir + "/t.svg");
     const std::string picture((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
-    EXPECT_NE(picture.find("<g class=\"drawing\">"), std::string::npos);
+    EXPECT_NE(picture.find("<g class=\"drawing\" stroke="), std::string::npos);
     EXPECT_NE(picture.find(">C2<"), std::string::npos);
 }
 

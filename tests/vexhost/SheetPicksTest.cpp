@@ -110,7 +110,7 @@ Box TextBox(const drawingio::DimLabel& l, double h) {
 
 // A sheet of nine plates nested 1 to 3 apart: no room for a dimension between two of them.
 // Each plate's width and height stand clear of every other plate, inside the plate itself
-// where nothing beside it is free, never on a neighbour.
+// where nothing beside it is free, never on a neighbour; so do the callouts of its holes.
 TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
     const double rows[3][3][2] = {{{60, 40}, {50, 40}, {70, 40}}, {{60, 30}, {50, 25}, {70, 30}}, {{60, 45}, {50, 45}, {70, 40}}};
     const double gaps[3] = {1, 2, 3};
@@ -155,4 +155,65 @@ TEST_F(SheetPicks, DimensionsOfNestedPlatesKeepOffTheirNeighbours) {
         }
     }
     EXPECT_EQ(linears, 18);
+
+    // With the holes located too the sheet is fuller still: every callout finds a place, on its
+    // own plate where nothing round it is free, and none stands across a gap on two plates.
+    options.complete = true;
+    const vexhost::DimensionOutcome full = vexhost::RunDimensionCommand(options);
+    ASSERT_EQ(full.exitCode, 0);
+    for (const drawingio::Note& n : full.notes) EXPECT_NE(n.code, "unplaced-texts") << n.text;
+    for (const vex::Dimension& d : vex::TheHost().Dimensions()) {
+        if (d.kind == vex::DimensionKind::Linear || d.kind == vex::DimensionKind::Ordinate) continue;
+        const drawingio::DimGraphic g = drawingio::GraphicOf(vex::TheHost(), d, z);
+        const Box text = TextBox(g.label, z.text);
+        int on = 0;
+        for (const Box& p : plates) on += Overlap(text, p) ? 1 : 0;
+        EXPECT_LE(on, 1) << drawingio::Utf8FromWide(g.label.text);
+    }
+}
+
+// A plate's width where the method puts it, 11 below the plate, would lie on the top edge of
+// the part below it, 11 away: it moves off that edge; the far plate's width, with nothing
+// below it, stays where the method put it.
+TEST_F(SheetPicks, ALinearDimensionKeepsOffANeighboursEdge) {
+    const json report = Dimension({WriteFile("edge.dxf", Dxf(Plate(0, 20, 60, 60) + Plate(-10, -20, 70, 9) +
+                                                            Plate(200, 20, 260, 60))),
+                                   "--set", "Method=0"});
+    int widths = 0;
+    for (const json& d : report["dimensions"]) {
+        if (d["kind"] != "linear" || std::fabs(d.value("angle", 0.0)) > 1.0 || std::fabs(d["value"].get<double>() - 60) > 1e-6)
+            continue;
+        ++widths;
+        const double line = d["line"].get<double>();
+        if (d["p1"][0].get<double>() < 100) {
+            EXPECT_GT(std::fabs(line - 9), 0.1) << "on the edge of the part below";
+            EXPECT_LT(line, 20);
+        } else {
+            EXPECT_NEAR(line, 9, 1e-9);
+        }
+    }
+    EXPECT_EQ(widths, 2);
+}
+
+// A watermark, a text many times the dimensions' height lying over the part, is printed over
+// everything: the plate is dimensioned as it is without it, every callout placed; a note of
+// ordinary height beside the plate is still kept clear of.
+TEST_F(SheetPicks, AWatermarkOverThePartTakesNoRoom) {
+    const std::string plate = Plate(0, 0, 100, 60) + Circle(10, 10, 3) + Circle(90, 50, 3) + Circle(50, 30, 8);
+    const auto text = [](double x, double y, double h, const char* t, double angle) {
+        return "0\nTEXT\n8\n0\n10\n" + Num(x) + "\n20\n" + Num(y) + "\n40\n" + Num(h) + "\n1\n" + t + "\n50\n" + Num(angle) + "\n";
+    };
+    const auto lines = [](const json& report) {
+        std::vector<std::pair<double, double>> out;  // each linear dimension's value and line
+        for (const json& d : report["dimensions"])
+            if (d["kind"] == "linear") out.emplace_back(d["value"].get<double>(), d["line"].get<double>());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const json bare = Dimension({WriteFile("bare.dxf", Dxf(plate))});
+    const json marked = Dimension({WriteFile("marked.dxf", Dxf(plate + text(-40, -30, 30, "DRAFT COPY", 20)))});
+    EXPECT_EQ(lines(marked), lines(bare));
+    for (const json& n : marked["notes"]) EXPECT_NE(n["code"], "unplaced-texts") << n.dump();
+    const json noted = Dimension({WriteFile("noted.dxf", Dxf(plate + text(0, -12, 2.5, "BREAK ALL EDGES", 0)))});
+    EXPECT_NE(lines(noted), lines(bare));
 }

@@ -391,6 +391,50 @@ TEST_F(HostLibrary, FeatureDimensionValues) {
     EXPECT_EQ(dims[2].label, L"2-Ø6.6");
 }
 
+// A note callout shows the text it was given between the texts set before and after it, names
+// an element of its feature (an unknown element is refused) and measures nothing; the text
+// after a value rides on any callout.
+TEST_F(HostLibrary, NoteCalloutsAndTextsAfterTheValue) {
+    SegmentSpec slot;
+    slot.closed = true;
+    slot.elements = {LineFigure({0, 0}, {10, 0}), LineFigure({10, 0}, {10, 4}), LineFigure({10, 4}, {0, 4}),
+                     LineFigure({0, 4}, {0, 0})};
+    const int32_t seg = host().AddSegment(slot);
+    const int32_t line = host().FindSegment(seg)->elements[0];
+    SegmentSpec circle;
+    circle.elements = {CircleFigure({30, 20}, 4)};
+    const int32_t disc = host().FindSegment(host().AddSegment(circle))->elements[0];
+
+    DimNoteData n{};
+    n.startX = 5, n.startY = 0, n.element = line, n.owner = 1, n.textX = 8, n.textY = -9;
+    const int32_t note = VexDimCreateNote(VexSgmCreateSegment(1, 0), &n, L"SLOT 10.00 x 4.00");
+    ASSERT_GT(note, 0);
+    EXPECT_EQ(VexDimSetNote(note, 1, L"2-", nullptr), 0);
+    n.element = 9999;
+    EXPECT_EQ(VexDimCreateNote(VexSgmCreateSegment(1, 0), &n, L"SLOT"), -1);
+    EXPECT_EQ(VexDimCreateNote(VexSgmCreateSegment(1, 0), nullptr, L"SLOT"), -1);
+
+    DimRadiusData r{};
+    r.kind = VEX_DIM_DIAMETER, r.element = disc, r.owner = 1, r.textX = 40, r.textY = 30;
+    const int32_t diameter = VexDimCreateDiameter(VexSgmCreateSegment(1, 0), &r);
+    ASSERT_GT(diameter, 0);
+    EXPECT_EQ(VexDimSetNote(diameter, 1, L"6-", L" EQ SP"), 0);
+
+    const auto dims = host().Dimensions();
+    ASSERT_EQ(dims.size(), 2u);
+    EXPECT_EQ(dims[0].kind, DimensionKind::Note);
+    EXPECT_STREQ(DimensionKindName(dims[0].kind), "note");
+    EXPECT_EQ(dims[0].label, L"SLOT 10.00 x 4.00");
+    EXPECT_EQ(dims[0].note, L"2-");
+    EXPECT_EQ(dims[0].noteAfter, L"");
+    EXPECT_EQ(dims[0].value, 0.0);
+    ASSERT_TRUE(CalloutTextPoint(dims[0]));
+    EXPECT_EQ(CalloutTextPoint(dims[0])->y, -9.0);
+    EXPECT_EQ(dims[1].note, L"6-");
+    EXPECT_EQ(dims[1].noteAfter, L" EQ SP");
+    EXPECT_NEAR(dims[1].value, 8.0, 1e-12);
+}
+
 // A hole counts as marked only when its text ends with the marker, as the command appends it;
 // the label shows the dimensioned hole's text with only that ending taken off.
 TEST_F(HostLibrary, HoleLabelCountsOnlyTextsEndingWithTheMarker) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drawingio {
@@ -23,6 +24,20 @@ enum class ArrowKind : uint8_t { Filled, Closed, Open, Open30, Open90, Tick, Dot
 // The arrow of an arrow block's name ("_ArchTick"); closed filled for "" and for names that are
 // none of the standard arrows (a block of the drawing's own is drawn so too).
 ArrowKind ArrowKindOfBlock(const std::string& name);
+
+// The colours our dimensions show where the written file is opened: the dimension style's
+// colours of dimension lines (with arrowheads and leaders), extension lines and texts (DIMCLRD,
+// DIMCLRE, DIMCLRT: 0 BYBLOCK, 256 BYLAYER, else a colour number). Our blocks' entities stand on
+// layer 0, so BYBLOCK and BYLAYER alike take the colour of the layer the dimension is written on.
+struct DimensionPaint {
+    int lines = 0, extensions = 0, texts = 0;
+    int currentLayer = 7;  // the colour of the layer the host's layer 0 is written on
+    // Host layer n -> the colour of the drawing's layer named n; any other layer is made white.
+    std::vector<std::pair<int32_t, int>> numberedLayers;
+    int LayerColour(int32_t hostLayer) const;
+    // A colour code of the style as shown on a dimension of that host layer: 1 to 255.
+    int Shown(int code, int32_t hostLayer) const;
+};
 
 struct DimSizes {
     double text = 2.5;      // text height in drawing units (host text height ÷ scale)
@@ -38,10 +53,13 @@ struct DimSizes {
     // Ordinates drawn as linear dimensions from their origin, stacked outward, for programs that
     // draw no ordinate dimensions.
     bool ordinatesAsLinear = false;
+    DimensionPaint paint;
 };
 DimSizes SizesOfHost(const vex::Host& host);
 // The host's sizes, drawn as the drawing's current dimension style says (separator, zero
-// suppression, arrowheads); drawing may be null (a scene): the host's sizes alone.
+// suppression, arrowheads, colours; the layer colour that of the drawing's current layer, see
+// PaintWhereWritten for where the writer puts them); drawing may be null (a scene): the host's
+// sizes alone.
 DimSizes SizesOfDrawing(const vex::Host& host, const DxfDrawing* drawing);
 
 enum class TextAnchor { BottomCentre, BottomLeft, BottomRight, MiddleLeft, MiddleRight };

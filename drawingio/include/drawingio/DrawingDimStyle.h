@@ -29,6 +29,11 @@ struct DrawingDimStyle {
 
     std::optional<long> Int(int code) const;
     std::optional<double> Real(int code) const;
+    // A colour setting (DIMCLRD 176, DIMCLRE 177, DIMCLRT 178): 0 BYBLOCK (also when the
+    // drawing gives none, or no colour number), 256 BYLAYER, else the colour number.
+    int Colour(int code) const;
+    // The decimal separator (DIMDSEP), '.' when it gives none that can stand in a number.
+    char Separator() const;
 };
 
 DrawingDimStyle DimStyleOfDrawing(const DxfDrawing& drawing);

@@ -218,8 +218,9 @@ struct DxfDrawing {
     std::vector<HeaderVariable> dimVariables;
     HeaderVariable extMin, extMax;
     std::vector<std::string> names;   // interned layer, linetype and block names
-    // Text contents (as in the file, codes left in). A linear dimension's "<>" (or no text) is
-    // its measured value as MeasuredValueText shows it, for the picture.
+    // Text contents (as in the file, codes left in). A dimension's "<>" (or a linear one's
+    // missing text) is its measured value as MeasuredValueText shows it, with the decimal
+    // separator of the drawing's dimension style, for the picture.
     std::vector<std::string> texts;
     std::vector<PolyVertex> vertices;
     std::vector<double> knots;    // of splines
@@ -256,8 +257,9 @@ struct DxfDrawing {
 // dimension style's, else 2) with zeros suppressed as $DIMZIN (or the style) says.
 std::string MeasuredValueText(const DxfDrawing& drawing, double value);
 // A dimension block's text that shows the measured value ("80.0000", "R30.0000"), shown again by
-// the drawing's rule ("80", "R30" with $DIMZIN 8); any other text is returned as it is.
-std::string ShownMeasuredText(const DxfDrawing& drawing, const std::string& text);
+// the drawing's rule ("80", "R30" with $DIMZIN 8) with the separator given ("1,61"); any other
+// text is returned as it is.
+std::string ShownMeasuredText(const DxfDrawing& drawing, const std::string& text, char separator = '.');
 
 // The angle an angular dimension measures: between the line through ray1 and end1 and the line
 // through ray2 and end2, from where they cross (or from vertex when both rays start there), the

@@ -57,6 +57,16 @@ struct DxfWriteSummary {
 // level text), while every viewer draws a leader as written.
 bool WrittenAsLeader(const DimGraphic& g);
 
+// The layer our entities go on that the host holds on its current layer: the drawing's current
+// layer, unless DXF does not allow its name (then "0") or it holds part geometry (then the
+// options' dimension layer); with forceLayer, always the dimension layer.
+std::string LayerOfNewEntities(const DxfDrawing& drawing, const DxfWriteOptions& options);
+// The colour a dimension layer the writer makes is given: one no layer of part geometry has.
+int OwnLayerColour(const DxfDrawing& drawing, const DxfWriteOptions& options);
+// The paint of our dimensions with the colour of the layer they are written on (sizes of
+// SizesOfDrawing know only the drawing's current layer).
+void PaintWhereWritten(const DxfDrawing& drawing, const DxfWriteOptions& options, DimensionPaint& paint);
+
 // The output text as pieces: views into the input's source text and into the new texts it
 // holds, valid while both live. Written one after another they make the file, so a drawing of
 // many megabytes is not copied whole once more.

@@ -320,6 +320,49 @@ int LeaveOutTrimMarks(Reading& r) {
     return lines;
 }
 
+// The sheet's marks in the margin between its edge and the frame: centring, fold, zone and corner
+// marks, lines lying outside the frame that start on the sheet's edge or on the frame, or end on
+// such a line or it on them (a corner mark's steps, a strip of boxes). Marks them as sheet and
+// returns how many; other shapes in the margin stay, so that a part standing beside the frame
+// keeps the sheet from being left out.
+int LeaveOutMarginMarks(const Reading& r, const std::vector<size_t>& geometry,
+                        std::vector<bool>& sheet, const Rect& all, const Rect& frame, double tol) {
+    auto onSide = [tol](Vec2 p, const Rect& box) {
+        return std::fabs(p.x - box.x0) <= tol || std::fabs(p.x - box.x1) <= tol ||
+               std::fabs(p.y - box.y0) <= tol || std::fabs(p.y - box.y1) <= tol;
+    };
+    std::vector<size_t> margin;
+    for (size_t i : geometry) {
+        const Shape& s = *r.entries[i].shape;
+        if (sheet[i] || s.kind != ShapeKind::Line) continue;
+        Rect b = BoxOf(s);
+        if (b.x1 <= frame.x0 + tol || b.x0 >= frame.x1 - tol || b.y1 <= frame.y0 + tol ||
+            b.y0 >= frame.y1 - tol)
+            margin.push_back(i);
+    }
+    constexpr size_t kMostMarginLines = 4096;  // beyond, the margin is no sheet's
+    if (margin.size() > kMostMarginLines) return 0;
+    std::vector<bool> mark(margin.size(), false);
+    std::vector<const Shape*> marks;  // found so far
+    for (size_t k = 0; k < margin.size(); ++k) {
+        const Shape& s = *r.entries[margin[k]].shape;
+        if (onSide(s.a, all) || onSide(s.b, all) || onSide(s.a, frame) || onSide(s.b, frame)) {
+            mark[k] = true;
+            marks.push_back(&s);
+        }
+    }
+    for (size_t next = 0; next < marks.size(); ++next)  // each mark once: what meets it joins
+        for (size_t k = 0; k < margin.size(); ++k) {
+            const Shape& s = *r.entries[margin[k]].shape;
+            if (mark[k] || !EndsOn(s, *marks[next], tol)) continue;
+            mark[k] = true;
+            marks.push_back(&s);
+        }
+    for (size_t k = 0; k < margin.size(); ++k)
+        if (mark[k]) sheet[margin[k]] = true;
+    return static_cast<int>(marks.size());
+}
+
 }  // namespace
 
 void LeaveOutBorder(Reading& r) {
@@ -394,6 +437,21 @@ void LeaveOutBorder(Reading& r) {
     if (frame)
         for (size_t i : frameLines) sheet[i] = true;
     Rect edge = frame ? inner : all;
+    const double clear = 0.01 * std::min(edge.W(), edge.H());
+    int marginLines = 0;
+    if (frame && !frameBySize) {
+        marginLines = LeaveOutMarginMarks(r, geometry, sheet, all, edge, tol);
+        // The frame drawn twice (a thick frame line): a rectangle of long lines just inside it.
+        std::vector<size_t> inside;
+        for (size_t i : lines)
+            if (!sheet[i]) inside.push_back(i);
+        Rect twice = FrameOfLongLines(r, inside, edge, tol);
+        if (twice.Valid() && twice.x0 - edge.x0 < clear && edge.x1 - twice.x1 < clear &&
+            twice.y0 - edge.y0 < clear && edge.y1 - twice.y1 < clear) {
+            for (size_t i : EdgeLines(r, inside, twice, tol)) sheet[i] = true;
+            edge = twice;
+        }
+    }
     // Without a frame only a standard size makes it a sheet, title block or not.
     bool standard = StandardSheet(all);
     if (!frame && !standard) return;
@@ -465,6 +523,33 @@ void LeaveOutBorder(Reading& r) {
             if (std::fabs(s.a.y - s.b.y) <= tol) level.push_back(&s);
             else if (std::fabs(s.a.x - s.b.x) <= tol) upright.push_back(&s);
         }
+    // An empty title block's field: a group of level and upright lines standing in a corner of
+    // the frame, within 1 % of its size of both sides there, and holding texts.
+    {
+        std::unordered_map<size_t, Rect> boxes;
+        std::unordered_map<size_t, bool> square;
+        for (size_t k = 0; k < loose.size(); ++k) {
+            size_t root = Root(parent, k);
+            if (touching[root]) continue;
+            const Shape& s = *r.entries[loose[k]].shape;
+            boxes[root].Add(s.a), boxes[root].Add(s.b);
+            bool axis = std::fabs(s.a.x - s.b.x) <= tol || std::fabs(s.a.y - s.b.y) <= tol;
+            auto [it, added] = square.try_emplace(root, axis);
+            if (!added) it->second = it->second && axis;
+        }
+        std::unordered_map<size_t, bool> field;
+        for (const auto& [root, b] : boxes) {
+            bool low = b.y0 - edge.y0 < clear, high = edge.y1 - b.y1 < clear;
+            bool left = b.x0 - edge.x0 < clear, right = edge.x1 - b.x1 < clear;
+            field[root] =
+                square[root] && b.Valid() && (low || high) && (left || right) && TextsInside(r, b);
+        }
+        for (size_t k = 0; k < loose.size(); ++k)
+            if (field[Root(parent, k)]) {
+                sheet[loose[k]] = true;
+                ++titleLines;
+            }
+    }
     // A title block or a form is a grid: three or more lines, a level and an upright one of them
     // meeting (bend lines across a blank run side by side).
     auto meet = [tol](const Shape& h, const Shape& v) {
@@ -493,7 +578,6 @@ void LeaveOutBorder(Reading& r) {
     // nothing of it is dimensioned.
     bool empty = !part.Valid();
     if (empty && !(frame && (titleLines > 0 || standard)) && !(standard && grid)) return;
-    double clear = 0.01 * std::min(edge.W(), edge.H());
     if (!empty && (part.x0 - edge.x0 < clear || edge.x1 - part.x1 < clear || part.y0 - edge.y0 < clear ||
                    edge.y1 - part.y1 < clear))
         return;
@@ -512,6 +596,7 @@ void LeaveOutBorder(Reading& r) {
     std::snprintf(size, sizeof size, "%.6g x %.6g", all.W(), all.H());
     AddNote(r.summary.notes, empty ? "left-out-empty-sheet" : "left-out-border",
             std::string(empty ? "an empty sheet: a border " : "a border ") + size + (frame ? " with its frame" : "") +
+                (marginLines > 0 ? ", " + std::to_string(marginLines) + " lines in its margin" : "") +
                 (titleLines > 0 ? " and a title block of " + std::to_string(titleLines) + " lines" : "") +
                 (held > 0 ? " (" + std::to_string(held) + (held == 1 ? " shape" : " shapes") + " drawn in its cells)" : "") +
                 " left out (" + std::to_string(left) + " lines)",

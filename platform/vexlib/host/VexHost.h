@@ -88,7 +88,7 @@ struct Hole {
     std::string sameKey;
 };
 
-enum class DimensionKind { Linear, Ordinate, Chamfer, Radius, Diameter, Hole };
+enum class DimensionKind { Linear, Ordinate, Chamfer, Radius, Diameter, Hole, Note };
 const char* DimensionKindName(DimensionKind kind);  // "linear", "ordinate", ...
 
 struct Dimension {
@@ -96,7 +96,8 @@ struct Dimension {
     DimensionKind kind = DimensionKind::Linear;
     int32_t segment = -1;
     std::optional<int32_t> decimals;
-    std::wstring note;
+    std::wstring note;       // shown before the value
+    std::wstring noteAfter;  // shown after it
     int32_t mark = 0;
     // The block the dimension was created from (or last amended with), by kind.
     DimLineData line{};
@@ -104,8 +105,9 @@ struct Dimension {
     DimChamferData chamfer{};
     DimRadiusData radius{};
     DimHoleData hole{};
+    DimNoteData callout{};
     double value = 0.0;  // what the host measures: length, coordinate, leg, radius, diameter
-    std::wstring label;  // hole dimensions: the text the host shows
+    std::wstring label;  // hole dimensions and notes: the text the host shows
     // Callouts: the text point the first callout created in this segment had. A callout that
     // is deleted and created again in its segment (moved) keeps it; otherwise it is the text
     // point itself.
@@ -126,7 +128,7 @@ struct DrawingElement {
 // 0.5 for narrow punctuation and the space, 0.8 for everything else, as CAD stroke fonts do.
 double TextWidthOf(const std::wstring& text, double height);
 
-// The text point of a chamfer, radius, diameter or hole callout; none for other kinds.
+// The text point of a chamfer, radius, diameter, hole or note callout; none for other kinds.
 std::optional<Point> CalloutTextPoint(const Dimension& dim);
 
 enum class Channel { Message, Cursor, Error, Box };

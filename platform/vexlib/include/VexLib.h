@@ -146,6 +146,15 @@ typedef struct DimHoleData {
     int32_t zero3, pad2;
 } DimHoleData;
 
+/* A callout of a feature the host has no dimension of its own for (a slot's or a window's size,
+ * a notch): a leader from a start point on the feature to the text point. element and owner
+ * name one element of the feature. */
+typedef struct DimNoteData {
+    double startX, startY;
+    int32_t element, owner;
+    double textX, textY;
+} DimNoteData;
+
 /* ---- Callbacks -------------------------------------------------------------------------- */
 
 typedef int32_t (*VexStartFunc)(void);
@@ -269,11 +278,15 @@ int32_t VexDimCreateChamfer(int32_t segment, const DimChamferData* data);
 int32_t VexDimCreateRadius(int32_t segment, const DimRadiusData* data);
 int32_t VexDimCreateDiameter(int32_t segment, const DimRadiusData* data);
 int32_t VexDimCreateHoleDim(int32_t segment, const DimHoleData* data);
+/* The note callout of DimNoteData showing text (copied). */
+int32_t VexDimCreateNote(int32_t segment, const DimNoteData* data, const wchar_t* text);
 /* Fills a block of 160 bytes with the dimension's DimLineData. */
 int32_t VexDimGetDimension(int32_t dimension, void* block);
 int32_t VexDimAmendDimension(int32_t dimension, const DimLineData* data);
 int32_t VexDimSetDecimalPlace(int32_t dimension, int32_t count);
 int32_t VexDimSetMark(int32_t dimension, int32_t kind);
+/* text is shown before the value (a count: "4-"), text2 after it (" EQ SP"); either may be
+ * empty or null. */
 int32_t VexDimSetNote(int32_t dimension, int32_t position, const wchar_t* text, const wchar_t* text2);
 double VexDimGetCurrentCharHeight(void);
 int32_t VexEnvGetScale(double* scale);
@@ -331,5 +344,9 @@ VEX_LAYOUT_CHECK(offsetof(DimHoleData, startX) == 8 && offsetof(DimHoleData, ele
                      offsetof(DimHoleData, textX) == 40 && offsetof(DimHoleData, textY) == 48 &&
                      offsetof(DimHoleData, zero2) == 56 && offsetof(DimHoleData, zero3) == 64,
                  "DimHoleData layout");
+VEX_LAYOUT_CHECK(offsetof(DimNoteData, startX) == 0 && offsetof(DimNoteData, element) == 16 &&
+                     offsetof(DimNoteData, owner) == 20 && offsetof(DimNoteData, textX) == 24 &&
+                     sizeof(DimNoteData) == 40,
+                 "DimNoteData layout");
 
 #endif /* VEXLIB_H */

@@ -198,6 +198,7 @@ const char* DimensionKindName(DimensionKind kind) {
     case DimensionKind::Radius: return "radius";
     case DimensionKind::Diameter: return "diameter";
     case DimensionKind::Hole: return "hole";
+    case DimensionKind::Note: return "note";
     }
     return "unknown";
 }
@@ -387,6 +388,7 @@ std::optional<Point> CalloutTextPoint(const Dimension& dim) {
     case DimensionKind::Radius:
     case DimensionKind::Diameter: return Point{dim.radius.textX, dim.radius.textY};
     case DimensionKind::Hole: return Point{dim.hole.textX, dim.hole.textY};
+    case DimensionKind::Note: return Point{dim.callout.textX, dim.callout.textY};
     default: return std::nullopt;
     }
 }
@@ -582,6 +584,7 @@ double MeasureDimension(const Host& host, const Dimension& dim) {
         if (f && f->kind == VEX_FIG_CIRCLE) return 2.0 * f->u.circle.r;
         return 0.0;
     }
+    case DimensionKind::Note: return 0.0;  // the text says what it measures
     }
     return 0.0;
 }

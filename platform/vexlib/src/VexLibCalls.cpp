@@ -657,6 +657,15 @@ int32_t VexDimCreateHoleDim(int32_t segment, const DimHoleData* data) {
     return AddDimension(segment, DimensionKind::Hole, dim);
 }
 
+int32_t VexDimCreateNote(int32_t segment, const DimNoteData* data, const wchar_t* text) {
+    if (!H().Enter("VexDimCreateNote") || !data) return -1;
+    if (!H().FindFigure(data->element)) return -1;
+    Dimension dim;
+    dim.callout = *data;
+    dim.label = text ? text : L"";
+    return AddDimension(segment, DimensionKind::Note, dim);
+}
+
 int32_t VexDimGetDimension(int32_t dimension, void* block) {
     if (!H().Enter("VexDimGetDimension") || !block) return -1;
     const Dimension* dim = H().FindDimension(dimension);
@@ -690,11 +699,12 @@ int32_t VexDimSetMark(int32_t dimension, int32_t kind) {
     return 0;
 }
 
-int32_t VexDimSetNote(int32_t dimension, int32_t, const wchar_t* text, const wchar_t*) {
+int32_t VexDimSetNote(int32_t dimension, int32_t, const wchar_t* text, const wchar_t* text2) {
     if (!H().Enter("VexDimSetNote")) return -1;
     Dimension* dim = H().FindDimensionMutable(dimension);
     if (!dim) return -1;
     dim->note = text ? text : L"";
+    dim->noteAfter = text2 ? text2 : L"";
     return 0;
 }
 
