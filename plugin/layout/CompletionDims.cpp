@@ -11,6 +11,7 @@
 #include "layout/CompletionDims.h"
 
 #include "figure/CoordinateLinks.h"
+#include "layout/ArrangeGeometry.h"
 #include "layout/DimensionMethods.h"
 #include "layout/LayerRule.h"
 #include "layout/LineOrder.h"
@@ -289,8 +290,11 @@ int32_t MakeLinear(Side side, CoordPoint first, CoordPoint second, double d, con
 // Whether the band beyond the view's side, as deep as `depth` and as long as the view (a text
 // height more each way), is free of everything the drawing shows but the view itself: no
 // neighbouring part, frame, title block or text the dimensions would have to move off.
+// A watermark over the view takes no room (the arrangement keeps clear of none).
 struct ForeignHit {
     const std::vector<int32_t>* own = nullptr;  // the view's segments, sorted
+    arrange::Rect view{};
+    double textHeight = 0.0;
     bool hit = false;
 };
 
@@ -298,6 +302,7 @@ int32_t NoteForeign(int32_t, int32_t segment, const VexFigure* shape, void* cont
     ForeignHit& found = *static_cast<ForeignHit*>(context);
     if (!shape) return 1;
     if (segment != -1 && std::binary_search(found.own->begin(), found.own->end(), segment)) return 1;
+    if (segment == -1 && arrange::IsWatermarkOver(*shape, found.textHeight, found.view)) return 1;
     found.hit = true;
     return 0;
 }
@@ -319,6 +324,8 @@ bool SideIsFree(const VxStFigAreaNode& view, Side side, const Box& box, double d
     }
     ForeignHit found;
     found.own = &own;
+    found.view = {box.minX, box.minY, box.maxX, box.maxY};
+    found.textHeight = h;
     if (VexSgmSearchArea(area, NoteForeign, &found) == -1) return false;
     return !found.hit;
 }
