@@ -574,11 +574,13 @@ Account AuditView(const vex::Host& host, const View& view, int number, const Aud
     CoordinateLinks x(t), y(t);
     for (const Tie& tie : sharedBefore.x) x.Link(tie.a, tie.b);
     for (const Tie& tie : sharedBefore.y) y.Link(tie.a, tie.b);
-    // What the dimensions tie; a tie between coordinates tied already measures twice.
+    // What the dimensions tie; a tie between coordinates tied already measures twice. A
+    // pattern restates what its own pitches give, and is never counted so.
     auto describe = [](const Report& by) { return by.is_string() ? by.get<std::string>() : "dimension " + by.dump(); };
+    auto ofPattern = [](const Report& by) { return by.is_string() && by.get<std::string>().rfind("pattern ", 0) == 0; };
     for (const auto& [axis, links, list] : {std::tuple{"x", &x, &ties.x}, std::tuple{"y", &y, &ties.y}})
         for (const Tie& tie : *list)
-            if (!links->Link(tie.a, tie.b) && !links->SameValue(tie.a, tie.b))
+            if (!links->Link(tie.a, tie.b) && !links->SameValue(tie.a, tie.b) && !ofPattern(tie.by))
                 twiceNotes.push_back(describe(tie.by) + " measures " + axis + " " + Num(tie.a) + " to " + Num(tie.b) +
                                      " of view " + std::to_string(number) + ", which other dimensions give already");
     for (const Tie& tie : sharedAfter.x) x.Link(tie.a, tie.b);

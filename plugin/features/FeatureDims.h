@@ -45,8 +45,12 @@ HoleCircle FindHoleCircle(int32_t holeId);
 bool AddHoleMarker(const VxStFigHoleNode& group);
 bool RemoveHoleMarker(const VxStFigHoleNode& group);
 
-// The callouts of the view's pattern groups say what the pattern adds after their value.
+// The callouts of the view's pattern groups say what the pattern adds after their value, and
+// carry the pattern for the report.
 void PatternCallouts(MadeDims& made, const std::vector<HolePattern>& patterns, int32_t view);
+// The report's entry of a pattern whose callout says text: {"patterns": {kind, centre, members,
+// text}}.
+std::wstring PatternReportEntry(const HolePattern& pattern, const std::wstring& text);
 // What a circle pattern adds after its group's callout: " EQ SP ON PCD Ø50.00"; nothing for
 // the other kinds, which their pitches and spacing locate.
 std::wstring PatternNoteAfter(const HolePattern& pattern, int32_t decimals);

@@ -4,9 +4,12 @@
 #include "features/FeatureDims.h"
 #include "features/FeatureSlots.h"
 
+#include "layout/ReportText.h"
 #include "settings/DimSettings.h"
+#include "VexLib.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,7 +20,35 @@ bool CalloutOf(const MadeCallout& c, const HolePattern& p) {
     return std::find(ids.begin(), ids.end(), static_cast<uint32_t>(c.radius.element)) != ids.end();
 }
 
+const wchar_t* KindName(HolePatternKind kind) {
+    switch (kind) {
+    case HolePatternKind::Circle: return L"circle";
+    case HolePatternKind::Grid: return L"grid";
+    case HolePatternKind::Pair: break;
+    }
+    return L"pair";
+}
+
+// To a billionth, as the report rounds the dimensions' numbers: a centre worked out as a mean
+// says 0, not -3.6e-15.
+FigPoint Rounded(FigPoint p) {
+    const auto r = [](double v) { return std::fabs(v) < 1e6 ? std::round(v * 1e9) / 1e9 + 0.0 : v; };
+    return {r(p.x), r(p.y)};
+}
+
 }  // namespace
+
+std::wstring PatternReportEntry(const HolePattern& p, const std::wstring& text) {
+    std::wstring members;
+    for (const FigPoint& m : p.members) {
+        const FigPoint q = Rounded(m);
+        members += (members.empty() ? L"" : L", ") + JsonPoint(q.x, q.y);
+    }
+    const FigPoint c = Rounded(p.centre);
+    return L"{\"patterns\": {\"kind\": \"" + std::wstring(KindName(p.kind)) + L"\", \"centre\": " +
+           JsonPoint(c.x, c.y) + L", \"members\": [" + members + L"], \"text\": " + JsonString(text) +
+           L"}}";
+}
 
 std::wstring PatternNoteAfter(const HolePattern& pattern, int32_t decimals) {
     if (pattern.kind != HolePatternKind::Circle) return L"";
@@ -27,12 +58,14 @@ std::wstring PatternNoteAfter(const HolePattern& pattern, int32_t decimals) {
 void PatternCallouts(MadeDims& made, const std::vector<HolePattern>& patterns, int32_t view) {
     for (const HolePattern& p : patterns) {
         const std::wstring after = PatternNoteAfter(p, gDimSettings.m_DecimalPlace);
-        if (after.empty()) continue;
         for (MadeCallout& c : made.callouts) {
             if (c.view != view || !CalloutOf(c, p)) continue;
-            c.noteAfter = after;
-            c.text += after;
-            SetNoteAfter(c.dimension, c);
+            if (!after.empty()) {
+                c.noteAfter = after;
+                c.text += after;
+                SetNoteAfter(c.dimension, c);
+            }
+            VexSgmSetAppData(c.segment, kPluginApplication, PatternReportEntry(p, c.text).c_str());
             break;
         }
     }

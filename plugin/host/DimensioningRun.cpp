@@ -123,6 +123,8 @@ std::vector<HoleTablePlan> CompleteViews(const std::vector<ViewModel*>& order,
         ViewModel* v = order[k];
         const int32_t index = static_cast<int32_t>(std::find(views.begin(), views.end(), v) - views.begin());
         CompletionView view{*v->node, v->coord, v->frame, v->holeDecimals.mDecimalByCode, index};
+        view.shapes = &v->shapes;
+        view.patterns = &v->patterns;
         if (order.size() == 2) {
             // One above the other the views show the same widths, side by side the same heights.
             const VxStFigDimCoord& a = order[0]->coord;

@@ -10,6 +10,8 @@
 // the other side of the view.
 #include "layout/CompletionDims.h"
 
+#include "features/FeatureDims.h"
+#include "features/FeatureSlots.h"
 #include "figure/CoordinateLinks.h"
 #include "layout/ArrangeGeometry.h"
 #include "layout/DimensionMethods.h"
@@ -570,10 +572,90 @@ void AssignTags(HoleTablePlan& plan) {
     plan.rows = std::move(rows);
 }
 
+// The points that locate what the view's dimensions are to locate: the targets but a pattern's
+// members, each pattern's point instead, and the middles of the slots, windows and notches.
+// Ordinates give every member its own coordinates at no cost of lines: their patterns are not
+// reduced (byPattern false).
+std::vector<LocationTarget> LocatingTargets(const CompletionView& v, const std::vector<LocationTarget>& targets,
+                                            double tol, bool byPattern) {
+    const auto at = [tol](FigPoint a, FigPoint b) { return Same(a.x, b.x, tol) && Same(a.y, b.y, tol); };
+    std::vector<LocationTarget> out;
+    std::vector<LocationTarget> added;
+    // A pair keeps its members' own: its spacing and its row say no less than they do.
+    const auto reduced = [byPattern](const HolePattern& p) { return byPattern && p.kind != HolePatternKind::Pair; };
+    if (v.patterns)
+        for (const HolePattern& p : *v.patterns) {
+            if (!reduced(p)) continue;
+            const LocationTarget* member = nullptr;
+            for (const LocationTarget& t : targets)
+                if (at(t.centre, p.members.front())) member = &t;
+            if (!member) continue;
+            LocationTarget point = *member;
+            point.centre = p.centre;
+            added.push_back(point);
+        }
+    for (const LocationTarget& t : targets) {
+        bool inPattern = false;
+        if (v.patterns)
+            for (const HolePattern& p : *v.patterns)
+                for (const FigPoint& m : p.members) inPattern = inPattern || (reduced(p) && at(t.centre, m));
+        if (!inPattern) out.push_back(t);
+    }
+    if (v.shapes)
+        for (const ShapeFeature& f : *v.shapes) {
+            if (f.elements.empty()) continue;
+            LocationTarget t;
+            t.centre = f.centre;
+            t.elementId = f.elements.front();
+            t.ownerId = f.owner;
+            t.size = ShapeFeatureText(f, gDimSettings.m_DecimalPlace);
+            t.decimals = gDimSettings.m_DecimalPlace;
+            added.push_back(t);
+        }
+    for (const LocationTarget& t : added)
+        if (std::none_of(out.begin(), out.end(), [&](const LocationTarget& o) { return at(o.centre, t.centre); }))
+            out.push_back(t);
+    return out;
+}
+
+// A grid's pitches, one dimension each way beyond the view's baselines on their side, its count
+// of pitches in front ("3 x "). The view's frame is marked.
+void Pitches(const CompletionView& v, const std::vector<LocationTarget>& targets, const Box& box, Side xSide,
+             Side ySide) {
+    if (!v.patterns) return;
+    const double tol = ToleranceOf(box);
+    const auto pointAt = [&](FigPoint c) {
+        CoordPoint p;
+        p.x = c.x, p.y = c.y;
+        for (const LocationTarget& t : targets)
+            if (Same(t.centre.x, c.x, tol) && Same(t.centre.y, c.y, tol)) p = PointOf(t);
+        return p;
+    };
+    for (const HolePattern& p : *v.patterns)
+        for (const PatternSpan& span : p.spans) {
+            if (p.kind != HolePatternKind::Grid) continue;
+            const bool horizontal = Same(span.a.y, span.b.y, tol);
+            // A pitch whose ends the view's dimensions tie already (other holes in its rows or
+            // columns) says nothing more.
+            const Links links = MethodLinks(v, box);
+            if (horizontal ? links.x.Tied(span.a.x, span.b.x) : links.y.Tied(span.a.y, span.b.y)) continue;
+            const Side side = horizontal ? xSide : ySide;
+            const int32_t id = MakeLinear(side, pointAt(span.a), pointAt(span.b), NextFreeDistance(ViewDims(box), side),
+                                          v.coord.mBox, v.frame);
+            if (id == -1) continue;
+            if (span.pitches > 1) {
+                const std::wstring times = std::to_wstring(span.pitches) + L" x ";
+                VexDimSetNote(id, 1, times.c_str(), L"");
+            }
+            // The side's lines ordered again with the pitch among them.
+            OrderSide(box, side, v.frame);
+        }
+}
+
 std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const CompletionStyle& style,
                                           HoleTableMode mode) {
     const std::vector<LocationTarget> targets = CollectLocationTargets(v.node, v.coord, v.decimalByCode);
-    if (targets.empty()) return std::nullopt;
+    if (targets.empty() && (!v.shapes || v.shapes->empty())) return std::nullopt;
     const Box box = BoxOf(v.coord);
     const std::vector<SideDim> dims = ViewDims(box);
     Links links = MethodLinks(v, box);
@@ -596,16 +678,10 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
         return centre;
     };
 
-    std::vector<const LocationTarget*> needX, needY;
     size_t unlocated = 0;
-    for (const LocationTarget& t : targets) {
-        const bool x = !links.x.Tied(t.centre.x, datum.x);
-        const bool y = !links.y.Tied(t.centre.y, datum.y);
-        if (x) needX.push_back(&t);
-        if (y) needY.push_back(&t);
-        if (x || y) ++unlocated;
-    }
-    if (mode == HoleTableMode::On || (mode == HoleTableMode::Auto && unlocated > kHoleTableThreshold)) {
+    for (const LocationTarget& t : targets)
+        if (!links.x.Tied(t.centre.x, datum.x) || !links.y.Tied(t.centre.y, datum.y)) ++unlocated;
+    if (!targets.empty() && (mode == HoleTableMode::On || (mode == HoleTableMode::Auto && unlocated > kHoleTableThreshold))) {
         HoleTablePlan plan;
         plan.view = v.viewIndex;
         for (size_t i = 0; i < v.node.mSegmentIds.size() && i < v.node.mOwnerIds.size(); ++i)
@@ -618,11 +694,18 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
         return plan;
     }
 
+    const bool byPattern = style.kind != CompletionStyleKind::Ordinate;
+    const std::vector<LocationTarget> locating = LocatingTargets(v, targets, ToleranceOf(box), byPattern);
+    std::vector<const LocationTarget*> needX, needY;
+    for (const LocationTarget& t : locating) {
+        if (!links.x.Tied(t.centre.x, datum.x)) needX.push_back(&t);
+        if (!links.y.Tied(t.centre.y, datum.y)) needY.push_back(&t);
+    }
+    const Side xSide = MethodSide(dims, true, Side::Down);
+    const Side ySide = MethodSide(dims, false, Side::Left);
     switch (style.kind) {
     case CompletionStyleKind::Baseline:
     case CompletionStyleKind::Chain: {
-        const Side xSide = MethodSide(dims, true, Side::Down);
-        const Side ySide = MethodSide(dims, false, Side::Left);
         const std::vector<Column> xs = Columns(needX, true, xSide, ToleranceOf(box));
         const std::vector<Column> ys = Columns(needY, false, ySide, ToleranceOf(box));
         if (style.kind == CompletionStyleKind::Baseline) {
@@ -661,5 +744,6 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
                   false, box);
         break;
     }
+    if (byPattern) Pitches(v, targets, box, xSide, ySide);
     return std::nullopt;
 }

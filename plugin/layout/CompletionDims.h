@@ -6,7 +6,9 @@
 // many holes to locate gets a hole table instead (HoleTable.h).
 #pragma once
 
+#include "figure/HolePatterns.h"
 #include "figure/LocationTargets.h"
+#include "figure/ShapeFeatures.h"
 #include "figure/VxStFigArea.h"
 #include "figure/VxStFigDimCoord.h"
 #include "layout/VxStFigDimPosition.h"
@@ -66,10 +68,17 @@ struct CompletionView {
     const VxStFigDimCoord* partner = nullptr;
     bool shareX = false;
     bool shareY = false;
+    // The view's slots, windows and notches, located by their middles, and its patterns of
+    // holes, located by one point each (their members by the pattern): none when not given.
+    const std::vector<ShapeFeature>* shapes = nullptr;
+    const std::vector<HolePattern>* patterns = nullptr;
 };
 
 // Locates the view's unlocated centres, or returns the table that locates them. The method's
-// dimensions of the view are read from the run's record.
+// dimensions of the view are read from the run's record. Baselines and chains locate a bolt
+// circle by its centre and a grid by its first member and its pitches, dimensioned once each way
+// ("3 x 20.00"); their other members are the pattern's. A pair's members, and every member
+// under ordinates, are located as any hole.
 std::optional<HoleTablePlan> CompleteView(const CompletionView& view, const CompletionStyle& style,
                                           HoleTableMode mode);
 

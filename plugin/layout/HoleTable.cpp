@@ -6,6 +6,7 @@
 #include "layout/HoleTable.h"
 
 #include "layout/LayerRule.h"
+#include "layout/ReportText.h"
 #include "layout/TextArrangement.h"
 #include "settings/DimSettings.h"
 #include "VexLib.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr wchar_t kPluginApplication[] = L"MENSOR";
 const wchar_t* const kHeader[4] = {L"기호", L"X", L"Y", L"규격"};
 
 struct Rect {
@@ -37,33 +37,6 @@ double TextHeight() {
     const double h = VexDimGetCurrentCharHeight() / scale;
     return h > 0.0 && std::isfinite(h) ? h : 2.5;
 }
-
-std::wstring JsonNumber(double v) {
-    if (!std::isfinite(v)) return L"null";
-    if (v == 0.0) return L"0";  // not "-0"
-    wchar_t text[40];
-    std::swprintf(text, 40, L"%.17g", v);
-    return text;
-}
-
-std::wstring JsonString(const std::wstring& s) {
-    std::wstring out = L"\"";
-    for (wchar_t c : s) {
-        if (c == L'"' || c == L'\\') {
-            out += L'\\';
-            out += c;
-        } else if (static_cast<uint32_t>(c) < 0x20) {
-            wchar_t esc[8];
-            std::swprintf(esc, 8, L"\\u%04x", static_cast<unsigned>(c));
-            out += esc;
-        } else {
-            out += c;
-        }
-    }
-    return out + L"\"";
-}
-
-std::wstring JsonPoint(double x, double y) { return L"[" + JsonNumber(x) + L", " + JsonNumber(y) + L"]"; }
 
 void Line(int32_t segment, double x1, double y1, double x2, double y2) {
     const double a[2] = {x1, y1}, b[2] = {x2, y2};
