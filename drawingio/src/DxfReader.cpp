@@ -793,6 +793,9 @@ bool Reader::EntityGroup(RawEntity& e, const DxfPair& p, int& vertexState, bool 
         case 11: return Real(p, e.p2.x);
         case 21: return Real(p, e.p2.y);
         case 40: return Real(p, e.height);
+        case 41:  // a TEXT's width factor; an MTEXT's reference width (a bad one wraps nothing)
+            if (e.mtext) e.radius = ParseReal(p.value).value_or(0.0);
+            return true;
         case 50: return Real(p, e.angle1);
         case 71:
             if (!e.mtext) return true;

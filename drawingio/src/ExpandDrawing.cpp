@@ -1092,6 +1092,7 @@ void Expander::Entity(const RawEntity& e, const Context& ctx) {
         bool aligned = !e.mtext && (e.halign != 0 || e.valign != 0);
         s.a = ocs.Apply(aligned ? e.p2 : e.p1);
         s.height = e.height * std::sqrt(std::fabs(ocs.Det()));
+        if (e.mtext && e.radius > 0 && std::isfinite(e.radius)) s.width = e.radius * std::sqrt(std::fabs(ocs.Det()));
         Vec2 dir = ocs.Direction({std::cos(e.angle1 * std::numbers::pi / 180.0), std::sin(e.angle1 * std::numbers::pi / 180.0)});
         s.rotation = std::atan2(dir.y, dir.x);
         s.halign = e.halign;

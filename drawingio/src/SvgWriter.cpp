@@ -175,11 +175,12 @@ void AddArcBounds(Bounds& b, const Shape& s) {
     }
 }
 
-// A text's lines: one for TEXT, an MTEXT's paragraphs.
-std::vector<std::wstring> ShapeLines(const DxfDrawing& d, const Shape& s, const TextDecoder& decoder) {
+// A text's lines: one for TEXT, an MTEXT's paragraphs wrapped at its reference width (height is
+// the one it is drawn at).
+std::vector<std::wstring> ShapeLines(const DxfDrawing& d, const Shape& s, const TextDecoder& decoder, double height) {
     if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size()) return {};
     const std::string& raw = d.texts[static_cast<size_t>(s.text)];
-    if (s.mtext) return DecodeMtextLines(raw, decoder);
+    if (s.mtext) return WrapMtextLines(DecodeMtextLines(raw, decoder), s.width, height);
     return {DecodeDxfText(raw, decoder, false)};
 }
 
@@ -307,7 +308,7 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
             break;
         case ShapeKind::Arc: AddArcBounds(b, s); break;
         case ShapeKind::Text: {
-            const std::vector<std::wstring> lines = ShapeLines(drawing, s, decoder);
+            const std::vector<std::wstring> lines = ShapeLines(drawing, s, decoder, s.height);
             const double c = std::cos(s.rotation), n = std::sin(s.rotation);
             const double below = FirstBaselineBelow(s, s.height, lines.size());
             for (size_t i = 0; i < lines.size(); ++i) {
@@ -413,13 +414,13 @@ std::string BuildSvg(const DxfDrawing& drawing, const ExpandResult& expanded,
                 break;
             }
             case ShapeKind::Text: {
-                const std::vector<std::wstring> lines = ShapeLines(drawing, s, decoder);
+                const double th = s.height > 0 ? s.height : h;
+                const std::vector<std::wstring> lines = ShapeLines(drawing, s, decoder, th);
                 const char* anchor = "start";
                 if (!s.mtext && (s.halign == 1 || s.halign == 4)) anchor = "middle";
                 if (!s.mtext && s.halign == 2) anchor = "end";
                 if (s.mtext && (s.halign % 3 == 2)) anchor = "middle";
                 if (s.mtext && s.halign > 0 && s.halign % 3 == 0) anchor = "end";
-                const double th = s.height > 0 ? s.height : h;
                 const double below = FirstBaselineBelow(s, th, lines.size());
                 const double c = std::cos(s.rotation), n = std::sin(s.rotation);
                 for (size_t i = 0; i < lines.size(); ++i) {

@@ -3,8 +3,10 @@
 // room for a text (leader shoulders, the picture's margin).
 #include "drawingio/TextCodec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cwctype>
@@ -357,7 +359,8 @@ std::wstring DecodeEscapes(std::string_view text, const TextDecoder& decoder, bo
                     continue;
                 }
                 if (k == L'\\' || k == L'{' || k == L'}') { out += k; ++i; continue; }
-                if (k == L'~') { out += L' '; ++i; continue; }
+                // A no-break space: lines keep it as one (no line wraps there), a text a blank.
+                if (k == L'~') { out += lines ? L'\u00A0' : L' '; ++i; continue; }
                 // \f...; \H...; \C...; and the like run to the next semicolon.
                 if (std::wstring_view(L"fFHhCcTtQqWwAapS").find(k) != std::wstring_view::npos) {
                     size_t semi = raw.find(L';', i + 2);
@@ -400,12 +403,46 @@ double TextWidth(std::wstring_view text, double height) {
                             (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
                             (u >= 0xFF00 && u <= 0xFF60)))
             w += 1.0 * height;
-        else if (c == L'.' || c == L',' || c == L'-' || c == L'\'' || c == L' ' || c == L'/')
+        else if (c == L'.' || c == L',' || c == L'-' || c == L'\'' || c == L' ' || c == L'\u00A0' || c == L'/')
             w += 0.35 * height;
         else
             w += 0.62 * height;
     }
     return w;
+}
+
+std::vector<std::wstring> WrapMtextLines(const std::vector<std::wstring>& paragraphs, double width, double height,
+                                         double widthFactor) {
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width)) width = HUGE_VAL;
+    const auto wide = [&](std::wstring_view t) { return TextWidth(t, height) * widthFactor; };
+    std::vector<std::wstring> lines;
+    for (const std::wstring& paragraph : paragraphs) {
+        std::wstring line;
+        double lineWidth = 0.0;  // widths add up character by character
+        size_t at = 0;
+        while (at < paragraph.size()) {
+            // The next word with the blanks before it.
+            size_t start = paragraph.find_first_not_of(L' ', at);
+            if (start == std::wstring::npos) start = paragraph.size();
+            size_t end = paragraph.find(L' ', start);
+            if (end == std::wstring::npos) end = paragraph.size();
+            const std::wstring_view word(paragraph.data() + start, end - start);
+            const std::wstring_view blanks(paragraph.data() + at, start - at);
+            const double wordWidth = wide(word);
+            if (!line.empty() && !word.empty() && lineWidth + wide(blanks) + wordWidth > width) {
+                lines.push_back(std::move(line));
+                line.assign(word);
+                lineWidth = wordWidth;
+            } else {
+                line.append(blanks).append(word);
+                lineWidth += wide(blanks) + wordWidth;
+            }
+            at = end;
+        }
+        lines.push_back(std::move(line));
+    }
+    for (std::wstring& line : lines) std::replace(line.begin(), line.end(), L'\u00A0', L' ');
+    return lines;
 }
 
 }  // namespace drawingio

@@ -316,3 +316,38 @@ TEST(SvgDrawing, ShowsTheDrawingsMeasuredValuesWithItsSeparator) {
         for (const std::string& shown : c.shown) EXPECT_EQ(Elements(svg, ">" + shown + "</text>").size(), 1u) << svg;
     }
 }
+
+// An MTEXT's paragraphs wrap at its reference width (41) at their blanks, not at no-break spaces
+// (LibreCAD writes every blank as one), a word wider than the width on a line of its own; without
+// a width nothing wraps. What the command keeps clear of is
+// the wrapped text's box, narrower and taller.
+TEST(SvgDrawing, WrapsMtextAtItsReferenceWidth) {
+    // At height 2 a letter is about 1.24 wide and a blank 0.7: "Drill all" 10.6, "Drill all holes" 17.5.
+    const struct {
+        double width;
+        const char* text;
+        std::vector<std::string> lines;
+        int boxLines;  // in a CAD stroke font, a third wider
+    } cases[] = {
+        {0, "Drill all holes", {"Drill all holes"}, 1},
+        {12, "Drill all holes", {"Drill all", "holes"}, 3},
+        {12, "Drill all holes\\PThen ream", {"Drill all", "holes", "Then ream"}, 5},
+        {3, "Drill all", {"Drill", "all"}, 2},
+        {8, "Drill\\~all holes", {"Drill all", "holes"}, 2},  // a no-break space
+        {40, "Drill all holes", {"Drill all holes"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + std::string(" at ") + std::to_string(c.width));
+        std::string entity = "  0\nMTEXT\n  8\nNOTES\n 10\n20\n 20\n-20\n 40\n2\n 71\n1\n  1\n" + std::string(c.text) + "\n";
+        if (c.width > 0) entity += " 41\n" + std::to_string(c.width) + "\n";
+        const Picture p = Draw(entity);
+        std::vector<std::string> lines;
+        for (const std::string& t : Elements(p.svg, "<text[^>]*>[^<]*</text>"))
+            lines.push_back(t.substr(t.find('>') + 1, t.find("</") - t.find('>') - 1));
+        EXPECT_EQ(lines, c.lines);
+        const vex::Host& host = vex::TheHost();
+        ASSERT_EQ(host.DrawnShapeCount(), 1u);
+        const VexFigure& box = host.DrawnShape(0);
+        EXPECT_NEAR(box.u.v[3], 2 * (1 + 1.667 * (c.boxLines - 1)) + 0.5, 1e-9);
+    }
+}

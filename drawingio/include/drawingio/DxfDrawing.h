@@ -69,7 +69,7 @@ struct RawEntity {
     Vec2 p1;                     // line start, centre, point, insertion, text point
     Vec2 p2;                     // line end, text alignment point
     Vec2 p3;                     // radius and diameter dimensions: the point on the circle
-    double radius = 0.0;
+    double radius = 0.0;         // circles and arcs; an MTEXT's reference width (41), 0 none
     double angle1 = 0.0;         // arc start (degrees), text and insert rotation
     double angle2 = 0.0;         // arc end (degrees)
     Vec2 scale{1.0, 1.0};        // insert scale
@@ -307,6 +307,7 @@ struct Shape {
     double radius = 0.0;
     double start = 0.0, end = 0.0;  // arcs: radians, counter-clockwise from start to end
     double height = 0.0, rotation = 0.0;  // texts (rotation in radians)
+    double width = 0.0;    // an MTEXT's reference width, which its lines wrap at; 0 none
     int16_t halign = 0, valign = 0;
     bool mtext = false;
     int32_t text = -1;

@@ -49,10 +49,17 @@ std::string EncodeDxfText(std::wstring_view text, bool utf8, bool mtext);
 std::wstring DecodeDxfText(std::string_view text, const TextDecoder& decoder, bool mtext);
 // The same, the bytes read as UTF-8 (invalid bytes as Latin-1).
 std::wstring DecodeDxfText(std::string_view text, bool utf8, bool mtext);
-// An MTEXT's paragraphs (split at \P), each decoded as DecodeDxfText decodes it.
+// An MTEXT's paragraphs (split at \P), each decoded as DecodeDxfText decodes it, a no-break
+// space (\~) kept as one (U+00A0).
 std::vector<std::wstring> DecodeMtextLines(std::string_view text, const TextDecoder& decoder);
 
 // Width of a text of the given height as drawn in an ordinary sans-serif font (estimate).
 double TextWidth(std::wstring_view text, double height);
+// An MTEXT's lines as CAD programs lay them out at its reference width: each paragraph broken at
+// its blanks where it would run wider than width (a word wider than that stands on a line of its
+// own, unbroken; no-break spaces join words and are blanks in the lines), measured as TextWidth
+// measures at the height, times widthFactor; a width of 0 breaks nothing.
+std::vector<std::wstring> WrapMtextLines(const std::vector<std::wstring>& paragraphs, double width, double height,
+                                         double widthFactor = 1.0);
 
 }  // namespace drawingio

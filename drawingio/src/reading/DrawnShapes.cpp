@@ -14,17 +14,21 @@ namespace drawingio::reading {
 
 // The lower left corner, width and height of a text's box, turned with the text about its
 // insertion point. TEXT aligns by its 72/73 groups, MTEXT by its attachment point; an MTEXT of
-// several lines runs down from the top at the usual line spacing.
+// several lines (paragraphs, and lines wrapped at its reference width) runs down from the top at
+// the usual line spacing.
 VexFigure TextBox(const DxfDrawing& d, const Shape& s, const TextDecoder& decoder) {
     if (s.text < 0 || static_cast<size_t>(s.text) >= d.texts.size() || !(s.height > 0.0)) return {};
     // MTEXT's paragraphs (\P) are lines of their own.
     const std::string& raw = d.texts[static_cast<size_t>(s.text)];
+    // A CAD stroke font (LibreCAD's) runs about a third wider than the picture's sans-serif; an
+    // MTEXT's paragraphs wrap at its reference width in it.
+    constexpr double kStrokeFont = 4.0 / 3.0;
     const std::vector<std::wstring> texts =
-        s.mtext ? DecodeMtextLines(raw, decoder) : std::vector<std::wstring>{DecodeDxfText(raw, decoder, false)};
+        s.mtext ? WrapMtextLines(DecodeMtextLines(raw, decoder), s.width, s.height, kStrokeFont)
+                : std::vector<std::wstring>{DecodeDxfText(raw, decoder, false)};
     double width = 0.0;
     const int lines = static_cast<int>(texts.size());
-    // A CAD stroke font (LibreCAD's) runs about a third wider than the picture's sans-serif.
-    for (const std::wstring& line : texts) width = std::max(width, TextWidth(line, s.height) * 4.0 / 3.0);
+    for (const std::wstring& line : texts) width = std::max(width, TextWidth(line, s.height) * kStrokeFont);
     if (!(width > 0.0)) return {};
     const double h = s.height;
     const double height = h * (1.0 + 1.667 * (lines - 1)) + 0.25 * h;  // with the descenders
