@@ -83,6 +83,20 @@ inline Rect BoxOfFigure(const VexFigure& f) {
     return {0, 0, 0, 0};
 }
 
+// A text many times the dimensions' height (textHeight) lying over a view is a watermark (DRAFT,
+// a licence's notice), printed over everything: nothing keeps clear of it.
+inline constexpr double kWatermarkHeights = 4.0;
+
+inline bool IsWatermarkOver(const VexFigure& f, double textHeight, const Rect& view) {
+#ifdef VEX_HAS_AREA_SEARCH
+    if (f.kind != VEX_FIG_TEXT || !(f.u.v[3] >= kWatermarkHeights * textHeight)) return false;
+    return Overlap(BoxOfFigure(f), view);
+#else
+    (void)f, (void)textHeight, (void)view;
+    return false;
+#endif
+}
+
 // An arc's directions counter-clockwise: where it starts and how far it turns.
 struct ArcSweep {
     double start = 0.0, sweep = 0.0;

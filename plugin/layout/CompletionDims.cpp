@@ -3,9 +3,9 @@
 // measures, every ordinate the origin's and the point's. A centre whose x (or y) is tied to the
 // datum's needs nothing more; the others share one dimension per distinct coordinate.
 //
-// Baseline dimensions go on the side the method measured the view's width (height) on, and the
-// side's dimension lines are then respaced so that the shorter lie nearer the view, the overall
-// outermost. A chain lies on the innermost line of its side, the method's lines moved out one
+// Baseline dimensions go on the side the method measured the view's width (height) on, those of
+// centres in the view's far half on the opposite side when nothing stands there, and each side's
+// dimension lines are then ordered (LineOrder.h). A chain lies on the innermost line of its side, the method's lines moved out one
 // gap. Ordinates stand on the method's text lines; an x too close to another's text goes to
 // the other side of the view.
 #include "layout/CompletionDims.h"
@@ -13,6 +13,7 @@
 #include "features/FeatureDims.h"
 #include "features/FeatureSlots.h"
 #include "figure/CoordinateLinks.h"
+#include "layout/ArrangeGeometry.h"
 #include "layout/DimensionMethods.h"
 #include "layout/LayerRule.h"
 #include "layout/LineOrder.h"
@@ -286,6 +287,88 @@ int32_t MakeLinear(Side side, CoordPoint first, CoordPoint second, double d, con
     VexDimSetDecimalPlace(id, gDimSettings.m_DecimalPlace);
     MarkLine(frame, side, first, second, d);
     return id;
+}
+
+// Whether the band beyond the view's side, as deep as `depth` and as long as the view (a text
+// height more each way), is free of everything the drawing shows but the view itself: no
+// neighbouring part, frame, title block or text the dimensions would have to move off.
+// A watermark over the view takes no room (the arrangement keeps clear of none).
+struct ForeignHit {
+    const std::vector<int32_t>* own = nullptr;  // the view's segments, sorted
+    arrange::Rect view{};
+    double textHeight = 0.0;
+    bool hit = false;
+};
+
+int32_t NoteForeign(int32_t, int32_t segment, const VexFigure* shape, void* context) {
+    ForeignHit& found = *static_cast<ForeignHit*>(context);
+    if (!shape) return 1;
+    if (segment != -1 && std::binary_search(found.own->begin(), found.own->end(), segment)) return 1;
+    if (segment == -1 && arrange::IsWatermarkOver(*shape, found.textHeight, found.view)) return 1;
+    found.hit = true;
+    return 0;
+}
+
+bool SideIsFree(const VxStFigAreaNode& view, Side side, const Box& box, double depth) {
+    std::vector<int32_t> own;
+    for (size_t i = 0; i < view.mSegmentIds.size(); ++i) own.push_back(static_cast<int32_t>(view.mSegmentIds[i]));
+    std::sort(own.begin(), own.end());
+    double scale = 1.0;
+    if (VexEnvGetScale(&scale) == -1 || !(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+    const double h = std::max(0.0, VexDimGetCurrentCharHeight() / scale);
+    const double tiny = 1e-6 * std::max({1.0, box.maxX - box.minX, box.maxY - box.minY});
+    double area[4] = {box.minX - h, box.minY - h, box.maxX + h, box.maxY + h};
+    switch (side) {
+    case Side::Up: area[1] = box.maxY + tiny, area[3] = box.maxY + depth; break;
+    case Side::Down: area[3] = box.minY - tiny, area[1] = box.minY - depth; break;
+    case Side::Left: area[2] = box.minX - tiny, area[0] = box.minX - depth; break;
+    case Side::Right: area[0] = box.maxX + tiny, area[2] = box.maxX + depth; break;
+    }
+    ForeignHit found;
+    found.own = &own;
+    found.view = {box.minX, box.minY, box.maxX, box.maxY};
+    found.textHeight = h;
+    if (VexSgmSearchArea(area, NoteForeign, &found) == -1) return false;
+    return !found.hit;
+}
+
+// How deep a side's baselines reach: the first free line and one gap a column after it, and the
+// text above the last.
+double StackDepth(const std::vector<SideDim>& dims, Side side, size_t columns) {
+    double scale = 1.0;
+    if (VexEnvGetScale(&scale) == -1 || !(scale > 0.0) || !std::isfinite(scale)) scale = 1.0;
+    const double h = std::max(0.0, VexDimGetCurrentCharHeight() / scale);
+    return NextFreeDistance(dims, side) + static_cast<double>(columns) * LineGap() + 2.0 * h;
+}
+
+// Columns whose centres all lie in the far half of the view across the side the method measured
+// on are located from the opposite side, where their extension lines are short, when nothing
+// stands there; the rest stay on the method's side. `near` and `far` hold the same columns in
+// the same order, each with the centre nearest the method's side and the opposite one.
+void SplitBySide(const CompletionView& v, const std::vector<Column>& near, const std::vector<Column>& far,
+                 Side side, const Box& box, std::vector<Column>& onSide, std::vector<Column>& onOpposite) {
+    const bool horizontal = IsHorizontalSide(side);
+    const double middle = horizontal ? (box.minY + box.maxY) / 2 : (box.minX + box.maxX) / 2;
+    // A centre on the middle (to a hundredth of the extent) is as near one side as the other.
+    const double tie = 0.01 * (horizontal ? box.maxY - box.minY : box.maxX - box.minX);
+    const bool highSide = side == Side::Up || side == Side::Right;
+    std::vector<size_t> across;
+    for (size_t k = 0; k < near.size() && k < far.size(); ++k) {
+        const double c = horizontal ? near[k].target.centre.y : near[k].target.centre.x;
+        if (highSide ? c < middle - tie : c > middle + tie) across.push_back(k);
+    }
+    const Side opposite = OppositeSide(side);
+    if (!across.empty() && !SideIsFree(v.node, opposite, box, StackDepth(ViewDims(box), opposite, across.size())))
+        across.clear();
+    size_t next = 0;
+    for (size_t k = 0; k < near.size(); ++k) {
+        if (next < across.size() && across[next] == k) {
+            onOpposite.push_back(far[k]);
+            ++next;
+        } else {
+            onSide.push_back(near[k]);
+        }
+    }
 }
 
 // far: the datum point on the opposite edge, when the method measured the extent between the
@@ -627,13 +710,27 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
         const std::vector<Column> ys = Columns(needY, false, ySide, ToleranceOf(box));
         if (style.kind == CompletionStyleKind::Baseline) {
             // The far edges, where the method measured the view's extent between both.
-            std::optional<CoordPoint> farX, farY;
-            if (!round && links.x.Tied(box.minX, box.maxX))
-                farX = DatumPoint(v.coord, xSide, style.highX ? box.minX : box.maxX, box);
-            if (!round && links.y.Tied(box.minY, box.maxY))
-                farY = DatumPoint(v.coord, ySide, style.highY ? box.minY : box.maxY, box);
-            Baselines(v, xs, datumPoint(xSide), farX, true, xSide, box);
-            Baselines(v, ys, datumPoint(ySide), farY, false, ySide, box);
+            const bool farXs = !round && links.x.Tied(box.minX, box.maxX);
+            const bool farYs = !round && links.y.Tied(box.minY, box.maxY);
+            auto farPoint = [&](bool measured, Side side, double value) -> std::optional<CoordPoint> {
+                if (!measured) return std::nullopt;
+                return DatumPoint(v.coord, side, value, box);
+            };
+            const double farXValue = style.highX ? box.minX : box.maxX;
+            const double farYValue = style.highY ? box.minY : box.maxY;
+            for (const bool horizontal : {true, false}) {
+                const Side side = horizontal ? xSide : ySide;
+                const Side opposite = OppositeSide(side);
+                const std::vector<const LocationTarget*>& need = horizontal ? needX : needY;
+                std::vector<Column> onSide, onOpposite;
+                SplitBySide(v, horizontal ? xs : ys, Columns(need, horizontal, opposite, ToleranceOf(box)), side,
+                            box, onSide, onOpposite);
+                const bool measured = horizontal ? farXs : farYs;
+                const double farValue = horizontal ? farXValue : farYValue;
+                Baselines(v, onSide, datumPoint(side), farPoint(measured, side, farValue), horizontal, side, box);
+                Baselines(v, onOpposite, datumPoint(opposite), farPoint(measured, opposite, farValue), horizontal,
+                          opposite, box);
+            }
         } else {
             Chain(v, xs, datumPoint(xSide), true, xSide, box, links.x);
             Chain(v, ys, datumPoint(ySide), false, ySide, box, links.y);

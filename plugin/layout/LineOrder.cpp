@@ -1,10 +1,12 @@
 // Ordering a side's lines. Each line is drawn as the host draws it (the dimension line, the two
 // extension lines half a text height past it, the text above a level line and left of an
 // upright one, centred between the arrows when it fits there with a gap on either side, else
-// past the far end); an order costs most for two on one line that overlap (a line may hold
-// several that lie apart), then for every text another dimension's lines run through, then for
-// every extension line that crosses another dimension's line between its ends, and least for
-// lines further out than needed.
+// past the far end, the dimension line drawn on under it, or two arrow lengths past both ends
+// when the arrows point in from outside); an order costs most for two on one line whose lines
+// or texts overlap (a line may hold several that lie apart), then for every text another
+// dimension's lines run through, then for every extension line that crosses another
+// dimension's line between its ends (not where the two share it), and least for lines further
+// out than needed.
 // It starts from the nested order (shortest nearest the view), then moves a dimension to
 // another line (one beyond the last too) or exchanges the lines of two while that lowers the
 // cost; the lines left empty are closed up.
@@ -75,29 +77,33 @@ Picture PictureOf(const DimLineData& d, double h) {
     const std::wstring shown = ShownValue(length, gDimSettings.m_DecimalPlace);
     const double w = FitWidth(shown, h);
     const bool fits = w + 2 * gap + 2 * h <= length;
-    const double outside = (length < 2.2 * h ? 2 * h : 0.0) + gap;
+    // Too short for its arrows inside, the line runs on two arrow lengths past each end; a text
+    // standing past the far end with the arrows inside has the line drawn on under it.
+    const bool arrowsOutside = length < 2.2 * h;
+    const double outside = (arrowsOutside ? 2 * h : 0.0) + gap;
+    const double lo = across ? std::min(d.x1, d.x2) : std::min(d.y1, d.y2);
+    const double hi = across ? std::max(d.x1, d.x2) : std::max(d.y1, d.y2);
+    const double start = fits ? (lo + hi - w) / 2 : hi + outside;
+    const double lineLo = arrowsOutside ? lo - 2 * h : lo;
+    const double lineHi = arrowsOutside ? hi + 2 * h : (fits ? hi : start + w + gap);
     if (across) {
         const double y = d.y1 + d.offset;
-        p.line[0] = {d.x1, y};
-        p.line[1] = {d.x2, y};
+        p.line[0] = {lineLo, y};
+        p.line[1] = {lineHi, y};
         p.ext[0][0] = {d.x1, d.y1};
         p.ext[0][1] = {d.x1, y + (y >= d.y1 ? past : -past)};
         p.ext[1][0] = {d.x2, d.y2};
         p.ext[1][1] = {d.x2, y + (y >= d.y2 ? past : -past)};
-        const double mid = (d.x1 + d.x2) / 2;
-        const double x0 = fits ? mid - w / 2 : std::max(d.x1, d.x2) + outside;
-        p.text = {x0 + edge, y + gap + edge, x0 + w - edge, y + gap + h - edge};
+        p.text = {start + edge, y + gap + edge, start + w - edge, y + gap + h - edge};
     } else {
         const double x = d.x1 - d.offset;
-        p.line[0] = {x, d.y1};
-        p.line[1] = {x, d.y2};
+        p.line[0] = {x, lineLo};
+        p.line[1] = {x, lineHi};
         p.ext[0][0] = {d.x1, d.y1};
         p.ext[0][1] = {x + (x >= d.x1 ? past : -past), d.y1};
         p.ext[1][0] = {d.x2, d.y2};
         p.ext[1][1] = {x + (x >= d.x2 ? past : -past), d.y2};
-        const double mid = (d.y1 + d.y2) / 2;
-        const double y0 = fits ? mid - w / 2 : std::max(d.y1, d.y2) + outside;
-        p.text = {x - gap - h + edge, y0 + edge, x - gap - edge, y0 + w - edge};
+        p.text = {x - gap - h + edge, start + edge, x - gap - edge, start + w - edge};
     }
     return p;
 }
@@ -137,15 +143,29 @@ bool SameLineOverlap(const Picture& a, const Picture& b) {
            std::min(std::max(a.line[0].y, a.line[1].y), std::max(b.line[0].y, b.line[1].y));
 }
 
+// Two dimensions measured from one point (a baseline's datum edge) share the extension line
+// there: the one through the other's arrow is no crossing.
+bool SharedExtension(const FigPoint (&e)[2], const Picture& p) {
+    const double tol = 1e-9;
+    const bool upright = std::fabs(e[0].x - e[1].x) < tol;
+    for (const auto& own : p.ext)
+        if (upright ? std::fabs(own[0].x - e[0].x) < tol : std::fabs(own[0].y - e[0].y) < tol) return true;
+    return false;
+}
+
+bool TextsOverlap(const Rect& a, const Rect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
 int PairCost(const Picture& a, const Picture& b) {
-    int cost = SameLineOverlap(a, b) ? kOverlap : 0;
+    int cost = SameLineOverlap(a, b) || TextsOverlap(a.text, b.text) ? kOverlap : 0;
     for (const Picture* p : {&a, &b}) {
         const Picture& q = p == &a ? b : a;
         if (Through(q.line[0], q.line[1], p->text)) cost += kTextHit;
         for (const auto& e : q.ext)
             if (Through(e[0], e[1], p->text)) cost += kTextHit;
         for (const auto& e : q.ext)
-            if (Crosses(e[0], e[1], p->line[0], p->line[1])) cost += kCrossing;
+            if (!SharedExtension(e, *p) && Crosses(e[0], e[1], p->line[0], p->line[1])) cost += kCrossing;
     }
     return cost;
 }

@@ -38,8 +38,6 @@ constexpr double kNearReach = 16.0;
 constexpr double kSurroundReach = 40.0;
 // How many quarter text heights a linear dimension's line may move each way to clear its text.
 constexpr int kMaxLineSteps = 24;
-// A drawn text this many dimension text heights high, over a view, is a watermark.
-constexpr double kWatermarkHeights = 4.0;
 // Rounds of untangling, and pairs tried per callout over all of them.
 constexpr int kUntangleRounds = 4;
 // What a dimension, extension or centre line crossed by a leader costs, in text heights of
@@ -173,16 +171,9 @@ public:
             if (!intoView) index_.AddText(box);
         }
         for (const VexFigure& f : found.drawn) {
-#ifdef VEX_HAS_AREA_SEARCH
-            // A text many times the dimensions' height lying over a view is a watermark (DRAFT,
-            // a licence's notice), printed over everything: nothing keeps clear of it.
-            if (f.kind == VEX_FIG_TEXT && f.u.v[3] >= kWatermarkHeights * m_.height) {
-                const Rect b = BoxOfFigure(f);
-                bool over = false;
-                for (const Rect& v : viewBoxes_) over = over || Overlap(b, v);
-                if (over) continue;
-            }
-#endif
+            bool watermark = false;
+            for (const Rect& v : viewBoxes_) watermark = watermark || IsWatermarkOver(f, m_.height, v);
+            if (watermark) continue;
             index_.AddDrawn(f);
         }
         index_.MarkOutside(first);

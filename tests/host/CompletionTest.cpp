@@ -152,6 +152,54 @@ TEST_F(CompletionTest, TheOtherViewsHeightsCount) {
     EXPECT_EQ(times("x 150>170"), 1u) << spans;
 }
 
+// Baselines stand on the side nearer their centres: a hole near the upper edge gets its x above
+// the view and one near the right edge its y right of it, where their extension lines are
+// short; what is as near one side as the other stays on the method's side. Not where the
+// drawing shows something beyond that side (a neighbour, a title block): there the method's
+// side keeps them.
+TEST_F(CompletionTest, LocationsStandOnTheSideNearerTheirCentres) {
+    struct Case {
+        const char* what;
+        bool neighbours;
+        const char* sides;
+    };
+    const Case cases[] = {
+        {"free all round", false, "x20 up, x50 down, x80 down, y10 right, y30 left, y50 left"},
+        {"something drawn above and right", true, "x20 down, x50 down, x80 down, y10 left, y30 left, y50 left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Store(L"Method", L"0");
+        AddHole(20, 50);
+        AddHole(80, 10);
+        AddCircle(50, 30, 5);
+        AddRectangle(0, 0, 100, 60);
+        if (c.neighbours) {
+            host().AddDrawnShape(vex::TextFigure({10, 66}, 80, 2.5, 0.0));
+            host().AddDrawnShape(vex::TextFigure({106, 5}, 50, 2.5, std::acos(-1.0) / 2));
+        }
+        PickAll();
+        // The side of each dimension that measures a centre, by the coordinate it measures.
+        std::set<std::string> sides;
+        for (const vex::Dimension& d : vex::TheHost().Dimensions()) {
+            if (d.kind != DimensionKind::Linear) continue;
+            const bool x = std::fabs(d.line.angle) < 45.0;
+            const double a = x ? d.line.x1 : d.line.y1, b = x ? d.line.x2 : d.line.y2;
+            const double edge = x ? 100 : 60;
+            const double centre = std::fabs(a) < 1e-9 || std::fabs(a - edge) < 1e-9 ? b : a;
+            if (std::fabs(centre) < 1e-9 || std::fabs(centre - edge) < 1e-9) continue;  // the overall
+            const double line = x ? d.line.y1 + d.line.offset : d.line.x1 - d.line.offset;
+            const char* side = x ? (line > 60 ? "up" : "down") : (line > 100 ? "right" : "left");
+            sides.insert((x ? "x" : "y") + std::to_string(static_cast<int>(std::lround(centre))) + " " + side);
+        }
+        std::string got;
+        for (const std::string& s : sides) got += (got.empty() ? "" : ", ") + s;
+        EXPECT_EQ(got, c.sides);
+    }
+}
+
 // More than twelve holes to locate: tags and a table instead of location dimensions and
 // callouts; twelve still get dimensions. On gives a table to one hole, off never.
 TEST_F(CompletionTest, HoleTablesTakeThePlaceOfLocationsAndCallouts) {
@@ -244,4 +292,26 @@ TEST_F(CompletionTest, TextsTooWideForTheirArrowsKeepOffTheNextExtensionLine) {
     EXPECT_NEAR(distance(2), 12.2, 1e-9);  // the 5.0
     EXPECT_NEAR(distance(0), 19.9, 1e-9);  // the overall
     EXPECT_NEAR(distance(1), 27.6, 1e-9);  // the 5.1, a gap further out
+}
+
+// A 1.5 x 4.5 profile with 1.25 high texts, left of it: the 2.25 from the lower edge and the
+// 0.75 from the upper one lie apart, but both are too short for their arrows, which point in
+// from outside on a line drawn on two arrow lengths past each end, and both texts stand past
+// the upper end: on one line the lines run into each other and the 2.25's text stands under
+// the 0.75's. Each takes a line of its own.
+TEST_F(CompletionTest, ShortDimensionsWhoseLinesRunIntoEachOtherTakeTwoLines) {
+    host().SetCharHeight(1.25);
+    auto dim = [](double y1, double y2) {
+        SideLine l;
+        l.data.x1 = l.data.x2 = -0.75;
+        l.data.y1 = y1;
+        l.data.y2 = y2;
+        l.data.angle = 90;
+        return l;
+    };
+    const std::vector<SideLine> dims = {dim(-2.25, 2.25), dim(-2.25, 0), dim(1.5, 2.25)};
+    const double box[4] = {-0.75, -2.25, 0.75, 2.25};
+    const std::vector<DimLineData> placed = OrderSideLines(dims, Side::Left, box, {6.5, 3.75, 3.75});
+    auto distance = [&](size_t i) { return box[0] - (placed[i].x1 - placed[i].offset); };
+    EXPECT_GT(std::fabs(distance(1) - distance(2)), 1.0) << distance(1) << " " << distance(2);
 }

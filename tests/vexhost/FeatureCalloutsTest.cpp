@@ -206,3 +206,41 @@ TEST_F(FeatureCallouts, BoltCircles) {
     EXPECT_EQ(after(Run(round)), (std::set<std::string>{"4- EQ SP ON PCD \u00D860.00"}));
     EXPECT_EQ(after(Run(six, {"--set", "mIsCompleteDim=0"})), (std::set<std::string>{"6-"}));
 }
+
+// Completed with baselines, a slot is located by its middle, a 3 x 2 grid by its first member
+// and a pitch each way ("2 x " before the one of two pitches), a bolt circle by its centre: no
+// other member gets a dimension of its own, and the audit finds every one located. The report
+// lists the patterns with their members.
+TEST_F(FeatureCallouts, FeaturesAndPatternsLocatedByOnePoint) {
+    const double pi = 3.14159265358979323846;
+    json segments = json::array();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) segments.push_back(Open({Circle(20 + 20 * i, 20 + 30 * j, 2)}));
+    for (int k = 0; k < 5; ++k)
+        segments.push_back(Open({Circle(130 + 15 * std::cos(2 * pi * k / 5), 40 + 15 * std::sin(2 * pi * k / 5), 1.5)}));
+    segments.push_back(Slot(100, 70, 12, 4, true));
+    segments.push_back(Plate(160, 80));
+    const json report = Run(segments);
+
+    std::set<std::pair<double, double>> measured;  // the ends of every linear dimension
+    std::vector<std::string> pitches;
+    for (const json& d : report["dimensions"]) {
+        if (d["kind"] != "linear") continue;
+        for (const char* end : {"p1", "p2"}) measured.insert({d[end][0].get<double>(), d[end][1].get<double>()});
+        if (d["note"] != "") pitches.push_back(d["shownText"].get<std::string>());
+    }
+    EXPECT_TRUE(measured.count({100, 70})) << "the slot's middle";
+    EXPECT_TRUE(measured.count({20, 20})) << "the grid's first member";
+    EXPECT_TRUE(measured.count({130, 40})) << "the bolt circle's centre";
+    for (const auto& other : {std::pair{60.0, 50.0}, std::pair{60.0, 20.0}, std::pair{145.0, 40.0}})
+        EXPECT_FALSE(measured.count(other)) << other.first << ", " << other.second;
+    EXPECT_EQ(pitches, (std::vector<std::string>{"2 x 20.00"}));
+
+    ASSERT_TRUE(report.contains("patterns"));
+    std::set<std::string> kinds;
+    for (const json& p : report["patterns"]) kinds.insert(p["kind"].get<std::string>() + " " + std::to_string(p["members"].size()));
+    EXPECT_EQ(kinds, (std::set<std::string>{"circle 5", "grid 6"}));
+    ASSERT_EQ(report["audit"].size(), 1u);
+    EXPECT_EQ(report["audit"][0]["unlocated"], 0) << report["audit"][0].dump();
+    EXPECT_EQ(report["audit"][0]["unsized"], 0);
+}

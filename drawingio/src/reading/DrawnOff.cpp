@@ -178,7 +178,10 @@ void CloseGaps(Reading& r) {
         return GridKey{static_cast<int64_t>(std::floor(p.x / tol)), static_cast<int64_t>(std::floor(p.y / tol))};
     };
     std::unordered_map<GridKey, std::vector<size_t>, GridHash> grid;
-    for (size_t end = 0; end < 2 * openChains.size(); ++end) grid[cell(endPoint(end))].push_back(end);
+    // An end that is no point of the plane (a step before it divided by nothing) joins nothing.
+    auto finite = [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    for (size_t end = 0; end < 2 * openChains.size(); ++end)
+        if (finite(endPoint(end))) grid[cell(endPoint(end))].push_back(end);
     struct Pair {
         double gap;
         size_t a, b;
@@ -187,6 +190,7 @@ void CloseGaps(Reading& r) {
     std::vector<Pair> pairs;
     for (size_t end = 0; end < 2 * openChains.size(); ++end) {
         Vec2 p = endPoint(end);
+        if (!finite(p)) continue;
         GridKey c = cell(p);
         // Cells are tol wide; an end on the circle of this end's arc may lie kRunOnGaps away.
         const bool arcEnd = endPiece(end).arc;
