@@ -528,10 +528,23 @@ bool Splicer::ExtentsGrown(const std::vector<DimGraphic>& dims, Vec2& lo, Vec2& 
     for (const DimGraphic& g : dims) {
         for (const auto& l : g.lines) add(l[0]), add(l[1]);
         for (const auto& a : g.arrows) add(a[0]), add(a[1]), add(a[2]);
-        const double w = TextWidth(g.label.text, z_.text) / 2, h = z_.text / 2;
-        const double c = std::cos(g.label.rotation), s = std::sin(g.label.rotation);
-        for (double u : {-w, w})
-            for (double v : {-h, h}) add({g.label.middle.x + c * u - s * v, g.label.middle.y + s * u + c * v});
+        if (g.label.text.empty()) continue;  // a line the command drew has no text
+        // The text's box from its anchor, in a CAD program's stroke font, which runs about a
+        // third wider than the picture's, with room for its ascenders and descenders.
+        const DimLabel& l = g.label;
+        const double th = l.height > 0 ? l.height : z_.text;
+        const double w = TextWidth(l.text, th) * 4.0 / 3.0;
+        double x0 = -w / 2, y0 = 0.0;
+        switch (l.anchor) {
+        case TextAnchor::BottomCentre: break;
+        case TextAnchor::BottomLeft: x0 = 0.0; break;
+        case TextAnchor::BottomRight: x0 = -w; break;
+        case TextAnchor::MiddleLeft: x0 = 0.0, y0 = -th / 2; break;
+        case TextAnchor::MiddleRight: x0 = -w, y0 = -th / 2; break;
+        }
+        const double c = std::cos(l.rotation), s = std::sin(l.rotation);
+        for (double u : {x0, x0 + w})
+            for (double v : {y0 - 0.5 * th, y0 + 1.5 * th}) add({l.at.x + c * u - s * v, l.at.y + s * u + c * v});
     }
     return lo.x < lo0.x || lo.y < lo0.y || hi.x > hi0.x || hi.y > hi0.y;
 }

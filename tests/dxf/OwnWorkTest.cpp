@@ -343,6 +343,33 @@ TEST(OwnWork, ExtentsHoldTheNewDimensions) {
     EXPECT_GT(Ezdxf(unset)["extmin"][0].get<double>(), 1e19);
 }
 
+// A hole table's extents are its rules and texts where they stand (its lines once pulled the
+// extents down to the origin, 500 units off this plate), the callouts' texts as wide as a CAD
+// program's font draws them.
+TEST(OwnWork, ExtentsHoldAHoleTableWhereItStands) {
+    std::string entities;
+    for (const auto& l : {std::array{500, 500, 600, 500}, {600, 500, 600, 560}, {600, 560, 500, 560}, {500, 560, 500, 500}})
+        entities += LineEntity(l[0], l[1], l[2], l[3], "PART");
+    entities += CircleEntity(520, 520, 3, "PART") + CircleEntity(580, 540, 4, "PART");
+    std::string text = R12Drawing(entities);
+    text.insert(text.find("0\nENDSEC\n"), "9\n$EXTMIN\n10\n500\n20\n500\n9\n$EXTMAX\n10\n600\n20\n560\n");
+    const std::string in = TempPath("far.dxf"), out = TempPath("far-out.dxf");
+    std::ofstream(in) << text;
+    const Outcome r = Dimension(in, out, "--hole-table on");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const json e = Ezdxf(out);
+    ASSERT_EQ(e["drawings"].size(), 1u);
+    EXPECT_GT(e["extmin"][0].get<double>(), 450.0);
+    EXPECT_GT(e["extmin"][1].get<double>(), 450.0);
+    // Every entity of ours lies within them, as ezdxf measures it (its fonts, not ours).
+    for (const json& box : e["boxes"]) {
+        EXPECT_GE(box[0].get<double>(), e["extmin"][0].get<double>() - 0.1) << box;
+        EXPECT_GE(box[1].get<double>(), e["extmin"][1].get<double>() - 0.1) << box;
+        EXPECT_LE(box[2].get<double>(), e["extmax"][0].get<double>() + 0.1) << box;
+        EXPECT_LE(box[3].get<double>(), e["extmax"][1].get<double>() + 0.1) << box;
+    }
+}
+
 // LibreCAD 2.2 draws no ordinate dimensions: the output says so, and --ordinates-as linear
 // writes each ordinate as a linear dimension from its origin, those of one side stacked
 // outward, with the ordinate's value.

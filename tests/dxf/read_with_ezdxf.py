@@ -3,14 +3,21 @@
 errors and fixes, every DIMENSION (type, measurement, text, layer, its block's entity count),
 LEADERs with their annotation text, the callouts an R12 file holds as inserts of their blocks with
 their texts, the inserts of the blocks of what the command drew (hole tables) with their texts, the plain texts of TEXT and MTEXT entities, how many entities carry the given
-application's XDATA, $DIMTXT and the text height of every dimension style, the settings of our
+application's XDATA and the boxes of ours as ezdxf measures them, $DIMTXT and the text height of every dimension style, the settings of our
 own style MENSOR, the layers with their colour and linetype, the extents, and by handle the type, layer
 and shown text of every DIMENSION, LEADER, TEXT and INSERT."""
 import json
+import logging
 import sys
 
 import ezdxf
+from ezdxf import bbox
 from ezdxf.lldxf.encoding import decode_dxf_unicode
+
+
+# ezdxf measures texts with matplotlib's fonts; a font its style names that this machine lacks is
+# no news here.
+logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
 
 
 def main(path):
@@ -65,6 +72,12 @@ def main(path):
         drawings.append({"block": i.dxf.name, "insert": list(i.dxf.insert)[:2], "layer": i.dxf.layer,
                          "texts": inside, "lines": len(block.query("LINE")) if block else 0})
     tagged = sum(1 for e in msp if e.has_xdata("MENSOR"))
+    boxes = []
+    for e in msp:
+        if e.has_xdata("MENSOR") and e.dxftype() != "INSERT":  # ezdxf measures \U+ texts in blocks raw
+            b = bbox.extents([e])
+            if b.has_data:
+                boxes.append([b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y])
     texts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("TEXT")]
     mtexts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("MTEXT")]
     by_handle = {}
@@ -97,6 +110,7 @@ def main(path):
         "leaders": leaders,
         "callouts": callouts,
         "drawings": drawings,
+        "boxes": boxes,
         "tagged": tagged,
         "texts": texts,
         "mtexts": mtexts,
