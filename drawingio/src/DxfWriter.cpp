@@ -498,7 +498,9 @@ std::string Splicer::LeaderEntities(Out& o, Out& blocks, Out& records, const Dim
     o.G(100, "AcDbEntity").G(8, layer);
     if (colourTexts_ > 0 && colourTexts_ < 256) o.I(62, colourTexts_);
     o.G(100, "AcDbMText");
-    o.P(10, g.label.at).G(40, z_.text).G(41, 0.0);
+    // A reference width the text fits in with room to spare in any reader's font: ezdxf wraps an
+    // MTEXT of width 0 at every blank ("4-SLOT 10 x 5" a word a line).
+    o.P(10, g.label.at).G(40, z_.text).G(41, 1.5 * TextWidth(g.label.text, z_.text));
     o.I(71, g.label.anchor == TextAnchor::BottomRight ? 9 : 7).I(72, 1);
     o.G(1, Text(g.label.text, true));
     o.G(7, std::string(kOwnTextStyle));

@@ -320,6 +320,22 @@ TEST(OwnWork, NewEntitiesKeepOffThePartsLayer) {
     for (const json& d : free["dimensions"]) EXPECT_EQ(d["layer"], "0");
 }
 
+// A callout's text is one line in every reader: ezdxf wraps an MTEXT without a reference width at
+// each blank ("2-Ø6.6 / Ø11 C'B" stood as a column of four words).
+TEST(OwnWork, CalloutTextsStayOnOneLine) {
+    const std::string out = TempPath("callouts.dxf");
+    ASSERT_EQ(Dimension(SourcePath("examples/featured-plate.dxf"), out).code, 0);
+    const json e = Ezdxf(out);
+    size_t texts = 0;
+    for (const json& ours : e["boxes"]) {
+        if (ours["type"] != "MTEXT") continue;
+        ++texts;
+        EXPECT_LT(ours["box"][3].get<double>() - ours["box"][1].get<double>(), 2 * e["mensor"]["dimtxt"].get<double>())
+            << ours;
+    }
+    EXPECT_EQ(texts, e["leaders"].size());
+}
+
 // Extents that were set grow to hold the new dimensions (zoom to extents shows them); ezdxf's
 // 1e20 of a drawing never measured stays as it was.
 TEST(OwnWork, ExtentsHoldTheNewDimensions) {
@@ -362,7 +378,8 @@ TEST(OwnWork, ExtentsHoldAHoleTableWhereItStands) {
     EXPECT_GT(e["extmin"][0].get<double>(), 450.0);
     EXPECT_GT(e["extmin"][1].get<double>(), 450.0);
     // Every entity of ours lies within them, as ezdxf measures it (its fonts, not ours).
-    for (const json& box : e["boxes"]) {
+    for (const json& ours : e["boxes"]) {
+        const json& box = ours["box"];
         EXPECT_GE(box[0].get<double>(), e["extmin"][0].get<double>() - 0.1) << box;
         EXPECT_GE(box[1].get<double>(), e["extmin"][1].get<double>() - 0.1) << box;
         EXPECT_LE(box[2].get<double>(), e["extmax"][0].get<double>() + 0.1) << box;

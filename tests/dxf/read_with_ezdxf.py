@@ -77,7 +77,7 @@ def main(path):
         if e.has_xdata("MENSOR") and e.dxftype() != "INSERT":  # ezdxf measures \U+ texts in blocks raw
             b = bbox.extents([e])
             if b.has_data:
-                boxes.append([b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y])
+                boxes.append({"type": e.dxftype(), "box": [b.extmin.x, b.extmin.y, b.extmax.x, b.extmax.y]})
     texts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("TEXT")]
     mtexts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("MTEXT")]
     by_handle = {}
