@@ -2,7 +2,8 @@
 // that meets no circle, tag, callout text or leader. The table stands to the right of everything
 // the run made, its top level with the view's, moved further right past anything the drawing
 // shows there; one row per hole under the header "기호 X Y 규격", the columns as wide as their
-// widest text. The datum gets a cross and "0,0".
+// widest text, in blocks side by side when it would stand much taller than the view. The datum
+// gets a cross and "0,0" in a free corner of it.
 #include "layout/HoleTable.h"
 
 #include "layout/LayerRule.h"
@@ -98,12 +99,14 @@ FigPoint CalloutText(const MadeCallout& c) {
     case CalloutKind::Radius:
     case CalloutKind::Diameter: return {c.radius.textX, c.radius.textY};
     case CalloutKind::Hole: return {c.hole.textX, c.hole.textY};
+    case CalloutKind::Note: return {c.note.textX, c.note.textY};
     }
     return {};
 }
 
 FigPoint CalloutFeature(const MadeCallout& c) {
     if (c.kind == CalloutKind::Hole) return {c.hole.startX, c.hole.startY};
+    if (c.kind == CalloutKind::Note) return {c.note.startX, c.note.startY};
     return CalloutText(c);
 }
 
@@ -117,7 +120,7 @@ Callouts CalloutShapes(const MadeDims& made, double h) {
         const bool right = t.x >= f.x;
         out.texts.push_back(right ? Rect{t.x, t.y, t.x + w + 2 * gap, t.y + h + gap}
                                   : Rect{t.x - w - 2 * gap, t.y, t.x, t.y + h + gap});
-        if (c.kind == CalloutKind::Hole) out.leaders.push_back({f, t});
+        if (c.kind == CalloutKind::Hole || c.kind == CalloutKind::Note) out.leaders.push_back({f, t});
     }
     return out;
 }
@@ -332,7 +335,14 @@ void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles, double textH
 // A tag stands at the first free place: diagonally beside its circle, else a little further out
 // in one of eight directions with a short leader to the circle; failing all, diagonally beside
 // it all the same.
-void DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
+// What the tags took: their texts and leaders, for the datum's label to keep clear of.
+struct Placed {
+    std::vector<Rect> texts;
+    std::vector<std::pair<FigPoint, FigPoint>> leaders;
+};
+
+Placed DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
+    Placed placedTags;
     const int32_t segment = VexSgmCreateSegment(1, 0);
     const double gap = 0.3 * h;
     TagObstacles obstacles(2 * h);
@@ -377,78 +387,141 @@ void DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
             if (placed) break;
         }
         obstacles.AddRect(chosen);
+        placedTags.texts.push_back(chosen);
         if (leader) {
             obstacles.AddSegment(leader->first, leader->second);
+            placedTags.leaders.push_back(*leader);
             Line(segment, leader->first.x, leader->first.y, leader->second.x, leader->second.y);
         }
         Text(segment, chosen.minX, chosen.minY, h, tag);
     }
     ApplyLayerRuleToSegment(segment);
+    return placedTags;
 }
 
-void DrawDatumMark(const HoleTablePlan& plan, double h) {
+// The lines of the run's linear dimensions: a label keeps off them.
+void AddDimensionLines(const MadeDims& made, TagObstacles& obstacles, double h) {
+    for (int32_t id : made.linear) {
+        DimLineData d{};
+        if (VexDimGetDimension(id, &d) != 0) continue;
+        if (std::fabs(d.angle) < 45.0) {
+            const double y = d.y1 + d.offset;
+            obstacles.AddEdge({d.x1, y}, {d.x2, y});
+            obstacles.AddEdge({d.x1, d.y1}, {d.x1, y + (y >= d.y1 ? 0.5 : -0.5) * h});
+            obstacles.AddEdge({d.x2, d.y2}, {d.x2, y + (y >= d.y2 ? 0.5 : -0.5) * h});
+        } else {
+            const double x = d.x1 - d.offset;
+            obstacles.AddEdge({x, d.y1}, {x, d.y2});
+            obstacles.AddEdge({d.x1, d.y1}, {x + (x >= d.x1 ? 0.5 : -0.5) * h, d.y1});
+            obstacles.AddEdge({d.x2, d.y2}, {x + (x >= d.x2 ? 0.5 : -0.5) * h, d.y2});
+        }
+    }
+}
+
+// "0,0" in a corner of the cross: outward of the view's middle when that corner is free, else
+// the first free one of the others, then the same a little further out; it keeps clear of the
+// callouts, the tags, the outline and the dimension lines (a corner radius's callout stands
+// just where the datum is).
+void DrawDatumMark(const HoleTablePlan& plan, const Callouts& callouts, const Placed& tags, const MadeDims& made,
+                   double h) {
     const int32_t segment = VexSgmCreateSegment(1, 0);
     const FigPoint d = plan.datum;
     const double arm = 1.2 * h;
     Line(segment, d.x - arm, d.y, d.x + arm, d.y);
     Line(segment, d.x, d.y - arm, d.x, d.y + arm);
-    // "0,0" outward of the view's middle, clear of the cross.
+    TagObstacles obstacles(2 * h);
+    for (const Rect& c : callouts.texts) obstacles.AddRect(c);
+    for (const auto& [a, b] : callouts.leaders) obstacles.AddSegment(a, b);
+    for (const Rect& t : tags.texts) obstacles.AddRect(t);
+    for (const auto& [a, b] : tags.leaders) obstacles.AddSegment(a, b);
+    AddOutline(plan, obstacles, h);
+    AddDimensionLines(made, obstacles, h);
     const double midX = (plan.box[0].x + plan.box[1].x) / 2, midY = (plan.box[0].y + plan.box[2].y) / 2;
+    const double outX = d.x <= midX ? -1.0 : 1.0, outY = d.y <= midY ? -1.0 : 1.0;
     const std::wstring label = L"0,0";
     const double w = TextWidthOf(label, h);
-    const double x = d.x <= midX ? d.x - 0.3 * h - w : d.x + 0.3 * h;
-    const double y = d.y <= midY ? d.y - 0.3 * h - h : d.y + 0.3 * h;
-    Text(segment, x, y, h, label);
+    const FigPoint corners[4] = {{outX, outY}, {-outX, outY}, {outX, -outY}, {-outX, -outY}};
+    auto rectAt = [&](FigPoint c, double off) {
+        const double x = c.x < 0 ? d.x - off - w : d.x + off;
+        const double y = c.y < 0 ? d.y - off - h : d.y + off;
+        return Rect{x, y, x + w, y + h};
+    };
+    Rect chosen = rectAt(corners[0], 0.3 * h);
+    bool found = false;
+    for (double off : {0.3 * h, 1.5 * h})
+        for (const FigPoint& c : corners)
+            if (!found && obstacles.Clear(rectAt(c, off), 0.1 * h)) chosen = rectAt(c, off), found = true;
+    Text(segment, chosen.minX, chosen.minY, h, label);
     ApplyLayerRuleToSegment(segment);
 }
 
+// A table more than half again as tall as its view is set in several blocks side by side, each
+// under its own header, as many rows in each as the view is high (at least a dozen), the rows
+// shared out evenly, in tag order down each block.
+constexpr size_t kFewestRowsInABlock = 12;
+
 void DrawTable(const HoleTablePlan& plan, const MadeDims& made, double h) {
-    std::vector<std::array<std::wstring, 4>> cells;
-    cells.push_back({kHeader[0], kHeader[1], kHeader[2], kHeader[3]});
+    std::vector<std::array<std::wstring, 4>> rows;
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const LocationTarget& t = plan.rows[i];
-        cells.push_back({plan.tags[i], ShownValue(t.centre.x - plan.datum.x, t.decimals),
-                         ShownValue(t.centre.y - plan.datum.y, t.decimals), t.size});
+        rows.push_back({plan.tags[i], ShownValue(t.centre.x - plan.datum.x, t.decimals),
+                        ShownValue(t.centre.y - plan.datum.y, t.decimals), t.size});
     }
-    const double pad = 0.5 * h, rowHeight = 1.8 * h;
+    const std::array<std::wstring, 4> header = {kHeader[0], kHeader[1], kHeader[2], kHeader[3]};
+    const double pad = 0.5 * h, rowHeight = 1.8 * h, blockGap = 2 * h;
     double widths[4] = {};
-    for (const auto& row : cells)
+    for (int c = 0; c < 4; ++c) widths[c] = TextWidthOf(header[c], h) + 2 * pad;
+    for (const auto& row : rows)
         for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], TextWidthOf(row[c], h) + 2 * pad);
     const double width = widths[0] + widths[1] + widths[2] + widths[3];
-    const double height = rowHeight * static_cast<double>(cells.size());
+    const double viewHeight = plan.box[2].y - plan.box[0].y;
+    const double fit = std::isfinite(viewHeight) && viewHeight > 0 ? std::floor(viewHeight / rowHeight) - 1 : 0.0;
+    const size_t most = std::max(kFewestRowsInABlock, static_cast<size_t>(std::clamp(fit, 0.0, 1e6)));
+    // Half again as tall as the view still stands in one block.
+    const size_t blocks = rows.size() * 2 <= most * 3 ? 1 : (rows.size() + most - 1) / most;
+    const size_t perBlock = rows.empty() ? 0 : (rows.size() + blocks - 1) / blocks;
+    const double height = rowHeight * static_cast<double>(perBlock + 1);
+    const double total = width * static_cast<double>(blocks) + blockGap * static_cast<double>(blocks - 1);
 
     const double top = plan.box[2].y;
     double left = RightOfEverything(made, plan.box[1].x, h) + 3 * h;
     // Past whatever the drawing shows there (a neighbour, a frame, an earlier table).
     for (int tries = 0; tries < 50; ++tries) {
         AreaHit hit;
-        const double area[4] = {left - h, top - height - h, left + width + h, top + h};
+        const double area[4] = {left - h, top - height - h, left + total + h, top + h};
         VexSgmSearchArea(area, NoteHit, &hit);
         if (!hit.hit) break;
         left = std::max(left + h, hit.maxX + 2 * h);
     }
 
     const int32_t segment = VexSgmCreateSegment(1, 0);
-    for (size_t r = 0; r <= cells.size(); ++r) {
-        const double y = top - rowHeight * static_cast<double>(r);
-        Line(segment, left, y, left + width, y);
-    }
-    double x = left;
-    Line(segment, x, top, x, top - height);
-    for (double w : widths) {
-        x += w;
-        Line(segment, x, top, x, top - height);
-    }
-    for (size_t r = 0; r < cells.size(); ++r) {
-        const double baseline = top - rowHeight * static_cast<double>(r + 1) + (rowHeight - h) / 2;
-        double cellLeft = left;
-        for (int c = 0; c < 4; ++c) {
-            const std::wstring& text = cells[r][c];
-            // Numbers stand to the right of their cells, names to the left.
-            const double tw = TextWidthOf(text, h);
-            const bool number = r > 0 && (c == 1 || c == 2);
-            Text(segment, number ? cellLeft + widths[c] - pad - tw : cellLeft + pad, baseline, h, text);
-            cellLeft += widths[c];
+    for (size_t b = 0; b < blocks; ++b) {
+        const double x0 = left + static_cast<double>(b) * (width + blockGap);
+        const size_t first = b * perBlock, last = std::min(rows.size(), first + perBlock);
+        const size_t count = last - first + 1;  // the header too
+        const double bottom = top - rowHeight * static_cast<double>(count);
+        for (size_t r = 0; r <= count; ++r) {
+            const double y = top - rowHeight * static_cast<double>(r);
+            Line(segment, x0, y, x0 + width, y);
+        }
+        double x = x0;
+        Line(segment, x, top, x, bottom);
+        for (double w : widths) {
+            x += w;
+            Line(segment, x, top, x, bottom);
+        }
+        for (size_t r = 0; r < count; ++r) {
+            const auto& cells = r == 0 ? header : rows[first + r - 1];
+            const double baseline = top - rowHeight * static_cast<double>(r + 1) + (rowHeight - h) / 2;
+            double cellLeft = x0;
+            for (int c = 0; c < 4; ++c) {
+                const std::wstring& text = cells[c];
+                // Numbers stand to the right of their cells, names to the left.
+                const double tw = TextWidthOf(text, h);
+                const bool number = r > 0 && (c == 1 || c == 2);
+                Text(segment, number ? cellLeft + widths[c] - pad - tw : cellLeft + pad, baseline, h, text);
+                cellLeft += widths[c];
+            }
         }
     }
     ApplyLayerRuleToSegment(segment);
@@ -475,8 +548,8 @@ void DrawHoleTables(const std::vector<HoleTablePlan>& plans, const MadeDims& mad
     const double h = TextHeight();
     const Callouts callouts = CalloutShapes(made, h);
     for (const HoleTablePlan& plan : plans) {
-        DrawTags(plan, callouts, h);
-        DrawDatumMark(plan, h);
+        const Placed tags = DrawTags(plan, callouts, h);
+        DrawDatumMark(plan, callouts, tags, made, h);
         DrawTable(plan, made, h);
     }
 }
