@@ -346,14 +346,16 @@ Placed DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
     const int32_t segment = VexSgmCreateSegment(1, 0);
     const double gap = 0.3 * h;
     TagObstacles obstacles(2 * h);
-    for (const LocationTarget& t : plan.rows) obstacles.AddCircle(t.centre, t.radius);
+    for (const LocationTarget& t : plan.rows)
+        if (t.radius > 0.0) obstacles.AddCircle(t.centre, t.radius);
     for (const Rect& c : callouts.texts) obstacles.AddRect(c);
     for (const auto& [a, b] : callouts.leaders) obstacles.AddSegment(a, b);
     AddOutline(plan, obstacles, h);
     const double s = std::sqrt(0.5);
     const FigPoint eight[8] = {{s, s}, {-s, s}, {s, -s}, {-s, -s}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (size_t i = 0; i < plan.rows.size(); ++i) {
-        const LocationTarget& t = plan.rows[i];
+        LocationTarget t = plan.rows[i];
+        t.radius = std::max(t.radius, t.reach);  // a slot's tag stands beyond its ends
         const std::wstring& tag = plan.tags[i];
         const double w = TextWidthOf(tag, h);
         // The tag's rectangle with the corner nearest the circle at p, on the side dir points to.

@@ -288,6 +288,25 @@ TEST_F(CompletionTest, ATallTableStandsInBlocksAndTheDatumLabelKeepsOffTheCallou
     EXPECT_GE(callouts, 1u);
 }
 
+// A tabled view's slot is a row of its table, at its middle, tagged with a letter of its own:
+// nothing else locates it.
+TEST_F(CompletionTest, ATablesRowsLocateTheViewsSlots) {
+    Store(L"Method", L"0");
+    for (int k = 0; k < 13; ++k) AddHole(10 + 7 * k, 10 + 2 * k);
+    vex::SegmentSpec slot;
+    slot.closed = true;
+    slot.elements = {vex::LineFigure({53, 42}, {67, 42}), vex::ArcFigure({67, 45}, {67, 42}, {67, 48}, false),
+                     vex::LineFigure({67, 48}, {53, 48}), vex::ArcFigure({53, 45}, {53, 48}, {53, 42}, false)};
+    host().AddSegment(slot);
+    AddRectangle(0, 0, 110, 60);
+    PickAll();
+    const std::vector<int32_t> tables = host().SegmentsWithAppData(L"MENSOR");
+    ASSERT_EQ(tables.size(), 1u);
+    const std::wstring data = *host().AppDataOf(tables[0], L"MENSOR");
+    EXPECT_NE(data.find(L"{\"tag\": \"A1\", \"at\": [60, 45], \"size\": \"SLOT 20.00 x 6.00\""), std::wstring::npos)
+        << std::string(data.begin(), data.end());
+}
+
 // Tags: a letter per size in order of first appearance, numbered in reading order; after Z
 // come AA, AB, ...
 TEST(HoleTableTags, LettersBySizeNumbersByReadingOrder) {
