@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A few bytes of inserts can unfold into a million shapes; past this many the rest only
     // costs time, and the benchmark measures big drawings.
     if (shapes.shapes.size() > 50'000) return 0;
+    // As vexhost does: a drawing whose placed shapes reach past the coordinates a drawing may
+    // hold is refused before its shapes are read (their sums would overflow to infinities).
+    if (!drawingio::CheckShapeExtents(d, shapes, "fuzz.dxf", error)) return 0;
     vex::ResetHost();
     drawingio::BuildHostDrawing(d, shapes, vex::TheHost(), {});
     // Some of the five forms, none at all included: each adds other blocks, tables or
