@@ -273,7 +273,7 @@ DimensionOutcome RunDimensionCommand(const DimensionOptions& options, PhaseTimes
     if (!duplicates.empty()) outcome.report["duplicates"] = std::move(duplicates);
     MarkPhase(times, "build report");
     if (AuditWanted(options)) {
-        if (loaded.fromDxf) audit.own = drawingio::MeasuresOfDrawing(loaded.dxf);
+        if (loaded.fromDxf) audit.own = drawingio::MeasuresOfDrawing(loaded.dxf, replaced);
         if (outcome.report.contains("holeTable")) audit.holeTables = outcome.report["holeTable"];
         if (outcome.report.contains("patterns")) audit.patterns = outcome.report["patterns"];
         outcome.report["audit"] = BuildAudit(host, audit, outcome.notes);

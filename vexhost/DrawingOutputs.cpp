@@ -3,6 +3,8 @@
 // only what the plug-in sees, and the writers need the file as it was.
 #include "DrawingOutputs.h"
 #include "PhaseTimes.h"
+#include "Report.h"
+#include "TextUtf8.h"
 
 #include "drawingio/DimensionGraphics.h"
 #include "drawingio/DrawingUnits.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <map>
+#include <optional>
 
 namespace vexhost {
 
@@ -139,6 +143,27 @@ drawingio::DxfWriteOptions WriteOptionsOf(const LoadedDrawing& loaded, const dra
     return write;
 }
 
+// Each table the command drew (its lines and texts in one segment) belongs to the view whose
+// datum its report entry names: a later run that picks that view replaces it.
+void AnchorDrawnWork(const vex::Host& host, std::vector<drawingio::DimGraphic>& graphics) {
+    std::map<int32_t, std::optional<drawingio::Vec2>> anchorOf;
+    for (drawingio::DimGraphic& g : graphics) {
+        if (g.form != drawingio::DimForm::Drawn) continue;
+        auto [at, added] = anchorOf.emplace(g.segment, std::nullopt);
+        if (added) {
+            const std::optional<std::wstring> data = host.AppDataOf(g.segment, kPluginApplication);
+            const Report entry = data ? Report::parse(ToUtf8(*data), nullptr, false) : Report();
+            const Report* origin = nullptr;
+            if (entry.is_object() && entry.contains("holeTable") && entry["holeTable"].is_object() &&
+                entry["holeTable"].contains("origin"))
+                origin = &entry["holeTable"]["origin"];
+            if (origin && origin->is_array() && origin->size() == 2 && (*origin)[0].is_number() && (*origin)[1].is_number())
+                at->second = drawingio::Vec2{(*origin)[0].get<double>(), (*origin)[1].get<double>()};
+        }
+        g.anchor = at->second;
+    }
+}
+
 }  // namespace
 
 drawingio::DimSizes SizesOfLoaded(const LoadedDrawing& loaded, const vex::Host& host, const OutputOptions& options) {
@@ -180,6 +205,7 @@ bool AddDrawingOutputs(const LoadedDrawing& loaded, const std::string& dxfPath,
     const drawingio::ExpandResult* shapes = source.shapes;
     const drawingio::DimSizes sizes = SizesOfLoaded(loaded, host, options);
     std::vector<drawingio::DimGraphic> graphics = drawingio::DimensionGraphics(host, sizes);
+    AnchorDrawnWork(host, graphics);
     MarkPhase(times, "dimension graphics");
     const drawingio::DxfWriteOptions write = WriteOptionsOf(loaded, *drawing, options);
     // Each text goes to its temporary file as soon as it is made (a drawing of many megabytes

@@ -563,6 +563,7 @@ DimGraphic GraphicOfDrawing(const vex::Host& host, const vex::DrawingElement& dr
     DimGraphic g;
     g.form = DimForm::Drawn;
     g.id = drawing.id;
+    g.segment = drawing.segment;
     const vex::Segment* seg = host.FindSegment(drawing.segment);
     g.layer = seg ? seg->layer : 0;
     const VexFigure& f = drawing.figure;

@@ -56,14 +56,21 @@ const HeaderVariable* DxfDrawing::DimVariable(std::string_view name) const {
     return nullptr;
 }
 
-bool IsOwnCalloutBlock(std::string_view name) {
-    if (name.size() <= kOwnCalloutBlock.size()) return false;
-    for (size_t i = 0; i < kOwnCalloutBlock.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(name[i])) != kOwnCalloutBlock[i]) return false;
-    for (char c : name.substr(kOwnCalloutBlock.size()))
+namespace {
+
+bool IsOwnBlockOf(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(name[i])) != prefix[i]) return false;
+    for (char c : name.substr(prefix.size()))
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
 }
+
+}  // namespace
+
+bool IsOwnCalloutBlock(std::string_view name) { return IsOwnBlockOf(name, kOwnCalloutBlock); }
+bool IsOwnDrawingBlock(std::string_view name) { return IsOwnBlockOf(name, kOwnDrawingBlock); }
 
 namespace {
 
@@ -148,7 +155,7 @@ struct OwnScan {
         if (tagged || type == "LEADER") return true;
         if (type == "DIMENSION") return EqualNoCase(style, kOwnDimStyle);
         if (type == "TEXT" || type == "MTEXT") return EqualNoCase(style, kOwnTextStyle);
-        if (type == "INSERT") return e.name >= 0 && IsOwnCalloutBlock(d.Name(e.name));
+        if (type == "INSERT") return e.name >= 0 && (IsOwnCalloutBlock(d.Name(e.name)) || IsOwnDrawingBlock(d.Name(e.name)));
         return false;
     }
 };
@@ -1290,6 +1297,13 @@ void Reader::ResolveOwnWork() {
                 const RawEntity& line = d_.entities[b->first + k];
                 if (line.kind != EntityKind::Line) continue;
                 item.point = {e.p1.x + line.p1.x - b->base.x, e.p1.y + line.p1.y - b->base.y};
+                item.located = true;
+            }
+        } else if (c.type == "INSERT" && e.name >= 0 && IsOwnDrawingBlock(d_.Name(e.name))) {
+            item.kind = OwnItem::Kind::Drawing;
+            item.block = e.name;
+            if (!item.located) {  // inserted at the datum of the view it belongs to
+                item.point = e.p1;
                 item.located = true;
             }
         }

@@ -97,7 +97,7 @@ private:
 // The point an entity of ours measures from: a linear dimension's first measured point, an
 // ordinate's feature, a callout's arrow tip. A later run replaces what stands on its pick.
 Vec2 FeaturePoint(const DimGraphic& g) {
-    if (g.form == DimForm::Drawn) return g.lines.empty() ? g.label.at : g.lines.front()[0];
+    if (g.form == DimForm::Drawn) return g.anchor ? *g.anchor : g.lines.empty() ? g.label.at : g.lines.front()[0];
     if (!g.leader.empty()) return g.leader.front();
     return g.form == DimForm::Leader ? g.label.at : g.p13;
 }
@@ -124,6 +124,8 @@ public:
             const std::string& name = d.Name(b.name);
             if (IsOwnCalloutBlock(name))
                 callouts_ = std::max(callouts_, std::atol(name.c_str() + kOwnCalloutBlock.size()));
+            if (IsOwnDrawingBlock(name))
+                drawings_ = std::max(drawings_, std::atol(name.c_str() + kOwnDrawingBlock.size()));
         }
         continuous_ = ChooseContinuous();
         colourLines_ = style_.Colour(176);
@@ -228,12 +230,16 @@ private:
     }
     // Each returns the handle of the entity that stands for the dimension ("" without handles).
     std::string DimensionEntity(Out& o, const DimGraphic& g, const std::string& block, const std::string& layer);
+    // A BLOCK's head (and its BLOCK_RECORD); returns the record's handle ("" in R12).
+    std::string BlockBegin(Out& blocks, Out& records, const std::string& name, int flags, Vec2 base);
+    void BlockEnd(Out& blocks, const std::string& record);
     void DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name, int flags);
+    void DrawnBlock(Out& o, Out& blocks, Out& records, const std::vector<const DimGraphic*>& group,
+                    const std::string& layer);
     std::string LeaderEntities(Out& o, Out& blocks, Out& records, const DimGraphic& g, const std::string& layer);
     // The handle the next entity written gets.
     std::string NextHandle() const { return handles_ ? Hex(next_) : std::string(); }
     bool ExtentsGrown(const std::vector<DimGraphic>& dims, Vec2& lo, Vec2& hi) const;
-    void DrawnEntities(Out& o, const DimGraphic& g, const std::string& layer);
 
     const DxfDrawing& d_;
     DimSizes z_;
@@ -243,6 +249,7 @@ private:
     uint64_t next_ = 1;
     int anon_ = 0;
     long callouts_ = 0;  // the greatest n of a "MENSOR_Cn" block
+    long drawings_ = 0;  // the greatest n of a "MENSOR_Tn" block
     const std::string dimstyle_{kOwnDimStyle};
     std::string continuous_;
     std::string currentLayer_;  // where entities on the host's current layer go
@@ -412,7 +419,7 @@ std::string Splicer::DimensionEntity(Out& o, const DimGraphic& g, const std::str
     return handle;
 }
 
-void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name, int flags) {
+std::string Splicer::BlockBegin(Out& blocks, Out& records, const std::string& name, int flags, Vec2 base) {
     std::string record;
     if (modern_) {
         record = NewHandle();
@@ -422,19 +429,42 @@ void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, con
     }
     blocks.G(0, "BLOCK");
     Owned(blocks, record, "AcDbBlockBegin", "0");
-    blocks.G(2, name).I(70, flags).P(10, {0, 0}).G(3, name).G(1, "");
-    BlockContents(blocks, record, g);
+    blocks.G(2, name).I(70, flags).P(10, base).G(3, name).G(1, "");
+    return record;
+}
+
+void Splicer::BlockEnd(Out& blocks, const std::string& record) {
     blocks.G(0, "ENDBLK");
     Owned(blocks, record, "AcDbBlockEnd", "0");
 }
 
-void Splicer::DrawnEntities(Out& o, const DimGraphic& g, const std::string& layer) {
-    for (const auto& line : g.lines) {
-        o.G(0, "LINE");
-        Owned(o, d_.splice.modelSpaceHandle, "AcDbLine", layer);
-        o.P(10, line[0]).P(11, line[1]);
+void Splicer::DimensionBlock(Out& blocks, Out& records, const DimGraphic& g, const std::string& name, int flags) {
+    const std::string record = BlockBegin(blocks, records, name, flags, {0, 0});
+    BlockContents(blocks, record, g);
+    BlockEnd(blocks, record);
+}
+
+// The lines and texts the command drew in one segment (a hole table with its tags and datum
+// mark) as a block of their own, inserted where they stand: its base and insertion point is
+// the point of the part they belong to (the table's datum), so that a later run knows where
+// they belong also when a re-save dropped our XDATA, and no reader takes them for part
+// geometry. The block's entities take the insert's layer and colour.
+void Splicer::DrawnBlock(Out& o, Out& blocks, Out& records, const std::vector<const DimGraphic*>& group,
+                         const std::string& layer) {
+    const Vec2 base = FeaturePoint(*group.front());
+    const std::string name = std::string(kOwnDrawingBlock) + std::to_string(++drawings_);
+    const std::string record = BlockBegin(blocks, records, name, 0, base);
+    for (const DimGraphic* g : group) {
+        for (const auto& line : g->lines) {
+            blocks.G(0, "LINE");
+            BlockEntityLine(blocks, record, line[0], line[1], 0);
+        }
+        if (!g->label.text.empty()) TextEntity(blocks, record, g->label, "0", 0);
     }
-    if (!g.label.text.empty()) TextEntity(o, d_.splice.modelSpaceHandle, g.label, layer, -1);
+    BlockEnd(blocks, record);
+    o.G(0, "INSERT");
+    Owned(o, d_.splice.modelSpaceHandle, "AcDbBlockReference", layer);
+    o.G(2, name).P(10, base);
 }
 
 std::string Splicer::LeaderEntities(Out& o, Out& blocks, Out& records, const DimGraphic& g, const std::string& layer) {
@@ -622,15 +652,20 @@ DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& s
         return NewHandle();
     }();
     std::set<std::string> wanted;
+    // What the command drew, by segment in the order the segments first come.
+    std::vector<std::vector<const DimGraphic*>> drawn;
+    std::map<int32_t, size_t> drawnOfSegment;
     for (const DimGraphic& g : dims) {
         std::string layer = LayerName(g.layer);
         wanted.insert(layer);
-        entities.Tag(Tag(g));
         if (g.form == DimForm::Drawn) {
-            DrawnEntities(entities, g, layer);
+            auto [at, added] = drawnOfSegment.emplace(g.segment, drawn.size());
+            if (added) drawn.emplace_back();
+            drawn[at->second].push_back(&g);
             ++summary.drawn;
             continue;
         }
+        entities.Tag(Tag(g));
         if (WrittenAsLeader(g)) {
             summary.written.push_back({g.id, LeaderEntities(entities, blocks, records, g, layer), layer});
             ++summary.leaders;
@@ -641,6 +676,10 @@ DxfPieces Splicer::Build(const std::vector<DimGraphic>& dims, DxfWriteSummary& s
         summary.written.push_back({g.id, DimensionEntity(entities, g, name, layer), layer});
         ++summary.dimensions;
         if (g.form == DimForm::OrdinateX || g.form == DimForm::OrdinateY) ++summary.ordinates;
+    }
+    for (const std::vector<const DimGraphic*>& group : drawn) {
+        entities.Tag(Tag(*group.front()));
+        DrawnBlock(entities, blocks, records, group, LayerName(group.front()->layer));
     }
     entities.Tag({});
     if (!dims.empty()) wanted.insert("0");

@@ -177,10 +177,13 @@ std::vector<DuplicateDimension> DimensionsTheDrawingHas(const DxfDrawing& drawin
     return out;
 }
 
-std::vector<OwnMeasure> MeasuresOfDrawing(const DxfDrawing& drawing) {
+std::vector<OwnMeasure> MeasuresOfDrawing(const DxfDrawing& drawing, const std::vector<bool>& replaced) {
+    std::vector<bool> gone(drawing.entities.size(), false);
+    for (size_t i = 0; i < drawing.ownWork.size() && i < replaced.size(); ++i)
+        if (replaced[i]) gone[drawing.ownWork[i].entity] = true;
     std::vector<OwnMeasure> out;
     for (uint32_t i = drawing.modelFirst; i < drawing.modelFirst + drawing.modelCount; ++i)
-        if (auto m = MeasuredBy(drawing, drawing.entities[i]); m && !(m->stated && std::isnan(*m->stated)))
+        if (auto m = MeasuredBy(drawing, drawing.entities[i]); !gone[i] && m && !(m->stated && std::isnan(*m->stated)))
             out.push_back(OwnMeasure{m->radial, m->axis, m->a, m->b, m->centre, m->radius, m->line});
     return out;
 }

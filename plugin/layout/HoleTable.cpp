@@ -341,9 +341,8 @@ struct Placed {
     std::vector<std::pair<FigPoint, FigPoint>> leaders;
 };
 
-Placed DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
+Placed DrawTags(int32_t segment, const HoleTablePlan& plan, const Callouts& callouts, double h) {
     Placed placedTags;
-    const int32_t segment = VexSgmCreateSegment(1, 0);
     const double gap = 0.3 * h;
     TagObstacles obstacles(2 * h);
     for (const LocationTarget& t : plan.rows)
@@ -397,7 +396,6 @@ Placed DrawTags(const HoleTablePlan& plan, const Callouts& callouts, double h) {
         }
         Text(segment, chosen.minX, chosen.minY, h, tag);
     }
-    ApplyLayerRuleToSegment(segment);
     return placedTags;
 }
 
@@ -424,9 +422,8 @@ void AddDimensionLines(const MadeDims& made, TagObstacles& obstacles, double h) 
 // the first free one of the others, then the same a little further out; it keeps clear of the
 // callouts, the tags, the outline and the dimension lines (a corner radius's callout stands
 // just where the datum is).
-void DrawDatumMark(const HoleTablePlan& plan, const Callouts& callouts, const Placed& tags, const MadeDims& made,
-                   double h) {
-    const int32_t segment = VexSgmCreateSegment(1, 0);
+void DrawDatumMark(int32_t segment, const HoleTablePlan& plan, const Callouts& callouts, const Placed& tags,
+                   const MadeDims& made, double h) {
     const FigPoint d = plan.datum;
     const double arm = 1.2 * h;
     Line(segment, d.x - arm, d.y, d.x + arm, d.y);
@@ -454,7 +451,6 @@ void DrawDatumMark(const HoleTablePlan& plan, const Callouts& callouts, const Pl
         for (const FigPoint& c : corners)
             if (!found && obstacles.Clear(rectAt(c, off), 0.1 * h)) chosen = rectAt(c, off), found = true;
     Text(segment, chosen.minX, chosen.minY, h, label);
-    ApplyLayerRuleToSegment(segment);
 }
 
 // A table more than half again as tall as its view is set in several blocks side by side, each
@@ -462,7 +458,7 @@ void DrawDatumMark(const HoleTablePlan& plan, const Callouts& callouts, const Pl
 // shared out evenly, in tag order down each block.
 constexpr size_t kFewestRowsInABlock = 12;
 
-void DrawTable(const HoleTablePlan& plan, const MadeDims& made, double h) {
+void DrawTable(int32_t segment, const HoleTablePlan& plan, const MadeDims& made, double h) {
     std::vector<std::array<std::wstring, 4>> rows;
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const LocationTarget& t = plan.rows[i];
@@ -496,7 +492,6 @@ void DrawTable(const HoleTablePlan& plan, const MadeDims& made, double h) {
         left = std::max(left + h, hit.maxX + 2 * h);
     }
 
-    const int32_t segment = VexSgmCreateSegment(1, 0);
     for (size_t b = 0; b < blocks; ++b) {
         const double x0 = left + static_cast<double>(b) * (width + blockGap);
         const size_t first = b * perBlock, last = std::min(rows.size(), first + perBlock);
@@ -526,8 +521,6 @@ void DrawTable(const HoleTablePlan& plan, const MadeDims& made, double h) {
             }
         }
     }
-    ApplyLayerRuleToSegment(segment);
-    VexSgmSetAppData(segment, kPluginApplication, HoleTableReportEntry(plan).c_str());
 }
 
 }  // namespace
@@ -549,9 +542,14 @@ void DrawHoleTables(const std::vector<HoleTablePlan>& plans, const MadeDims& mad
     if (plans.empty()) return;
     const double h = TextHeight();
     const Callouts callouts = CalloutShapes(made, h);
+    // A table with its tags and its datum mark is one segment, which carries the table's report
+    // entry (its datum and rows): the writers keep them together.
     for (const HoleTablePlan& plan : plans) {
-        const Placed tags = DrawTags(plan, callouts, h);
-        DrawDatumMark(plan, callouts, tags, made, h);
-        DrawTable(plan, made, h);
+        const int32_t segment = VexSgmCreateSegment(1, 0);
+        const Placed tags = DrawTags(segment, plan, callouts, h);
+        DrawDatumMark(segment, plan, callouts, tags, made, h);
+        DrawTable(segment, plan, made, h);
+        ApplyLayerRuleToSegment(segment);
+        VexSgmSetAppData(segment, kPluginApplication, HoleTableReportEntry(plan).c_str());
     }
 }

@@ -4,8 +4,9 @@
 // linear values follow the geometry when it is edited; our style is a copy of the drawing's;
 // new entities keep off layers of part geometry; the extents hold the new dimensions.
 //
-// The LibreCAD fixtures are our own outputs (of examples/featured-plate.dxf and of
-// fixtures/r12-holes-plate.dxf) saved again by LibreCAD 2.2 with scripts/librecad-resave.sh.
+// The LibreCAD fixtures are our own outputs (of examples/featured-plate.dxf, also with
+// --hole-table on, and of fixtures/r12-holes-plate.dxf) saved again by LibreCAD 2.2 with
+// scripts/librecad-resave.sh.
 #include "DxfTestSupport.h"
 
 #include "drawingio/TextCodec.h"
@@ -73,15 +74,16 @@ json Made(const json& report) {
 
 // What of ours a reader finds in a written drawing.
 struct Ours {
-    size_t dimensions = 0, leaders = 0, callouts = 0, tagged = 0;
+    size_t dimensions = 0, leaders = 0, callouts = 0, tagged = 0, drawings = 0;
     bool operator==(const Ours&) const = default;
 };
 Ours OursIn(const json& e) {
-    return {e["dimensions"].size(), e["leaders"].size(), e["callouts"].size(), e["tagged"].get<size_t>()};
+    return {e["dimensions"].size(), e["leaders"].size(), e["callouts"].size(), e["tagged"].get<size_t>(),
+            e["drawings"].size()};
 }
 std::ostream& operator<<(std::ostream& o, const Ours& u) {
     return o << u.dimensions << " dimensions, " << u.leaders << " leaders, " << u.callouts << " callouts, "
-             << u.tagged << " tagged";
+             << u.drawings << " tables, " << u.tagged << " tagged";
 }
 
 std::string ReadText(const std::string& path) {
@@ -101,22 +103,37 @@ bool HasNote(const json& report, const std::string& code) {
     return false;
 }
 
+size_t NotesOf(const json& report, const std::string& code) {
+    size_t n = 0;
+    for (const json& note : report["notes"]) n += note["code"] == code;
+    return n;
+}
+
 }  // namespace
 
 // A second run on our output makes what the first made and takes the first's out, directly and
-// after ezdxf saved the drawing again: the output holds one set of dimensions. Modern drawings
-// and R12, one view, two views and a sheet of parts.
+// after ezdxf saved the drawing again: the output holds one set of dimensions and one hole
+// table. Modern drawings and R12, one view, two views and a sheet of parts.
 TEST(OwnWork, ASecondRunReplacesTheFirst) {
-    const char* drawings[] = {"examples/featured-plate.dxf", "examples/two-views.dxf",
-                              "examples/plain-plate.dxf", "tests/dxf/fixtures/r12-holes-plate.dxf",
-                              "tests/corpus/own/sheet-of-three.dxf", "tests/corpus/openscad/circle-advanced.dxf"};
-    for (const char* drawing : drawings) {
-        SCOPED_TRACE(drawing);
+    const struct {
+        const char* drawing;
+        const char* args;
+    } cases[] = {{"examples/featured-plate.dxf", ""},
+                 {"examples/featured-plate.dxf", "--hole-table on"},
+                 {"examples/two-views.dxf", ""},
+                 {"examples/plain-plate.dxf", ""},
+                 {"tests/dxf/fixtures/r12-holes-plate.dxf", ""},
+                 {"tests/dxf/fixtures/r12-holes-plate.dxf", "--hole-table on"},
+                 {"tests/corpus/own/sheet-of-three.dxf", ""},
+                 {"tests/corpus/openscad/circle-advanced.dxf", ""}};
+    for (const auto& [drawing, args] : cases) {
+        SCOPED_TRACE(drawing + std::string(" ") + args);
         const std::string first = TempPath("first.dxf");
-        const Outcome one = Dimension(SourcePath(drawing), first, "--svg '" + first + ".svg'");
+        const Outcome one = Dimension(SourcePath(drawing), first, "--svg '" + first + ".svg' " + args);
         ASSERT_EQ(one.code, 0) << one.out;
         const Ours made = OursIn(Ezdxf(first));
-        EXPECT_EQ(made.tagged, made.dimensions + made.leaders * 2 + made.callouts);
+        EXPECT_EQ(made.tagged, made.dimensions + made.leaders * 2 + made.callouts + made.drawings);
+        EXPECT_EQ(made.drawings, one.report.contains("holeTable") ? one.report["holeTable"].size() : 0u);
 
         const std::string resaved = TempPath("resaved.dxf");
         std::string said;
@@ -124,13 +141,15 @@ TEST(OwnWork, ASecondRunReplacesTheFirst) {
         for (const std::string& input : {first, resaved}) {
             SCOPED_TRACE(input);
             const std::string again = TempPath("again.dxf");
-            const Outcome two = Dimension(input, again, "--svg '" + again + ".svg'");
+            const Outcome two = Dimension(input, again, "--svg '" + again + ".svg' " + args);
             ASSERT_EQ(two.code, 0) << two.out;
             // The picture draws what the output holds: the first run's work no more (it differs
             // only in its title, the drawing's name).
             if (input == first) EXPECT_TRUE(Untitled(ReadText(again + ".svg")) == Untitled(ReadText(first + ".svg")));
             EXPECT_EQ(Made(two.report), Made(one.report));
             EXPECT_TRUE(HasNote(two.report, "earlier-dimensions-replaced")) << two.out;
+            // The audit does not count the first run's dimensions, which go, as the drawing's.
+            EXPECT_EQ(NotesOf(two.report, "dimensioned-twice"), NotesOf(one.report, "dimensioned-twice")) << two.out;
             const json e = Ezdxf(again);
             EXPECT_EQ(e["errors"], 0) << e["messages"];
             EXPECT_EQ(OursIn(e), made);
@@ -139,18 +158,22 @@ TEST(OwnWork, ASecondRunReplacesTheFirst) {
 }
 
 // LibreCAD keeps no XDATA: our dimensions are known by our style, our callout texts by our text
-// style (with the leader that ends at them), R12 callouts by their blocks. A run replaces them.
+// style (with the leader that ends at them), R12 callouts and hole tables by their blocks. A run
+// replaces them.
 TEST(OwnWork, KnowsItsWorkAfterLibreCadSavedIt) {
     const struct {
         const char* fixture;
         const char* original;
-    } cases[] = {{"librecad-resaved-featured-plate.dxf", "examples/featured-plate.dxf"},
-                 {"librecad-resaved-r12-holes-plate.dxf", "tests/dxf/fixtures/r12-holes-plate.dxf"}};
+        const char* args;
+        size_t tables;
+    } cases[] = {{"librecad-resaved-featured-plate.dxf", "examples/featured-plate.dxf", "", 0},
+                 {"librecad-resaved-hole-table-plate.dxf", "examples/featured-plate.dxf", "--hole-table on", 1},
+                 {"librecad-resaved-r12-holes-plate.dxf", "tests/dxf/fixtures/r12-holes-plate.dxf", "", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const Outcome fresh = Dimension(SourcePath(c.original), TempPath("fresh.dxf"));
+        const Outcome fresh = Dimension(SourcePath(c.original), TempPath("fresh.dxf"), c.args);
         const std::string out = TempPath("again.dxf");
-        const Outcome again = Dimension(SourcePath(std::string("tests/dxf/fixtures/") + c.fixture), out);
+        const Outcome again = Dimension(SourcePath(std::string("tests/dxf/fixtures/") + c.fixture), out, c.args);
         ASSERT_EQ(again.code, 0) << again.out;
         EXPECT_THAT(again.out, HasSubstr("known by our style or block, their XDATA dropped by a re-save"));
         EXPECT_EQ(Made(again.report).size(), Made(fresh.report).size());
@@ -159,6 +182,8 @@ TEST(OwnWork, KnowsItsWorkAfterLibreCadSavedIt) {
         // LibreCAD saves as DXF 2007: the callouts come back as leaders, once.
         EXPECT_EQ(e["dimensions"].size() + e["leaders"].size(), Made(fresh.report).size());
         EXPECT_EQ(e["callouts"].size(), 0u);
+        EXPECT_EQ(e["drawings"].size(), c.tables);
+        EXPECT_TRUE(e["texts"].empty());  // no table text of the first run left loose
     }
 }
 

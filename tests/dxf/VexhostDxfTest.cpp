@@ -166,7 +166,8 @@ TEST(VexhostDxf, WritesTheDrawingAndThePicture) {
 }
 
 // A hole table is written as plain entities every reader takes: a TEXT per tag, per cell and
-// for the datum, the table's ruling as LINEs; the picture shows the texts too.
+// for the datum, the table's ruling as LINEs, all in one block inserted at the table's datum on
+// the dimensions' layer (no reader takes them for part geometry); the picture shows the texts too.
 TEST(VexhostDxf, WritesAHoleTableAsTextsAndLines) {
     std::string dir = fs::path(TempPath("x")).parent_path().string();
     Result r = Vexhost("dimension '" + SourcePath("examples/featured-plate.dxf") + "' --hole-table on -o '" + dir +
@@ -176,7 +177,14 @@ TEST(VexhostDxf, WritesAHoleTableAsTextsAndLines) {
     ASSERT_EQ(RunPython(SourcePath("tests/dxf/read_with_ezdxf.py"), {dir + "/t.dxf"}, out), 0) << out;
     nlohmann::json e = nlohmann::json::parse(out);
     EXPECT_EQ(e["errors"], 0);
-    std::multiset<std::string> texts(e["texts"].begin(), e["texts"].end());
+    EXPECT_TRUE(e["texts"].empty());
+    ASSERT_EQ(e["drawings"].size(), 1u);
+    const nlohmann::json& table = e["drawings"][0];
+    const nlohmann::json report = nlohmann::json::parse(std::ifstream(dir + "/t.json"));
+    EXPECT_EQ(table["insert"], report["holeTable"][0]["origin"]);
+    EXPECT_EQ(table["layer"], e["dimensions"][0]["layer"]);
+    EXPECT_GE(table["lines"].get<int>(), 2 + 5 + 9);  // the datum's cross, the columns' and the rows' rules
+    std::multiset<std::string> texts(table["texts"].begin(), table["texts"].end());
     // Eight tags and eight rows, the header, "0,0".
     for (const char* tag : {"A1", "A2", "A3", "A4", "B1", "B2", "C1", "C2"}) EXPECT_EQ(texts.count(tag), 2u) << tag;
     for (const char* head : {"기호", "X", "Y", "규격", "0,0", "Ø6.6 / Ø11 C'B"}) EXPECT_GE(texts.count(head), 1u) << head;

@@ -2,7 +2,7 @@
 """Reads a DXF file with ezdxf, audits it, and prints what a DXF reader sees as JSON: the audit's
 errors and fixes, every DIMENSION (type, measurement, text, layer, its block's entity count),
 LEADERs with their annotation text, the callouts an R12 file holds as inserts of their blocks with
-their texts, the plain texts of TEXT and MTEXT entities, how many entities carry the given
+their texts, the inserts of the blocks of what the command drew (hole tables) with their texts, the plain texts of TEXT and MTEXT entities, how many entities carry the given
 application's XDATA, $DIMTXT and the text height of every dimension style, the settings of our
 own style MENSOR, the layers with their colour and linetype, the extents, and by handle the type, layer
 and shown text of every DIMENSION, LEADER, TEXT and INSERT."""
@@ -56,6 +56,14 @@ def main(path):
         block = doc.blocks.get(i.dxf.name)
         inside = [decode_dxf_unicode(t.plain_text()) for t in block.query("TEXT")] if block else []
         callouts.append({"block": i.dxf.name, "text": inside[0] if inside else "", "layer": i.dxf.layer})
+    drawings = []
+    for i in msp.query("INSERT"):
+        if not i.dxf.name.upper().startswith("MENSOR_T"):
+            continue
+        block = doc.blocks.get(i.dxf.name)
+        inside = [decode_dxf_unicode(t.plain_text()) for t in block.query("TEXT")] if block else []
+        drawings.append({"block": i.dxf.name, "insert": list(i.dxf.insert)[:2], "layer": i.dxf.layer,
+                         "texts": inside, "lines": len(block.query("LINE")) if block else 0})
     tagged = sum(1 for e in msp if e.has_xdata("MENSOR"))
     texts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("TEXT")]
     mtexts = [decode_dxf_unicode(t.plain_text()) for t in msp.query("MTEXT")]
@@ -88,6 +96,7 @@ def main(path):
         "dimensions": dims,
         "leaders": leaders,
         "callouts": callouts,
+        "drawings": drawings,
         "tagged": tagged,
         "texts": texts,
         "mtexts": mtexts,

@@ -82,6 +82,11 @@ struct DimGraphic {
     DimForm form = DimForm::Linear;
     int32_t id = -1;
     int32_t layer = 0;          // host layer of the dimension's segment
+    // Drawn: the host segment it belongs to (the writer keeps a segment's lines and texts in one
+    // block), and the point of the part that block belongs to, which a later run's pick of the
+    // part replaces it by (a hole table's datum); none: the first point it draws.
+    int32_t segment = -1;
+    std::optional<Vec2> anchor;
     double measurement = 0.0;   // what the host measured
     DimLabel label;
     // Linear and ordinate dimensions: the note before the value ("2-"), the decimals the value

@@ -170,14 +170,15 @@ struct HeaderVariable {
 // Something an earlier run of ours wrote into the drawing. Recognised by our application's XDATA
 // ("MENSOR") and, where a program that re-saved the drawing dropped XDATA, by what it keeps: our
 // dimension style on a DIMENSION or a LEADER, our text style on a callout's MTEXT (its leader
-// is the one that ends at the text), our callout blocks (R12).
+// is the one that ends at the text), our callout blocks (R12) and drawing blocks (a hole table,
+// whose insertion point is the datum of the view it lists).
 struct OwnItem {
-    enum class Kind : uint8_t { Dimension, Leader, Text, Callout, Other };
+    enum class Kind : uint8_t { Dimension, Leader, Text, Callout, Drawing, Other };
     Kind kind = Kind::Other;
     uint32_t entity = 0;   // index into DxfDrawing::entities (model space)
     bool tagged = false;   // it carries our XDATA
     bool located = false;  // point is known
-    Vec2 point;            // the feature it measures: a measured point, a leader's arrow tip
+    Vec2 point;            // the feature it measures: a measured point, a leader's arrow tip, a table's datum
     int32_t block = -1;    // name index of the block that draws it (a dimension's, a callout's)
     TextSpan span;         // its "0 TYPE" up to the next entity
     std::vector<Vec2> leader;  // a leader's vertices

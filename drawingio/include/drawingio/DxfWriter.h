@@ -47,7 +47,7 @@ struct DxfWriteSummary {
     std::vector<WrittenDimension> written;  // in the order of the graphics given
     int ordinates = 0;   // of the DIMENSIONs, ordinates
     int removed = 0;     // entities of earlier runs of ours taken out
-    int drawn = 0;       // the lines and texts the command drew (LINE and TEXT entities)
+    int drawn = 0;       // the lines and texts the command drew (in blocks, one a segment)
     Notes notes;  // what the file's version cannot hold as asked, and how LibreCAD will draw it
 };
 

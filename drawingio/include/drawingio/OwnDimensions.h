@@ -45,6 +45,8 @@ struct OwnMeasure {
     double radius = 0.0;
     int32_t line = 0;  // of the DIMENSION in the drawing
 };
-std::vector<OwnMeasure> MeasuresOfDrawing(const DxfDrawing& drawing);
+// What earlier runs of ours wrote and this run replaces (one flag per item of ownWork) is left
+// out: it is no longer in the drawing.
+std::vector<OwnMeasure> MeasuresOfDrawing(const DxfDrawing& drawing, const std::vector<bool>& replaced = {});
 
 }  // namespace drawingio
