@@ -6,6 +6,8 @@
 // gets a cross and "0,0" in a free corner of it.
 #include "layout/HoleTable.h"
 
+#include "figure/BoundedInt.h"
+
 #include "layout/LayerRule.h"
 #include "layout/ReportText.h"
 #include "layout/TextArrangement.h"
@@ -190,51 +192,24 @@ public:
     // Whether a leader from a to b meets nothing but the circle about `own` it ends on.
     bool ClearLeader(FigPoint a, FigPoint b, FigPoint own) {
         const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-        ++stamp_;
-        for (long cx = CellOf(box.minX); cx <= CellOf(box.maxX); ++cx)
-            for (long cy = CellOf(box.minY); cy <= CellOf(box.maxY); ++cy) {
-                auto at = cells_.find(Key(cx, cy));
-                if (at == cells_.end()) continue;
-                for (const Entry& e : at->second) {
-                    long& seen = Seen(e);
-                    if (seen == stamp_) continue;
-                    seen = stamp_;
-                    switch (e.kind) {
-                    case Kind::Rect:
-                        if (SegmentMeetsRect(a, b, rects_[e.index])) return false;
-                        break;
-                    case Kind::Segment:
-                        if (!crossable_[e.index] &&
-                            SegmentsCross(a, b, segments_[e.index].first, segments_[e.index].second))
-                            return false;
-                        break;
-                    case Kind::Circle: {
-                        const Circle& c = circles_[e.index];
-                        if (std::hypot(c.c.x - own.x, c.c.y - own.y) < 1e-9) break;
-                        if (DistanceToSegment(c.c, a, b) < c.r) return false;
-                        break;
-                    }
-                    }
-                }
+        return !AnyNear(box, [&](const Entry& e) {
+            switch (e.kind) {
+            case Kind::Rect: return SegmentMeetsRect(a, b, rects_[e.index]);
+            case Kind::Segment:
+                return !crossable_[e.index] &&
+                       SegmentsCross(a, b, segments_[e.index].first, segments_[e.index].second);
+            case Kind::Circle: {
+                const Circle& c = circles_[e.index];
+                if (std::hypot(c.c.x - own.x, c.c.y - own.y) < 1e-9) return false;
+                return DistanceToSegment(c.c, a, b) < c.r;
             }
-        return true;
+            }
+            return false;
+        });
     }
 
     bool Clear(const Rect& r, double margin) {
-        ++stamp_;
-        const long x0 = CellOf(r.minX), x1 = CellOf(r.maxX), y0 = CellOf(r.minY), y1 = CellOf(r.maxY);
-        for (long cx = x0; cx <= x1; ++cx)
-            for (long cy = y0; cy <= y1; ++cy) {
-                auto at = cells_.find(Key(cx, cy));
-                if (at == cells_.end()) continue;
-                for (const Entry& e : at->second) {
-                    long& seen = Seen(e);
-                    if (seen == stamp_) continue;
-                    seen = stamp_;
-                    if (Hits(e, r, margin)) return false;
-                }
-            }
-        return true;
+        return !AnyNear(r, [&](const Entry& e) { return Hits(e, r, margin); });
     }
 
 private:
@@ -253,12 +228,52 @@ private:
         FigPoint c;
         double r;
     };
-    long CellOf(double v) const { return static_cast<long>(std::floor(v / cell_)); }
+    // A shape or a question wider than this many cells each way is not spread over cells: such
+    // shapes are asked every time, and such a question asks every shape.
+    static constexpr long kMostCells = 256;
+    long CellOf(double v) const { return BoundedInt<long>(std::floor(v / cell_), -(1L << 30), 1L << 30); }
     static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned long>(y); }
+    static bool Wide(long from, long to) { return to - from >= kMostCells; }
     void File(const Rect& r, Entry e) {
         Seen(e);  // makes room for its stamp
-        for (long cx = CellOf(r.minX); cx <= CellOf(r.maxX); ++cx)
-            for (long cy = CellOf(r.minY); cy <= CellOf(r.maxY); ++cy) cells_[Key(cx, cy)].push_back(e);
+        const long x0 = CellOf(r.minX), x1 = CellOf(r.maxX), y0 = CellOf(r.minY), y1 = CellOf(r.maxY);
+        if (Wide(x0, x1) || Wide(y0, y1)) {
+            wide_.push_back(e);
+            return;
+        }
+        for (long cx = x0; cx <= x1; ++cx)
+            for (long cy = y0; cy <= y1; ++cy) cells_[Key(cx, cy)].push_back(e);
+    }
+    // Whether hit holds for a shape near the box, each shape asked once.
+    template <class Hit>
+    bool AnyNear(const Rect& box, const Hit& hit) {
+        ++stamp_;
+        auto once = [&](const Entry& e) {
+            long& seen = Seen(e);
+            if (seen == stamp_) return false;
+            seen = stamp_;
+            return hit(e);
+        };
+        for (const Entry& e : wide_)
+            if (once(e)) return true;
+        const long x0 = CellOf(box.minX), x1 = CellOf(box.maxX), y0 = CellOf(box.minY), y1 = CellOf(box.maxY);
+        if (Wide(x0, x1) || Wide(y0, y1)) {
+            for (size_t i = 0; i < rects_.size(); ++i)
+                if (once({Kind::Rect, i})) return true;
+            for (size_t i = 0; i < segments_.size(); ++i)
+                if (once({Kind::Segment, i})) return true;
+            for (size_t i = 0; i < circles_.size(); ++i)
+                if (once({Kind::Circle, i})) return true;
+            return false;
+        }
+        for (long cx = x0; cx <= x1; ++cx)
+            for (long cy = y0; cy <= y1; ++cy) {
+                auto at = cells_.find(Key(cx, cy));
+                if (at == cells_.end()) continue;
+                for (const Entry& e : at->second)
+                    if (once(e)) return true;
+            }
+        return false;
     }
     long& Seen(const Entry& e) {
         std::vector<long>& stamps = e.kind == Kind::Rect ? rectSeen_ : e.kind == Kind::Segment ? segmentSeen_ : circleSeen_;
@@ -294,6 +309,7 @@ private:
     double cell_;
     long stamp_ = 0;
     std::unordered_map<long long, std::vector<Entry>> cells_;
+    std::vector<Entry> wide_;
     std::vector<Rect> rects_;
     std::vector<std::pair<FigPoint, FigPoint>> segments_;
     std::vector<bool> crossable_;  // by segment: an edge a leader may cross
@@ -317,7 +333,7 @@ void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles, double textH
                 if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s0, e0);
                 const double sweep = std::fmod(e0 - s0 + 4 * Pi(), 2 * Pi());
                 // Chords no longer than a text height (a corner radius of a pocket takes two).
-                const int chords = std::clamp(static_cast<int>(std::ceil(sweep * a.r / textHeight)), 2, 12);
+                const int chords = BoundedInt<int>(std::ceil(sweep * a.r / textHeight), 2, 12);
                 FigPoint prev{a.cx + a.r * std::cos(s0), a.cy + a.r * std::sin(s0)};
                 for (int k = 1; k <= chords; ++k) {
                     const double t = s0 + sweep * k / chords;
