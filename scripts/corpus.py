@@ -124,6 +124,10 @@ def text_boxes(svg_path):
                                       for a in range(37)]))
             elif tag == "text" and in_dims and group >= 0:
                 size = float(child.get("font-size", "2.5"))
+                # tiny texts are drawn at a readable font size scaled down about their anchor
+                scaled = re.search(r"scale\(\s*(-?[0-9.eE+-]+)", child.get("transform", ""))
+                if scaled:
+                    size *= float(scaled.group(1))
                 x, y = float(child.get("x")), float(child.get("y"))
                 width = 0.6 * size * len("".join(child.itertext()))
                 anchor = child.get("text-anchor", "start")

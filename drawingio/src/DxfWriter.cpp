@@ -610,7 +610,8 @@ void Splicer::NoteLibreCadSize(const std::vector<DimGraphic>& dims, DxfWriteSumm
             return ParseReal(v->values.front().second);
         };
         const double factor = header("$DIMLFAC").value_or(1.0);
-        const long zeros = static_cast<long>(header("$DIMZIN").value_or(0.0));
+        const double zin = header("$DIMZIN").value_or(0.0);  // 0 to 15 where it means anything
+        const long zeros = zin >= 0 && zin <= 15 ? static_cast<long>(zin) : 0;
         const char separator = header("$DIMDSEP").value_or(46.0) == 44.0 ? ',' : '.';
         int differ = 0;
         std::string example;

@@ -22,6 +22,10 @@ struct LocationTarget {
     // circles smallest first, joined by " / ".
     std::wstring size;
     int32_t decimals = 0;       // of its coordinates: the hole's machining code, or m_DecimalPlace
+    // A slot, window or notch located by its middle (radius 0), and how far it reaches from it:
+    // its tag in a table stands beyond that.
+    bool shape = false;
+    double reach = 0.0;
 };
 
 // decimalByCode: the decimals per machining-code range (m_DecimalPlace1 to 10). The targets

@@ -306,6 +306,7 @@ void DimensioningRun() {
     MadeDims made;
     made.arrange = ArrangementWanted();
     const bool complete = CompletionWanted();
+    made.complete = complete;
     MadeDimsScope recording(made);
     VxStFigAreaStack views;
     GroupIntoViews(views, &SelectionTable[1], SelectionCount);

@@ -572,6 +572,25 @@ void AssignTags(HoleTablePlan& plan) {
     plan.rows = std::move(rows);
 }
 
+// The middles of the view's slots, windows and notches, each with the text of its callout.
+std::vector<LocationTarget> ShapeTargets(const CompletionView& v) {
+    std::vector<LocationTarget> out;
+    if (!v.shapes) return out;
+    for (const ShapeFeature& f : *v.shapes) {
+        if (f.elements.empty()) continue;
+        LocationTarget t;
+        t.centre = f.centre;
+        t.elementId = f.elements.front();
+        t.ownerId = f.owner;
+        t.shape = true;
+        t.reach = std::hypot(f.width, f.kind == ShapeFeatureKind::ArcSlot ? f.width : f.length) / 2;
+        t.size = ShapeFeatureText(f, gDimSettings.m_DecimalPlace);
+        t.decimals = gDimSettings.m_DecimalPlace;
+        out.push_back(t);
+    }
+    return out;
+}
+
 // The points that locate what the view's dimensions are to locate: the targets but a pattern's
 // members, each pattern's point instead, and the middles of the slots, windows and notches.
 // Ordinates give every member its own coordinates at no cost of lines: their patterns are not
@@ -601,17 +620,7 @@ std::vector<LocationTarget> LocatingTargets(const CompletionView& v, const std::
                 for (const FigPoint& m : p.members) inPattern = inPattern || (reduced(p) && at(t.centre, m));
         if (!inPattern) out.push_back(t);
     }
-    if (v.shapes)
-        for (const ShapeFeature& f : *v.shapes) {
-            if (f.elements.empty()) continue;
-            LocationTarget t;
-            t.centre = f.centre;
-            t.elementId = f.elements.front();
-            t.ownerId = f.owner;
-            t.size = ShapeFeatureText(f, gDimSettings.m_DecimalPlace);
-            t.decimals = gDimSettings.m_DecimalPlace;
-            added.push_back(t);
-        }
+    for (const LocationTarget& t : ShapeTargets(v)) added.push_back(t);
     for (const LocationTarget& t : added)
         if (std::none_of(out.begin(), out.end(), [&](const LocationTarget& o) { return at(o.centre, t.centre); }))
             out.push_back(t);
@@ -689,7 +698,14 @@ std::optional<HoleTablePlan> CompleteView(const CompletionView& v, const Complet
                                                static_cast<int32_t>(v.node.mSegmentIds[i])});
         plan.datum = datum;
         for (int k = 0; k < 4; ++k) plan.box[k] = v.coord.mBox[k];
+        // Its slots, windows and notches are rows of the table too: nothing else locates them.
         plan.rows = targets;
+        const double tol = ToleranceOf(box);
+        for (const LocationTarget& t : ShapeTargets(v))
+            if (std::none_of(plan.rows.begin(), plan.rows.end(), [&](const LocationTarget& o) {
+                    return Same(o.centre.x, t.centre.x, tol) && Same(o.centre.y, t.centre.y, tol);
+                }))
+                plan.rows.push_back(t);
         AssignTags(plan);
         return plan;
     }

@@ -2,8 +2,11 @@
 // that meets no circle, tag, callout text or leader. The table stands to the right of everything
 // the run made, its top level with the view's, moved further right past anything the drawing
 // shows there; one row per hole under the header "기호 X Y 규격", the columns as wide as their
-// widest text. The datum gets a cross and "0,0".
+// widest text, in blocks side by side when it would stand much taller than the view. The datum
+// gets a cross and "0,0" in a free corner of it.
 #include "layout/HoleTable.h"
+
+#include "figure/BoundedInt.h"
 
 #include "layout/LayerRule.h"
 #include "layout/ReportText.h"
@@ -98,12 +101,14 @@ FigPoint CalloutText(const MadeCallout& c) {
     case CalloutKind::Radius:
     case CalloutKind::Diameter: return {c.radius.textX, c.radius.textY};
     case CalloutKind::Hole: return {c.hole.textX, c.hole.textY};
+    case CalloutKind::Note: return {c.note.textX, c.note.textY};
     }
     return {};
 }
 
 FigPoint CalloutFeature(const MadeCallout& c) {
     if (c.kind == CalloutKind::Hole) return {c.hole.startX, c.hole.startY};
+    if (c.kind == CalloutKind::Note) return {c.note.startX, c.note.startY};
     return CalloutText(c);
 }
 
@@ -117,7 +122,7 @@ Callouts CalloutShapes(const MadeDims& made, double h) {
         const bool right = t.x >= f.x;
         out.texts.push_back(right ? Rect{t.x, t.y, t.x + w + 2 * gap, t.y + h + gap}
                                   : Rect{t.x - w - 2 * gap, t.y, t.x, t.y + h + gap});
-        if (c.kind == CalloutKind::Hole) out.leaders.push_back({f, t});
+        if (c.kind == CalloutKind::Hole || c.kind == CalloutKind::Note) out.leaders.push_back({f, t});
     }
     return out;
 }
@@ -187,51 +192,24 @@ public:
     // Whether a leader from a to b meets nothing but the circle about `own` it ends on.
     bool ClearLeader(FigPoint a, FigPoint b, FigPoint own) {
         const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-        ++stamp_;
-        for (long cx = CellOf(box.minX); cx <= CellOf(box.maxX); ++cx)
-            for (long cy = CellOf(box.minY); cy <= CellOf(box.maxY); ++cy) {
-                auto at = cells_.find(Key(cx, cy));
-                if (at == cells_.end()) continue;
-                for (const Entry& e : at->second) {
-                    long& seen = Seen(e);
-                    if (seen == stamp_) continue;
-                    seen = stamp_;
-                    switch (e.kind) {
-                    case Kind::Rect:
-                        if (SegmentMeetsRect(a, b, rects_[e.index])) return false;
-                        break;
-                    case Kind::Segment:
-                        if (!crossable_[e.index] &&
-                            SegmentsCross(a, b, segments_[e.index].first, segments_[e.index].second))
-                            return false;
-                        break;
-                    case Kind::Circle: {
-                        const Circle& c = circles_[e.index];
-                        if (std::hypot(c.c.x - own.x, c.c.y - own.y) < 1e-9) break;
-                        if (DistanceToSegment(c.c, a, b) < c.r) return false;
-                        break;
-                    }
-                    }
-                }
+        return !AnyNear(box, [&](const Entry& e) {
+            switch (e.kind) {
+            case Kind::Rect: return SegmentMeetsRect(a, b, rects_[e.index]);
+            case Kind::Segment:
+                return !crossable_[e.index] &&
+                       SegmentsCross(a, b, segments_[e.index].first, segments_[e.index].second);
+            case Kind::Circle: {
+                const Circle& c = circles_[e.index];
+                if (std::hypot(c.c.x - own.x, c.c.y - own.y) < 1e-9) return false;
+                return DistanceToSegment(c.c, a, b) < c.r;
             }
-        return true;
+            }
+            return false;
+        });
     }
 
     bool Clear(const Rect& r, double margin) {
-        ++stamp_;
-        const long x0 = CellOf(r.minX), x1 = CellOf(r.maxX), y0 = CellOf(r.minY), y1 = CellOf(r.maxY);
-        for (long cx = x0; cx <= x1; ++cx)
-            for (long cy = y0; cy <= y1; ++cy) {
-                auto at = cells_.find(Key(cx, cy));
-                if (at == cells_.end()) continue;
-                for (const Entry& e : at->second) {
-                    long& seen = Seen(e);
-                    if (seen == stamp_) continue;
-                    seen = stamp_;
-                    if (Hits(e, r, margin)) return false;
-                }
-            }
-        return true;
+        return !AnyNear(r, [&](const Entry& e) { return Hits(e, r, margin); });
     }
 
 private:
@@ -250,12 +228,52 @@ private:
         FigPoint c;
         double r;
     };
-    long CellOf(double v) const { return static_cast<long>(std::floor(v / cell_)); }
+    // A shape or a question wider than this many cells each way is not spread over cells: such
+    // shapes are asked every time, and such a question asks every shape.
+    static constexpr long kMostCells = 256;
+    long CellOf(double v) const { return BoundedInt<long>(std::floor(v / cell_), -(1L << 30), 1L << 30); }
     static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned long>(y); }
+    static bool Wide(long from, long to) { return to - from >= kMostCells; }
     void File(const Rect& r, Entry e) {
         Seen(e);  // makes room for its stamp
-        for (long cx = CellOf(r.minX); cx <= CellOf(r.maxX); ++cx)
-            for (long cy = CellOf(r.minY); cy <= CellOf(r.maxY); ++cy) cells_[Key(cx, cy)].push_back(e);
+        const long x0 = CellOf(r.minX), x1 = CellOf(r.maxX), y0 = CellOf(r.minY), y1 = CellOf(r.maxY);
+        if (Wide(x0, x1) || Wide(y0, y1)) {
+            wide_.push_back(e);
+            return;
+        }
+        for (long cx = x0; cx <= x1; ++cx)
+            for (long cy = y0; cy <= y1; ++cy) cells_[Key(cx, cy)].push_back(e);
+    }
+    // Whether hit holds for a shape near the box, each shape asked once.
+    template <class Hit>
+    bool AnyNear(const Rect& box, const Hit& hit) {
+        ++stamp_;
+        auto once = [&](const Entry& e) {
+            long& seen = Seen(e);
+            if (seen == stamp_) return false;
+            seen = stamp_;
+            return hit(e);
+        };
+        for (const Entry& e : wide_)
+            if (once(e)) return true;
+        const long x0 = CellOf(box.minX), x1 = CellOf(box.maxX), y0 = CellOf(box.minY), y1 = CellOf(box.maxY);
+        if (Wide(x0, x1) || Wide(y0, y1)) {
+            for (size_t i = 0; i < rects_.size(); ++i)
+                if (once({Kind::Rect, i})) return true;
+            for (size_t i = 0; i < segments_.size(); ++i)
+                if (once({Kind::Segment, i})) return true;
+            for (size_t i = 0; i < circles_.size(); ++i)
+                if (once({Kind::Circle, i})) return true;
+            return false;
+        }
+        for (long cx = x0; cx <= x1; ++cx)
+            for (long cy = y0; cy <= y1; ++cy) {
+                auto at = cells_.find(Key(cx, cy));
+                if (at == cells_.end()) continue;
+                for (const Entry& e : at->second)
+                    if (once(e)) return true;
+            }
+        return false;
     }
     long& Seen(const Entry& e) {
         std::vector<long>& stamps = e.kind == Kind::Rect ? rectSeen_ : e.kind == Kind::Segment ? segmentSeen_ : circleSeen_;
@@ -291,6 +309,7 @@ private:
     double cell_;
     long stamp_ = 0;
     std::unordered_map<long long, std::vector<Entry>> cells_;
+    std::vector<Entry> wide_;
     std::vector<Rect> rects_;
     std::vector<std::pair<FigPoint, FigPoint>> segments_;
     std::vector<bool> crossable_;  // by segment: an edge a leader may cross
@@ -314,7 +333,7 @@ void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles, double textH
                 if (f.direction == VEX_ARC_CLOCKWISE) std::swap(s0, e0);
                 const double sweep = std::fmod(e0 - s0 + 4 * Pi(), 2 * Pi());
                 // Chords no longer than a text height (a corner radius of a pocket takes two).
-                const int chords = std::clamp(static_cast<int>(std::ceil(sweep * a.r / textHeight)), 2, 12);
+                const int chords = BoundedInt<int>(std::ceil(sweep * a.r / textHeight), 2, 12);
                 FigPoint prev{a.cx + a.r * std::cos(s0), a.cy + a.r * std::sin(s0)};
                 for (int k = 1; k <= chords; ++k) {
                     const double t = s0 + sweep * k / chords;
@@ -332,17 +351,26 @@ void AddOutline(const HoleTablePlan& plan, TagObstacles& obstacles, double textH
 // A tag stands at the first free place: diagonally beside its circle, else a little further out
 // in one of eight directions with a short leader to the circle; failing all, diagonally beside
 // it all the same.
-void DrawTags(int32_t segment, const HoleTablePlan& plan, const Callouts& callouts, double h) {
+// What the tags took: their texts and leaders, for the datum's label to keep clear of.
+struct Placed {
+    std::vector<Rect> texts;
+    std::vector<std::pair<FigPoint, FigPoint>> leaders;
+};
+
+Placed DrawTags(int32_t segment, const HoleTablePlan& plan, const Callouts& callouts, double h) {
+    Placed placedTags;
     const double gap = 0.3 * h;
     TagObstacles obstacles(2 * h);
-    for (const LocationTarget& t : plan.rows) obstacles.AddCircle(t.centre, t.radius);
+    for (const LocationTarget& t : plan.rows)
+        if (t.radius > 0.0) obstacles.AddCircle(t.centre, t.radius);
     for (const Rect& c : callouts.texts) obstacles.AddRect(c);
     for (const auto& [a, b] : callouts.leaders) obstacles.AddSegment(a, b);
     AddOutline(plan, obstacles, h);
     const double s = std::sqrt(0.5);
     const FigPoint eight[8] = {{s, s}, {-s, s}, {s, -s}, {-s, -s}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (size_t i = 0; i < plan.rows.size(); ++i) {
-        const LocationTarget& t = plan.rows[i];
+        LocationTarget t = plan.rows[i];
+        t.radius = std::max(t.radius, t.reach);  // a slot's tag stands beyond its ends
         const std::wstring& tag = plan.tags[i];
         const double w = TextWidthOf(tag, h);
         // The tag's rectangle with the corner nearest the circle at p, on the side dir points to.
@@ -376,74 +404,137 @@ void DrawTags(int32_t segment, const HoleTablePlan& plan, const Callouts& callou
             if (placed) break;
         }
         obstacles.AddRect(chosen);
+        placedTags.texts.push_back(chosen);
         if (leader) {
             obstacles.AddSegment(leader->first, leader->second);
+            placedTags.leaders.push_back(*leader);
             Line(segment, leader->first.x, leader->first.y, leader->second.x, leader->second.y);
         }
         Text(segment, chosen.minX, chosen.minY, h, tag);
     }
+    return placedTags;
 }
 
-void DrawDatumMark(int32_t segment, const HoleTablePlan& plan, double h) {
+// The lines of the run's linear dimensions: a label keeps off them.
+void AddDimensionLines(const MadeDims& made, TagObstacles& obstacles, double h) {
+    for (int32_t id : made.linear) {
+        DimLineData d{};
+        if (VexDimGetDimension(id, &d) != 0) continue;
+        if (std::fabs(d.angle) < 45.0) {
+            const double y = d.y1 + d.offset;
+            obstacles.AddEdge({d.x1, y}, {d.x2, y});
+            obstacles.AddEdge({d.x1, d.y1}, {d.x1, y + (y >= d.y1 ? 0.5 : -0.5) * h});
+            obstacles.AddEdge({d.x2, d.y2}, {d.x2, y + (y >= d.y2 ? 0.5 : -0.5) * h});
+        } else {
+            const double x = d.x1 - d.offset;
+            obstacles.AddEdge({x, d.y1}, {x, d.y2});
+            obstacles.AddEdge({d.x1, d.y1}, {x + (x >= d.x1 ? 0.5 : -0.5) * h, d.y1});
+            obstacles.AddEdge({d.x2, d.y2}, {x + (x >= d.x2 ? 0.5 : -0.5) * h, d.y2});
+        }
+    }
+}
+
+// "0,0" in a corner of the cross: outward of the view's middle when that corner is free, else
+// the first free one of the others, then the same a little further out; it keeps clear of the
+// callouts, the tags, the outline and the dimension lines (a corner radius's callout stands
+// just where the datum is).
+void DrawDatumMark(int32_t segment, const HoleTablePlan& plan, const Callouts& callouts, const Placed& tags,
+                   const MadeDims& made, double h) {
     const FigPoint d = plan.datum;
     const double arm = 1.2 * h;
     Line(segment, d.x - arm, d.y, d.x + arm, d.y);
     Line(segment, d.x, d.y - arm, d.x, d.y + arm);
-    // "0,0" outward of the view's middle, clear of the cross.
+    TagObstacles obstacles(2 * h);
+    for (const Rect& c : callouts.texts) obstacles.AddRect(c);
+    for (const auto& [a, b] : callouts.leaders) obstacles.AddSegment(a, b);
+    for (const Rect& t : tags.texts) obstacles.AddRect(t);
+    for (const auto& [a, b] : tags.leaders) obstacles.AddSegment(a, b);
+    AddOutline(plan, obstacles, h);
+    AddDimensionLines(made, obstacles, h);
     const double midX = (plan.box[0].x + plan.box[1].x) / 2, midY = (plan.box[0].y + plan.box[2].y) / 2;
+    const double outX = d.x <= midX ? -1.0 : 1.0, outY = d.y <= midY ? -1.0 : 1.0;
     const std::wstring label = L"0,0";
     const double w = TextWidthOf(label, h);
-    const double x = d.x <= midX ? d.x - 0.3 * h - w : d.x + 0.3 * h;
-    const double y = d.y <= midY ? d.y - 0.3 * h - h : d.y + 0.3 * h;
-    Text(segment, x, y, h, label);
+    const FigPoint corners[4] = {{outX, outY}, {-outX, outY}, {outX, -outY}, {-outX, -outY}};
+    auto rectAt = [&](FigPoint c, double off) {
+        const double x = c.x < 0 ? d.x - off - w : d.x + off;
+        const double y = c.y < 0 ? d.y - off - h : d.y + off;
+        return Rect{x, y, x + w, y + h};
+    };
+    Rect chosen = rectAt(corners[0], 0.3 * h);
+    bool found = false;
+    for (double off : {0.3 * h, 1.5 * h})
+        for (const FigPoint& c : corners)
+            if (!found && obstacles.Clear(rectAt(c, off), 0.1 * h)) chosen = rectAt(c, off), found = true;
+    Text(segment, chosen.minX, chosen.minY, h, label);
 }
 
+// A table more than half again as tall as its view is set in several blocks side by side, each
+// under its own header, as many rows in each as the view is high (at least a dozen), the rows
+// shared out evenly, in tag order down each block.
+constexpr size_t kFewestRowsInABlock = 12;
+
 void DrawTable(int32_t segment, const HoleTablePlan& plan, const MadeDims& made, double h) {
-    std::vector<std::array<std::wstring, 4>> cells;
-    cells.push_back({kHeader[0], kHeader[1], kHeader[2], kHeader[3]});
+    std::vector<std::array<std::wstring, 4>> rows;
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         const LocationTarget& t = plan.rows[i];
-        cells.push_back({plan.tags[i], ShownValue(t.centre.x - plan.datum.x, t.decimals),
-                         ShownValue(t.centre.y - plan.datum.y, t.decimals), t.size});
+        rows.push_back({plan.tags[i], ShownValue(t.centre.x - plan.datum.x, t.decimals),
+                        ShownValue(t.centre.y - plan.datum.y, t.decimals), t.size});
     }
-    const double pad = 0.5 * h, rowHeight = 1.8 * h;
+    const std::array<std::wstring, 4> header = {kHeader[0], kHeader[1], kHeader[2], kHeader[3]};
+    const double pad = 0.5 * h, rowHeight = 1.8 * h, blockGap = 2 * h;
     double widths[4] = {};
-    for (const auto& row : cells)
+    for (int c = 0; c < 4; ++c) widths[c] = TextWidthOf(header[c], h) + 2 * pad;
+    for (const auto& row : rows)
         for (int c = 0; c < 4; ++c) widths[c] = std::max(widths[c], TextWidthOf(row[c], h) + 2 * pad);
     const double width = widths[0] + widths[1] + widths[2] + widths[3];
-    const double height = rowHeight * static_cast<double>(cells.size());
+    const double viewHeight = plan.box[2].y - plan.box[0].y;
+    const double fit = std::isfinite(viewHeight) && viewHeight > 0 ? std::floor(viewHeight / rowHeight) - 1 : 0.0;
+    const size_t most = std::max(kFewestRowsInABlock, static_cast<size_t>(std::clamp(fit, 0.0, 1e6)));
+    // Half again as tall as the view still stands in one block.
+    const size_t blocks = rows.size() * 2 <= most * 3 ? 1 : (rows.size() + most - 1) / most;
+    const size_t perBlock = rows.empty() ? 0 : (rows.size() + blocks - 1) / blocks;
+    const double height = rowHeight * static_cast<double>(perBlock + 1);
+    const double total = width * static_cast<double>(blocks) + blockGap * static_cast<double>(blocks - 1);
 
     const double top = plan.box[2].y;
     double left = RightOfEverything(made, plan.box[1].x, h) + 3 * h;
     // Past whatever the drawing shows there (a neighbour, a frame, an earlier table).
     for (int tries = 0; tries < 50; ++tries) {
         AreaHit hit;
-        const double area[4] = {left - h, top - height - h, left + width + h, top + h};
+        const double area[4] = {left - h, top - height - h, left + total + h, top + h};
         VexSgmSearchArea(area, NoteHit, &hit);
         if (!hit.hit) break;
         left = std::max(left + h, hit.maxX + 2 * h);
     }
 
-    for (size_t r = 0; r <= cells.size(); ++r) {
-        const double y = top - rowHeight * static_cast<double>(r);
-        Line(segment, left, y, left + width, y);
-    }
-    double x = left;
-    Line(segment, x, top, x, top - height);
-    for (double w : widths) {
-        x += w;
-        Line(segment, x, top, x, top - height);
-    }
-    for (size_t r = 0; r < cells.size(); ++r) {
-        const double baseline = top - rowHeight * static_cast<double>(r + 1) + (rowHeight - h) / 2;
-        double cellLeft = left;
-        for (int c = 0; c < 4; ++c) {
-            const std::wstring& text = cells[r][c];
-            // Numbers stand to the right of their cells, names to the left.
-            const double tw = TextWidthOf(text, h);
-            const bool number = r > 0 && (c == 1 || c == 2);
-            Text(segment, number ? cellLeft + widths[c] - pad - tw : cellLeft + pad, baseline, h, text);
-            cellLeft += widths[c];
+    for (size_t b = 0; b < blocks; ++b) {
+        const double x0 = left + static_cast<double>(b) * (width + blockGap);
+        const size_t first = b * perBlock, last = std::min(rows.size(), first + perBlock);
+        const size_t count = last - first + 1;  // the header too
+        const double bottom = top - rowHeight * static_cast<double>(count);
+        for (size_t r = 0; r <= count; ++r) {
+            const double y = top - rowHeight * static_cast<double>(r);
+            Line(segment, x0, y, x0 + width, y);
+        }
+        double x = x0;
+        Line(segment, x, top, x, bottom);
+        for (double w : widths) {
+            x += w;
+            Line(segment, x, top, x, bottom);
+        }
+        for (size_t r = 0; r < count; ++r) {
+            const auto& cells = r == 0 ? header : rows[first + r - 1];
+            const double baseline = top - rowHeight * static_cast<double>(r + 1) + (rowHeight - h) / 2;
+            double cellLeft = x0;
+            for (int c = 0; c < 4; ++c) {
+                const std::wstring& text = cells[c];
+                // Numbers stand to the right of their cells, names to the left.
+                const double tw = TextWidthOf(text, h);
+                const bool number = r > 0 && (c == 1 || c == 2);
+                Text(segment, number ? cellLeft + widths[c] - pad - tw : cellLeft + pad, baseline, h, text);
+                cellLeft += widths[c];
+            }
         }
     }
 }
@@ -471,8 +562,8 @@ void DrawHoleTables(const std::vector<HoleTablePlan>& plans, const MadeDims& mad
     // entry (its datum and rows): the writers keep them together.
     for (const HoleTablePlan& plan : plans) {
         const int32_t segment = VexSgmCreateSegment(1, 0);
-        DrawTags(segment, plan, callouts, h);
-        DrawDatumMark(segment, plan, h);
+        const Placed tags = DrawTags(segment, plan, callouts, h);
+        DrawDatumMark(segment, plan, callouts, tags, made, h);
         DrawTable(segment, plan, made, h);
         ApplyLayerRuleToSegment(segment);
         VexSgmSetAppData(segment, kPluginApplication, HoleTableReportEntry(plan).c_str());

@@ -58,6 +58,8 @@ struct MadeDims {
     std::vector<MadeCallout> callouts;
     int32_t currentView = 0;
     bool arrange = false;  // the texts are arranged at the end: a group without a slot waits
+    bool complete = false; // the run completes the method's dimensions (its arrangement may
+                           // try more to untangle crossed leaders)
 };
 
 // The record of the run under way, when it arranges.

@@ -817,7 +817,7 @@ private:
         std::vector<size_t> owned;
         for (const auto& shapes : claimed_) owned.insert(owned.end(), shapes.begin(), shapes.end());
         index_.IndexLeaders(owned);
-        Untangle(*this, kUntangleRounds, kUntangleTriesPerCallout * Count());
+        Untangle(*this, kUntangleRounds, kUntangleTriesPerCallout * Count(), made_.complete);
         for (size_t i = 0; i < Count(); ++i)
             if (movable_[i]) Beside(i);
         for (size_t i = 0; i < Count(); ++i) {

@@ -9,7 +9,7 @@ constexpr double kLess = 1e-9;
 constexpr double kLongerAtMost = 1.5;
 
 // Callouts i and j at each other's places, kept when their crossings go down.
-bool TrySwap(UntangleSite& site, size_t i, size_t j) {
+bool TrySwap(UntangleSite& site, size_t i, size_t j, bool lookAgain) {
     const FigPoint pi = site.PlaceOf(i), pj = site.PlaceOf(j);
     site.Release(i);
     site.Release(j);
@@ -28,6 +28,15 @@ bool TrySwap(UntangleSite& site, size_t i, size_t j) {
             if (longer <= kLongerAtMost * was && site.Fits(j, pi) &&
                 first + site.CrossingsAt(j, pi) < before - kLess) {
                 site.Put(j, pi);
+                return true;
+            }
+            // j's text does not fit at i's place (it is longer, or what stands there is in its
+            // way): j is looked for again with i at its new place.
+            FigPoint t;
+            if (lookAgain && site.SearchAgain(j, t) && site.Fits(j, t) &&
+                site.LeaderAt(i, pj) + site.LeaderAt(j, t) <= kLongerAtMost * was &&
+                first + site.CrossingsAt(j, t) < before - kLess) {
+                site.Put(j, t);
                 return true;
             }
             site.Release(i);
@@ -55,7 +64,7 @@ bool TryAgain(UntangleSite& site, size_t k) {
 
 }  // namespace
 
-UntangleOutcome Untangle(UntangleSite& site, int maxRounds, size_t maxTries) {
+UntangleOutcome Untangle(UntangleSite& site, int maxRounds, size_t maxTries, bool lookAgain) {
     UntangleOutcome out;
     size_t tries = 0;
     std::vector<size_t> partners;
@@ -70,7 +79,7 @@ UntangleOutcome Untangle(UntangleSite& site, int maxRounds, size_t maxTries) {
             for (size_t j : partners) {
                 if (j == i || !site.Movable(j) || tries >= maxTries) continue;
                 ++tries;
-                if (TrySwap(site, i, j)) {
+                if (TrySwap(site, i, j, lookAgain)) {
                     ++out.swaps;
                     improved = true;
                     break;

@@ -1,7 +1,9 @@
 // Untangling crossed leaders once every callout has its place. Callouts are placed one at a
 // time, so an early one may take the place a later one needed and their leaders cross. For
 // each pair whose leaders (or a leader and a shoulder) cross, the two are tried at each
-// other's places, then each is looked for again with the other standing; a change is kept when
+// other's places (with lookAgain, the second looked for again where its text does not fit at the
+// first's), then
+// each is looked for again with the other standing; a change is kept when
 // the crossings of the callouts it moves (outline, circles, other leaders, weighted as the
 // placing weighs them) go down and every text still fits. Repeated while something improves,
 // a few rounds and a bounded number of tries at most.
@@ -40,5 +42,6 @@ struct UntangleOutcome {
     int searched = 0;  // callouts moved by looking again
 };
 
-// maxTries bounds the pairs and callouts tried over all rounds.
-UntangleOutcome Untangle(UntangleSite& site, int maxRounds, size_t maxTries);
+// maxTries bounds the pairs and callouts tried over all rounds. lookAgain: where the second of
+// a pair does not fit at the first's place, it is looked for again with the first moved.
+UntangleOutcome Untangle(UntangleSite& site, int maxRounds, size_t maxTries, bool lookAgain = false);

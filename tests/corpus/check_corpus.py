@@ -134,6 +134,8 @@ def callouts(report):
     sizes = {}
     for table in report.get("holeTable", []):
         for row in table["rows"]:
+            if "Ø" not in row["size"]:
+                continue  # a slot, window or notch the table locates; its callout sizes it
             if row["size"] not in sizes:
                 diameters = [float(x) for x in re.findall(r"Ø\s*([0-9]+(?:\.[0-9]+)?)", row["size"])]
                 if diameters and "diameter" in row:

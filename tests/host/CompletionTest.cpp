@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -241,6 +242,69 @@ TEST_F(CompletionTest, HoleTablesTakeThePlaceOfLocationsAndCallouts) {
             EXPECT_EQ(Count(DimensionKind::Linear), static_cast<size_t>(2 + 2 * c.holes));
         }
     }
+}
+
+// Forty holes in a 110 x 60 plate rounded at its lower left corner, the datum: the table, 41
+// rows high, stands in four blocks of ten, each under its header, none lower than the view;
+// "0,0" keeps off the corner radius's callout, which stands where the datum is.
+TEST_F(CompletionTest, ATallTableStandsInBlocksAndTheDatumLabelKeepsOffTheCallouts) {
+    Store(L"Method", L"0");
+    Store(L"mIsFilletDim", L"1");
+    for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 10; ++k) AddHole(15 + 9 * k, 12 + 12 * j, 3);
+    vex::SegmentSpec plate;
+    plate.closed = true;
+    plate.elements = {vex::LineFigure({8, 0}, {110, 0}), vex::LineFigure({110, 0}, {110, 60}),
+                      vex::LineFigure({110, 60}, {0, 60}), vex::LineFigure({0, 60}, {0, 8}),
+                      vex::FilletFigure({8, 8}, {0, 8}, {8, 0}, false)};
+    host().AddSegment(plate);
+    PickAll();
+    const double h = host().CharHeight() / host().Scale();
+    size_t headers = 0;
+    double lowest = 1e9;
+    std::optional<vex::Box> label;
+    for (const vex::DrawingElement& d : host().DrawingElements()) {
+        if (d.figure.kind != VEX_FIG_TEXT) continue;
+        const double x = d.figure.u.v[0], y = d.figure.u.v[1];
+        if (d.text == L"기호") ++headers;
+        if (x > 110) lowest = std::min(lowest, y);
+        if (d.text == L"0,0") label = vex::Box{x, y, x + d.figure.u.v[2], y + d.figure.u.v[3]};
+    }
+    EXPECT_EQ(headers, 4u);
+    EXPECT_GE(lowest, 0.0);
+    ASSERT_TRUE(label);
+    size_t callouts = 0;
+    for (const vex::Dimension& d : vex::TheHost().Dimensions()) {
+        const std::optional<vex::Point> t = vex::CalloutTextPoint(d);
+        if (!t) continue;
+        ++callouts;
+        const double w = vex::TextWidthOf(d.note + L"R8.00", h);
+        const bool left = t->x < 8;
+        const vex::Box text{left ? t->x - w : t->x, t->y, left ? t->x : t->x + w, t->y + h};
+        EXPECT_FALSE(text.minX < label->maxX && label->minX < text.maxX && text.minY < label->maxY &&
+                     label->minY < text.maxY)
+            << "0,0 at " << label->minX << ", " << label->minY << "; callout text at " << t->x << ", " << t->y;
+    }
+    EXPECT_GE(callouts, 1u);
+}
+
+// A tabled view's slot is a row of its table, at its middle, tagged with a letter of its own:
+// nothing else locates it.
+TEST_F(CompletionTest, ATablesRowsLocateTheViewsSlots) {
+    Store(L"Method", L"0");
+    for (int k = 0; k < 13; ++k) AddHole(10 + 7 * k, 10 + 2 * k);
+    vex::SegmentSpec slot;
+    slot.closed = true;
+    slot.elements = {vex::LineFigure({53, 42}, {67, 42}), vex::ArcFigure({67, 45}, {67, 42}, {67, 48}, false),
+                     vex::LineFigure({67, 48}, {53, 48}), vex::ArcFigure({53, 45}, {53, 48}, {53, 42}, false)};
+    host().AddSegment(slot);
+    AddRectangle(0, 0, 110, 60);
+    PickAll();
+    const std::vector<int32_t> tables = host().SegmentsWithAppData(L"MENSOR");
+    ASSERT_EQ(tables.size(), 1u);
+    const std::wstring data = *host().AppDataOf(tables[0], L"MENSOR");
+    EXPECT_NE(data.find(L"{\"tag\": \"A1\", \"at\": [60, 45], \"size\": \"SLOT 20.00 x 6.00\""), std::wstring::npos)
+        << std::string(data.begin(), data.end());
 }
 
 // Tags: a letter per size in order of first appearance, numbered in reading order; after Z

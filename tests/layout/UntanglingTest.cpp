@@ -1,5 +1,6 @@
 // Crossed leaders untangled after placing, on a small site of straight leaders from fixed
-// feature points: a crossed pair trades places, a place that does not fit or a look-again
+// feature points: a crossed pair trades places (the second looked for again where it does not
+// fit at the first's place, when asked), a place that does not fit or a look-again
 // place whose leader is far longer is refused, a callout that found no place stays, and no
 // try is made beyond the bound.
 #include "layout/Untangling.h"
@@ -27,6 +28,7 @@ public:
         bool movable = true;
         std::optional<FigPoint> again;  // what looking again finds
         bool released = false;
+        std::vector<FigPoint> refuses;  // text points where this one's text does not fit
     };
     std::vector<Callout> callouts;
     std::vector<FigPoint> taken;  // text points where nothing fits
@@ -44,8 +46,10 @@ public:
         callouts[i].text = t;
         callouts[i].released = false;
     }
-    bool Fits(size_t, FigPoint t) const override {
+    bool Fits(size_t i, FigPoint t) const override {
         for (const FigPoint& p : taken)
+            if (std::hypot(p.x - t.x, p.y - t.y) < 1e-9) return false;
+        for (const FigPoint& p : callouts[i].refuses)
             if (std::hypot(p.x - t.x, p.y - t.y) < 1e-9) return false;
         return true;
     }
@@ -127,4 +131,20 @@ TEST(Untangling, LookingAgainClearsTheCrossing) {
     EXPECT_EQ(out.searched, 1);
     ExpectAt(s, 0, {-3, 10});
     ExpectAt(s, 1, {0, 10});
+}
+
+// The second of a crossed pair does not fit at the first's place (its text is longer); looking
+// again for it with the first at its new place finds one where neither leader crosses, which
+// looking again with the first standing where it was does not (its leader would cross there).
+// Only where the caller asks for it.
+TEST(Untangling, TheSecondOfATradeIsLookedForAgain) {
+    for (const bool lookAgain : {false, true}) {
+        SCOPED_TRACE(lookAgain ? "looking again" : "trading places only");
+        Site s = CrossedPair();
+        s.callouts[1].refuses = {{10, 10}};
+        s.callouts[1].again = FigPoint{5, 12};
+        Untangle(s, 4, 16, lookAgain);
+        ExpectAt(s, 0, lookAgain ? FigPoint{0, 10} : FigPoint{10, 10});
+        ExpectAt(s, 1, lookAgain ? FigPoint{5, 12} : FigPoint{0, 10});
+    }
 }

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 
 using nlohmann::json;
 
@@ -384,20 +383,15 @@ TEST_F(LegibilityTest, ExampleDrawings) {
 // The corpus's leaders that cross the outline or a circle, and its pairs of crossed leaders.
 // example017-parts (the disc lying in the ring's bore, its leaders across the circles around
 // it) and nema23-slotted-plate (slots around the bore) add five crossings to the eleven of the
-// first 56 drawings.
+// first 56 drawings. The one pair of crossed leaders is example009's 4-R4.00 across 4-R20.00,
+// as placed too.
 constexpr int kCorpusCrossings = 16;
-constexpr int kCorpusLeadersCrossed = 3;
+constexpr int kCorpusLeadersCrossed = 1;
 // Texts left on lines: freecad-a3-gear's 16.60 from the left edge, a text too wide for its
 // arrows standing past its far end where the next centre's extension line runs whatever the
 // order of the lines (six holes on a pitch circle, each located in x and y), and one tag in
 // polygon-many-holes' crowd of 21 circles.
 constexpr int kCorpusTextsOnLines = 2;
-// Completed drawings whose arranged callouts cross more leaders than as placed, and how many:
-// example009's 2-R7.43 on the side view reaches up past the long leaders of the top view's
-// 4-R6.40, 3-R18.00 and 4-R20.00 (the baselines locating its holes hold the room left of and
-// above the top view where 4-R20.00 and the counterbore stood). As placed it crosses one but
-// leaves five texts on the drawing's own and two pairs of texts on each other.
-const std::map<std::string, int> kMoreLeadersCrossed = {{"example009.dxf", 3}};
 
 TEST_F(LegibilityTest, CorpusOfRealDrawings) {
     const std::filesystem::path corpus = std::filesystem::path(MENSOR_SOURCE_DIR) / "tests" / "corpus";
@@ -407,9 +401,7 @@ TEST_F(LegibilityTest, CorpusOfRealDrawings) {
     int crossings = 0, leadersCrossed = 0, textsOnLines = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
         if (entry.path().extension() != ".dxf") continue;
-        const auto known = kMoreLeadersCrossed.find(entry.path().filename().string());
-        const Legibility after =
-            Check(entry.path().string(), -1, false, known == kMoreLeadersCrossed.end() ? -1 : known->second).second;
+        const Legibility after = Check(entry.path().string(), -1, false).second;
         crossings += after.avoidableCrossings;
         leadersCrossed += after.leaderCrossings;
         textsOnLines += after.textsOnLines;
